@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a release build and starts Bunkhold.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/ensure_packages.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUNKHOLD_BUILD_TESTS=OFF
+cmake --build build/release -j"$(nproc)"
+mkdir -p build/release/assets
+cp -f assets/* build/release/assets/ 2>/dev/null || true
+exec build/release/bunkhold

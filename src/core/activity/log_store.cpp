@@ -1,0 +1,110 @@
+#include "activity/log_store.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <vector>
+
+#include "store/settings.h"
+#include "util/clock.h"
+#include "util/paths.h"
+#include "util/text.h"
+
+namespace bunkhold::activity {
+
+namespace {
+
+struct Entry {
+    std::string user;
+    std::string action;
+    std::string details;
+    std::string timestamp;  // local time of the log_action call
+};
+
+std::vector<Entry>& queue() {
+    static std::vector<Entry> q;
+    return q;
+}
+
+std::mutex& db_lock() {
+    static std::mutex m;
+    return m;
+}
+
+constexpr const char* CREATE_LOGS = R"(CREATE TABLE IF NOT EXISTS logs (
+        log_id INTEGER PRIMARY KEY AUTOINCREMENT,
+        user TEXT,
+        action TEXT,
+        details TEXT,
+        timestamp DATETIME DEFAULT (datetime('now', 'localtime'))))";
+
+void flush_logs() {
+    auto& q = queue();
+    if (q.empty()) return;
+    std::lock_guard<std::mutex> guard(db_lock());
+    try {
+        SQLite::Database db = connect_log_db();
+        db.exec(CREATE_LOGS);
+        SQLite::Transaction tx(db);
+        SQLite::Statement ins(db, "INSERT INTO logs (user, action, details, timestamp) VALUES (?, ?, ?, ?)");
+        for (const auto& e : q) {
+            ins.bind(1, e.user);
+            ins.bind(2, e.action);
+            ins.bind(3, e.details);
+            ins.bind(4, e.timestamp);
+            ins.exec();
+            ins.reset();
+        }
+        tx.commit();
+        q.clear();
+    } catch (const std::exception& e) {
+        std::cout << "Failed to flush logs: " << e.what() << std::endl;
+    }
+}
+
+int load_retention_days() {
+    auto value = util::parse_int(util::trim(store::load_setting("log_retention", "90")));
+    return value ? int(*value) : 90;
+}
+
+}  // namespace
+
+SQLite::Database connect_log_db() {
+    std::filesystem::create_directories(util::database_dir());
+    return SQLite::Database(util::log_db_path().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
+}
+
+void log_action(const std::string& user, const std::string& action, const std::string& details) {
+    queue().push_back({user, action, details, util::now_local()});
+    if (queue().size() >= BATCH_SIZE) flush_logs();
+}
+
+void flush_remaining_logs() { flush_logs(); }
+
+void initialize_db() {
+    SQLite::Database db = connect_log_db();
+    db.exec(CREATE_LOGS);
+}
+
+void cleanup_old_logs() {
+    try {
+        int days = load_retention_days();
+        std::string cutoff = util::format_local(util::now() - std::chrono::hours(24) * days, "%Y-%m-%d %H:%M:%S");
+        std::lock_guard<std::mutex> guard(db_lock());
+        SQLite::Database db = connect_log_db();
+        db.exec(CREATE_LOGS);
+        SQLite::Statement del(db, "DELETE FROM logs WHERE timestamp < ?");
+        del.bind(1, cutoff);
+        int count = del.exec();
+        std::cout << "[Logs] Purged " << count << " entries older than " << days << " days." << std::endl;
+    } catch (const std::exception& e) {
+        std::cout << "Failed to cleanup old logs: " << e.what() << std::endl;
+    }
+}
+
+std::size_t queued_entries() { return queue().size(); }
+
+void discard_queue_for_tests() { queue().clear(); }
+
+}  // namespace bunkhold::activity

@@ -1,0 +1,83 @@
+#include "backup/backup.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "store/settings.h"
+#include "util/error.h"
+#include "util/paths.h"
+#include "util/text.h"
+
+namespace bunkhold::backup {
+
+namespace {
+util::TimePoint to_system(fs::file_time_type t) {
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        std::chrono::file_clock::to_sys(t));
+}
+}  // namespace
+
+fs::path get_configured_backup_dir() {
+    std::string folder = util::trim(store::load_setting("backup_folder", ""));
+    if (folder.empty()) return util::default_backup_dir();
+    return fs::path(folder);
+}
+
+std::string backup_file_name(util::TimePoint when) {
+    return "hostel_backup_" + util::format_local(when, "%Y%m%d_%H%M%S") + ".db";
+}
+
+bool is_backup_file_name(const std::string& name) {
+    return util::starts_with(name, "hostel_backup_") && util::ends_with(name, ".db");
+}
+
+bool is_expired(util::TimePoint modified, util::TimePoint now, int retention_days, RetentionTest test) {
+    auto age = now - modified;
+    if (test == RetentionTest::Manual) return age > std::chrono::hours(24) * retention_days;
+    auto whole_days = std::chrono::duration_cast<std::chrono::hours>(age).count() / 24;
+    return whole_days > retention_days;
+}
+
+std::vector<fs::path> apply_retention(const fs::path& folder, int retention_days, RetentionTest test,
+                                      const fs::path& keep) {
+    std::vector<fs::path> deleted;
+    auto now = util::now();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        if (!is_backup_file_name(entry.path().filename().string())) continue;
+        if (fs::equivalent(entry.path(), keep, ec)) continue;
+        if (is_expired(to_system(entry.last_write_time()), now, retention_days, test)) {
+            fs::remove(entry.path());
+            deleted.push_back(entry.path());
+        }
+    }
+    return deleted;
+}
+
+BackupResult write_backup(RetentionTest test) {
+    fs::path folder = get_configured_backup_dir();
+    fs::create_directories(folder);
+    fs::path target = folder / backup_file_name(util::now());
+    util::copy_file_with_times(util::main_db_path(), target);
+
+    BackupResult result{target, {}};
+    std::string retention = util::trim(store::load_setting("backup_retention", "15"));
+    auto days = util::parse_int(retention);
+    if (!days) throw Error("invalid literal for backup retention: '" + retention + "'");
+    result.deleted = apply_retention(folder, int(*days), test, target);
+    return result;
+}
+
+std::vector<fs::path> list_backups(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return out;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file() && is_backup_file_name(entry.path().filename().string()))
+            out.push_back(entry.path());
+    std::sort(out.begin(), out.end(), [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
+    return out;
+}
+
+}  // namespace bunkhold::backup

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "util/clock.h"
+
+namespace bunkhold::backup {
+
+namespace fs = std::filesystem;
+
+// The backup folder: the trimmed backup_folder setting, else ~/Documents/Bunkhold/Backups. Never fails.
+fs::path get_configured_backup_dir();
+
+// "hostel_backup_YYYYMMDD_HHMMSS.db" for a local time.
+std::string backup_file_name(util::TimePoint when);
+// Whether a file name counts as a backup.
+bool is_backup_file_name(const std::string& name);
+
+// How the two writers judge a backup too old.
+enum class RetentionTest {
+    Manual,  // age more than N × 24 hours
+    Exit,    // age in whole days more than N
+};
+
+bool is_expired(util::TimePoint modified, util::TimePoint now, int retention_days, RetentionTest test);
+
+// Deletes the expired backups of a folder, sparing `keep` (the copy just written). Returns what it deleted.
+std::vector<fs::path> apply_retention(const fs::path& folder, int retention_days, RetentionTest test,
+                                      const fs::path& keep);
+
+struct BackupResult {
+    fs::path path;
+    std::vector<fs::path> deleted;
+};
+
+// Makes the folder, byte-copies the main database into it under a new backup name (keeping the
+// database's modification time), then applies retention from the backup_retention setting.
+// A retention that is not a whole number throws after the copy, which stays.
+BackupResult write_backup(RetentionTest test);
+
+// The backup files of a folder, newest name first.
+std::vector<fs::path> list_backups(const fs::path& folder);
+
+}  // namespace bunkhold::backup

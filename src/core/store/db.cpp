@@ -1,0 +1,31 @@
+#include "store/db.h"
+
+#include <filesystem>
+
+#include "util/paths.h"
+#include "util/text.h"
+
+namespace bunkhold::store {
+
+namespace {
+SQLite::Database open_main(bool foreign_keys) {
+    std::filesystem::create_directories(util::database_dir());
+    SQLite::Database db(util::main_db_path().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
+    db.exec(foreign_keys ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
+    return db;
+}
+}  // namespace
+
+SQLite::Database connect_db() { return open_main(true); }
+
+SQLite::Database connect_direct() { return open_main(false); }
+
+long long count_rows(SQLite::Database& db, const std::string& table) {
+    SQLite::Statement q(db, "SELECT COUNT(*) FROM " + util::quote_identifier(table));
+    q.executeStep();
+    return q.getColumn(0).getInt64();
+}
+
+long long last_id(SQLite::Database& db) { return db.getLastInsertRowid(); }
+
+}  // namespace bunkhold::store

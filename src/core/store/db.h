@@ -1,0 +1,22 @@
+#pragma once
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <string>
+
+namespace bunkhold::store {
+
+// A new connection to the main database with foreign keys on and a 5-second busy time-out.
+// Creates the database folder when missing. The caller commits what it keeps.
+SQLite::Database connect_db();
+
+// The same file opened directly: foreign keys stay off, for the operations that work that way.
+SQLite::Database connect_direct();
+
+// Rows in a table; for tests, checks and the first-screen choice.
+long long count_rows(SQLite::Database& db, const std::string& table);
+
+// The id of the row just inserted on this connection.
+long long last_id(SQLite::Database& db);
+
+}  // namespace bunkhold::store

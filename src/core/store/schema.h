@@ -1,0 +1,20 @@
+#pragma once
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace bunkhold::store {
+
+// Makes whatever part of the main database's schema is missing; never drops or changes a column.
+void initialize_database();
+// The same steps on a given connection (committed by the caller's transaction or autocommit).
+void create_schema(SQLite::Database& db);
+
+// The app_settings table, for every reader and writer of settings.
+void ensure_app_settings(SQLite::Database& db);
+// pending_charge_units, for the pages that make it on first use.
+void ensure_pending_charge_units(SQLite::Database& db);
+
+bool table_exists(SQLite::Database& db, const char* table);
+bool column_exists(SQLite::Database& db, const char* table, const char* column);
+
+}  // namespace bunkhold::store

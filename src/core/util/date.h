@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace bunkhold::util {
+
+// A calendar date as the database stores it: text YYYY-MM-DD.
+class Date {
+public:
+    Date() = default;
+    Date(int year, unsigned month, unsigned day);
+    explicit Date(std::chrono::year_month_day ymd) : ymd_(ymd) {}
+
+    // Accepts YYYY-MM-DD (a time after it is ignored); nullopt when it is not a real date.
+    static std::optional<Date> parse(const std::string& text);
+    // As parse, but throws std::invalid_argument.
+    static Date from_string(const std::string& text);
+    static Date today();
+
+    int year() const { return int(ymd_.year()); }
+    unsigned month() const { return unsigned(ymd_.month()); }
+    unsigned day() const { return unsigned(ymd_.day()); }
+    std::chrono::year_month_day ymd() const { return ymd_; }
+
+    std::string str() const;
+
+    Date add_days(long days) const;
+    // Whole calendar months; the day is cut back to the target month's last day.
+    Date add_months(int months) const;
+    // Days from this date to other (positive when other is later).
+    long days_until(const Date& other) const;
+    Date first_of_month() const;
+    Date last_of_month() const;
+
+    static unsigned last_day(int year, unsigned month);
+
+    auto operator<=>(const Date& o) const { return std::chrono::sys_days(ymd_) <=> std::chrono::sys_days(o.ymd_); }
+    bool operator==(const Date& o) const { return ymd_ == o.ymd_; }
+
+private:
+    std::chrono::year_month_day ymd_{std::chrono::year(1970), std::chrono::January, std::chrono::day(1)};
+};
+
+}  // namespace bunkhold::util

@@ -1,0 +1,49 @@
+#include "util/money.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace bunkhold::util {
+
+double round_cents(double amount) { return std::round(amount * 100.0) / 100.0; }
+
+bool money_equal(double a, double b) { return std::llround(a * 100.0) == std::llround(b * 100.0); }
+
+namespace {
+std::string group_digits(const std::string& digits) {
+    std::string out;
+    int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        out += digits[i];
+        int left = n - i - 1;
+        if (left > 0 && left % 3 == 0) out += ',';
+    }
+    return out;
+}
+
+std::string format(double amount, int decimals, bool group) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(amount) < 0.005 && decimals == 2 ? 0.0 : amount);
+    std::string s = buf;
+    bool negative = !s.empty() && s[0] == '-';
+    if (negative) s.erase(0, 1);
+    if (s == "0" || s == "0.00") negative = false;
+    std::string whole_part = s, fraction;
+    if (auto dot = s.find('.'); dot != std::string::npos) {
+        whole_part = s.substr(0, dot);
+        fraction = s.substr(dot);
+    }
+    std::string out = group ? group_digits(whole_part) : whole_part;
+    return (negative ? "-" : "") + out + fraction;
+}
+}  // namespace
+
+std::string grouped(double amount) { return format(amount, 2, true); }
+std::string plain(double amount) { return format(amount, 2, false); }
+std::string whole(double amount) { return format(amount, 0, true); }
+
+std::string money(const std::string& symbol, double amount) { return symbol + " " + grouped(amount); }
+std::string money_plain(const std::string& symbol, double amount) { return symbol + " " + plain(amount); }
+std::string money_whole(const std::string& symbol, double amount) { return symbol + " " + whole(amount); }
+
+}  // namespace bunkhold::util

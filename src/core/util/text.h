@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bunkhold::util {
+
+std::string trim(const std::string& s);
+std::string to_lower(const std::string& s);
+bool iequals(const std::string& a, const std::string& b);
+bool contains_icase(const std::string& haystack, const std::string& needle);
+std::vector<std::string> split(const std::string& s, char sep);
+std::string join(const std::vector<std::string>& parts, const std::string& sep);
+bool starts_with(const std::string& s, const std::string& prefix);
+bool ends_with(const std::string& s, const std::string& suffix);
+
+// "%text%" for an SQL LIKE that keeps rows containing the text as typed.
+std::string like_pattern(const std::string& text);
+
+// A whole number written only with digits (and an optional sign), else nullopt.
+std::optional<long long> parse_int(const std::string& s);
+// A decimal number (the whole text), else nullopt.
+std::optional<double> parse_double(const std::string& s);
+
+// An SQL identifier in double quotes, inner quotes doubled; for names read from the database.
+std::string quote_identifier(const std::string& name);
+
+}  // namespace bunkhold::util

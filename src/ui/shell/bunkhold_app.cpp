@@ -1,0 +1,205 @@
+#include "ui/shell/bunkhold_app.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QShortcut>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+#include "activity/log_store.h"
+#include "backup/backup.h"
+#include "session/currency.h"
+#include "session/state.h"
+#include "store/db.h"
+#include "store/schema.h"
+#include "store/settings.h"
+#include "ui/forms/add_hostel_page.h"
+#include "ui/forms/login_window.h"
+#include "ui/forms/register_window.h"
+#include "ui/platform/dialogs.h"
+#include "ui/shell/dashboard_window.h"
+
+namespace bunkhold::ui {
+
+using activity::log_action;
+
+int& BunkholdApp::exit_pause_ms() {
+    static int ms = 300;
+    return ms;
+}
+
+BunkholdApp::BunkholdApp() : QWidget(nullptr) {
+    setObjectName("bunkholdApp");
+    setWindowTitle("Bunkhold");
+    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+    setWindowState(Qt::WindowMaximized);
+    setStyleSheet("#bunkholdApp { background: #ecf0f3; }");
+    bind_shortcuts();
+
+    log_action("SYSTEM", "Application Started", "Bunkhold application launched");
+
+    const QString icon = QCoreApplication::applicationDirPath() + "/assets/icon.ico";
+    if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    container_ = new QWidget(this);
+    container_->setObjectName("container");
+    auto* inner = new QVBoxLayout(container_);
+    inner->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(container_);
+
+    store::initialize_database();
+    activity::initialize_db();
+    activity::cleanup_old_logs();
+    session::load_currency_from_db();
+
+    check_flow();
+}
+
+void BunkholdApp::bind_shortcuts() {
+    auto bind = [this](const QKeySequence& keys, void (BunkholdApp::*slot)()) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::ApplicationShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    bind(QKeySequence(Qt::Key_F11), &BunkholdApp::toggle_fullscreen);
+    bind(QKeySequence(Qt::Key_Escape), &BunkholdApp::exit_fullscreen);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Q), &BunkholdApp::on_app_close);
+}
+
+void BunkholdApp::toggle_fullscreen() {
+    is_fullscreen_ = !is_fullscreen_;
+    // Kept on top for a moment so the switch is not hidden behind other windows.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    show_in_mode();
+    QTimer::singleShot(10, this, [this] {
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        show_in_mode();
+    });
+}
+
+void BunkholdApp::show_in_mode() {
+    if (is_fullscreen_) showFullScreen();
+    else showMaximized();
+}
+
+void BunkholdApp::exit_fullscreen() {
+    is_fullscreen_ = false;
+    setWindowFlag(Qt::FramelessWindowHint, false);
+    if (windowState() & Qt::WindowFullScreen) showMaximized();
+}
+
+QWidget* BunkholdApp::current_screen() const {
+    auto* layout = container_->layout();
+    return layout->count() > 0 ? layout->itemAt(0)->widget() : nullptr;
+}
+
+void BunkholdApp::clear_container() {
+    auto* layout = container_->layout();
+    while (auto* item = layout->takeAt(0)) {
+        if (auto* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void BunkholdApp::set_screen(QWidget* screen) {
+    clear_container();
+    container_->layout()->addWidget(screen);
+    screen->show();
+}
+
+void BunkholdApp::check_flow() {
+    clear_container();
+    long long users = 0, hostels = 0;
+    {
+        SQLite::Database db = store::connect_db();
+        users = store::count_rows(db, "user");
+        hostels = store::count_rows(db, "hostel");
+    }
+    if (users == 0) show_register();
+    else if (hostels == 0) show_hostel();
+    else show_login();
+}
+
+void BunkholdApp::show_register() {
+    set_screen(new RegisterWindow(container_, [this] { check_flow(); }));
+}
+
+void BunkholdApp::show_hostel() {
+    set_screen(new AddHostelPage(container_, [this] { check_flow(); }));
+}
+
+void BunkholdApp::show_login() {
+    set_screen(new LoginWindow(container_, [this](const QString& username) { login_success(username); }));
+}
+
+void BunkholdApp::login_success(const QString& username) { set_screen(new DashboardWindow(container_, username)); }
+
+void BunkholdApp::logout() {
+    clear_container();
+    show_login();
+}
+
+void BunkholdApp::run_exit_backup() {
+    if (store::load_setting("auto_backup", "0") != "1") return;
+    try {
+        auto result = backup::write_backup(backup::RetentionTest::Exit);
+        std::cout << "[Auto-backup] Saved → " << result.path.string() << std::endl;
+    } catch (const std::exception& e) {
+        std::cout << "[Auto-backup] Failed: " << e.what() << std::endl;
+    }
+}
+
+void BunkholdApp::on_app_close() {
+    if (exited_) return;
+    const std::string user = session::current_user();
+    const std::string role = session::current_role();
+
+    run_exit_backup();
+
+    if (!user.empty()) {
+        if (!platform::ask_yes_no(this, "Exit Application", "You are logged in. Do you want to logout and exit?"))
+            return;
+    } else {
+        log_action("Unknown", "Application Exit", "Application closed before login");
+    }
+    log_action(user.empty() ? "Unknown" : user, "Application Exit",
+               "Window closed using close button (role: " + (role.empty() ? std::string("None") : role) + ")");
+
+    if (exit_pause_ms() > 0) QThread::msleep(exit_pause_ms());
+    activity::flush_remaining_logs();
+    activity::cleanup_old_logs();
+
+    exited_ = true;
+    close();
+    emit exited();
+}
+
+void BunkholdApp::closeEvent(QCloseEvent* event) {
+    if (exited_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    // The handler may show a question; run it after the window system's close request returns.
+    QTimer::singleShot(0, this, &BunkholdApp::on_app_close);
+}
+
+BunkholdApp* find_app(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* app = qobject_cast<BunkholdApp*>(w)) return app;
+    return nullptr;
+}
+
+}  // namespace bunkhold::ui

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace bunkhold::ui {
+
+// The root window: makes the data ready, picks the first screen and runs the close handler.
+class BunkholdApp : public QWidget {
+    Q_OBJECT
+public:
+    // Runs the whole start-up; a failing step throws (the program reports it and exits).
+    BunkholdApp();
+
+    QWidget* container() const { return container_; }
+    bool is_fullscreen() const { return is_fullscreen_; }
+    // True once the close handler has gone all the way through.
+    bool has_exited() const { return exited_; }
+
+    void clear_container();
+    void check_flow();
+    void show_register();
+    void show_hostel();
+    void show_login();
+    void login_success(const QString& username);
+    void logout();
+    void on_app_close();
+    void toggle_fullscreen();
+    void exit_fullscreen();
+
+    // The screen currently in the container.
+    QWidget* current_screen() const;
+
+    // How long the close handler holds the event loop before writing the log (tests shorten it).
+    static int& exit_pause_ms();
+
+signals:
+    void exited();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void bind_shortcuts();
+    void show_in_mode();
+    void set_screen(QWidget* screen);
+    void run_exit_backup();
+
+    QWidget* container_ = nullptr;
+    bool is_fullscreen_ = false;
+    bool exited_ = false;
+};
+
+// The root window above a widget, if any.
+BunkholdApp* find_app(QWidget* widget);
+
+}  // namespace bunkhold::ui

@@ -1,0 +1,37 @@
+#include "ui/shell/toast.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "ui/platform/fonts.h"
+
+namespace bunkhold::ui {
+
+QWidget* show_toast(QWidget* parent, const QString& message, int duration, const QString& bg) {
+    auto* toast = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::ToolTip);
+    toast->setObjectName("toast");
+    toast->setAttribute(Qt::WA_DeleteOnClose);
+    toast->setStyleSheet(QStringLiteral("background: %1;").arg(bg));
+    auto* layout = new QVBoxLayout(toast);
+    layout->setContentsMargins(20, 10, 20, 10);
+    auto* label = new QLabel(message, toast);
+    label->setObjectName("toastMessage");
+    label->setStyleSheet("color: white;");
+    label->setFont(platform::font("Segoe UI", 10, true));
+    label->setWordWrap(true);
+    label->setMaximumWidth(300);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    toast->adjustSize();
+    if (parent) {
+        QPoint centre = parent->mapToGlobal(parent->rect().center());
+        toast->move(centre - QPoint(150, 40));
+    }
+    toast->show();
+    QTimer::singleShot(duration, toast, &QWidget::close);
+    return toast;
+}
+
+}  // namespace bunkhold::ui

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "store/db.h"
+#include "store/default_data.h"
+#include "store/schema.h"
+#include "support/db_inspect.h"
+#include "support/temp_home.h"
+#include "util/paths.h"
+
+using namespace bunkhold;
+using namespace bunkhold::test;
+
+namespace {
+
+class SchemaTest : public ::testing::Test {
+protected:
+    TempHome home;
+};
+
+TEST_F(SchemaTest, FirstStartMakesFolderFileAndEveryTable) {
+    ASSERT_FALSE(std::filesystem::exists(util::database_dir()));
+    store::initialize_database();
+    ASSERT_TRUE(std::filesystem::exists(util::main_db_path()));
+
+    auto db = open_main_db();
+    for (const char* t : {"user", "hostel", "student", "student_documents", "meal", "room_type", "room", "bed",
+                          "expenses", "allocation", "monthly_fees", "daily_fees", "payment", "payment_receipts",
+                          "reports", "booking", "charge_types", "student_charges", "charge_bills",
+                          "pending_charge_units", "quick_booking", "student_history"}) {
+        EXPECT_TRUE(store::table_exists(db, t)) << t;
+        EXPECT_EQ(store::count_rows(db, t), 0) << t;
+    }
+    EXPECT_EQ(scalar_int(db, "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name IN "
+                             "('idx_student_history_student','idx_student_history_time')"),
+              2);
+}
+
+TEST_F(SchemaTest, ColumnOrderIsBindingAndDailyFeeIdComesLast) {
+    store::initialize_database();
+    auto db = open_main_db();
+    EXPECT_EQ(columns(db, "payment"),
+              (std::vector<std::string>{"payment_id", "allocation_id", "payment_type", "payment_cycle",
+                                        "total_amount", "bill_month", "payment_method", "discount_percentage",
+                                        "amount_with_discount", "status", "invoice_number", "created_date",
+                                        "monthly_fee_id", "daily_fee_id"}));
+    EXPECT_EQ(columns(db, "student"),
+              (std::vector<std::string>{"student_id", "full_name", "father_name", "photo", "dob", "age", "gender",
+                                        "national_id", "phone", "email", "emergency_contact_name",
+                                        "emergency_contact_relation", "emergency_contact_number", "college",
+                                        "year", "roll_number", "created_date", "status", "verified"}));
+    EXPECT_EQ(columns(db, "meal"), (std::vector<std::string>{"meal_id", "meal_type", "price"}));
+    EXPECT_EQ(columns(db, "booking").back(), "booking_token");
+    EXPECT_EQ(columns(db, "quick_booking").back(), "checkout_date");
+}
+
+TEST_F(SchemaTest, SecondStartChangesNothing) {
+    store::initialize_database();
+    auto dump = [] {
+        auto db = open_main_db();
+        return rows(db, "SELECT type, name, sql FROM sqlite_master ORDER BY name");
+    };
+    auto before = dump();
+    store::initialize_database();
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(SchemaTest, OlderFileGetsExactlyItsMissingColumnsAndKeepsRows) {
+    std::filesystem::create_directories(util::database_dir());
+    {
+        SQLite::Database db(util::main_db_path().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE allocation (allocation_id INTEGER PRIMARY KEY AUTOINCREMENT, student_id INTEGER NOT "
+                "NULL, room_id INTEGER NOT NULL, bed_id INTEGER NOT NULL, meal_id INTEGER NOT NULL, allocation_date "
+                "TEXT NOT NULL, expected_checkout_date TEXT NOT NULL, checkout_date TEXT, allocation_status TEXT "
+                "NOT NULL, rent_amount REAL NOT NULL, security_deposit REAL NOT NULL, advance_paid REAL NOT NULL, "
+                "payment_cycle TEXT NOT NULL, created_date TEXT)");
+        db.exec("INSERT INTO allocation VALUES (1, 1, 1, 1, 1, '2026-01-01', '2026-02-01', NULL, 'Active', 100, "
+                "0, 0, 'Monthly', '2026-01-01')");
+        db.exec("CREATE TABLE charge_types (charge_type_id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL "
+                "UNIQUE, billing_type TEXT NOT NULL DEFAULT 'fixed', default_amount REAL NOT NULL DEFAULT 0, "
+                "unit_label TEXT DEFAULT 'unit', description TEXT, is_active INTEGER DEFAULT 1, created_date TEXT)");
+        db.exec("INSERT INTO charge_types (name) VALUES ('Wi-Fi')");
+    }
+    store::initialize_database();
+    auto db = open_main_db();
+    EXPECT_EQ(columns(db, "allocation").back(), "remarks");
+    EXPECT_EQ(columns(db, "allocation").size(), 15u);
+    EXPECT_EQ(scalar(db, "SELECT rent_amount || '/' || IFNULL(remarks, 'empty') FROM allocation"), "100.0/empty");
+    auto ct = columns(db, "charge_types");
+    EXPECT_EQ(std::vector<std::string>(ct.end() - 3, ct.end()),
+              (std::vector<std::string>{"is_mandatory", "mandatory_cycle", "auto_generate"}));
+    EXPECT_EQ(scalar(db, "SELECT is_mandatory || '/' || auto_generate FROM charge_types"), "0/0");
+}
+
+TEST_F(SchemaTest, DefaultDataOnlyWhenBothCataloguesAreEmpty) {
+    store::initialize_database();
+    store::initialize_default_data();
+    {
+        auto db = open_main_db();
+        EXPECT_EQ(store::count_rows(db, "meal"), 9);
+        EXPECT_EQ(store::count_rows(db, "room_type"), 4);
+        EXPECT_EQ(scalar(db, "SELECT meal_type FROM meal WHERE meal_id = 1"), "None");
+        EXPECT_EQ(scalar(db, "SELECT meal_type || '=' || price FROM meal WHERE meal_id = 9"),
+                  "Full Package - 1 Month=500.0");
+        EXPECT_EQ(scalar(db, "SELECT room_type || '/' || monthly_price FROM room_type WHERE room_type_id = 4"),
+                  "Dormitory/8000.0");
+    }
+    store::initialize_default_data();
+    auto db = open_main_db();
+    EXPECT_EQ(store::count_rows(db, "meal"), 9);
+
+    db.exec("DELETE FROM room_type");  // meal still holds rows: nothing is inserted
+    store::initialize_default_data();
+    EXPECT_EQ(store::count_rows(db, "room_type"), 0);
+}
+
+TEST_F(SchemaTest, ForeignKeysCascadeAndRefuseThroughConnectDb) {
+    store::initialize_database();
+    auto db = store::connect_db();
+    db.exec("INSERT INTO room_type (room_type, daily_price, monthly_price) VALUES ('T', 1, 2)");
+    db.exec("INSERT INTO room (room_type_id, room_number, number_of_beds) VALUES (1, '101', 1)");
+    db.exec("INSERT INTO bed (room_id, bed_number) VALUES (1, 1)");
+    db.exec("INSERT INTO room (room_type_id, room_number, number_of_beds) VALUES (1, '102', 1)");
+    db.exec("INSERT INTO bed (room_id, bed_number) VALUES (2, 1)");
+    db.exec("INSERT INTO meal (meal_type, price) VALUES ('None', 0)");
+    db.exec("INSERT INTO student (full_name, father_name, gender) VALUES ('A', 'B', 'Male')");
+    db.exec("INSERT INTO allocation (student_id, room_id, bed_id, meal_id, allocation_date, expected_checkout_date, "
+            "allocation_status, rent_amount, security_deposit, advance_paid, payment_cycle) VALUES "
+            "(1, 2, 2, 1, '2026-01-01', '2026-02-01', 'Active', 1, 0, 0, 'Monthly')");
+    EXPECT_THROW(db.exec("DELETE FROM room WHERE room_id = 2"), SQLite::Exception);
+
+    db.exec("INSERT INTO charge_types (name) VALUES ('Wi-Fi')");
+    db.exec("INSERT INTO student_charges (allocation_id, charge_type_id, start_date) VALUES (1, 1, '2026-01-01')");
+    db.exec("INSERT INTO charge_bills (student_charge_id, allocation_id, month, year, amount) VALUES "
+            "(1, 1, 'January', 2026, 5)");
+    db.exec("INSERT INTO payment (allocation_id, payment_type, payment_cycle, total_amount, bill_month, "
+            "payment_method, status, invoice_number) VALUES (1, 'x', 'Monthly', 1, 'January', 'Cash', 'Paid', 'I1')");
+    EXPECT_THROW(db.exec("DELETE FROM allocation"), SQLite::Exception);
+    EXPECT_THROW(db.exec("INSERT INTO payment (allocation_id, payment_type, payment_cycle, total_amount, bill_month, "
+                         "payment_method, status, invoice_number) VALUES (1, 'x', 'Monthly', 1, 'January', 'Cash', "
+                         "'Paid', 'I1')"),
+                 SQLite::Exception);
+    db.exec("DELETE FROM payment");
+    db.exec("DELETE FROM allocation");
+    EXPECT_EQ(store::count_rows(db, "student_charges"), 0);
+    EXPECT_EQ(store::count_rows(db, "charge_bills"), 0);
+
+    db.exec("DELETE FROM room_type");
+    EXPECT_EQ(store::count_rows(db, "room"), 0);
+    EXPECT_EQ(store::count_rows(db, "bed"), 0);
+}
+
+TEST_F(SchemaTest, DirectConnectionLeavesChildRows) {
+    store::initialize_database();
+    {
+        auto db = store::connect_db();
+        db.exec("INSERT INTO user (username, password, email, recovery_word, created_date) VALUES "
+                "('a', 'x', 'e', 'r', 'now')");
+        db.exec("INSERT INTO expenses (user_id, expense_type, expense_category, price) VALUES (1, 't', 'c', 1)");
+        db.exec("INSERT INTO reports (user_id, reports_type, category) VALUES (1, 't', 'c')");
+        EXPECT_THROW(db.exec("DELETE FROM user"), SQLite::Exception);
+        db.exec("DELETE FROM reports");
+        db.exec("DELETE FROM user");
+        EXPECT_EQ(store::count_rows(db, "expenses"), 0);
+    }
+    auto direct = store::connect_direct();
+    direct.exec("INSERT INTO user (username, password, email, recovery_word, created_date) VALUES "
+                "('b', 'x', 'e', 'r', 'now')");
+    direct.exec("INSERT INTO expenses (user_id, expense_type, expense_category, price) VALUES (2, 't', 'c', 1)");
+    direct.exec("DELETE FROM user");
+    EXPECT_EQ(store::count_rows(direct, "expenses"), 1);
+}
+
+}  // namespace

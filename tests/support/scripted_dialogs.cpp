@@ -1,0 +1,56 @@
+#include "support/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace bunkhold::test {
+
+ScriptedDialogs::ScriptedDialogs() { ui::platform::set_dialog_hook(this); }
+ScriptedDialogs::~ScriptedDialogs() { ui::platform::set_dialog_hook(nullptr); }
+
+ShownBox ScriptedDialogs::last() const {
+    if (shown_.empty()) {
+        ADD_FAILURE() << "no message box was shown";
+        return {BoxKind::Information, {}, {}};
+    }
+    return shown_.back();
+}
+
+bool ScriptedDialogs::any(BoxKind kind) const {
+    for (const auto& b : shown_)
+        if (b.kind == kind) return true;
+    return false;
+}
+
+bool ScriptedDialogs::shown_with(BoxKind kind, const QString& part) const {
+    for (const auto& b : shown_)
+        if (b.kind == kind && b.text.contains(part)) return true;
+    return false;
+}
+
+void ScriptedDialogs::box(BoxKind kind, const QString& title, const QString& text) {
+    shown_.push_back({kind, title, text});
+}
+
+Answer ScriptedDialogs::question(BoxKind, const QString&, const QString&) {
+    if (answers_.empty()) return Answer::Yes;
+    Answer a = answers_.front();
+    answers_.pop_front();
+    return a;
+}
+
+QString ScriptedDialogs::file(FileKind, const QString&, const QString&, const QString&) {
+    if (files_.empty()) return {};
+    QString f = files_.front();
+    files_.pop_front();
+    return f;
+}
+
+RecordingDesktop::RecordingDesktop() { ui::platform::set_desktop_hook(this); }
+RecordingDesktop::~RecordingDesktop() { ui::platform::set_desktop_hook(nullptr); }
+
+bool RecordingDesktop::open(const QString& path) {
+    opened << path;
+    return true;
+}
+
+}  // namespace bunkhold::test
