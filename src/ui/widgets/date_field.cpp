@@ -1,0 +1,44 @@
+#include "ui/widgets/date_field.h"
+
+#include <QCalendarWidget>
+
+namespace bunkhold::ui {
+
+namespace {
+const char* const FORMAT = "yyyy-MM-dd";
+}
+
+DateField::DateField(QWidget* parent, bool allow_empty) : QDateEdit(parent), allow_empty_(allow_empty) {
+    setCalendarPopup(true);
+    setDisplayFormat(FORMAT);
+    if (allow_empty_) {
+        // The minimum date stands for "no date": it is shown as blank text.
+        setMinimumDate(sentinel());
+        setSpecialValueText(" ");
+        setDate(sentinel());
+        // Opening the calendar on an empty field starts at today, not at the sentinel.
+        calendarWidget()->setSelectedDate(QDate::currentDate());
+    } else {
+        setDate(QDate::currentDate());
+    }
+}
+
+QDate DateField::sentinel() const { return QDate(1900, 1, 1); }
+
+QString DateField::text() const { return is_empty() ? QString() : date().toString(FORMAT); }
+
+void DateField::set_text(const QString& text) {
+    QDate d = QDate::fromString(text.trimmed().left(10), FORMAT);
+    if (d.isValid()) set_date(d);
+    else if (allow_empty_) clear_date();
+}
+
+void DateField::set_date(const QDate& d) { setDate(d); }
+
+void DateField::clear_date() {
+    if (allow_empty_) setDate(sentinel());
+}
+
+bool DateField::is_empty() const { return allow_empty_ && date() == sentinel(); }
+
+}  // namespace bunkhold::ui
