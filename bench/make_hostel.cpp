@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
             int beds = (i % 5 == 4) ? 4 : 5;
             r.bind(1, type + 1);
             std::string number = std::to_string(100 * (1 + (i % 250) / 50) + i % 50 + 1);
-            if (i >= 250) number += "-" + std::to_string(i / 250);
+            if (i >= 250) number.append(1, '-').append(std::to_string(i / 250));
             r.bind(2, number);
             r.bind(3, beds);
             r.exec();
