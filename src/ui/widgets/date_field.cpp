@@ -1,6 +1,7 @@
 #include "ui/widgets/date_field.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 
 namespace bunkhold::ui {
 
@@ -16,29 +17,47 @@ DateField::DateField(QWidget* parent, bool allow_empty) : QDateEdit(parent), all
         setMinimumDate(sentinel());
         setSpecialValueText(" ");
         setDate(sentinel());
-        // Opening the calendar on an empty field starts at today, not at the sentinel.
-        calendarWidget()->setSelectedDate(QDate::currentDate());
+        // Opening the calendar on an empty field shows today's month, not the sentinel's.
+        calendarWidget()->installEventFilter(this);
     } else {
         setDate(QDate::currentDate());
     }
 }
 
-QDate DateField::sentinel() const { return QDate(1900, 1, 1); }
+QDate DateField::sentinel() const {
+    return QDate(1900, 1, 1);
+}
 
-QString DateField::text() const { return is_empty() ? QString() : date().toString(FORMAT); }
+QString DateField::text() const {
+    return is_empty() ? QString() : date().toString(FORMAT);
+}
 
 void DateField::set_text(const QString& text) {
     QDate d = QDate::fromString(text.trimmed().left(10), FORMAT);
-    if (d.isValid()) set_date(d);
-    else if (allow_empty_) clear_date();
+    if (d.isValid())
+        set_date(d);
+    else if (allow_empty_)
+        clear_date();
 }
 
-void DateField::set_date(const QDate& d) { setDate(d); }
+void DateField::set_date(const QDate& d) {
+    setDate(d);
+}
 
 void DateField::clear_date() {
     if (allow_empty_) setDate(sentinel());
 }
 
-bool DateField::is_empty() const { return allow_empty_ && date() == sentinel(); }
+bool DateField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == calendarWidget() && event->type() == QEvent::Show && is_empty()) {
+        const QDate today = QDate::currentDate();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+    return QDateEdit::eventFilter(watched, event);
+}
+
+bool DateField::is_empty() const {
+    return allow_empty_ && date() == sentinel();
+}
 
 }  // namespace bunkhold::ui

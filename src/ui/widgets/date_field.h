@@ -23,6 +23,9 @@ public:
     bool is_empty() const;
     bool allows_empty() const { return allow_empty_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QDate sentinel() const;
     bool allow_empty_;

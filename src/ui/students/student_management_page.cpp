@@ -1,0 +1,317 @@
+#include "ui/students/student_management_page.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "activity/log_store.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/fonts.h"
+#include "ui/student_window/student_detail_window.h"
+#include "ui/students/student_form.h"
+#include "ui/students/student_images.h"
+#include "ui/students/student_table_model.h"
+#include "ui/widgets/guard.h"
+
+namespace bunkhold::ui {
+
+namespace {
+
+std::string ss(const QString& s) {
+    return s.toStdString();
+}
+
+QPushButton* make_button(QWidget* parent, const QString& name, const QString& text, const QString& bg,
+                         const QString& fg, int chars = 0) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setFont(platform::font("Arial", 10, true));
+    b->setStyleSheet(
+        QString("QPushButton { background: %1; color: %2; border: none; padding: 5px 10px; }").arg(bg, fg));
+    b->setCursor(Qt::PointingHandCursor);
+    if (chars > 0) b->setMinimumWidth(platform::char_width(b, chars));
+    return b;
+}
+
+QComboBox* make_choice(QWidget* parent, const QString& name, const QStringList& values, int chars) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems(values);
+    c->setMinimumWidth(platform::char_width(c, chars));
+    return c;
+}
+
+template <std::size_t N>
+QStringList to_list(const char* const (&values)[N]) {
+    QStringList out;
+    for (const char* v : values) out << v;
+    return out;
+}
+
+// Centres the thumbnail in the photo column.
+class CentredDecorationDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->decorationAlignment = Qt::AlignCenter;
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
+
+}  // namespace
+
+StudentManagementPage::StudentManagementPage(QWidget* parent, const QString& username)
+    : QWidget(parent), username_(username), thumbnails_(std::make_unique<ThumbnailCache>(QSize(50, 60))) {
+    setObjectName("studentManagementPage");
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet("#studentManagementPage { background: #F4F6F7; }");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* title = new QLabel("🧍 Student Management", this);
+    title->setObjectName("pageTitle");
+    title->setFont(platform::font("Arial", 16, true));
+    title->setStyleSheet("color: #2C3E50;");
+    title->setAlignment(Qt::AlignCenter);
+    title->setContentsMargins(0, 20, 0, 20);
+    layout->addWidget(title);
+    content_frame_ = new QWidget(this);
+    content_frame_->setObjectName("contentFrame");
+    content_layout_ = new QVBoxLayout(content_frame_);
+    content_layout_->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content_frame_, 1);
+    show_table_page();
+}
+
+StudentManagementPage::~StudentManagementPage() = default;
+
+void StudentManagementPage::change_page(const std::function<QWidget*(QWidget*)>& build) {
+    if (current_page_) {
+        // Hidden now and deleted once the event loop is back: the button that asked may still be running.
+        current_page_->hide();
+        content_layout_->removeWidget(current_page_);
+        current_page_->deleteLater();
+    }
+    list_ = ListView{};
+    current_page_ = build(content_frame_);
+    if (current_page_ && content_layout_->indexOf(current_page_) < 0)
+        content_layout_->addWidget(current_page_);
+    if (current_page_) current_page_->show();
+}
+
+void StudentManagementPage::show_table_page() {
+    change_page([this](QWidget* content) { return build_list_view(content); });
+    load_students();
+}
+
+QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
+    auto* frame = new QWidget(parent);
+    frame->setObjectName("studentListView");
+    auto* v = new QVBoxLayout(frame);
+    v->setContentsMargins(10, 0, 10, 10);
+    v->setSpacing(8);
+    ListView lv;
+    lv.frame = frame;
+
+    // Search row.
+    auto* search_row = new QHBoxLayout();
+    search_row->addStretch(1);
+    search_row->addWidget(new QLabel("Search:", frame));
+    lv.search_entry = new QLineEdit(frame);
+    lv.search_entry->setObjectName("searchEntry");
+    lv.search_entry->setFixedWidth(platform::char_width(lv.search_entry, 30));
+    search_row->addWidget(lv.search_entry);
+    auto* search = make_button(frame, "searchButton", "🔍 Search", "#2E86C1", "white");
+    auto* refresh = make_button(frame, "refreshButton", "⟳ Refresh", "#17A589", "white");
+    search_row->addWidget(search);
+    search_row->addWidget(refresh);
+    search_row->addStretch(1);
+    v->addLayout(search_row);
+
+    // Filter row: nothing changes until Apply, Refresh or Search.
+    auto* filter_row = new QHBoxLayout();
+    filter_row->addStretch(1);
+    auto* status_label = new QLabel("Status:", frame);
+    status_label->setFont(platform::font("Arial", 10, true));
+    filter_row->addWidget(status_label);
+    lv.status_filter_var = make_choice(frame, "statusFilter", to_list(students::STATUS_FILTERS), 16);
+    filter_row->addWidget(lv.status_filter_var);
+    filter_row->addWidget(new QLabel("Sort by:", frame));
+    lv.sort_field_var = make_choice(frame, "sortField", to_list(students::SORT_FIELDS), 24);
+    filter_row->addWidget(lv.sort_field_var);
+    lv.sort_order_var =
+        make_choice(frame, "sortOrder", {students::SORT_ASCENDING, students::SORT_DESCENDING}, 12);
+    filter_row->addWidget(lv.sort_order_var);
+    filter_row->addWidget(new QLabel("Sequence:", frame));
+    lv.status_sequence_var = new QLineEdit(students::INITIAL_SEQUENCE, frame);
+    lv.status_sequence_var->setObjectName("sequenceEntry");
+    lv.status_sequence_var->setFixedWidth(platform::char_width(lv.status_sequence_var, 46));
+    filter_row->addWidget(lv.status_sequence_var);
+    auto* apply = make_button(frame, "applyButton", "Apply", "#2E86C1", "white");
+    auto* reset = make_button(frame, "resetButton", "Reset", "#95A5A6", "white");
+    filter_row->addWidget(apply);
+    filter_row->addWidget(reset);
+    filter_row->addStretch(1);
+    v->addLayout(filter_row);
+
+    // Action buttons.
+    auto* button_row = new QHBoxLayout();
+    button_row->addStretch(1);
+    auto* add = make_button(frame, "addStudentButton", "➕ Add Student", "#27AE60", "white", 15);
+    auto* edit = make_button(frame, "editStudentButton", "✏ Edit Student", "#F1C40F", "black", 15);
+    auto* view = make_button(frame, "viewProfileButton", "👁 View Profile", "#00D9FF", "black", 15);
+    button_row->addWidget(add);
+    button_row->addWidget(edit);
+    button_row->addWidget(view);
+    button_row->addStretch(1);
+    v->addLayout(button_row);
+
+    auto* context_frame = new QWidget(frame);
+    context_frame->setObjectName("contextFrame");
+    v->addWidget(context_frame);
+
+    lv.tree = new QTreeView(frame);
+    lv.tree->setObjectName("tree");
+    lv.tree->setRootIsDecorated(false);
+    lv.tree->setItemsExpandable(false);
+    lv.tree->setUniformRowHeights(true);
+    lv.tree->setAllColumnsShowFocus(true);
+    lv.tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lv.tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lv.tree->setIconSize(QSize(50, 60));
+    lv.tree->setItemDelegate(new CentredDecorationDelegate(lv.tree));
+    lv.model = new StudentTableModel(lv.tree, thumbnails_.get());
+    lv.tree->setModel(lv.model);
+    lv.tree->header()->setDefaultAlignment(Qt::AlignCenter);
+    lv.tree->header()->setStretchLastSection(false);
+    lv.tree->setColumnWidth(0, 60);
+    for (int c = 1; c < 6; ++c) lv.tree->setColumnWidth(c, 120);
+    v->addWidget(lv.tree, 1);
+
+    auto slot = [this](void (StudentManagementPage::*action)()) {
+        return [this, action] { guarded(this, "Error", [this, action] { (this->*action)(); }); };
+    };
+    connect(search, &QPushButton::clicked, this, slot(&StudentManagementPage::search_student));
+    connect(lv.search_entry, &QLineEdit::returnPressed, this, slot(&StudentManagementPage::search_student));
+    connect(refresh, &QPushButton::clicked, this, slot(&StudentManagementPage::load_students));
+    connect(apply, &QPushButton::clicked, this, slot(&StudentManagementPage::load_students));
+    connect(reset, &QPushButton::clicked, this, slot(&StudentManagementPage::_reset_filters));
+    connect(add, &QPushButton::clicked, this, slot(&StudentManagementPage::open_add_student));
+    connect(edit, &QPushButton::clicked, this, slot(&StudentManagementPage::open_edit_student));
+    connect(view, &QPushButton::clicked, this, slot(&StudentManagementPage::view_student));
+
+    list_ = lv;
+    return frame;
+}
+
+std::vector<students::StudentRow> StudentManagementPage::_apply_filter_sort(
+    std::vector<students::StudentRow> rows) const {
+    students::FilterSort options;
+    options.status_filter = ss(list_.status_filter_var->currentText());
+    options.sort_field = ss(list_.sort_field_var->currentText());
+    options.sort_order = ss(list_.sort_order_var->currentText());
+    options.sequence = ss(list_.status_sequence_var->text());
+    return students::apply_filter_sort(std::move(rows), options);
+}
+
+void StudentManagementPage::clear_rows() {
+    list_.model->set_rows({});
+}
+
+void StudentManagementPage::show_rows(std::vector<students::StudentRow> rows) {
+    list_.model->set_rows(_apply_filter_sort(std::move(rows)));
+    list_.tree->setCurrentIndex({});
+}
+
+void StudentManagementPage::load_students() {
+    if (!list_.frame) return;  // a form fills the page
+    clear_rows();
+    std::vector<students::StudentRow> rows;
+    try {
+        rows = students::load_student_rows();
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", QString("Could not load the students list:\n%1").arg(e.what()));
+        return;
+    }
+    show_rows(std::move(rows));
+    activity::log_action(
+        ss(username_), "Load Student Table",
+        "Loaded student table with " + std::to_string(list_.model->rows().size()) + " record(s)");
+}
+
+void StudentManagementPage::search_student() {
+    if (!list_.frame) return;
+    const std::string keyword = ss(list_.search_entry->text());
+    clear_rows();
+    std::vector<students::StudentRow> rows;
+    try {
+        rows = students::search_student_rows(keyword);
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", QString("Could not search the students list:\n%1").arg(e.what()));
+        return;
+    }
+    show_rows(std::move(rows));
+    activity::log_action(ss(username_), "Search Student",
+                         "Searched for keyword: '" + keyword + "' | " +
+                             std::to_string(list_.model->rows().size()) + " result(s) found");
+}
+
+void StudentManagementPage::_reset_filters() {
+    if (!list_.frame) return;
+    list_.status_filter_var->setCurrentText("All");
+    list_.sort_field_var->setCurrentText(students::SORT_CUSTOM);
+    list_.sort_order_var->setCurrentText(students::SORT_ASCENDING);
+    list_.status_sequence_var->setText(students::RESET_SEQUENCE);
+    load_students();
+}
+
+long long StudentManagementPage::focused_student() const {
+    if (!list_.tree) return 0;
+    const QModelIndex current = list_.tree->currentIndex();
+    if (!current.isValid()) return 0;
+    return list_.model->index(current.row(), 0).data(Qt::UserRole).toLongLong();
+}
+
+void StudentManagementPage::open_add_student() {
+    change_page([this](QWidget* content) {
+        return new AddStudentPage(content, username_, [this] { show_table_page(); });
+    });
+}
+
+void StudentManagementPage::open_edit_student() {
+    const long long id = focused_student();
+    if (id == 0) {
+        platform::show_warning(this, "Warning", "Select a student to edit");
+        activity::log_action(ss(username_), "Edit Student Failed", "No student selected");
+        return;
+    }
+    activity::log_action(ss(username_), "Open Edit Student Page", "Student ID: " + std::to_string(id));
+    change_page([this, id](QWidget* content) {
+        return new EditStudentPage(content, username_, QString::number(id), [this] { show_table_page(); });
+    });
+}
+
+void StudentManagementPage::view_student() {
+    const long long id = focused_student();
+    if (id == 0) {
+        platform::show_warning(this, "Warning", "Select a student to view");
+        activity::log_action(ss(username_), "View Student Failed", "No student selected");
+        return;
+    }
+    activity::log_action(ss(username_), "View Student Opened", "Student ID: " + std::to_string(id));
+    QPointer<StudentManagementPage> self(this);
+    new StudentDetailWindow(this, QString::number(id), username_, [self] {
+        if (self) self->load_students();
+    });
+}
+
+}  // namespace bunkhold::ui
