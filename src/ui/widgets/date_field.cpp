@@ -24,25 +24,17 @@ DateField::DateField(QWidget* parent, bool allow_empty) : QDateEdit(parent), all
     }
 }
 
-QDate DateField::sentinel() const {
-    return QDate(1900, 1, 1);
-}
+QDate DateField::sentinel() const { return QDate(1900, 1, 1); }
 
-QString DateField::text() const {
-    return is_empty() ? QString() : date().toString(FORMAT);
-}
+QString DateField::text() const { return is_empty() ? QString() : date().toString(FORMAT); }
 
 void DateField::set_text(const QString& text) {
     QDate d = QDate::fromString(text.trimmed().left(10), FORMAT);
-    if (d.isValid())
-        set_date(d);
-    else if (allow_empty_)
-        clear_date();
+    if (d.isValid()) set_date(d);
+    else if (allow_empty_) clear_date();
 }
 
-void DateField::set_date(const QDate& d) {
-    setDate(d);
-}
+void DateField::set_date(const QDate& d) { setDate(d); }
 
 void DateField::clear_date() {
     if (allow_empty_) setDate(sentinel());
@@ -56,8 +48,6 @@ bool DateField::eventFilter(QObject* watched, QEvent* event) {
     return QDateEdit::eventFilter(watched, event);
 }
 
-bool DateField::is_empty() const {
-    return allow_empty_ && date() == sentinel();
-}
+bool DateField::is_empty() const { return allow_empty_ && date() == sentinel(); }
 
 }  // namespace bunkhold::ui
