@@ -1,11 +1,14 @@
 #include "ui/students/student_management_page.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -54,16 +57,27 @@ QStringList to_list(const char* const (&values)[N]) {
     return out;
 }
 
-// Centres the thumbnail in the photo column.
-class CentredDecorationDelegate : public QStyledItemDelegate {
+// Draws the thumbnail centred in the photo column.
+class ThumbnailDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->decorationAlignment = Qt::AlignCenter;
-        option->displayAlignment = Qt::AlignCenter;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (index.column() != 0) return QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        o.icon = QIcon();
+        o.features &= ~QStyleOptionViewItem::HasDecoration;
+        const QWidget* w = o.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
+        const QPixmap pix = index.data(Qt::DecorationRole).value<QPixmap>();
+        if (!pix.isNull()) {
+            QRect r(QPoint(0, 0), pix.deviceIndependentSize().toSize());
+            r.moveCenter(option.rect.center());
+            painter->drawPixmap(r, pix);
+        }
     }
 };
 
@@ -188,7 +202,7 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     lv.tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lv.tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lv.tree->setIconSize(QSize(50, 60));
-    lv.tree->setItemDelegate(new CentredDecorationDelegate(lv.tree));
+    lv.tree->setItemDelegate(new ThumbnailDelegate(lv.tree));
     lv.model = new StudentTableModel(lv.tree, thumbnails_.get());
     lv.tree->setModel(lv.model);
     lv.tree->header()->setDefaultAlignment(Qt::AlignCenter);
