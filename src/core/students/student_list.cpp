@@ -70,8 +70,8 @@ std::vector<StudentRow> apply_filter_sort(std::vector<StudentRow> rows, const Fi
     if (options.sort_field == SORT_CUSTOM) {
         std::map<std::string, long long> rank;
         long long position = 0;
-        for (const std::string& piece : util::split(options.sequence, ',')) {
-            std::string name = util::to_lower(util::trim(piece));
+        for (const std::string& entry : util::split(options.sequence, ',')) {
+            std::string name = util::to_lower(util::trim(entry));
             if (name.empty()) continue;
             rank[name] = position++;
         }
