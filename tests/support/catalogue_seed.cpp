@@ -7,9 +7,10 @@ namespace bunkhold::test {
 
 std::int64_t seed_room_type(const std::string& name, double daily, double monthly) {
     auto db = store::connect_db();
-    SQLite::Statement q(db,
-                        "INSERT INTO room_type (room_type, daily_price, monthly_price, description, created_date) "
-                        "VALUES (?, ?, ?, '', '2026-01-01 00:00:00')");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO room_type (room_type, daily_price, monthly_price, description, created_date) "
+        "VALUES (?, ?, ?, '', '2026-01-01 00:00:00')");
     q.bind(1, name);
     q.bind(2, daily);
     q.bind(3, monthly);
@@ -44,11 +45,12 @@ std::int64_t seed_allocation(std::int64_t room_id, std::int64_t bed_number) {
     const std::int64_t student = store::last_id(db);
     db.exec("INSERT INTO meal (meal_type, price) VALUES ('None', 0)");
     const std::int64_t meal = store::last_id(db);
-    SQLite::Statement q(db,
-                        "INSERT INTO allocation (student_id, room_id, bed_id, meal_id, allocation_date, "
-                        "expected_checkout_date, allocation_status, rent_amount, security_deposit, advance_paid, "
-                        "payment_cycle) VALUES (?, ?, ?, ?, '2026-01-01', '2026-06-01', 'Active', 8000, 0, 0, "
-                        "'Monthly')");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO allocation (student_id, room_id, bed_id, meal_id, allocation_date, "
+        "expected_checkout_date, allocation_status, rent_amount, security_deposit, advance_paid, "
+        "payment_cycle) VALUES (?, ?, ?, ?, '2026-01-01', '2026-06-01', 'Active', 8000, 0, 0, "
+        "'Monthly')");
     q.bind(1, student);
     q.bind(2, room_id);
     q.bind(3, bed_id_of(room_id, bed_number));

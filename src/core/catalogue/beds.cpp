@@ -27,8 +27,9 @@ std::vector<BedRow> read_beds(SQLite::Statement& q) {
 
 std::vector<BedRow> list_beds() {
     auto db = store::connect_db();
-    SQLite::Statement q(db, std::string(BED_SELECT) +
-                                "ORDER BY CAST(r.room_number AS TEXT), CAST(b.bed_number AS INTEGER), b.bed_id");
+    SQLite::Statement q(db,
+                        std::string(BED_SELECT) +
+                            "ORDER BY CAST(r.room_number AS TEXT), CAST(b.bed_number AS INTEGER), b.bed_id");
     return read_beds(q);
 }
 
@@ -43,7 +44,8 @@ std::vector<BedRow> search_beds(const std::string& text) {
 
 bool set_bed_status(std::int64_t bed_id, const std::string& expected_status, const std::string& new_status) {
     if (expected_status == "Occupied") throw Error("Occupied beds cannot be changed manually!");
-    if (std::find(BED_STATUS_OPTIONS.begin(), BED_STATUS_OPTIONS.end(), new_status) == BED_STATUS_OPTIONS.end())
+    if (std::find(BED_STATUS_OPTIONS.begin(), BED_STATUS_OPTIONS.end(), new_status) ==
+        BED_STATUS_OPTIONS.end())
         throw Error("A bed can only be set to \"Available\" or \"Out of Order\" by hand.");
     auto db = store::connect_db();
     SQLite::Statement q(db, "UPDATE bed SET status = ? WHERE bed_id = ? AND status = ?");

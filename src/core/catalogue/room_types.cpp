@@ -38,9 +38,10 @@ Prices parse_prices(const RoomTypeInput& input) {
 std::vector<RoomTypeRow> list_room_types() {
     auto db = store::connect_db();
     // Ids break ties between types made in the same second.
-    SQLite::Statement q(db,
-                        "SELECT room_type_id, room_type, daily_price, monthly_price, description, created_date "
-                        "FROM room_type ORDER BY datetime(created_date) DESC, room_type_id DESC");
+    SQLite::Statement q(
+        db,
+        "SELECT room_type_id, room_type, daily_price, monthly_price, description, created_date "
+        "FROM room_type ORDER BY datetime(created_date) DESC, room_type_id DESC");
     std::vector<RoomTypeRow> out;
     while (q.executeStep()) out.push_back(read_row(q, true));
     return out;
@@ -48,10 +49,11 @@ std::vector<RoomTypeRow> list_room_types() {
 
 std::vector<RoomTypeRow> search_room_types(const std::string& text) {
     auto db = store::connect_db();
-    SQLite::Statement q(db,
-                        "SELECT room_type_id, room_type, daily_price, monthly_price, description FROM room_type "
-                        "WHERE room_type LIKE ?1 OR description LIKE ?1 OR CAST(daily_price AS TEXT) LIKE ?1 "
-                        "OR CAST(monthly_price AS TEXT) LIKE ?1 ORDER BY room_type_id");
+    SQLite::Statement q(
+        db,
+        "SELECT room_type_id, room_type, daily_price, monthly_price, description FROM room_type "
+        "WHERE room_type LIKE ?1 OR description LIKE ?1 OR CAST(daily_price AS TEXT) LIKE ?1 "
+        "OR CAST(monthly_price AS TEXT) LIKE ?1 ORDER BY room_type_id");
     q.bind(1, util::like_pattern(text));
     std::vector<RoomTypeRow> out;
     while (q.executeStep()) out.push_back(read_row(q, false));
@@ -61,9 +63,10 @@ std::vector<RoomTypeRow> search_room_types(const std::string& text) {
 std::int64_t add_room_type(const RoomTypeInput& input) {
     const Prices p = parse_prices(input);
     auto db = store::connect_db();
-    SQLite::Statement q(db,
-                        "INSERT INTO room_type (room_type, daily_price, monthly_price, description, created_date) "
-                        "VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO room_type (room_type, daily_price, monthly_price, description, created_date) "
+        "VALUES (?, ?, ?, ?, ?)");
     q.bind(1, input.name);
     q.bind(2, p.daily);
     q.bind(3, p.monthly);
@@ -76,9 +79,10 @@ std::int64_t add_room_type(const RoomTypeInput& input) {
 void update_room_type(std::int64_t room_type_id, const RoomTypeInput& input) {
     const Prices p = parse_prices(input);
     auto db = store::connect_db();
-    SQLite::Statement q(db,
-                        "UPDATE room_type SET room_type = ?, daily_price = ?, monthly_price = ?, description = ? "
-                        "WHERE room_type_id = ?");
+    SQLite::Statement q(
+        db,
+        "UPDATE room_type SET room_type = ?, daily_price = ?, monthly_price = ?, description = ? "
+        "WHERE room_type_id = ?");
     q.bind(1, input.name);
     q.bind(2, p.daily);
     q.bind(3, p.monthly);

@@ -50,7 +50,8 @@ Holds holds_of(SQLite::Database& db, const std::vector<BedState>& beds) {
     const std::set<std::int64_t> token_beds = token_held_bed_ids(db);
     Holds h;
     for (const auto& b : beds) {
-        if (b.status == "Occupied") h.highest_occupied = std::max(h.highest_occupied, b.bed_number);
+        if (b.status == "Occupied")
+            h.highest_occupied = std::max(h.highest_occupied, b.bed_number);
         else if (b.status == "Booked" || token_beds.count(b.bed_id))
             h.highest_booked = std::max(h.highest_booked, b.bed_number);
     }
@@ -107,8 +108,8 @@ std::vector<RoomTypeChoice> room_type_choices() {
 
 std::optional<RoomDetails> find_room(std::int64_t room_id) {
     auto db = store::connect_db();
-    SQLite::Statement q(db,
-                        "SELECT room_id, room_number, room_type_id, number_of_beds FROM room WHERE room_id = ?");
+    SQLite::Statement q(
+        db, "SELECT room_id, room_number, room_type_id, number_of_beds FROM room WHERE room_id = ?");
     q.bind(1, room_id);
     if (!q.executeStep()) return std::nullopt;
     return RoomDetails{q.getColumn(0).getInt64(), q.getColumn(1).getString(), q.getColumn(2).getInt64(),
@@ -161,7 +162,8 @@ void update_room(std::int64_t room_id, const std::string& room_number, std::int6
                                               ".\nYou cannot reduce beds below " + n + ".");
     }
 
-    SQLite::Statement up(db, "UPDATE room SET room_number = ?, room_type_id = ?, number_of_beds = ? WHERE room_id = ?");
+    SQLite::Statement up(
+        db, "UPDATE room SET room_number = ?, room_type_id = ?, number_of_beds = ? WHERE room_id = ?");
     up.bind(1, room_number);
     up.bind(2, room_type_id);
     up.bind(3, bed_count);
@@ -181,15 +183,17 @@ void update_room(std::int64_t room_id, const std::string& room_number, std::int6
         if (!present.count(n)) missing.push_back(n);
     insert_beds(db, room_id, missing);
 
-    SQLite::Statement del(db, "DELETE FROM bed WHERE room_id = ? AND status = 'Available' AND bed_number > ?");
+    SQLite::Statement del(db,
+                          "DELETE FROM bed WHERE room_id = ? AND status = 'Available' AND bed_number > ?");
     del.bind(1, room_id);
     del.bind(2, bed_count);
     try {
         del.exec();
     } catch (const SQLite::Exception& e) {
         if (is_foreign_key_failure(e))
-            throw Error("The room was not changed: allocations, bookings or fee rows still refer to a bed that "
-                        "the new bed count would remove.");
+            throw Error(
+                "The room was not changed: allocations, bookings or fee rows still refer to a bed that "
+                "the new bed count would remove.");
         throw;
     }
     tx.commit();
@@ -213,8 +217,9 @@ void delete_room(std::int64_t room_id) {
         if (room.exec() == 0) throw Error("This room no longer exists.");
     } catch (const SQLite::Exception& e) {
         if (is_foreign_key_failure(e))
-            throw Error("This room cannot be deleted: allocations, bookings or fee rows still refer to the room "
-                        "or its beds.");
+            throw Error(
+                "This room cannot be deleted: allocations, bookings or fee rows still refer to the room "
+                "or its beds.");
         throw;
     }
     tx.commit();

@@ -11,7 +11,7 @@ struct RoomRow {
     std::int64_t room_id = 0;
     std::string room_number;
     std::string room_type;  // the type's name
-    std::int64_t beds = 0;     // number_of_beds
+    std::int64_t beds = 0;  // number_of_beds
 };
 
 struct RoomDetails {
@@ -44,7 +44,8 @@ std::int64_t add_room(const std::string& room_number, std::int64_t room_type_id,
 // to the count that the room lacks; lowering it deletes the "Available" beds numbered above it. Throws
 // Refused ("Edit Not Allowed") when the count would drop an occupied, booked or token-held bed, and Error
 // when the room is gone or other records refer to a bed that would be deleted; nothing changes then.
-void update_room(std::int64_t room_id, const std::string& room_number, std::int64_t room_type_id, std::int64_t bed_count);
+void update_room(std::int64_t room_id, const std::string& room_number, std::int64_t room_type_id,
+                 std::int64_t bed_count);
 
 // Throws Refused ("Delete Not Allowed") when the room has an occupied, booked or token-held bed.
 void check_room_deletable(std::int64_t room_id);

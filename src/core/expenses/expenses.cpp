@@ -74,9 +74,10 @@ std::int64_t add_expense(std::optional<std::int64_t> user_id, const ExpenseInput
 void update_expense(std::int64_t expense_id, const ExpenseInput& input) {
     const double price = parse_price(input.price);
     auto db = store::connect_db();
-    SQLite::Statement q(db,
-                        "UPDATE expenses SET expense_type = ?, expense_category = ?, expense_description = ?, "
-                        "price = ?, created_date = ? WHERE expense_id = ?");
+    SQLite::Statement q(
+        db,
+        "UPDATE expenses SET expense_type = ?, expense_category = ?, expense_description = ?, "
+        "price = ?, created_date = ? WHERE expense_id = ?");
     q.bind(1, input.expense_type);
     q.bind(2, input.expense_category);
     q.bind(3, input.expense_description);

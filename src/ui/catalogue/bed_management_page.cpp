@@ -12,7 +12,9 @@ namespace bunkhold::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QStringList status_options() {
     QStringList out;
@@ -24,7 +26,8 @@ std::vector<QStringList> cells(const std::vector<catalogue::BedRow>& beds) {
     std::vector<QStringList> rows;
     rows.reserve(beds.size());
     for (const auto& b : beds)
-        rows.push_back({QString::number(b.bed_id), q(b.room_number), QString::number(b.bed_number), q(b.status)});
+        rows.push_back(
+            {QString::number(b.bed_id), q(b.room_number), QString::number(b.bed_number), q(b.status)});
     return rows;
 }
 
@@ -32,13 +35,18 @@ std::vector<QStringList> cells(const std::vector<catalogue::BedRow>& beds) {
 
 const QStringList BedManagementPage::STATUS_OPTIONS = status_options();
 
-BedManagementPage::BedManagementPage(QWidget* parent, const QString& username) : CataloguePage(parent, username) {
+BedManagementPage::BedManagementPage(QWidget* parent, const QString& username)
+    : CataloguePage(parent, username) {
     setObjectName("bedManagementPage");
-    build({QStringLiteral("🛏 Bed Management"), QString(), "Search Beds:",
-           {"Bed Id", "Room Number", "Bed Number", "Status"}, Qt::AlignCenter});
+    build({QStringLiteral("🛏 Bed Management"),
+           QString(),
+           "Search Beds:",
+           {"Bed Id", "Room Number", "Bed Number", "Status"},
+           Qt::AlignCenter});
     if (may_change()) {
-        add_action(QStringLiteral("✏ Edit Bed Status"), "editStatusButton", "#F1C40F", "black",
-                   [this] { edit_status_window(); }, 20);
+        add_action(
+            QStringLiteral("✏ Edit Bed Status"), "editStatusButton", "#F1C40F", "black",
+            [this] { edit_status_window(); }, 20);
     }
     run([this] { load_beds(); });
 }
@@ -62,8 +70,8 @@ void BedManagementPage::edit_status_window() {
     }
     const Shown bed{row->at(0).toLongLong(), row->at(1).toStdString(), row->at(2).toStdString(),
                     row->at(3).toStdString()};
-    const std::string where = "Bed ID: " + std::to_string(bed.bed_id) + ", Room: " + bed.room_number +
-                              ", Bed: " + bed.bed_number;
+    const std::string where =
+        "Bed ID: " + std::to_string(bed.bed_id) + ", Room: " + bed.room_number + ", Bed: " + bed.bed_number;
     if (bed.status == "Occupied") {
         platform::show_info(this, "Info", "Occupied beds cannot be changed manually!");
         log("Edit Bed Status Blocked", "Attempt to edit occupied bed blocked | " + where);
@@ -90,8 +98,8 @@ void BedManagementPage::edit_status_window() {
 
 void BedManagementPage::update_status(const Shown& bed, QComboBox* choice, EntryDialog* dialog) {
     const std::string chosen = choice->currentIndex() < 0 ? bed.status : choice->currentText().toStdString();
-    const std::string where = "Bed ID: " + std::to_string(bed.bed_id) + ", Room: " + bed.room_number +
-                              ", Bed: " + bed.bed_number;
+    const std::string where =
+        "Bed ID: " + std::to_string(bed.bed_id) + ", Room: " + bed.room_number + ", Bed: " + bed.bed_number;
     if (chosen == bed.status) {
         platform::show_info(dialog, "Info", "Status unchanged");
         log("Edit Bed Status", "No change applied | " + where + ", Status remains '" + bed.status + "'");
@@ -111,7 +119,8 @@ void BedManagementPage::update_status(const Shown& bed, QComboBox* choice, Entry
         load_beds();
         return;
     }
-    log("Edit Bed Status", "Bed status updated | " + where + ", From '" + bed.status + "' to '" + chosen + "'");
+    log("Edit Bed Status",
+        "Bed status updated | " + where + ", From '" + bed.status + "' to '" + chosen + "'");
     dialog->close();
     load_beds();
 }

@@ -11,12 +11,17 @@ namespace bunkhold::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& q) { return q.toStdString(); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string s(const QString& q) {
+    return q.toStdString();
+}
 
 std::vector<QStringList> cells(const std::vector<catalogue::MealRow>& meals) {
     std::vector<QStringList> rows;
-    for (const auto& m : meals) rows.push_back({QString::number(m.meal_id), q(m.meal_type), q(util::real_text(m.price))});
+    for (const auto& m : meals)
+        rows.push_back({QString::number(m.meal_id), q(m.meal_type), q(util::real_text(m.price))});
     return rows;
 }
 
@@ -24,12 +29,18 @@ std::vector<QStringList> cells(const std::vector<catalogue::MealRow>& meals) {
 
 MealPage::MealPage(QWidget* parent, const QString& username) : CataloguePage(parent, username) {
     setObjectName("mealPage");
-    build({QStringLiteral("🍽 Meal Management"), "#2C3E50", "Search Meals:", {"Meal_Id", "Meal_Type", "Price"},
+    build({QStringLiteral("🍽 Meal Management"),
+           "#2C3E50",
+           "Search Meals:",
+           {"Meal_Id", "Meal_Type", "Price"},
            Qt::AlignLeft});
     if (may_change()) {
-        add_action(QStringLiteral("➕ Add Meal"), "addButton", "#27AE60", "white", [this] { add_meal_window(); });
-        add_action(QStringLiteral("✏ Edit Meal"), "editButton", "#F1C40F", "black", [this] { edit_meal_window(); });
-        add_action(QStringLiteral("🗑 Delete Meal"), "deleteButton", "#E74C3C", "white", [this] { delete_meal(); });
+        add_action(QStringLiteral("➕ Add Meal"), "addButton", "#27AE60", "white",
+                   [this] { add_meal_window(); });
+        add_action(QStringLiteral("✏ Edit Meal"), "editButton", "#F1C40F", "black",
+                   [this] { edit_meal_window(); });
+        add_action(QStringLiteral("🗑 Delete Meal"), "deleteButton", "#E74C3C", "white",
+                   [this] { delete_meal(); });
     }
     run([this] { load_meals(); });
 }
@@ -86,7 +97,8 @@ void MealPage::edit_meal_window() {
         const std::string n = s(name->text());
         const std::string p = s(price->text());
         catalogue::update_meal(id, n, p);
-        log("Edit Meal", "Meal updated | ID: " + std::to_string(id) + ", New Type: '" + n + "', New Price: " + p);
+        log("Edit Meal",
+            "Meal updated | ID: " + std::to_string(id) + ", New Type: '" + n + "', New Price: " + p);
         dialog->close();
         load_meals();
     });
@@ -101,7 +113,8 @@ void MealPage::delete_meal() {
     }
     if (!platform::ask_yes_no(this, "Confirm Delete", "Are you sure you want to delete this meal?")) return;
     catalogue::delete_meal(row->at(0).toLongLong());
-    log("Delete Meal", "Meal deleted | ID: " + s(row->at(0)) + ", Type: '" + s(row->at(1)) + "', Price: " + s(row->at(2)));
+    log("Delete Meal",
+        "Meal deleted | ID: " + s(row->at(0)) + ", Type: '" + s(row->at(1)) + "', Price: " + s(row->at(2)));
     load_meals();
 }
 

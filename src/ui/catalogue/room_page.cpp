@@ -12,14 +12,19 @@ namespace bunkhold::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& q) { return q.toStdString(); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string s(const QString& q) {
+    return q.toStdString();
+}
 
 std::vector<QStringList> cells(const std::vector<catalogue::RoomRow>& rooms) {
     std::vector<QStringList> rows;
     rows.reserve(rooms.size());
     for (const auto& r : rooms)
-        rows.push_back({QString::number(r.room_id), q(r.room_number), q(r.room_type), QString::number(r.beds)});
+        rows.push_back(
+            {QString::number(r.room_id), q(r.room_number), q(r.room_type), QString::number(r.beds)});
     return rows;
 }
 
@@ -39,12 +44,18 @@ void show_refusal(QWidget* parent, const catalogue::Refused& r) {
 
 RoomPage::RoomPage(QWidget* parent, const QString& username) : CataloguePage(parent, username) {
     setObjectName("roomPage");
-    build({QStringLiteral("🏠 Room Management"), "#2C3E50", "Search Rooms:",
-           {"Room Id", "Room Number", "Room Type", "Beds"}, Qt::AlignCenter});
+    build({QStringLiteral("🏠 Room Management"),
+           "#2C3E50",
+           "Search Rooms:",
+           {"Room Id", "Room Number", "Room Type", "Beds"},
+           Qt::AlignCenter});
     if (may_change()) {
-        add_action(QStringLiteral("➕ Add Room"), "addButton", "#27AE60", "white", [this] { add_room_window(); });
-        add_action(QStringLiteral("✏ Edit Room"), "editButton", "#F1C40F", "black", [this] { edit_room_window(); });
-        add_action(QStringLiteral("🗑 Delete Room"), "deleteButton", "#E74C3C", "white", [this] { delete_room(); });
+        add_action(QStringLiteral("➕ Add Room"), "addButton", "#27AE60", "white",
+                   [this] { add_room_window(); });
+        add_action(QStringLiteral("✏ Edit Room"), "editButton", "#F1C40F", "black",
+                   [this] { edit_room_window(); });
+        add_action(QStringLiteral("🗑 Delete Room"), "deleteButton", "#E74C3C", "white",
+                   [this] { delete_room(); });
     }
     run([this] { load_rooms_tab(); });
 }
@@ -75,7 +86,8 @@ EntryDialog* RoomPage::open_dialog(const QString& object_name, const QString& ti
 void RoomPage::add_room_window() {
     Fields f{};
     auto* dialog = open_dialog("addRoomDialog", "Add Room", "Add New Room", f);
-    dialog->set_button("Save Room", "saveButton", "#27AE60", "white", [this, f, dialog] { save_room(f, dialog); });
+    dialog->set_button("Save Room", "saveButton", "#27AE60", "white",
+                       [this, f, dialog] { save_room(f, dialog); });
     dialog->open_centred();
 }
 
@@ -141,7 +153,8 @@ void RoomPage::update_room(std::int64_t room_id, const Fields& f, EntryDialog* d
         return show_refusal(dialog, r);
     }
     log("Edit Room", "Room updated | Room ID: " + std::to_string(room_id) + ", Room Number: '" + number +
-                         "', Room Type ID: " + std::to_string(*type_id) + ", Beds: " + std::to_string(*count));
+                         "', Room Type ID: " + std::to_string(*type_id) +
+                         ", Beds: " + std::to_string(*count));
     dialog->close();
     load_rooms_tab();
 }

@@ -12,16 +12,21 @@ namespace bunkhold::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& q) { return q.toStdString(); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string s(const QString& q) {
+    return q.toStdString();
+}
 
 QStringList cells(const catalogue::RoomTypeRow& r) {
-    return {QString::number(r.room_type_id), q(r.room_type), q(util::real_text(r.daily_price)),
+    return {QString::number(r.room_type_id),     q(r.room_type),   q(util::real_text(r.daily_price)),
             q(util::real_text(r.monthly_price)), q(r.description), q(r.created_date)};
 }
 
 catalogue::RoomTypeInput input_of(const RoomTypeManagementPage::Fields& f) {
-    return {s(f.name->text()), s(f.daily_price->text()), s(f.monthly_price->text()), s(f.description->text())};
+    return {s(f.name->text()), s(f.daily_price->text()), s(f.monthly_price->text()),
+            s(f.description->text())};
 }
 
 bool required_missing(QWidget* parent, const catalogue::RoomTypeInput& in) {
@@ -31,8 +36,8 @@ bool required_missing(QWidget* parent, const catalogue::RoomTypeInput& in) {
 }
 
 std::string details_of(const catalogue::RoomTypeInput& in) {
-    return "Name: '" + in.name + "', Daily Price: " + in.daily_price + ", Monthly Price: " + in.monthly_price +
-           ", Description: '" + in.description + "'";
+    return "Name: '" + in.name + "', Daily Price: " + in.daily_price +
+           ", Monthly Price: " + in.monthly_price + ", Description: '" + in.description + "'";
 }
 
 }  // namespace
@@ -40,13 +45,18 @@ std::string details_of(const catalogue::RoomTypeInput& in) {
 RoomTypeManagementPage::RoomTypeManagementPage(QWidget* parent, const QString& username)
     : CataloguePage(parent, username) {
     setObjectName("roomTypeManagementPage");
-    build({QStringLiteral("🏢 Room Type Management"), "#2C3E50", "Search Room Types:",
+    build({QStringLiteral("🏢 Room Type Management"),
+           "#2C3E50",
+           "Search Room Types:",
            {"Room Type Id", "Room Type", "Daily Price", "Monthly Price", "Description", "Created Date"},
            Qt::AlignCenter});
     if (may_change()) {
-        add_action(QStringLiteral("➕ Add Type"), "addButton", "#27AE60", "white", [this] { add_room_type_window(); });
-        add_action(QStringLiteral("✏ Edit Type"), "editButton", "#F1C40F", "black", [this] { edit_room_type_window(); });
-        add_action(QStringLiteral("🗑 Delete Type"), "deleteButton", "#E74C3C", "white", [this] { delete_room_type(); });
+        add_action(QStringLiteral("➕ Add Type"), "addButton", "#27AE60", "white",
+                   [this] { add_room_type_window(); });
+        add_action(QStringLiteral("✏ Edit Type"), "editButton", "#F1C40F", "black",
+                   [this] { edit_room_type_window(); });
+        add_action(QStringLiteral("🗑 Delete Type"), "deleteButton", "#E74C3C", "white",
+                   [this] { delete_room_type(); });
     }
     run([this] { load_room_types(); });
 }
@@ -70,8 +80,8 @@ void RoomTypeManagementPage::search_room_types() {
 
 EntryDialog* RoomTypeManagementPage::open_dialog(const QString& object_name, const QString& title,
                                                  const QStringList& values, Fields& f) {
-    auto* dialog = new EntryDialog(this, object_name, title, title == "Add Room Type" ? "Add New Room Type" : title,
-                                   QSize(420, 320));
+    auto* dialog = new EntryDialog(this, object_name, title,
+                                   title == "Add Room Type" ? "Add New Room Type" : title, QSize(420, 320));
     f.name = dialog->add_entry("Room Type Name:", "nameEntry", values.value(0));
     f.daily_price = dialog->add_entry("Daily Price:", "dailyPriceEntry", values.value(1));
     f.monthly_price = dialog->add_entry("Monthly Price:", "monthlyPriceEntry", values.value(2));
@@ -82,7 +92,8 @@ EntryDialog* RoomTypeManagementPage::open_dialog(const QString& object_name, con
 void RoomTypeManagementPage::add_room_type_window() {
     Fields f{};
     auto* dialog = open_dialog("addRoomTypeDialog", "Add Room Type", {}, f);
-    dialog->set_button("Save Type", "saveButton", "#27AE60", "white", [this, f, dialog] { save_room_type(f, dialog); });
+    dialog->set_button("Save Type", "saveButton", "#27AE60", "white",
+                       [this, f, dialog] { save_room_type(f, dialog); });
     dialog->open_centred();
 }
 
@@ -103,17 +114,20 @@ void RoomTypeManagementPage::edit_room_type_window() {
     }
     const std::int64_t id = row->at(0).toLongLong();
     Fields f{};
-    auto* dialog = open_dialog("editRoomTypeDialog", "Edit Room Type", {row->at(1), row->at(2), row->at(3), row->at(4)}, f);
+    auto* dialog = open_dialog("editRoomTypeDialog", "Edit Room Type",
+                               {row->at(1), row->at(2), row->at(3), row->at(4)}, f);
     dialog->set_button("Update Type", "updateButton", "#F1C40F", "black",
                        [this, id, f, dialog] { update_room_type(id, f, dialog); });
     dialog->open_centred();
 }
 
-void RoomTypeManagementPage::update_room_type(std::int64_t room_type_id, const Fields& fields, EntryDialog* dialog) {
+void RoomTypeManagementPage::update_room_type(std::int64_t room_type_id, const Fields& fields,
+                                              EntryDialog* dialog) {
     const auto in = input_of(fields);
     if (required_missing(dialog, in)) return;
     catalogue::update_room_type(room_type_id, in);
-    log("Edit Room Type", "Room type updated | Type ID: " + std::to_string(room_type_id) + ", " + details_of(in));
+    log("Edit Room Type",
+        "Room type updated | Type ID: " + std::to_string(room_type_id) + ", " + details_of(in));
     dialog->close();
     load_room_types();
 }

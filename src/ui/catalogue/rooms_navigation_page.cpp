@@ -7,12 +7,14 @@
 
 namespace bunkhold::ui {
 
-RoomsNavigationPage::RoomsNavigationPage(QWidget* parent, const QString& username) : SectionPage(parent, username) {
+RoomsNavigationPage::RoomsNavigationPage(QWidget* parent, const QString& username)
+    : SectionPage(parent, username) {
     setObjectName("roomsNavigationPage");
     rooms_button_ = add_tab("Room Management", "roomsTab", [this] { open_rooms(); });
     room_types_button_ = add_tab("Room Type Management", "roomTypesTab", [this] { open_room_types(); });
     beds_button_ = add_tab("Bed Management", "bedsTab", [this] { open_beds(); });
-    visualization_button_ = add_tab(QStringLiteral("🏨 Rooms & Beds Overview"), "visualizationTab",
+    // "&&" shows one "&"; a single one would mark a shortcut key.
+    visualization_button_ = add_tab(QStringLiteral("🏨 Rooms && Beds Overview"), "visualizationTab",
                                     [this] { open_visualization(); });
     open_rooms();
 }

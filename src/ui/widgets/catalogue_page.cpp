@@ -42,9 +42,13 @@ bool CataloguePage::role_may_change(const std::string& role) {
     return role == session::ROLE_ADMIN || role == session::ROLE_MANAGER;
 }
 
-bool CataloguePage::may_change() const { return role_may_change(role_); }
+bool CataloguePage::may_change() const {
+    return role_may_change(role_);
+}
 
-std::string CataloguePage::search_text() const { return search_entry_->text().toStdString(); }
+std::string CataloguePage::search_text() const {
+    return search_entry_->text().toStdString();
+}
 
 void CataloguePage::build(const Layout& layout) {
     cell_alignment_ = layout.cell_alignment;
@@ -52,7 +56,8 @@ void CataloguePage::build(const Layout& layout) {
     auto* title = new QLabel(layout.title, this);
     title->setObjectName("titleLabel");
     title->setFont(platform::font("Arial", 18, true));
-    if (!layout.title_color.isEmpty()) title->setStyleSheet(QStringLiteral("color: %1;").arg(layout.title_color));
+    if (!layout.title_color.isEmpty())
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(layout.title_color));
     title->setAlignment(Qt::AlignCenter);
     title->setContentsMargins(0, 20, 0, 20);
     layout_->addWidget(title);
@@ -137,7 +142,9 @@ std::optional<QStringList> CataloguePage::selected_row() const {
     return cells;
 }
 
-void CataloguePage::run(const std::function<void()>& body) { guarded(this, QStringLiteral("Error"), body); }
+void CataloguePage::run(const std::function<void()>& body) {
+    guarded(this, QStringLiteral("Error"), body);
+}
 
 void CataloguePage::log(const std::string& action, const std::string& details) const {
     activity::log_action(username_.toStdString(), action, details);

@@ -15,8 +15,8 @@
 
 namespace bunkhold::ui {
 
-EntryDialog::EntryDialog(QWidget* owner, const QString& object_name, const QString& title, const QString& heading,
-                         QSize size)
+EntryDialog::EntryDialog(QWidget* owner, const QString& object_name, const QString& title,
+                         const QString& heading, QSize size)
     : QDialog(owner) {
     setObjectName(object_name);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -69,8 +69,9 @@ QComboBox* EntryDialog::add_choice(const QString& label, const QString& object_n
     return choice;
 }
 
-QPushButton* EntryDialog::set_button(const QString& text, const QString& object_name, const QString& background,
-                                     const QString& foreground, std::function<void()> on_click) {
+QPushButton* EntryDialog::set_button(const QString& text, const QString& object_name,
+                                     const QString& background, const QString& foreground,
+                                     std::function<void()> on_click) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(object_name);
     button->setFont(platform::font("Arial", 12, true));

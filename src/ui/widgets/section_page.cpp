@@ -16,8 +16,9 @@ const char* const BAR_COLOR = "#2C3E50";
 const char* const ACTIVE_COLOR = "#18222C";
 
 QString tab_style(bool active) {
-    return QStringLiteral("QPushButton { background-color: %1; color: white; border: none; padding: 10px 20px; }"
-                          "QPushButton:pressed { background-color: %2; color: white; }")
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: white; border: none; padding: 10px 20px; }"
+               "QPushButton:pressed { background-color: %2; color: white; }")
         .arg(active ? ACTIVE_COLOR : BAR_COLOR, ACTIVE_COLOR);
 }
 
@@ -53,7 +54,8 @@ SectionPage::SectionPage(QWidget* parent, const QString& username) : QFrame(pare
     layout->addWidget(content_, 1);
 }
 
-QPushButton* SectionPage::add_tab(const QString& text, const QString& object_name, std::function<void()> on_click) {
+QPushButton* SectionPage::add_tab(const QString& text, const QString& object_name,
+                                  std::function<void()> on_click) {
     auto* button = new QPushButton(text, bar_);
     button->setObjectName(object_name);
     button->setFont(platform::font("Arial", 12, true));

@@ -33,7 +33,8 @@ public:
     // The factory of a page class with the page contract Page(QWidget* parent, const QString& username).
     template <class Page>
     static PageFactory page_class() {
-        return [](QWidget* content, const QString& username) -> QWidget* { return new Page(content, username); };
+        return
+            [](QWidget* content, const QString& username) -> QWidget* { return new Page(content, username); };
     }
 
     const QString& username() const { return username_; }

@@ -56,7 +56,8 @@ TEST_F(Catalogue, RoomTypeInUseIsNeverDeleted) {
         FAIL();
     } catch (const catalogue::Refused& r) {
         EXPECT_EQ(r.title(), "Delete Blocked");
-        EXPECT_STREQ(r.what(), "Cannot delete room type 'Dorm'.\n1 room(s) are already created using this room type.");
+        EXPECT_STREQ(r.what(),
+                     "Cannot delete room type 'Dorm'.\n1 room(s) are already created using this room type.");
     }
     auto db = test::open_main_db();
     EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM room"), 1);  // no cascade took the room
@@ -135,8 +136,8 @@ TEST_F(Catalogue, MealInUseIsNotDeleted) {
 
 TEST(RealText, ShortestFormWithADecimal) {
     const std::pair<double, const char*> cases[] = {
-        {150, "150.0"}, {0, "0.0"}, {0.1, "0.1"}, {-2.5, "-2.5"}, {1500.25, "1500.25"},
-        {100000, "100000.0"}, {1e16, "1e+16"}, {0.00001, "1e-05"},
+        {150, "150.0"},       {0, "0.0"},           {0.1, "0.1"},    {-2.5, "-2.5"},
+        {1500.25, "1500.25"}, {100000, "100000.0"}, {1e16, "1e+16"}, {0.00001, "1e-05"},
     };
     for (const auto& [v, text] : cases) EXPECT_EQ(util::real_text(v), text) << v;
 }

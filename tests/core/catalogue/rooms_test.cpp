@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "catalogue/refused.h"
 #include "catalogue/bed_holds.h"
+#include "catalogue/refused.h"
 #include "catalogue/rooms.h"
 #include "support/catalogue_seed.h"
 #include "support/db_inspect.h"
@@ -33,7 +33,8 @@ protected:
     }
     std::int64_t count() {
         auto db = test::open_main_db();
-        return test::scalar_int(db, "SELECT number_of_beds FROM room WHERE room_id = " + std::to_string(room_id));
+        return test::scalar_int(db,
+                                "SELECT number_of_beds FROM room WHERE room_id = " + std::to_string(room_id));
     }
     void resize(std::int64_t n) { catalogue::update_room(room_id, "101", type_id, n); }
 
