@@ -6,8 +6,8 @@ namespace bunkhold::catalogue {
 
 std::set<std::int64_t> parse_bed_ids(const std::string& bed_ids) {
     std::set<std::int64_t> out;
-    for (const auto& piece : util::split(bed_ids, ',')) {
-        const std::string t = util::trim(piece);
+    for (const auto& entry : util::split(bed_ids, ',')) {
+        const std::string t = util::trim(entry);
         if (t.empty() || t[0] == '-' || t[0] == '+') continue;
         if (auto id = util::parse_int(t)) out.insert(*id);
     }
