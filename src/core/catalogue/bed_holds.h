@@ -8,7 +8,7 @@
 
 namespace bunkhold::catalogue {
 
-// Bed ids named in a walk-in token's comma-separated list; entrys that are not whole numbers are skipped.
+// Bed ids named in a walk-in token's comma-separated list; entries that are not whole numbers are skipped.
 std::set<std::int64_t> parse_bed_ids(const std::string& bed_ids);
 
 // Every bed id that an "Active" walk-in token holds.
