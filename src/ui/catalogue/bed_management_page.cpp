@@ -1,0 +1,128 @@
+#include "ui/catalogue/bed_management_page.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "catalogue/beds.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/fonts.h"
+#include "ui/widgets/entry_dialog.h"
+
+namespace bunkhold::ui {
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QStringList status_options() {
+    QStringList out;
+    for (const auto& s : catalogue::BED_STATUS_OPTIONS) out << q(s);
+    return out;
+}
+
+std::vector<QStringList> cells(const std::vector<catalogue::BedRow>& beds) {
+    std::vector<QStringList> rows;
+    rows.reserve(beds.size());
+    for (const auto& b : beds)
+        rows.push_back(
+            {QString::number(b.bed_id), q(b.room_number), QString::number(b.bed_number), q(b.status)});
+    return rows;
+}
+
+}  // namespace
+
+const QStringList BedManagementPage::STATUS_OPTIONS = status_options();
+
+BedManagementPage::BedManagementPage(QWidget* parent, const QString& username)
+    : CataloguePage(parent, username) {
+    setObjectName("bedManagementPage");
+    build({QStringLiteral("🛏 Bed Management"),
+           QString(),
+           "Search Beds:",
+           {"Bed Id", "Room Number", "Bed Number", "Status"},
+           Qt::AlignCenter});
+    if (may_change()) {
+        add_action(
+            QStringLiteral("✏ Edit Bed Status"), "editStatusButton", "#F1C40F", "black",
+            [this] { edit_status_window(); }, 20);
+    }
+    run([this] { load_beds(); });
+}
+
+void BedManagementPage::load_beds() {
+    show_rows(cells(catalogue::list_beds()));
+    log("View Beds Tab", "Beds Management Page Viewed");
+}
+
+void BedManagementPage::search_beds() {
+    const std::string text = search_text();
+    show_rows(cells(catalogue::search_beds(text)));
+    log("Search Beds", "Searched for Beds with keyword: '" + text + "'");
+}
+
+void BedManagementPage::edit_status_window() {
+    const auto row = selected_row();
+    if (!row) {
+        platform::show_warning(this, "Warning", "Select a bed to edit status");
+        return;
+    }
+    const Shown bed{row->at(0).toLongLong(), row->at(1).toStdString(), row->at(2).toStdString(),
+                    row->at(3).toStdString()};
+    const std::string where =
+        "Bed ID: " + std::to_string(bed.bed_id) + ", Room: " + bed.room_number + ", Bed: " + bed.bed_number;
+    if (bed.status == "Occupied") {
+        platform::show_info(this, "Info", "Occupied beds cannot be changed manually!");
+        log("Edit Bed Status Blocked", "Attempt to edit occupied bed blocked | " + where);
+        return;
+    }
+    auto* dialog = new EntryDialog(this, "editBedStatusDialog", "Edit Bed Status",
+                                   q("Edit Status: Bed " + bed.bed_number + " in Room " + bed.room_number),
+                                   QSize(400, 250));
+    dialog->heading()->setFont(platform::font("Arial", 14, true));
+    auto* choice = new QComboBox(dialog);
+    choice->setObjectName("statusChoice");
+    choice->setEditable(false);
+    choice->addItems(STATUS_OPTIONS);
+    // The current status shows first, also when it is not one of the choices ("Booked"); it is not
+    // offered again once another status is picked.
+    choice->setPlaceholderText(q(bed.status));
+    choice->setCurrentIndex(int(STATUS_OPTIONS.indexOf(q(bed.status))));
+    choice->setFixedWidth(platform::char_width(choice, 25));
+    dialog->add_field("Select New Status:", choice)->setFont(platform::font("Arial", 12));
+    dialog->set_button("Update Status", "updateButton", "#F1C40F", "black",
+                       [this, bed, choice, dialog] { update_status(bed, choice, dialog); });
+    dialog->open_centred();
+}
+
+void BedManagementPage::update_status(const Shown& bed, QComboBox* choice, EntryDialog* dialog) {
+    const std::string chosen = choice->currentIndex() < 0 ? bed.status : choice->currentText().toStdString();
+    const std::string where =
+        "Bed ID: " + std::to_string(bed.bed_id) + ", Room: " + bed.room_number + ", Bed: " + bed.bed_number;
+    if (chosen == bed.status) {
+        platform::show_info(dialog, "Info", "Status unchanged");
+        log("Edit Bed Status", "No change applied | " + where + ", Status remains '" + bed.status + "'");
+        return;
+    }
+    if (!platform::ask_yes_no(dialog, "Confirm Status Change",
+                              q("Change status of Bed " + bed.bed_number + " in Room " + bed.room_number +
+                                " from '" + bed.status + "' to '" + chosen + "'?")))
+        return;
+    if (!catalogue::set_bed_status(bed.bed_id, bed.status, chosen)) {
+        platform::show_warning(dialog, "Bed Changed",
+                               q("Bed " + bed.bed_number + " in Room " + bed.room_number +
+                                 " no longer has the status '" + bed.status +
+                                 "': it was changed or removed since the list was loaded. Nothing was "
+                                 "changed; the list has been reloaded."));
+        dialog->close();
+        load_beds();
+        return;
+    }
+    log("Edit Bed Status",
+        "Bed status updated | " + where + ", From '" + bed.status + "' to '" + chosen + "'");
+    dialog->close();
+    load_beds();
+}
+
+}  // namespace bunkhold::ui

@@ -1,0 +1,153 @@
+#include "ui/widgets/catalogue_page.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "activity/log_store.h"
+#include "session/state.h"
+#include "ui/platform/fonts.h"
+#include "ui/widgets/guard.h"
+
+namespace bunkhold::ui {
+
+namespace {
+constexpr int COLUMN_WIDTH = 150;
+}
+
+void style_button(QPushButton* button, const QString& background, const QString& foreground) {
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; "
+                                         "padding: 5px 10px; }"
+                                         "QPushButton:pressed { background-color: %1; padding-top: 6px; }")
+                              .arg(background, foreground));
+    button->setCursor(Qt::PointingHandCursor);
+}
+
+CataloguePage::CataloguePage(QWidget* parent, const QString& username)
+    : QFrame(parent), username_(username), role_(session::current_role()) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor("#F4F6F7"));
+    setPalette(pal);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(10, 0, 10, 10);
+}
+
+bool CataloguePage::role_may_change(const std::string& role) {
+    return role == session::ROLE_ADMIN || role == session::ROLE_MANAGER;
+}
+
+bool CataloguePage::may_change() const {
+    return role_may_change(role_);
+}
+
+std::string CataloguePage::search_text() const {
+    return search_entry_->text().toStdString();
+}
+
+void CataloguePage::build(const Layout& layout) {
+    cell_alignment_ = layout.cell_alignment;
+
+    auto* title = new QLabel(layout.title, this);
+    title->setObjectName("titleLabel");
+    title->setFont(platform::font("Arial", 18, true));
+    if (!layout.title_color.isEmpty())
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(layout.title_color));
+    title->setAlignment(Qt::AlignCenter);
+    title->setContentsMargins(0, 20, 0, 20);
+    layout_->addWidget(title);
+
+    auto* search_row = new QHBoxLayout();
+    search_row->addStretch();
+    search_row->addWidget(new QLabel(layout.search_label, this));
+    search_entry_ = new QLineEdit(this);
+    search_entry_->setObjectName("searchEntry");
+    search_entry_->setFixedWidth(platform::char_width(search_entry_, 40));
+    search_row->addWidget(search_entry_);
+    auto* search_button = new QPushButton(QStringLiteral("🔍 Search"), this);
+    search_button->setObjectName("searchButton");
+    style_button(search_button, "#2E86C1", "white");
+    connect(search_button, &QPushButton::clicked, this, [this] { run([this] { search(); }); });
+    search_row->addWidget(search_button);
+    auto* refresh_button = new QPushButton(QStringLiteral("⟳ Refresh"), this);
+    refresh_button->setObjectName("refreshButton");
+    style_button(refresh_button, "#27AE60", "white");
+    connect(refresh_button, &QPushButton::clicked, this, [this] { run([this] { reload(); }); });
+    search_row->addWidget(refresh_button);
+    search_row->addStretch();
+    layout_->addLayout(search_row);
+
+    action_row_ = new QWidget(this);
+    action_layout_ = new QHBoxLayout(action_row_);
+    action_layout_->setContentsMargins(0, 10, 0, 10);
+    action_layout_->setSpacing(10);
+    action_layout_->addStretch();
+    action_layout_->addStretch();
+    action_row_->hide();
+    layout_->addWidget(action_row_);
+
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName("table");
+    tree_->setColumnCount(int(layout.headings.size()));
+    tree_->setHeaderLabels(layout.headings);
+    tree_->setRootIsDecorated(false);
+    tree_->setItemsExpandable(false);
+    tree_->setUniformRowHeights(true);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setDefaultAlignment(cell_alignment_ | Qt::AlignVCenter);
+    for (int c = 0; c < tree_->columnCount(); ++c) tree_->setColumnWidth(c, COLUMN_WIDTH);
+    layout_->addWidget(tree_, 1);
+}
+
+QPushButton* CataloguePage::add_action(const QString& text, const QString& object_name,
+                                       const QString& background, const QString& foreground,
+                                       std::function<void()> on_click, int width_chars) {
+    auto* button = new QPushButton(text, action_row_);
+    button->setObjectName(object_name);
+    style_button(button, background, foreground);
+    button->setFixedWidth(platform::char_width(button, width_chars));
+    connect(button, &QPushButton::clicked, this, [this, on_click = std::move(on_click)] { run(on_click); });
+    action_layout_->insertWidget(action_layout_->count() - 1, button);
+    action_row_->show();
+    return button;
+}
+
+void CataloguePage::show_rows(const std::vector<QStringList>& rows) {
+    tree_->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(rows.size()));
+    const int columns = tree_->columnCount();
+    for (const auto& cells : rows) {
+        auto* item = new QTreeWidgetItem(cells);
+        for (int c = 0; c < columns; ++c) item->setTextAlignment(c, cell_alignment_ | Qt::AlignVCenter);
+        items.append(item);
+    }
+    tree_->addTopLevelItems(items);
+}
+
+std::optional<QStringList> CataloguePage::selected_row() const {
+    const auto selected = tree_->selectedItems();
+    if (selected.isEmpty()) return std::nullopt;
+    QStringList cells;
+    for (int c = 0; c < tree_->columnCount(); ++c) cells << selected.first()->text(c);
+    return cells;
+}
+
+void CataloguePage::run(const std::function<void()>& body) {
+    guarded(this, QStringLiteral("Error"), body);
+}
+
+void CataloguePage::log(const std::string& action, const std::string& details) const {
+    activity::log_action(username_.toStdString(), action, details);
+}
+
+}  // namespace bunkhold::ui
