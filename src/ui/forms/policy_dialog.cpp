@@ -80,6 +80,7 @@ PolicyDialog::PolicyDialog(QWidget* parent, const QString& username, std::functi
     qApp->installEventFilter(this);
     setModal(true);
     show();
+    activateWindow();
     agree_->setFocus();
 }
 
