@@ -17,9 +17,10 @@ void seed_user(const std::string& username, const std::string& password, const s
 
 void seed_hostel(const std::string& name, const std::string& city) {
     auto db = store::connect_db();
-    SQLite::Statement q(db,
-                        "INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, address, "
-                        "city) VALUES (?, 'Boys', 'Owner', '0300', 'h@example.org', 'Street 1', ?)");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, address, "
+        "city) VALUES (?, 'Boys', 'Owner', '0300', 'h@example.org', 'Street 1', ?)");
     q.bind(1, name);
     q.bind(2, city);
     q.exec();

@@ -15,7 +15,9 @@ QStringList visible_toasts() {
     return out;
 }
 
-void process_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void process_deletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 ScreenHost::ScreenHost() {
     auto* layout = new QVBoxLayout(this);

@@ -120,7 +120,8 @@ void accept_policy(const std::string& username) {
     q.bind(1, username);
     q.exec();
     const std::string& user = current_user();
-    log_action(user.empty() ? "Unknown" : user, "Policy Accepted", "User accepted policy during registration");
+    log_action(user.empty() ? "Unknown" : user, "Policy Accepted",
+               "User accepted policy during registration");
     tx.commit();
 }
 

@@ -55,8 +55,8 @@ HostelResult save_hostel(const HostelForm& f) {
             result.status = HostelStatus::AlreadyExists;
             return result;
         }
-        if (name.empty() || type.empty() || city.empty() || country.empty() || owner.empty() || phone.empty() ||
-            email.empty() || address.empty()) {
+        if (name.empty() || type.empty() || city.empty() || country.empty() || owner.empty() ||
+            phone.empty() || email.empty() || address.empty()) {
             log_action(user, "Add Hostel Failed", "Required fields missing in Add Hostel form");
             result.status = HostelStatus::MissingFields;
             return result;
@@ -75,8 +75,10 @@ HostelResult save_hostel(const HostelForm& f) {
         q.bind(1, name);
         q.bind(2, type);
         q.bind(3, util::trim(f.description));
-        if (year.empty()) q.bind(4);
-        else q.bind(4, static_cast<int64_t>(*year_value));
+        if (year.empty())
+            q.bind(4);
+        else
+            q.bind(4, static_cast<int64_t>(*year_value));
         q.bind(5, owner);
         q.bind(6, phone);
         q.bind(7, email);
@@ -101,8 +103,8 @@ HostelResult save_hostel(const HostelForm& f) {
         log_action(user, "Hostel Added",
                    "New hostel added | Name: '" + name + "', Type: '" + type + "', Owner: '" + owner +
                        "', Phone: '" + phone + "', Email: '" + email + "', City: '" + city + "', Country: '" +
-                       country + "', Currency: '" + currency_state().currency_code + "', Address: '" + address +
-                       "'");
+                       country + "', Currency: '" + currency_state().currency_code + "', Address: '" +
+                       address + "'");
     });
     return result;
 }

@@ -4,14 +4,15 @@ namespace bunkhold::session {
 
 const std::map<std::string, std::set<std::string>> ROLE_MENUS = {
     {"Admin",
-     {"Dashboard", "Students", "Rooms", "Meal Plans", "Allocations", "Bookings", "Payments", "Charges", "Invoices",
-      "Checkout", "Expenses", "Reports", "Settings", "Help", "About", "Policies", "Logs", "Logout"}},
+     {"Dashboard", "Students", "Rooms", "Meal Plans", "Allocations", "Bookings", "Payments", "Charges",
+      "Invoices", "Checkout", "Expenses", "Reports", "Settings", "Help", "About", "Policies", "Logs",
+      "Logout"}},
     {"Manager",
-     {"Dashboard", "Students", "Rooms", "Meal Plans", "Allocations", "Bookings", "Payments", "Charges", "Invoices",
-      "Checkout", "Expenses", "About", "Policies", "Logout"}},
+     {"Dashboard", "Students", "Rooms", "Meal Plans", "Allocations", "Bookings", "Payments", "Charges",
+      "Invoices", "Checkout", "Expenses", "About", "Policies", "Logout"}},
     {"Staff",
-     {"Dashboard", "Students", "Rooms", "Meal Plans", "Allocations", "Bookings", "Payments", "Invoices", "Checkout",
-      "About", "Logout"}},
+     {"Dashboard", "Students", "Rooms", "Meal Plans", "Allocations", "Bookings", "Payments", "Invoices",
+      "Checkout", "About", "Logout"}},
 };
 
 const std::set<std::string>& menu_labels(const std::string& role) {

@@ -18,7 +18,6 @@
 
 namespace bunkhold::ui {
 
-
 namespace {
 QPlainTextEdit* text_input(QWidget* card, const QString& name, int lines) {
     auto* t = new QPlainTextEdit(card);
@@ -52,7 +51,9 @@ AddHostelPage::AddHostelPage(QWidget* parent, std::function<void()> on_success)
     auto* grid = new QFormLayout;
     grid->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     grid->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    auto add_row = [&](const QString& label, QWidget* input) { grid->addRow(card_label(card, label), input); };
+    auto add_row = [&](const QString& label, QWidget* input) {
+        grid->addRow(card_label(card, label), input);
+    };
 
     name_ = card_input(card, "hostelName");
     type_ = choice(card, "hostelType");
@@ -99,14 +100,15 @@ AddHostelPage::AddHostelPage(QWidget* parent, std::function<void()> on_success)
     show_currency();
     connect(country_, &QComboBox::currentIndexChanged, this, [this] { show_currency(); });
     connect(add_button_, &QPushButton::clicked, this, &AddHostelPage::save_hostel);
-    chain_focus(this, {name_, type_, owner_, phone_, email_, year_, country_, description_, address_, city_, area_,
-                       postal_code_, add_button_});
+    chain_focus(this, {name_, type_, owner_, phone_, email_, year_, country_, description_, address_, city_,
+                       area_, postal_code_, add_button_});
     setFocusProxy(name_);
     name_->setFocus();
 }
 
 void AddHostelPage::show_currency() {
-    const session::CurrencyOption* option = session::find_currency_option(country_->currentText().toStdString());
+    const session::CurrencyOption* option =
+        session::find_currency_option(country_->currentText().toStdString());
     currency_->setText(option ? QStringLiteral("Currency: %1 (%2)")
                                     .arg(QString::fromUtf8(option->code), QString::fromUtf8(option->symbol))
                               : QString());
@@ -131,19 +133,20 @@ void AddHostelPage::save_hostel() {
         // Database errors reach the guard, which shows them under "Database Error".
         const session::HostelResult result = session::save_hostel(form);
         switch (result.status) {
-        case session::HostelStatus::AlreadyExists:
-            platform::show_warning(this, "Exists", "Hostel already exists.");
-            return;
-        case session::HostelStatus::MissingFields:
-            platform::show_error(this, "Error", "Required fields missing");
-            return;
-        case session::HostelStatus::InvalidYear:
-            platform::show_warning(this, "Invalid Year",
-                                   "Established Year must be a whole number (for example 2015), or left empty.");
-            year_->setFocus();
-            return;
-        case session::HostelStatus::Added:
-            break;
+            case session::HostelStatus::AlreadyExists:
+                platform::show_warning(this, "Exists", "Hostel already exists.");
+                return;
+            case session::HostelStatus::MissingFields:
+                platform::show_error(this, "Error", "Required fields missing");
+                return;
+            case session::HostelStatus::InvalidYear:
+                platform::show_warning(
+                    this, "Invalid Year",
+                    "Established Year must be a whole number (for example 2015), or left empty.");
+                year_->setFocus();
+                return;
+            case session::HostelStatus::Added:
+                break;
         }
         if (on_success_) on_success_();
     });

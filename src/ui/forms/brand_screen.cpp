@@ -15,7 +15,6 @@
 
 namespace bunkhold::ui {
 
-
 BrandPanel::BrandPanel(QWidget* parent, BrandLayout at) : QWidget(parent), at_(at) {
     setObjectName("brandPanel");
     setAttribute(Qt::WA_StyledBackground, true);
@@ -38,7 +37,8 @@ void BrandPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void BrandPanel::place() {
-    const std::pair<QLabel*, double> lines[] = {{icon_, at_.icon_at}, {name_, at_.name_at}, {tagline_, at_.tagline_at}};
+    const std::pair<QLabel*, double> lines[] = {
+        {icon_, at_.icon_at}, {name_, at_.name_at}, {tagline_, at_.tagline_at}};
     for (auto [label, fraction] : lines) {
         label->adjustSize();
         QSize s = label->sizeHint();
@@ -154,6 +154,8 @@ private:
 };
 }  // namespace
 
-void chain_focus(QObject* owner, const QList<QWidget*>& widgets) { new FocusChain(owner, widgets); }
+void chain_focus(QObject* owner, const QList<QWidget*>& widgets) {
+    new FocusChain(owner, widgets);
+}
 
 }  // namespace bunkhold::ui

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,13 +11,12 @@
 #include <QVBoxLayout>
 
 #include "session/recovery.h"
-#include "util/text.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "util/text.h"
 
 namespace bunkhold::ui {
-
 
 namespace {
 QPushButton* step_button(QWidget* parent, const QString& text, const QString& name, bool primary) {
@@ -25,7 +25,8 @@ QPushButton* step_button(QWidget* parent, const QString& text, const QString& na
     b->setFont(platform::font("Segoe UI", 10, true));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumSize(130, 36);
-    const char* colours = primary ? "background: #3498DB; color: white;" : "background: #bdc3c7; color: #2c3e50;";
+    const char* colours =
+        primary ? "background: #3498DB; color: white;" : "background: #bdc3c7; color: #2c3e50;";
     const char* hover = primary ? "#2e86de" : "#a6acaf";
     b->setStyleSheet(QStringLiteral("#%1 { %2 border: none; } #%1:hover { background: %3; }"
                                     "#%1:focus { border: 2px solid #1b4f72; }")
@@ -60,10 +61,11 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
         const QRect g = screen->geometry();
         move(g.x() + (g.width() - 860) / 2, g.y() + (g.height() - 520) / 2);
     }
-    setStyleSheet("#forgotPasswordWindow { background: white; }"
-                  "QLineEdit { border: 1px solid #a4a9ad; background: white; padding: 2px;"
-                  " lineedit-password-character: 42; }"
-                  "QLineEdit:focus { border: 1px solid #3498DB; }");
+    setStyleSheet(
+        "#forgotPasswordWindow { background: white; }"
+        "QLineEdit { border: 1px solid #a4a9ad; background: white; padding: 2px;"
+        " lineedit-password-character: 42; }"
+        "QLineEdit:focus { border: 1px solid #3498DB; }");
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -195,8 +197,7 @@ QWidget* ForgotPasswordWindow::build_step(int step, const QString& title) {
 void ForgotPasswordWindow::_show_step(int step) {
     step_ = step;
     steps_->setCurrentIndex(step - 1);
-    for (int i = 0; i < 3; ++i)
-        dots_[i]->setStyleSheet(i == step - 1 ? "color: white;" : "color: #85c1e9;");
+    for (int i = 0; i < 3; ++i) dots_[i]->setStyleSheet(i == step - 1 ? "color: white;" : "color: #85c1e9;");
     if (step == 1) {
         username_->setFocus();
     } else if (step == 2) {
@@ -225,12 +226,14 @@ void ForgotPasswordWindow::_check_username() {
             return;
         }
         if (!found) {
-            platform::show_error(this, "Not Found", QStringLiteral("No account found for username:\n'%1'").arg(username));
+            platform::show_error(this, "Not Found",
+                                 QStringLiteral("No account found for username:\n'%1'").arg(username));
             return;
         }
         verified_username_ = QString::fromStdString(*found);
-        recovery_hint_->setText(QStringLiteral("Logged in as:  %1\nEnter the recovery word set during registration.")
-                                    .arg(verified_username_));
+        recovery_hint_->setText(
+            QStringLiteral("Logged in as:  %1\nEnter the recovery word set during registration.")
+                .arg(verified_username_));
         _show_step(2);
     });
 }
@@ -250,7 +253,8 @@ void ForgotPasswordWindow::_check_recovery() {
             return;
         }
         if (!matches) {
-            platform::show_error(this, "Incorrect", "Recovery word does not match our records.\nPlease try again.");
+            platform::show_error(this, "Incorrect",
+                                 "Recovery word does not match our records.\nPlease try again.");
             recovery_->clear();
             recovery_->setFocus();
             return;
@@ -262,30 +266,39 @@ void ForgotPasswordWindow::_check_recovery() {
 void ForgotPasswordWindow::_reset_password() {
     guarded(this, "Forgot Password", [this] {
         using session::NewPasswordProblem;
-        switch (session::check_new_password(new_password_->text().toStdString(), confirm_->text().toStdString())) {
-        case NewPasswordProblem::Missing:
-            reset_hint_->setText("Both fields are required.");
-            return;
-        case NewPasswordProblem::TooShort:
-            reset_hint_->setText("Password must be at least 6 characters.");
-            return;
-        case NewPasswordProblem::Mismatch:
-            reset_hint_->setText("Passwords do not match. Please try again.");
-            confirm_->clear();
-            confirm_->setFocus();
-            return;
-        case NewPasswordProblem::None:
-            break;
+        switch (session::check_new_password(new_password_->text().toStdString(),
+                                            confirm_->text().toStdString())) {
+            case NewPasswordProblem::Missing:
+                reset_hint_->setText("Both fields are required.");
+                return;
+            case NewPasswordProblem::TooShort:
+                reset_hint_->setText("Password must be at least 6 characters.");
+                return;
+            case NewPasswordProblem::Mismatch:
+                reset_hint_->setText("Passwords do not match. Please try again.");
+                confirm_->clear();
+                confirm_->setFocus();
+                return;
+            case NewPasswordProblem::None:
+                break;
         }
         try {
-            session::recovery_reset_password(verified_username_.toStdString(), new_password_->text().toStdString());
+            session::recovery_reset_password(verified_username_.toStdString(),
+                                             new_password_->text().toStdString());
         } catch (const std::exception& e) {
             platform::show_error(this, "Database Error", QString::fromStdString(e.what()));
             return;
         }
-        platform::show_info(this, "Success", "Password reset successfully!\nYou can now log in with your new password.");
+        platform::show_info(this, "Success",
+                            "Password reset successfully!\nYou can now log in with your new password.");
         close();
     });
+}
+
+void ForgotPasswordWindow::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // Hand the keyboard back to the window underneath, also where no window manager does it.
+    if (QWidget* p = parentWidget()) p->window()->activateWindow();
 }
 
 }  // namespace bunkhold::ui

@@ -18,6 +18,9 @@ public:
     int current_step() const { return step_; }
     const QString& verified_username() const { return verified_username_; }
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void _show_step(int step);
     void _check_username();

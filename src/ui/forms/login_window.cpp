@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -75,8 +76,9 @@ void LoginWindow::build_ui() {
     forgot->setFont(platform::font("Segoe UI", 9));
     forgot->setCursor(Qt::PointingHandCursor);
     forgot->setFlat(true);
-    forgot->setStyleSheet("#forgotPasswordLink { color: #0063e4; border: none; background: transparent; }"
-                          "#forgotPasswordLink:focus { text-decoration: underline; }");
+    forgot->setStyleSheet(
+        "#forgotPasswordLink { color: #0063e4; border: none; background: transparent; }"
+        "#forgotPasswordLink:focus { text-decoration: underline; }");
     v->addWidget(forgot, 0, Qt::AlignHCenter);
     v->addStretch(1);
 
@@ -107,6 +109,13 @@ bool LoginWindow::keys_active() const {
     return !handover_pending_ && isVisible() && QApplication::activeWindow() == window();
 }
 
+void LoginWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The screen's keys need an active window; after a message box closed without a window manager to
+    // hand the focus back, nothing of the program would be active.
+    if (!QApplication::activeWindow()) window()->activateWindow();
+}
+
 bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -133,15 +142,15 @@ void LoginWindow::login() {
             return;
         }
         switch (result.status) {
-        case session::LoginStatus::MissingFields:
-            platform::show_warning(this, "Warning", "Please enter both username and password.");
-            return;
-        case session::LoginStatus::UnknownUser:
-        case session::LoginStatus::WrongPassword:
-            platform::show_error(this, "Login Failed", "Invalid username or password.");
-            return;
-        case session::LoginStatus::LoggedIn:
-            break;
+            case session::LoginStatus::MissingFields:
+                platform::show_warning(this, "Warning", "Please enter both username and password.");
+                return;
+            case session::LoginStatus::UnknownUser:
+            case session::LoginStatus::WrongPassword:
+                platform::show_error(this, "Login Failed", "Invalid username or password.");
+                return;
+            case session::LoginStatus::LoggedIn:
+                break;
         }
         const QString username = QString::fromStdString(result.username);
         const QString role = QString::fromStdString(result.role);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -18,7 +19,6 @@
 #include "ui/widgets/guard.h"
 
 namespace bunkhold::ui {
-
 
 PolicyDialog::PolicyDialog(QWidget* parent, const QString& username, std::function<void()> on_accept)
     : QDialog(parent), username_(username), on_accept_(std::move(on_accept)) {
@@ -56,12 +56,12 @@ PolicyDialog::PolicyDialog(QWidget* parent, const QString& username, std::functi
     text_->setReadOnly(true);
     body->addWidget(text_, 1);
 
-    agree_ = new QCheckBox("I agree to the Terms & Conditions and Privacy Policy", this);
+    agree_ = new QCheckBox("I agree to the Terms && Conditions and Privacy Policy", this);
     agree_->setObjectName("policyAgree");
     agree_->setFont(platform::font("Segoe UI", 10));
     body->addWidget(agree_);
 
-    accept_ = new QPushButton("Accept & Continue", this);
+    accept_ = new QPushButton("Accept && Continue", this);
     accept_->setObjectName("policyAccept");
     accept_->setFont(platform::font("Segoe UI", 11, true));
     accept_->setStyleSheet(
@@ -84,13 +84,17 @@ PolicyDialog::PolicyDialog(QWidget* parent, const QString& username, std::functi
     agree_->setFocus();
 }
 
-PolicyDialog::~PolicyDialog() { qApp->removeEventFilter(this); }
+PolicyDialog::~PolicyDialog() {
+    qApp->removeEventFilter(this);
+}
 
 void PolicyDialog::reject() {}
 
 void PolicyDialog::closeEvent(QCloseEvent* event) {
-    if (accepted_) event->accept();
-    else event->ignore();
+    if (accepted_)
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool PolicyDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -101,7 +105,9 @@ bool PolicyDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void PolicyDialog::on_tick(bool ticked) { accept_->setEnabled(ticked); }
+void PolicyDialog::on_tick(bool ticked) {
+    accept_->setEnabled(ticked);
+}
 
 void PolicyDialog::accept_policy() {
     guarded(this, "Database Error", [this] {
@@ -113,6 +119,12 @@ void PolicyDialog::accept_policy() {
         close();
         if (on_accept) on_accept();
     });
+}
+
+void PolicyDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // Hand the keyboard back to the window underneath, also where no window manager does it.
+    if (QWidget* p = parentWidget()) p->window()->activateWindow();
 }
 
 }  // namespace bunkhold::ui

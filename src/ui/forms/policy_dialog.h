@@ -25,6 +25,7 @@ public slots:
     void reject() override;  // Escape does nothing
 
 protected:
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

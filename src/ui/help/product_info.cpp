@@ -4,7 +4,9 @@
 
 namespace bunkhold::ui {
 
-QString section_rule() { return QString(44, QChar(0x2500)); }
+QString section_rule() {
+    return QString(44, QChar(0x2500));
+}
 
 namespace {
 // An empty line, the rule, an empty line, the heading, an empty line.
@@ -12,14 +14,17 @@ void section(QStringList& lines, const QString& heading) {
     lines << "" << section_rule() << "" << heading << "";
 }
 
-QString link(const QString& label, const QString& target) { return "[" + label + "](" + target + ")"; }
+QString link(const QString& label, const QString& target) {
+    return "[" + label + "](" + target + ")";
+}
 }  // namespace
 
 QString policy_text() {
     const QString site = link("quenmark.example", WEBSITE);
     const QString mail = link(EMAIL, "mailto:" + EMAIL);
     QStringList l;
-    l << "" << PRODUCT.toUpper() << "Policies, Terms & Agreements" << ""
+    l << "" << PRODUCT.toUpper() << "Policies, Terms & Agreements"
+      << ""
       << "Developer: " + MAKER << "Website: " + site << "Email: " + mail << "Effective Date: April 2026";
 
     section(l, "TERMS & CONDITIONS");
@@ -35,8 +40,9 @@ QString policy_text() {
       << "* The software is provided \"as is\", without warranties of any kind, express or implied."
       << ""
       << "Limitation of Liability:"
-      << "* " + MAKER + " is not liable for any loss of data, financial loss or other damages arising from the "
-                         "use of the software or from the inability to use it."
+      << "* " + MAKER +
+             " is not liable for any loss of data, financial loss or other damages arising from the "
+             "use of the software or from the inability to use it."
       << ""
       << "Governing Law:"
       << "* These terms are governed by the laws of Pakistan.";
@@ -101,7 +107,8 @@ QString policy_text() {
 
 QString about_text() {
     QStringList l;
-    l << "" << PRODUCT << "About & Developer Information" << ""
+    l << "" << PRODUCT << "About & Developer Information"
+      << ""
       << "Developer: " + DEVELOPER << "Website: " + WEBSITE << "Email: " + EMAIL << "Phone: " + PHONE
       << "Version: " + VERSION;
 

@@ -26,7 +26,9 @@ TextView::TextView(QWidget* parent, const QFont& font) : QTextEdit(parent) {
     setStyleSheet("QTextEdit { background: white; color: black; border: 1px solid #808080; }");
 }
 
-int TextView::line_height() const { return QFontMetrics(font()).lineSpacing(); }
+int TextView::line_height() const {
+    return QFontMetrics(font()).lineSpacing();
+}
 
 void TextView::wheelEvent(QWheelEvent* event) {
     scroll_by_wheel(this, line_height(), event, wheel_remainder_);

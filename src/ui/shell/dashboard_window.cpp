@@ -17,7 +17,6 @@
 
 namespace bunkhold::ui {
 
-
 const QList<DashboardWindow::MenuEntry>& DashboardWindow::menu_entries() {
     static const QList<MenuEntry> entries = {
         {QStringLiteral("🏠"), "Dashboard", &DashboardWindow::refresh_dashboard},
@@ -42,7 +41,8 @@ const QList<DashboardWindow::MenuEntry>& DashboardWindow::menu_entries() {
     return entries;
 }
 
-DashboardWindow::DashboardWindow(QWidget* parent, const QString& username) : QWidget(parent), username_(username) {
+DashboardWindow::DashboardWindow(QWidget* parent, const QString& username)
+    : QWidget(parent), username_(username) {
     setObjectName("dashboardWindow");
     build_ui();
 }
@@ -88,8 +88,9 @@ void DashboardWindow::build_ui() {
     toggle_btn_ = new QPushButton(QStringLiteral("☰ Main Menu"), sidebar_);
     toggle_btn_->setObjectName("toggleSidebar");
     toggle_btn_->setFont(platform::font("Arial", 15));
-    toggle_btn_->setStyleSheet("#toggleSidebar { background: #34495E; color: white; border: none; padding: 10px 8px; }"
-                               "#toggleSidebar:focus { background: #3E5871; }");
+    toggle_btn_->setStyleSheet(
+        "#toggleSidebar { background: #34495E; color: white; border: none; padding: 10px 8px; }"
+        "#toggleSidebar:focus { background: #3E5871; }");
     side->addWidget(toggle_btn_);
     connect(toggle_btn_, &QPushButton::clicked, this, &DashboardWindow::toggle_sidebar);
 
@@ -124,15 +125,17 @@ void DashboardWindow::style_entry(const MenuButton& entry, bool expanded, int si
     const QString name = b->objectName();
     if (expanded) {
         b->setText(entry.icon + "   " + entry.label);
-        b->setStyleSheet(QStringLiteral("#%1 { background: #34495E; color: white; border: none; text-align: left;"
-                                        " padding: 5px %2px; } #%1:focus { background: #3E5871; }")
-                             .arg(name)
-                             .arg(side_space));
+        b->setStyleSheet(
+            QStringLiteral("#%1 { background: #34495E; color: white; border: none; text-align: left;"
+                           " padding: 5px %2px; } #%1:focus { background: #3E5871; }")
+                .arg(name)
+                .arg(side_space));
     } else {
         b->setText(entry.icon);
-        b->setStyleSheet(QStringLiteral("#%1 { background: #34495E; color: white; border: none; text-align: center;"
-                                        " padding: 5px 0px; } #%1:focus { background: #3E5871; }")
-                             .arg(name));
+        b->setStyleSheet(
+            QStringLiteral("#%1 { background: #34495E; color: white; border: none; text-align: center;"
+                           " padding: 5px 0px; } #%1:focus { background: #3E5871; }")
+                .arg(name));
     }
     b->setProperty("sideSpace", expanded ? side_space : 0);
 }
@@ -171,26 +174,64 @@ void DashboardWindow::change_page(const PageFactory& page) {
     }
 }
 
-void DashboardWindow::open_entry(const QString& label) { change_page(page_factory(label)); }
+void DashboardWindow::open_entry(const QString& label) {
+    change_page(page_factory(label));
+}
 
-void DashboardWindow::build_dashboard() { open_entry("Dashboard"); }
-void DashboardWindow::refresh_dashboard() { build_dashboard(); }
-void DashboardWindow::open_students() { open_entry("Students"); }
-void DashboardWindow::open_rooms() { open_entry("Rooms"); }
-void DashboardWindow::open_meals() { open_entry("Meal Plans"); }
-void DashboardWindow::open_allocations() { open_entry("Allocations"); }
-void DashboardWindow::open_bookings() { open_entry("Bookings"); }
-void DashboardWindow::open_payments() { open_entry("Payments"); }
-void DashboardWindow::open_charges() { open_entry("Charges"); }
-void DashboardWindow::open_invoices() { open_entry("Invoices"); }
-void DashboardWindow::open_checkout() { open_entry("Checkout"); }
-void DashboardWindow::open_expenses() { open_entry("Expenses"); }
-void DashboardWindow::open_reports() { open_entry("Reports"); }
-void DashboardWindow::open_settings() { open_entry("Settings"); }
-void DashboardWindow::open_help() { open_entry("Help"); }
-void DashboardWindow::open_about() { open_entry("About"); }
-void DashboardWindow::open_policies() { open_entry("Policies"); }
-void DashboardWindow::open_logs() { open_entry("Logs"); }
+void DashboardWindow::build_dashboard() {
+    open_entry("Dashboard");
+}
+void DashboardWindow::refresh_dashboard() {
+    build_dashboard();
+}
+void DashboardWindow::open_students() {
+    open_entry("Students");
+}
+void DashboardWindow::open_rooms() {
+    open_entry("Rooms");
+}
+void DashboardWindow::open_meals() {
+    open_entry("Meal Plans");
+}
+void DashboardWindow::open_allocations() {
+    open_entry("Allocations");
+}
+void DashboardWindow::open_bookings() {
+    open_entry("Bookings");
+}
+void DashboardWindow::open_payments() {
+    open_entry("Payments");
+}
+void DashboardWindow::open_charges() {
+    open_entry("Charges");
+}
+void DashboardWindow::open_invoices() {
+    open_entry("Invoices");
+}
+void DashboardWindow::open_checkout() {
+    open_entry("Checkout");
+}
+void DashboardWindow::open_expenses() {
+    open_entry("Expenses");
+}
+void DashboardWindow::open_reports() {
+    open_entry("Reports");
+}
+void DashboardWindow::open_settings() {
+    open_entry("Settings");
+}
+void DashboardWindow::open_help() {
+    open_entry("Help");
+}
+void DashboardWindow::open_about() {
+    open_entry("About");
+}
+void DashboardWindow::open_policies() {
+    open_entry("Policies");
+}
+void DashboardWindow::open_logs() {
+    open_entry("Logs");
+}
 
 void DashboardWindow::toggle_sidebar() {
     if (sidebar_expanded_) {

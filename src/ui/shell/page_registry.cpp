@@ -61,7 +61,9 @@ const QMap<QString, PageFactory>& registry() {
 }
 }  // namespace
 
-PageFactory page_factory(const QString& entry) { return registry().value(entry); }
+PageFactory page_factory(const QString& entry) {
+    return registry().value(entry);
+}
 
 QWidget* build_page(const QString& entry, QWidget* parent, const QString& username) {
     PageFactory factory = page_factory(entry);

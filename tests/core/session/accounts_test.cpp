@@ -22,8 +22,10 @@ TEST_F(Accounts, RegisteringTheFirstAdminStoresTrimmedHashedFields) {
     EXPECT_EQ(session::register_admin(account), session::RegisterResult::Registered);
 
     auto db = test::open_main_db();
-    auto row = test::rows(db, "SELECT username, role, email, policy_accepted, created_date, hostel_name, password, "
-                              "recovery_word FROM user");
+    auto row =
+        test::rows(db,
+                   "SELECT username, role, email, policy_accepted, created_date, hostel_name, password, "
+                   "recovery_word FROM user");
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row[0][0], "alice");
     EXPECT_EQ(row[0][1], "Admin");
@@ -52,7 +54,8 @@ TEST_F(Accounts, RegistrationRefusesAnyBlankFieldAndDuplicateNames) {
     }
     int refused = 0;
     for (const auto& e : test::log_entries())
-        if (e[1] == "Register Failed" && e[2] == "Attempted admin registration with missing fields") ++refused;
+        if (e[1] == "Register Failed" && e[2] == "Attempted admin registration with missing fields")
+            ++refused;
     EXPECT_EQ(refused, 4);
 
     EXPECT_EQ(session::register_admin(full), session::RegisterResult::Registered);
@@ -70,8 +73,10 @@ TEST_F(Accounts, LoginOutcomesAreToldApartInTheLog) {
         std::string log_user, log_details;
     };
     const Case cases[] = {
-        {"", "pass123", LoginStatus::MissingFields, "SYSTEM", "Login attempted with missing username or password"},
-        {"Bob", "   ", LoginStatus::MissingFields, "SYSTEM", "Login attempted with missing username or password"},
+        {"", "pass123", LoginStatus::MissingFields, "SYSTEM",
+         "Login attempted with missing username or password"},
+        {"Bob", "   ", LoginStatus::MissingFields, "SYSTEM",
+         "Login attempted with missing username or password"},
         {"bob", "pass123", LoginStatus::UnknownUser, "bob", "Invalid username or password"},
         {"Bob", "pass1234", LoginStatus::WrongPassword, "Bob", "Incorrect password"},
     };
@@ -103,8 +108,9 @@ TEST_F(Accounts, AcceptingThePolicyMarksTheRowAndLogsTheCurrentUser) {
 
     // At registration nobody is logged in and the account does not exist yet.
     session::accept_policy("newcomer");
-    EXPECT_EQ(test::log_entries().back(),
-              (std::vector<std::string>{"Unknown", "Policy Accepted", "User accepted policy during registration"}));
+    EXPECT_EQ(
+        test::log_entries().back(),
+        (std::vector<std::string>{"Unknown", "Policy Accepted", "User accepted policy during registration"}));
 
     session::set_logged_in("Bob", "Staff", 1);
     session::accept_policy("Bob");

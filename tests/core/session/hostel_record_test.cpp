@@ -40,11 +40,12 @@ TEST_F(HostelRecord, RequiredFieldsAloneStoreTheHostelCurrencyAndUserCopies) {
     EXPECT_TRUE(r.follow_up_errors.empty());
 
     auto db = test::open_main_db();
-    auto row = test::rows(db, "SELECT hostel_name, owner_name, phone_number, email, address, city, description, "
-                              "established_year, area, postal_code FROM hostel");
+    auto row = test::rows(db,
+                          "SELECT hostel_name, owner_name, phone_number, email, address, city, description, "
+                          "established_year, area, postal_code FROM hostel");
     ASSERT_EQ(row.size(), 1u);
-    EXPECT_EQ(row[0], (std::vector<std::string>{"Maple House", "Sara", "0300", "m@example.org", "Street 1", "Kabul",
-                                                "", "<null>", "", ""}));
+    EXPECT_EQ(row[0], (std::vector<std::string>{"Maple House", "Sara", "0300", "m@example.org", "Street 1",
+                                                "Kabul", "", "<null>", "", ""}));
     EXPECT_EQ(test::rows(db, "SELECT DISTINCT hostel_name, city FROM user"),
               (std::vector<std::vector<std::string>>{{"Maple House", "Kabul"}}));
     EXPECT_EQ(store::load_setting("currency_code"), "AFN");
@@ -54,9 +55,10 @@ TEST_F(HostelRecord, RequiredFieldsAloneStoreTheHostelCurrencyAndUserCopies) {
     auto last = test::log_entries().back();
     EXPECT_EQ(last[0], "alice");
     EXPECT_EQ(last[1], "Hostel Added");
-    EXPECT_EQ(last[2], "New hostel added | Name: 'Maple House', Type: 'Boys', Owner: 'Sara', Phone: '0300', "
-                       "Email: 'm@example.org', City: 'Kabul', Country: 'Afghanistan', Currency: 'AFN', "
-                       "Address: 'Street 1'");
+    EXPECT_EQ(last[2],
+              "New hostel added | Name: 'Maple House', Type: 'Boys', Owner: 'Sara', Phone: '0300', "
+              "Email: 'm@example.org', City: 'Kabul', Country: 'Afghanistan', Currency: 'AFN', "
+              "Address: 'Street 1'");
 }
 
 TEST_F(HostelRecord, EstablishedYearIsAWholeNumberOrEmpty) {
@@ -93,9 +95,9 @@ TEST_F(HostelRecord, EstablishedYearIsAWholeNumberOrEmpty) {
 
 TEST_F(HostelRecord, RefusalsStoreNothing) {
     for (std::string session::HostelForm::*field :
-         {&session::HostelForm::hostel_name, &session::HostelForm::hostel_type, &session::HostelForm::owner_name,
-          &session::HostelForm::phone_number, &session::HostelForm::email, &session::HostelForm::country,
-          &session::HostelForm::address, &session::HostelForm::city}) {
+         {&session::HostelForm::hostel_name, &session::HostelForm::hostel_type,
+          &session::HostelForm::owner_name, &session::HostelForm::phone_number, &session::HostelForm::email,
+          &session::HostelForm::country, &session::HostelForm::address, &session::HostelForm::city}) {
         auto f = required_only();
         f.*field = "  ";
         EXPECT_EQ(session::save_hostel(f).status, HostelStatus::MissingFields);

@@ -59,7 +59,8 @@ TEST_F(Recovery, NewPasswordRules) {
         {"      x", "x", NewPasswordProblem::TooShort},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(session::check_new_password(c.password, c.confirm), c.expected) << c.password << "/" << c.confirm;
+        EXPECT_EQ(session::check_new_password(c.password, c.confirm), c.expected)
+            << c.password << "/" << c.confirm;
 }
 
 TEST_F(Recovery, ResetOfAVanishedAccountIsAnErrorNotASuccess) {

@@ -108,9 +108,9 @@ TEST_F(HostelScreen, RefusalsKeepTheFormAndStoreNothing) {
 }
 
 TEST_F(HostelScreen, ReturnWalksTheInputsInOrderAndSavesOnTheButton) {
-    const char* order[] = {"hostelName",  "hostelType", "ownerName", "phoneNumber", "hostelEmail",
-                           "establishedYear", "country", "description", "address", "city",
-                           "area",        "postalCode", "addHostelButton"};
+    const char* order[] = {
+        "hostelName",  "hostelType", "ownerName", "phoneNumber", "hostelEmail", "establishedYear", "country",
+        "description", "address",    "city",      "area",        "postalCode",  "addHostelButton"};
     EXPECT_EQ(QApplication::focusWidget()->objectName(), order[0]);
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -84,7 +84,7 @@ TEST_F(RegisterScreen, KeyboardWalkRegistersAfterThePolicyIsAccepted) {
     EXPECT_EQ(session::current_user(), "admin");
     // The dialog logs before the account exists.
     EXPECT_EQ(test::log_entries()[0], (std::vector<std::string>{"Unknown", "Policy Accepted",
-                                                               "User accepted policy during registration"}));
+                                                                "User accepted policy during registration"}));
     EXPECT_TRUE(test::has_log("Admin Registered", "Admin account 'admin' created successfully"));
 }
 

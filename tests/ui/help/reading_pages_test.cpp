@@ -37,7 +37,8 @@ TEST_F(ReadingPages, AboutTextStartsAtTheTopWithoutALogoAndCannotBeEdited) {
     QWidget parent;
     ui::AboutPage page(&parent);
     const QString text = page.text_area()->toPlainText();
-    EXPECT_TRUE(text.startsWith("\n" + ui::PRODUCT + "\nAbout & Developer Information\n")) << text.left(80).toStdString();
+    EXPECT_TRUE(text.startsWith("\n" + ui::PRODUCT + "\nAbout & Developer Information\n"))
+        << text.left(80).toStdString();
     EXPECT_TRUE(text.contains("Developer: Bunkhold Team | Quenmark\n"));
     EXPECT_FALSE(text.contains("Independent Solo Developer"));
     EXPECT_TRUE(text.contains("Version: v1.0 (April 2026)"));
@@ -76,10 +77,11 @@ TEST_F(ReadingPages, PoliciesShowTheSharedPolicyText) {
     ui::PoliciesPage page(&parent);
     EXPECT_EQ(page.text_area()->toPlainText(), ui::policy_text());
     const QString text = ui::policy_text();
-    EXPECT_TRUE(text.startsWith("\nBUNKHOLD HOSTEL MANAGEMENT SYSTEM (BHMS)\nPolicies, Terms & Agreements\n\n"
-                                "Developer: Quenmark\nWebsite: [quenmark.example](https://quenmark.example)\n"));
-    for (const char* heading : {"TERMS & CONDITIONS", "PRIVACY POLICY", "SECURITY POLICY", "ACCEPTABLE USE POLICY",
-                                "FINAL ACKNOWLEDGMENT"})
+    EXPECT_TRUE(
+        text.startsWith("\nBUNKHOLD HOSTEL MANAGEMENT SYSTEM (BHMS)\nPolicies, Terms & Agreements\n\n"
+                        "Developer: Quenmark\nWebsite: [quenmark.example](https://quenmark.example)\n"));
+    for (const char* heading : {"TERMS & CONDITIONS", "PRIVACY POLICY", "SECURITY POLICY",
+                                "ACCEPTABLE USE POLICY", "FINAL ACKNOWLEDGMENT"})
         EXPECT_TRUE(text.contains("\n\n" + ui::section_rule() + "\n\n" + heading + "\n\n")) << heading;
     EXPECT_EQ(ui::section_rule().size(), 44);
     EXPECT_TRUE(page.text_area()->isReadOnly());

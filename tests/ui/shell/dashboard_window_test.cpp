@@ -92,7 +92,8 @@ TEST_F(MainWindow, EntriesReplaceThePageAndReopeningBuildsItAgain) {
     EXPECT_EQ(log_count("Dashboard Activities Loaded"), 1);
 
     click_entry("Students");
-    EXPECT_EQ(window->current_page()->findChild<QLabel*>("placeholderTitle")->text(), QStringLiteral("🧍 Students"));
+    EXPECT_EQ(window->current_page()->findChild<QLabel*>("placeholderTitle")->text(),
+              QStringLiteral("🧍 Students"));
     EXPECT_EQ(window->content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
 
     click_entry("About");
@@ -116,12 +117,14 @@ TEST_F(MainWindow, EntriesReplaceThePageAndReopeningBuildsItAgain) {
 
     // Other parts of the program open pages by name.
     window->open_bookings();
-    EXPECT_EQ(window->current_page()->findChild<QLabel*>("placeholderTitle")->text(), QStringLiteral("📚 Bookings"));
+    EXPECT_EQ(window->current_page()->findChild<QLabel*>("placeholderTitle")->text(),
+              QStringLiteral("📚 Bookings"));
 }
 
 TEST_F(MainWindow, APageThatFailsToBuildIsReportedAndTheSidebarStaysUsable) {
     open_as("sam", "Staff");
-    window->change_page([](QWidget*, const QString&) -> QWidget* { throw std::runtime_error("no such table: x"); });
+    window->change_page(
+        [](QWidget*, const QString&) -> QWidget* { throw std::runtime_error("no such table: x"); });
     EXPECT_EQ(dialogs.last().kind, BoxKind::Error);
     EXPECT_EQ(dialogs.last().title, "Open Page");
     EXPECT_EQ(dialogs.last().text, "Unable to open page:\nno such table: x");

@@ -76,8 +76,8 @@ TEST_F(FirstRun, TheKeyboardAloneLeadsFromTheFirstAdminToTheMainWindow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen<ui::AddHostelPage>() != nullptr; }, 2000));
     ASSERT_TRUE(test::wait_active(app.get()));
 
-    for (const char* text : {"Maple House", "", "Sara", "0300", "m@example.org", "", "", "", "Street 1", "Lahore",
-                             "", ""}) {
+    for (const char* text :
+         {"Maple House", "", "Sara", "0300", "m@example.org", "", "", "", "Street 1", "Lahore", "", ""}) {
         type(text);
         key(Qt::Key_Return);
     }
