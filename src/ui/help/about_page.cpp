@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
