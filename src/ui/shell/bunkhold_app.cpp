@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <iostream>
 
 #include "activity/log_store.h"
@@ -25,6 +26,7 @@
 #include "ui/forms/register_window.h"
 #include "ui/platform/dialogs.h"
 #include "ui/shell/dashboard_window.h"
+#include "util/paths.h"
 
 namespace bunkhold::ui {
 
@@ -55,6 +57,10 @@ BunkholdApp::BunkholdApp() : QWidget(nullptr) {
     auto* inner = new QVBoxLayout(container_);
     inner->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(container_);
+
+    // The default backup folder exists from the first start on.
+    std::error_code backup_dir_error;
+    std::filesystem::create_directories(util::default_backup_dir(), backup_dir_error);
 
     store::initialize_database();
     activity::initialize_db();

@@ -1,0 +1,24 @@
+#include "session/role_menus.h"
+
+namespace bunkhold::session {
+
+const std::map<std::string, std::set<std::string>> ROLE_MENUS = {
+    {"Admin",
+     {"Dashboard", "Students", "Rooms", "Meal Plans", "Allocations", "Bookings", "Payments", "Charges",
+      "Invoices", "Checkout", "Expenses", "Reports", "Settings", "Help", "About", "Policies", "Logs",
+      "Logout"}},
+    {"Manager",
+     {"Dashboard", "Students", "Rooms", "Meal Plans", "Allocations", "Bookings", "Payments", "Charges",
+      "Invoices", "Checkout", "Expenses", "About", "Policies", "Logout"}},
+    {"Staff",
+     {"Dashboard", "Students", "Rooms", "Meal Plans", "Allocations", "Bookings", "Payments", "Invoices",
+      "Checkout", "About", "Logout"}},
+};
+
+const std::set<std::string>& menu_labels(const std::string& role) {
+    static const std::set<std::string> none;
+    auto it = ROLE_MENUS.find(role);
+    return it == ROLE_MENUS.end() ? none : it->second;
+}
+
+}  // namespace bunkhold::session

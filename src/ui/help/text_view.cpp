@@ -1,0 +1,38 @@
+#include "ui/help/text_view.h"
+
+#include <QAbstractScrollArea>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace bunkhold::ui {
+
+void scroll_by_wheel(QAbstractScrollArea* area, int line_height, const QWheelEvent* event, int& remainder) {
+    remainder += event->angleDelta().y();
+    const int lines = remainder / 120;
+    remainder %= 120;
+    if (lines == 0) return;
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->value() - lines * line_height);
+}
+
+TextView::TextView(QWidget* parent, const QFont& font) : QTextEdit(parent) {
+    setFont(font);
+    setWordWrapMode(QTextOption::WordWrap);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setStyleSheet("QTextEdit { background: white; color: black; border: 1px solid #808080; }");
+}
+
+int TextView::line_height() const {
+    return QFontMetrics(font()).lineSpacing();
+}
+
+void TextView::wheelEvent(QWheelEvent* event) {
+    scroll_by_wheel(this, line_height(), event, wheel_remainder_);
+    event->accept();
+}
+
+}  // namespace bunkhold::ui

@@ -1,0 +1,74 @@
+#include "ui/shell/page_registry.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMap>
+#include <QVBoxLayout>
+
+#include "ui/dashboard/dashboard_ui.h"
+#include "ui/help/about_page.h"
+#include "ui/help/policies_page.h"
+#include "ui/platform/fonts.h"
+#include "util/error.h"
+
+namespace bunkhold::ui {
+
+namespace {
+template <class Page>
+PageFactory page() {
+    return [](QWidget* parent, const QString& username) -> QWidget* { return new Page(parent, username); };
+}
+
+// A plain frame with the page's title, for the pages that are not in the program yet.
+PageFactory placeholder(const QString& title) {
+    return [title](QWidget* parent, const QString&) -> QWidget* {
+        auto* frame = new QFrame(parent);
+        frame->setObjectName("placeholderPage");
+        frame->setAttribute(Qt::WA_StyledBackground, true);
+        frame->setStyleSheet("#placeholderPage { background: #F4F6F7; }");
+        auto* layout = new QVBoxLayout(frame);
+        auto* label = new QLabel(title, frame);
+        label->setObjectName("placeholderTitle");
+        label->setFont(platform::font("Arial", 18, true));
+        label->setStyleSheet("color: #2C3E50;");
+        layout->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
+        layout->addStretch(1);
+        return frame;
+    };
+}
+
+const QMap<QString, PageFactory>& registry() {
+    static const QMap<QString, PageFactory> table = {
+        {"Dashboard", page<DashboardUI>()},
+        {"Students", placeholder(QStringLiteral("🧍 Students"))},
+        {"Rooms", placeholder(QStringLiteral("🛏 Rooms"))},
+        {"Meal Plans", placeholder(QStringLiteral("🍽 Meal Plans"))},
+        {"Allocations", placeholder(QStringLiteral("📋 Allocations"))},
+        {"Bookings", placeholder(QStringLiteral("📚 Bookings"))},
+        {"Payments", placeholder(QStringLiteral("💰 Payments"))},
+        {"Charges", placeholder(QStringLiteral("💼 Charges"))},
+        {"Invoices", placeholder(QStringLiteral("📄 Invoices"))},
+        {"Checkout", placeholder(QStringLiteral("📦 Checkout"))},
+        {"Expenses", placeholder(QStringLiteral("💸 Expenses"))},
+        {"Reports", placeholder(QStringLiteral("📊 Reports"))},
+        {"Settings", placeholder(QStringLiteral("⚙️ Settings"))},
+        {"Help", placeholder(QStringLiteral("💡 Help"))},
+        {"About", page<AboutPage>()},
+        {"Policies", page<PoliciesPage>()},
+        {"Logs", placeholder(QStringLiteral("📜 Logs"))},
+    };
+    return table;
+}
+}  // namespace
+
+PageFactory page_factory(const QString& entry) {
+    return registry().value(entry);
+}
+
+QWidget* build_page(const QString& entry, QWidget* parent, const QString& username) {
+    PageFactory factory = page_factory(entry);
+    if (!factory) throw Error("No page for \"" + entry.toStdString() + "\".");
+    return factory(parent, username);
+}
+
+}  // namespace bunkhold::ui

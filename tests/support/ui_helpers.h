@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace bunkhold::test {
+
+// The messages of the toasts on screen, newest last.
+QStringList visible_toasts();
+
+// Runs the deletions the program deferred (screens and pages it replaced).
+void process_deletes();
+
+// Makes a shown window the application's active window and waits until the program sees it so.
+bool wait_active(QWidget* window);
+
+// A shown top-level window of type T (a dialog the program opened), or nullptr.
+template <class T>
+T* visible_window() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
+    return nullptr;
+}
+
+// A shown, active top-level window with a layout, to host one screen in a test.
+class ScreenHost : public QWidget {
+public:
+    ScreenHost();
+    // Puts the screen in and makes the window active, as the root window would.
+    void put(QWidget* screen);
+};
+
+}  // namespace bunkhold::test

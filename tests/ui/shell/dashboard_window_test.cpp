@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "session/state.h"
+#include "support/db_inspect.h"
+#include "support/temp_home.h"
+#include "support/ui_helpers.h"
+#include "ui/dashboard/dashboard_ui.h"
+#include "ui/help/about_page.h"
+#include "ui/help/policies_page.h"
+#include "ui/shell/dashboard_window.h"
+
+using namespace bunkhold;
+using test::BoxKind;
+
+namespace {
+
+class MainWindow : public test::AppTest {
+protected:
+    ui::DashboardWindow* open_as(const std::string& user, const std::string& role) {
+        session::set_logged_in(user, role, 1);
+        host = std::make_unique<test::ScreenHost>();
+        window = new ui::DashboardWindow(host.get(), QString::fromStdString(user));
+        host->put(window);
+        return window;
+    }
+    void TearDown() override {
+        host.reset();
+        AppTest::TearDown();
+    }
+    QStringList sidebar_labels() {
+        QStringList out;
+        for (const auto& b : window->menu_buttons()) out << b.label;
+        return out;
+    }
+    void click_entry(const QString& label) {
+        for (const auto& b : window->menu_buttons())
+            if (b.label == label) return QTest::mouseClick(b.button, Qt::LeftButton);
+        ADD_FAILURE() << "no sidebar entry " << label.toStdString();
+    }
+    int log_count(const std::string& action) {
+        int n = 0;
+        for (const auto& e : test::log_entries())
+            if (e[1] == action) ++n;
+        return n;
+    }
+
+    std::unique_ptr<test::ScreenHost> host;
+    ui::DashboardWindow* window = nullptr;
+};
+
+TEST_F(MainWindow, TheSidebarShowsTheRolesEntriesInOrder) {
+    const QStringList all = {"Dashboard", "Students", "Rooms",    "Meal Plans", "Allocations", "Bookings",
+                             "Payments",  "Charges",  "Invoices", "Checkout",   "Expenses",    "Reports",
+                             "Settings",  "Help",     "About",    "Policies",   "Logs",        "Logout"};
+    struct Case {
+        const char* role;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        {"Admin", all},
+        {"Manager",
+         {"Dashboard", "Students", "Rooms", "Meal Plans", "Allocations", "Bookings", "Payments", "Charges",
+          "Invoices", "Checkout", "Expenses", "About", "Policies", "Logout"}},
+        {"Staff",
+         {"Dashboard", "Students", "Rooms", "Meal Plans", "Allocations", "Bookings", "Payments", "Invoices",
+          "Checkout", "About", "Logout"}},
+        {"Guest", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        open_as("sam", c.role);
+        EXPECT_EQ(sidebar_labels(), c.labels) << c.role;
+        EXPECT_EQ(window->findChild<QLabel*>("userLabel")->text(), QStringLiteral("👤 sam - %1").arg(c.role));
+        // The home dashboard is shown even without a single entry.
+        EXPECT_NE(qobject_cast<ui::DashboardUI*>(window->current_page()), nullptr) << c.role;
+    }
+    open_as("sam", "Admin");
+    const auto buttons = window->menu_buttons();
+    EXPECT_EQ(buttons[12].button->text(), QStringLiteral("⚙️   Settings"));
+    EXPECT_EQ(buttons[13].button->text(), QStringLiteral("💡    Help"));
+    EXPECT_EQ(buttons[15].button->text(), QStringLiteral(" P   Policies"));
+}
+
+TEST_F(MainWindow, EntriesReplaceThePageAndReopeningBuildsItAgain) {
+    open_as("sam", "Admin");
+    EXPECT_EQ(log_count("View Dashboard"), 1);
+    EXPECT_EQ(log_count("Dashboard Metrics Loaded"), 1);
+    EXPECT_EQ(log_count("Dashboard Activities Loaded"), 1);
+
+    click_entry("Students");
+    EXPECT_EQ(window->current_page()->findChild<QLabel*>("placeholderTitle")->text(),
+              QStringLiteral("🧍 Students"));
+    EXPECT_EQ(window->content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
+
+    click_entry("About");
+    auto* about = qobject_cast<ui::AboutPage*>(window->current_page());
+    ASSERT_NE(about, nullptr);
+    click_entry("About");
+    EXPECT_NE(window->current_page(), about);
+    test::process_deletes();
+    EXPECT_EQ(window->content()->findChildren<ui::AboutPage*>().size(), 1);
+    EXPECT_EQ(log_count("About Page"), 2);
+
+    click_entry("Policies");
+    EXPECT_NE(qobject_cast<ui::PoliciesPage*>(window->current_page()), nullptr);
+    click_entry("Dashboard");
+    EXPECT_EQ(log_count("View Dashboard"), 2);
+    for (const auto& e : test::log_entries()) {
+        if (e[1] == "About Page" || e[1] == "View Dashboard") {
+            EXPECT_EQ(e[0], "sam");
+        }
+    }
+
+    // Other parts of the program open pages by name.
+    window->open_bookings();
+    EXPECT_EQ(window->current_page()->findChild<QLabel*>("placeholderTitle")->text(),
+              QStringLiteral("📚 Bookings"));
+}
+
+TEST_F(MainWindow, APageThatFailsToBuildIsReportedAndTheSidebarStaysUsable) {
+    open_as("sam", "Staff");
+    window->change_page(
+        [](QWidget*, const QString&) -> QWidget* { throw std::runtime_error("no such table: x"); });
+    EXPECT_EQ(dialogs.last().kind, BoxKind::Error);
+    EXPECT_EQ(dialogs.last().title, "Open Page");
+    EXPECT_EQ(dialogs.last().text, "Unable to open page:\nno such table: x");
+    EXPECT_EQ(window->current_page(), nullptr);
+
+    click_entry("About");
+    EXPECT_NE(qobject_cast<ui::AboutPage*>(window->current_page()), nullptr);
+}
+
+TEST_F(MainWindow, CollapsingAndExpandingTheSidebar) {
+    open_as("sam", "Staff");
+    auto* toggle = window->findChild<QPushButton*>("toggleSidebar");
+    const auto first = window->menu_buttons().first();
+    EXPECT_EQ(first.button->property("sideSpace").toInt(), 9);
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_FALSE(window->sidebar_expanded());
+        EXPECT_EQ(window->sidebar()->width(), 60);
+        EXPECT_EQ(toggle->text(), QStringLiteral("☰"));
+        EXPECT_EQ(first.button->text(), QStringLiteral("🏠"));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_TRUE(window->sidebar_expanded());
+        EXPECT_EQ(window->sidebar()->width(), 135);
+        EXPECT_EQ(toggle->text(), QStringLiteral("☰ Main Menu"));
+        EXPECT_EQ(first.button->text(), QStringLiteral("🏠   Dashboard"));
+        EXPECT_EQ(first.button->property("sideSpace").toInt(), 12);
+    }
+}
+
+TEST_F(MainWindow, AnsweringNoToLogoutKeepsEverything) {
+    open_as("sam", "Staff");
+    dialogs.next_answer(test::Answer::No);
+    click_entry("Logout");
+    EXPECT_EQ(dialogs.last().title, "Logout");
+    EXPECT_EQ(dialogs.last().text, "Are you sure you want to logout?");
+    EXPECT_EQ(session::current_user(), "sam");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(test::has_log("Logout Cancelled", "User cancelled logout confirmation"));
+}
+
+}  // namespace
