@@ -17,7 +17,9 @@ const std::string& word_hash() {
 }
 }  // namespace
 
-std::string seeded_password() { return "secret123"; }
+std::string seeded_password() {
+    return "secret123";
+}
 
 long long seed_user(const std::string& username, const std::string& role, const std::string& email) {
     auto db = store::connect_db();
@@ -35,9 +37,10 @@ long long seed_user(const std::string& username, const std::string& role, const 
 
 void seed_hostel(const std::string& name, const std::string& city) {
     auto db = store::connect_db();
-    SQLite::Statement q(db,
-                        "INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, address, city) "
-                        "VALUES (?, 'Boys', 'Owner', '0300', 'h@x.y', 'Street 1', ?)");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, address, city) "
+        "VALUES (?, 'Boys', 'Owner', '0300', 'h@x.y', 'Street 1', ?)");
     q.bind(1, name);
     q.bind(2, city);
     q.exec();
@@ -78,7 +81,8 @@ void seed_business_rows(long long user_id) {
     )");
     db.exec("INSERT INTO expenses (user_id, expense_type, expense_category, price) VALUES (" + uid +
             ", 'Repair', 'Maintenance', 100)");
-    db.exec("INSERT INTO reports (user_id, reports_type, category) VALUES (" + uid + ", 'Financial', 'Monthly')");
+    db.exec("INSERT INTO reports (user_id, reports_type, category) VALUES (" + uid +
+            ", 'Financial', 'Monthly')");
 }
 
 void seed_log(const std::string& user, const std::string& action, const std::string& details,

@@ -19,9 +19,15 @@ T* child(QObject* root, const QString& name) {
     return w;
 }
 
-// Clicks a button as a user would.
+// Clicks a button as a user would; a check box on its box, at the left, since a stretched one only
+// reacts on its box and label.
 inline void click(QObject* root, const QString& name) {
-    if (auto* b = child<QAbstractButton>(root, name)) QTest::mouseClick(b, Qt::LeftButton);
+    auto* b = child<QAbstractButton>(root, name);
+    if (!b) return;
+    if (b->isCheckable() && b->inherits("QCheckBox"))
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    else
+        QTest::mouseClick(b, Qt::LeftButton);
 }
 
 // Replaces a line edit's text by typing.

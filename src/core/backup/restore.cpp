@@ -17,11 +17,12 @@ namespace bunkhold::backup {
 namespace {
 
 // Tables every database of this program has had; the rest are added by the schema step after a restore.
-const char* const REQUIRED_TABLES[] = {"user",     "hostel", "student",    "room_type",    "room",      "bed",
-                                       "meal",     "allocation", "monthly_fees", "daily_fees", "payment"};
+const char* const REQUIRED_TABLES[] = {"user", "hostel",     "student",      "room_type",  "room",   "bed",
+                                       "meal", "allocation", "monthly_fees", "daily_fees", "payment"};
 
 util::TimePoint to_system(fs::file_time_type t) {
-    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(t));
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+        std::chrono::file_clock::to_sys(t));
 }
 
 std::string size_mb(std::uintmax_t bytes) {
@@ -45,7 +46,8 @@ std::vector<BackupEntry> load_backup_history() {
 
 std::optional<fs::path> find_backup(const std::string& file_name) {
     // Only a plain backup file name is taken, so no row can point outside the backup folder.
-    if (!is_backup_file_name(file_name) || fs::path(file_name).filename() != fs::path(file_name)) return std::nullopt;
+    if (!is_backup_file_name(file_name) || fs::path(file_name).filename() != fs::path(file_name))
+        return std::nullopt;
     fs::path p = get_configured_backup_dir() / file_name;
     std::error_code ec;
     if (!fs::is_regular_file(p, ec)) return std::nullopt;
@@ -68,7 +70,9 @@ void check_backup_file(const fs::path& file) {
     }
 }
 
-fs::path safety_copy_path() { return fs::path(util::main_db_path().string() + ".backup"); }
+fs::path safety_copy_path() {
+    return fs::path(util::main_db_path().string() + ".backup");
+}
 
 void restore_backup(const fs::path& backup_file) {
     check_backup_file(backup_file);

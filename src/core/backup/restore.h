@@ -11,9 +11,9 @@ namespace fs = std::filesystem;
 
 // One row of the backup history.
 struct BackupEntry {
-    std::string date;       // modification time, local, YYYY-MM-DD HH:MM:SS
+    std::string date;  // modification time, local, YYYY-MM-DD HH:MM:SS
     std::string file_name;
-    std::string size;       // "0.12 MB"
+    std::string size;  // "0.12 MB"
 };
 
 // The backups of the configured folder, newest date first; empty when the folder does not exist.

@@ -14,7 +14,9 @@ namespace bunkhold::settings {
 
 namespace {
 
-std::string text_or_empty(const SQLite::Column& c) { return c.isNull() ? std::string() : c.getString(); }
+std::string text_or_empty(const SQLite::Column& c) {
+    return c.isNull() ? std::string() : c.getString();
+}
 
 // Role and name of one account; throws when it does not exist (deleted meanwhile).
 std::pair<std::string, std::string> account_role(SQLite::Database& db, long long user_id) {
@@ -41,8 +43,9 @@ std::vector<UserAccount> list_users() {
     SQLite::Statement q(db, "SELECT user_id, username, role, email, created_date FROM user ORDER BY user_id");
     std::vector<UserAccount> out;
     while (q.executeStep())
-        out.push_back({q.getColumn(0).getInt64(), text_or_empty(q.getColumn(1)), text_or_empty(q.getColumn(2)),
-                       text_or_empty(q.getColumn(3)), text_or_empty(q.getColumn(4))});
+        out.push_back({q.getColumn(0).getInt64(), text_or_empty(q.getColumn(1)),
+                       text_or_empty(q.getColumn(2)), text_or_empty(q.getColumn(3)),
+                       text_or_empty(q.getColumn(4))});
     return out;
 }
 
@@ -94,10 +97,12 @@ void edit_user(long long user_id, const std::string& email, const std::string& r
     SQLite::Transaction tx(db);
     auto [name, old_role] = account_role(db, user_id);
     if (role != "Admin" && is_last_admin(db, old_role))
-        throw Refused("'" + name + "' is the last account with the role Admin, so its role cannot be "
-                              "changed. Give another account the role Admin first.");
-    SQLite::Statement upd(db, hash.empty() ? "UPDATE user SET email = ?, role = ? WHERE user_id = ?"
-                                           : "UPDATE user SET email = ?, role = ?, password = ? WHERE user_id = ?");
+        throw Refused("'" + name +
+                      "' is the last account with the role Admin, so its role cannot be "
+                      "changed. Give another account the role Admin first.");
+    SQLite::Statement upd(db, hash.empty()
+                                  ? "UPDATE user SET email = ?, role = ? WHERE user_id = ?"
+                                  : "UPDATE user SET email = ?, role = ?, password = ? WHERE user_id = ?");
     upd.bind(1, mail);
     upd.bind(2, role);
     if (hash.empty()) {

@@ -12,10 +12,10 @@ inline constexpr int BACKUP_RETENTION_MIN = 1, BACKUP_RETENTION_MAX = 90;
 
 // The four application settings as stored (defaults where a key is missing).
 struct AppSettings {
-    bool auto_backup = false;           // auto_backup is exactly "1"
+    bool auto_backup = false;  // auto_backup is exactly "1"
     std::string log_retention = "90";
     std::string backup_retention = "15";
-    std::string backup_folder;          // as stored; the default folder's path when missing
+    std::string backup_folder;  // as stored; the default folder's path when missing
 };
 
 // Reads the four keys; creates app_settings when missing. Never fails: defaults stand in.

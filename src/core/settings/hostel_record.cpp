@@ -11,7 +11,9 @@
 namespace bunkhold::settings {
 
 namespace {
-std::string text_or_empty(const SQLite::Column& c) { return c.isNull() ? std::string() : c.getString(); }
+std::string text_or_empty(const SQLite::Column& c) {
+    return c.isNull() ? std::string() : c.getString();
+}
 }  // namespace
 
 HostelRecord read_hostel_record() {
@@ -22,9 +24,10 @@ HostelRecord read_hostel_record() {
                         "ORDER BY hostel_id LIMIT 1");
     HostelRecord r;
     if (!q.executeStep()) return r;
-    std::string* fields[] = {&r.hostel_name, &r.hostel_type, &r.established_year, &r.description,
-                             &r.owner_name,  &r.phone_number, &r.email,           &r.address,
-                             &r.city,        &r.area,         &r.postal_code};
+    std::string* fields[] = {&r.hostel_name, &r.hostel_type, &r.established_year,
+                             &r.description, &r.owner_name,  &r.phone_number,
+                             &r.email,       &r.address,     &r.city,
+                             &r.area,        &r.postal_code};
     for (int i = 0; i < 11; ++i) *fields[i] = text_or_empty(q.getColumn(i));
     return r;
 }
@@ -56,16 +59,21 @@ std::string save_hostel_settings(const HostelRecord& typed, const std::string& c
         long long id = exists ? find.getColumn(0).getInt64() : 0;
         find.reset();
         SQLite::Statement write(
-            db, exists ? "UPDATE hostel SET hostel_name = ?, hostel_type = ?, established_year = ?, description = ?, "
-                         "owner_name = ?, phone_number = ?, email = ?, address = ?, city = ?, area = ?, "
-                         "postal_code = ? WHERE hostel_id = ?"
-                       : "INSERT INTO hostel (hostel_name, hostel_type, established_year, description, owner_name, "
-                         "phone_number, email, address, city, area, postal_code) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            db,
+            exists
+                ? "UPDATE hostel SET hostel_name = ?, hostel_type = ?, established_year = ?, description = "
+                  "?, "
+                  "owner_name = ?, phone_number = ?, email = ?, address = ?, city = ?, area = ?, "
+                  "postal_code = ? WHERE hostel_id = ?"
+                : "INSERT INTO hostel (hostel_name, hostel_type, established_year, description, owner_name, "
+                  "phone_number, email, address, city, area, postal_code) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         write.bind(1, r.hostel_name);
         write.bind(2, r.hostel_type);
-        if (r.established_year.empty()) write.bind(3);
-        else write.bind(3, static_cast<std::int64_t>(std::stoll(r.established_year)));
+        if (r.established_year.empty())
+            write.bind(3);
+        else
+            write.bind(3, static_cast<std::int64_t>(std::stoll(r.established_year)));
         write.bind(4, r.description);
         write.bind(5, r.owner_name);
         write.bind(6, r.phone_number);

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "backup/backup.h"
 #include "activity/log_store.h"
+#include "backup/backup.h"
 #include "settings/app_settings.h"
 #include "store/db.h"
 #include "store/schema.h"
@@ -20,17 +20,32 @@ namespace fs = std::filesystem;
 const std::vector<std::string> DB_INFO_TABLES = {"user",       "student", "room",     "bed",
                                                  "allocation", "payment", "expenses", "monthly_fees"};
 
-const std::vector<std::string> STATS_TABLES = {"user",       "student",     "room_type", "room",     "bed",
-                                               "meal",       "allocation",  "payment",   "expenses", "monthly_fees",
-                                               "daily_fees", "reports",     "student_documents"};
+const std::vector<std::string> STATS_TABLES = {
+    "user",       "student",    "room_type",        "room",     "bed",
+    "meal",       "allocation", "payment",          "expenses", "monthly_fees",
+    "daily_fees", "reports",    "student_documents"};
 
 // The rows that point at students, rooms, beds, meals, allocations, fees and payments go with them, so
 // no old row can attach itself to a new one that takes over a restarted id.
-const std::vector<std::string> CLEARED_TABLES = {
-    "student_documents", "payment_receipts", "daily_fees", "monthly_fees",   "payment",
-    "allocation",        "expenses",         "bed",        "room",           "room_type",
-    "meal",              "student",          "reports",    "booking",        "quick_booking",
-    "student_history",   "student_charges",  "charge_bills", "pending_charge_units"};
+const std::vector<std::string> CLEARED_TABLES = {"student_documents",
+                                                 "payment_receipts",
+                                                 "daily_fees",
+                                                 "monthly_fees",
+                                                 "payment",
+                                                 "allocation",
+                                                 "expenses",
+                                                 "bed",
+                                                 "room",
+                                                 "room_type",
+                                                 "meal",
+                                                 "student",
+                                                 "reports",
+                                                 "booking",
+                                                 "quick_booking",
+                                                 "student_history",
+                                                 "student_charges",
+                                                 "charge_bills",
+                                                 "pending_charge_units"};
 
 namespace {
 
@@ -153,8 +168,12 @@ int clear_temp_files() {
     std::error_code ec;
     if (!fs::is_directory(fs::symlink_status(root, ec))) return 0;
 
-    std::vector<fs::path> kept = {util::database_dir(),   util::students_dir(), util::student_documents_dir(),
-                                  util::receipts_dir(),   util::reports_dir(),  util::default_backup_dir(),
+    std::vector<fs::path> kept = {util::database_dir(),
+                                  util::students_dir(),
+                                  util::student_documents_dir(),
+                                  util::receipts_dir(),
+                                  util::reports_dir(),
+                                  util::default_backup_dir(),
                                   backup::get_configured_backup_dir()};
     auto is_kept = [&](const fs::path& dir) {
         for (const auto& k : kept)
@@ -174,7 +193,8 @@ int clear_temp_files() {
         }
         if (!fs::is_regular_file(status)) continue;
         const std::string name = it->path().filename().string();
-        if (!(util::ends_with(name, ".tmp") || util::ends_with(name, ".bak") || util::ends_with(name, ".log")))
+        if (!(util::ends_with(name, ".tmp") || util::ends_with(name, ".bak") ||
+              util::ends_with(name, ".log")))
             continue;
         if (it->path().parent_path().string().find("database") != std::string::npos) continue;
         fs::remove(it->path());
@@ -203,7 +223,8 @@ void factory_reset() {
     {
         SQLite::Database db = store::connect_direct();
         SQLite::Transaction tx(db);
-        for (const auto& t : user_tables(db, false)) db.exec("DROP TABLE IF EXISTS " + util::quote_identifier(t));
+        for (const auto& t : user_tables(db, false))
+            db.exec("DROP TABLE IF EXISTS " + util::quote_identifier(t));
         // The sequence table cannot be dropped; emptied, every id starts again at 1.
         if (store::table_exists(db, "sqlite_sequence")) db.exec("DELETE FROM sqlite_sequence");
         tx.commit();

@@ -81,7 +81,8 @@ LogsPage::LogsPage(QWidget* parent, const QString& username) : QWidget(parent), 
         layout->addWidget(denied);
         layout->addWidget(why);
         layout->addStretch();
-        log_action(log_user(), "Attempted Access to Logs", "Tried to access logs page without sufficient permissions");
+        log_action(log_user(), "Attempted Access to Logs",
+                   "Tried to access logs page without sufficient permissions");
         return;
     }
 
@@ -230,8 +231,10 @@ void LogsPage::export_csv() {
         return;
     }
     const QString suggested = QString::fromStdString(
-        (util::home_dir() / ("logs_export_" + util::format_local(util::now(), "%Y%m%d_%H%M%S") + ".csv")).string());
-    QString path = platform::get_save_file_name(this, "Export Logs", suggested, "CSV files (*.csv);;All files (*.*)");
+        (util::home_dir() / ("logs_export_" + util::format_local(util::now(), "%Y%m%d_%H%M%S") + ".csv"))
+            .string());
+    QString path =
+        platform::get_save_file_name(this, "Export Logs", suggested, "CSV files (*.csv);;All files (*.*)");
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += ".csv";
     try {

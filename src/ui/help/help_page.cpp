@@ -64,40 +64,40 @@ void formats_for(Style style, QTextCharFormat& ch, QTextBlockFormat& block) {
         block.setBottomMargin(4);
     };
     switch (style) {
-    case Style::Plain:
-        break;
-    case Style::H1:
-        ch.setFont(platform::font(FAMILY, 14, true));
-        ch.setForeground(QColor("#1A2332"));
-        block.setTopMargin(8);
-        block.setBottomMargin(6);
-        break;
-    case Style::H2:
-        ch.setFont(platform::font(FAMILY, 12, true));
-        ch.setForeground(QColor(ACCENT));
-        block.setTopMargin(6);
-        block.setBottomMargin(4);
-        break;
-    case Style::Bullet:
-    case Style::Step:
-        // First line at 22 pixels, wrapped lines at 40.
-        block.setLeftMargin(40);
-        block.setTextIndent(-18);
-        block.setTopMargin(style == Style::Bullet ? 1 : 2);
-        break;
-    case Style::Note:
-        boxed("#7A5C00", "#FFF8E1", true);
-        break;
-    case Style::Warn:
-        boxed("#922B21", "#FDECEA", false);
-        break;
-    case Style::Muted: {
-        QFont f = platform::font(FAMILY, 10);
-        f.setItalic(true);
-        ch.setFont(f);
-        ch.setForeground(QColor(MUTED));
-        break;
-    }
+        case Style::Plain:
+            break;
+        case Style::H1:
+            ch.setFont(platform::font(FAMILY, 14, true));
+            ch.setForeground(QColor("#1A2332"));
+            block.setTopMargin(8);
+            block.setBottomMargin(6);
+            break;
+        case Style::H2:
+            ch.setFont(platform::font(FAMILY, 12, true));
+            ch.setForeground(QColor(ACCENT));
+            block.setTopMargin(6);
+            block.setBottomMargin(4);
+            break;
+        case Style::Bullet:
+        case Style::Step:
+            // First line at 22 pixels, wrapped lines at 40.
+            block.setLeftMargin(40);
+            block.setTextIndent(-18);
+            block.setTopMargin(style == Style::Bullet ? 1 : 2);
+            break;
+        case Style::Note:
+            boxed("#7A5C00", "#FFF8E1", true);
+            break;
+        case Style::Warn:
+            boxed("#922B21", "#FDECEA", false);
+            break;
+        case Style::Muted: {
+            QFont f = platform::font(FAMILY, 10);
+            f.setItalic(true);
+            ch.setFont(f);
+            ch.setForeground(QColor(MUTED));
+            break;
+        }
     }
 }
 
@@ -111,7 +111,8 @@ TopicLabel::TopicLabel(const QString& title, QWidget* parent) : QLabel("   " + t
 }
 
 void TopicLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked(title_);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked(title_);
     QLabel::mouseReleaseEvent(event);
 }
 
@@ -224,7 +225,8 @@ void HelpPage::build_ui() {
     clear->setObjectName("helpClearButton");
     clear->setFont(platform::font(FAMILY, 9));
     clear->setCursor(Qt::PointingHandCursor);
-    clear->setStyleSheet("QPushButton { color: white; background: #BDC3C7; border: none; padding: 4px 10px; }");
+    clear->setStyleSheet(
+        "QPushButton { color: white; background: #BDC3C7; border: none; padding: 4px 10px; }");
     search_row->addWidget(clear);
     search_row->addStretch();
     col->addLayout(search_row);
@@ -311,7 +313,8 @@ void HelpPage::clear_search() {
 
 void HelpPage::hover(TopicLabel* l, bool entering) {
     if (l->title() == current_topic_) return;
-    l->setStyleSheet("QLabel { color: " + SIDEBAR_FG + "; background: " + (entering ? HOVER_BG : SIDEBAR_BG) + "; }");
+    l->setStyleSheet("QLabel { color: " + SIDEBAR_FG + "; background: " + (entering ? HOVER_BG : SIDEBAR_BG) +
+                     "; }");
 }
 
 std::vector<std::pair<int, int>> HelpPage::search_hits() const {

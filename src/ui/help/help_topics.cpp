@@ -37,9 +37,12 @@ HelpTopics build_topics() {
             .muted("Website: " + WEBSITE + "    |    Email: " + EMAIL)
             .muted("Effective: " + EFFECTIVE)
             .gap()
-            .p("Bunkhold keeps everything a student hostel needs in one place on this computer: the rooms and "
-               "beds, the students with their photos and documents, bookings and allocations, the fees each stay "
-               "accrues, payments with receipts and invoices, extra charges, expenses, reports and the activity "
+            .p("Bunkhold keeps everything a student hostel needs in one place on this computer: the rooms "
+               "and "
+               "beds, the students with their photos and documents, bookings and allocations, the fees each "
+               "stay "
+               "accrues, payments with receipts and invoices, extra charges, expenses, reports and the "
+               "activity "
                "log. It works without an internet connection.")
             .gap()
             .h2("How to use this Help page")
@@ -54,43 +57,50 @@ HelpTopics build_topics() {
         Topic()
             .h1("First-time setup")
             .p("The first start walks you through three screens, one after the other:")
-            .step("1. Register the first administrator: a username, a password, an e-mail address and a recovery "
+            .step("1. Register the first administrator: a username, a password, an e-mail address and a "
+                  "recovery "
                   "word, then accept the policies.")
             .step("2. Register the hostel: its name, type, owner, contact details, address and country. The "
                   "country sets the currency that every amount is shown in.")
             .step("3. Log in with the administrator's username and password.")
-            .step("4. Check the room types and meal plans (a set of defaults is already there), then add your "
-                  "rooms with their beds under \"Rooms\".")
+            .step(
+                "4. Check the room types and meal plans (a set of defaults is already there), then add your "
+                "rooms with their beds under \"Rooms\".")
             .step("5. Now add students and allocate them to beds.")
             .gap()
-            .note("Forgot a password? The login screen's password recovery resets it with the account's recovery "
+            .note("Forgot a password? The login screen's password recovery resets it with the account's "
+                  "recovery "
                   "word."));
 
     add("Dashboard",
         Topic()
             .h1("Dashboard overview")
             .p("The dashboard is the first page after every login. It shows the hostel at a glance:")
-            .b("figures such as students, rooms, occupied and available beds, and the money received and owed;")
+            .b("figures such as students, rooms, occupied and available beds, and the money received and "
+               "owed;")
             .b("charts of bed occupancy and payments;")
             .b("alerts and the most recent activity.")
             .gap()
             .p("The sidebar on the left leads to every page your role may open. \"☰ Main Menu\" folds the "
                "sidebar down to its icons and opens it again.")
-            .note("The figures are read each time the dashboard is opened; click \"Dashboard\" to refresh them."));
+            .note("The figures are read each time the dashboard is opened; click \"Dashboard\" to refresh "
+                  "them."));
 
     add("Students",
         Topic()
             .h1("Managing students")
             .p("The \"Students\" page lists every student with a search box above the list.")
             .h2("Adding a student")
-            .step("1. Click Add and fill in the personal details: name, father's name, gender, date of birth, "
-                  "national ID, contact details, college and the emergency contact.")
+            .step(
+                "1. Click Add and fill in the personal details: name, father's name, gender, date of birth, "
+                "national ID, contact details, college and the emergency contact.")
             .step("2. Choose a photo and the documents you hold (ID card, admission letter and the like).")
             .step("3. Save. The student starts as \"Inactive\" until a bed is booked or allocated.")
             .h2("Editing and finding students")
             .b("Select a student and click Edit to change the details, photo or documents.")
             .b("Type part of a name, phone or ID number in the search box to narrow the list.")
-            .b("Photos and documents are kept in Documents/Bunkhold/Students/, one folder per student named by "
+            .b("Photos and documents are kept in Documents/Bunkhold/Students/, one folder per student named "
+               "by "
                "the full name and the national ID.")
             .gap()
             .warn("Fields marked with * are required; fill them before saving."));
@@ -101,7 +111,8 @@ HelpTopics build_topics() {
             .p("The \"Rooms\" section has a tab for each part of the room catalogue.")
             .b("Room types: each type has a daily and a monthly price, used as the rent of a stay.")
             .b("Rooms: a room number, its room type and the number of beds; the beds are numbered from 1.")
-            .b("Bed status: \"Available\" (free), \"Booked\" (held for a booking), \"Occupied\" (a student lives "
+            .b("Bed status: \"Available\" (free), \"Booked\" (held for a booking), \"Occupied\" (a student "
+               "lives "
                "there) and \"Out of Order\" (not in use).")
             .b("On the room overview free beds are green, occupied beds red and beds out of order grey.")
             .gap()
@@ -110,7 +121,8 @@ HelpTopics build_topics() {
     add("Booking",
         Topic()
             .h1("Bookings: holding a bed before check-in")
-            .p("A booking holds a bed for a student who arrives later. While the booking is \"Active\" the bed "
+            .p("A booking holds a bed for a student who arrives later. While the booking is \"Active\" the "
+               "bed "
                "shows as \"Booked\" and cannot be given to anyone else.")
             .b("The \"Bookings\" page lists the bookings with their status, dates, amounts and token.")
             .b("\"Allocate Now\" turns an active booking into an allocation when the student arrives.")
@@ -124,7 +136,8 @@ HelpTopics build_topics() {
             .p("An allocation places a student on a bed.")
             .step("1. Open the allocation form and pick the student.")
             .step("2. Choose the room type, the room and a free bed.")
-            .step("3. Choose the meal plan and the payment cycle (\"Monthly\" or \"Daily\"), check the rent and "
+            .step("3. Choose the meal plan and the payment cycle (\"Monthly\" or \"Daily\"), check the rent "
+                  "and "
                   "the security deposit, and tick any extra charges.")
             .step("4. Save.")
             .h2("What an allocation changes")
@@ -132,7 +145,8 @@ HelpTopics build_topics() {
             .b("A booking that held the bed for this student becomes \"Allocated\".")
             .b("The first fee row, rent and security deposit with the meal price, is written for payment.")
             .gap()
-            .warn("A bed that another booking holds later on limits the expected check-out date: the stay must end "
+            .warn("A bed that another booking holds later on limits the expected check-out date: the stay "
+                  "must end "
                   "before that booking begins."));
 
     add("Checkout",
@@ -141,7 +155,8 @@ HelpTopics build_topics() {
             .step("1. Open \"Checkout\" and find the student's active allocation.")
             .step("2. Review what is still owed, settle it and note any remarks.")
             .step("3. Confirm the check-out.")
-            .p("The bed is released and becomes available again, the student is marked as checked out, and the "
+            .p("The bed is released and becomes available again, the student is marked as checked out, and "
+               "the "
                "allocation with its payments stays on record for history and reports.")
             .gap()
             .note("Students who have left are listed on the \"Checked Out Students\" tab of the check-out "
@@ -151,31 +166,36 @@ HelpTopics build_topics() {
         Topic()
             .h1("Payments and Invoices")
             .step("1. On \"Payments\" select the student; the unpaid fee rows of the allocation are listed.")
-            .step("2. Select one or more rows, choose the payment method and any discount, and pay. Each paid row "
+            .step("2. Select one or more rows, choose the payment method and any discount, and pay. Each "
+                  "paid row "
                   "gets its own invoice number.")
-            .step("3. \"Generate Receipt\" draws the receipt as a PDF; \"Preview Receipt\" or a double-click on a "
+            .step("3. \"Generate Receipt\" draws the receipt as a PDF; \"Preview Receipt\" or a double-click "
+                  "on a "
                   "receipt opens it.")
             .p("The \"Invoices\" page lists every payment with its invoice number and opens or redraws its "
                "receipt.")
             .gap()
-            .warn("Check the amount and the selected rows before you pay: a payment cannot be taken back in the "
+            .warn("Check the amount and the selected rows before you pay: a payment cannot be taken back in "
+                  "the "
                   "program."));
 
-    add("Meals",
-        Topic()
-            .h1("Meal plans")
-            .p("The \"Meal Plans\" page keeps the meal plans with their price. The plan \"None\" at price 0 is for "
-               "stays without meals.")
-            .b("Add, edit or delete a plan with the buttons above the list.")
-            .b("The allocation form offers every plan; its price is added to the rent, and on the daily cycle it "
-               "counts once per day of the stay.")
-            .gap()
-            .note("Changing a plan's price affects new allocations only."));
+    add("Meals", Topic()
+                     .h1("Meal plans")
+                     .p("The \"Meal Plans\" page keeps the meal plans with their price. The plan \"None\" at "
+                        "price 0 is for "
+                        "stays without meals.")
+                     .b("Add, edit or delete a plan with the buttons above the list.")
+                     .b("The allocation form offers every plan; its price is added to the rent, and on the "
+                        "daily cycle it "
+                        "counts once per day of the stay.")
+                     .gap()
+                     .note("Changing a plan's price affects new allocations only."));
 
     add("Expenses",
         Topic()
             .h1("Expense tracking")
-            .p("The \"Expenses\" page records what the hostel spends: the type, the category, a description, the "
+            .p("The \"Expenses\" page records what the hostel spends: the type, the category, a description, "
+               "the "
                "price and the date of each expense.")
             .b("Add an expense as soon as it is paid, so the totals stay current.")
             .b("Search the list by type, category, description, price or date, and edit or delete a wrong "
@@ -184,25 +204,28 @@ HelpTopics build_topics() {
             .gap()
             .note("Only the roles \"Admin\" and \"Manager\" open the expenses page."));
 
-    add("Reports",
-        Topic()
-            .h1("Reports")
-            .p("The \"Reports\" section (Admin only) has two tabs:")
-            .b("\"Report & Analysis\" shows figures and charts on screen.")
-            .b("\"Generate Report\" writes a report file: choose the report type, the date range and the level of "
-               "detail, then generate it as PDF or CSV.")
-            .p("Report files are saved in Documents/Bunkhold/BunkholdReports/ and listed in the section, from "
-               "where they can be opened.")
-            .gap()
-            .note("Reports read the data as it is when they are generated."));
+    add("Reports", Topic()
+                       .h1("Reports")
+                       .p("The \"Reports\" section (Admin only) has two tabs:")
+                       .b("\"Report & Analysis\" shows figures and charts on screen.")
+                       .b("\"Generate Report\" writes a report file: choose the report type, the date range "
+                          "and the level of "
+                          "detail, then generate it as PDF or CSV.")
+                       .p("Report files are saved in Documents/Bunkhold/BunkholdReports/ and listed in the "
+                          "section, from "
+                          "where they can be opened.")
+                       .gap()
+                       .note("Reports read the data as it is when they are generated."));
 
     add("Activity Logs",
         Topic()
             .h1("Activity logs")
-            .p("Every page opening, search and action is recorded in the activity log with the user, the action, "
+            .p("Every page opening, search and action is recorded in the activity log with the user, the "
+               "action, "
                "details and the time.")
             .b("Open \"Logs\" (Admin only) to read it, newest first.")
-            .b("Filter by user, by action and by time range (today, the last 7 or 30 days, or your own range), "
+            .b("Filter by user, by action and by time range (today, the last 7 or 30 days, or your own "
+               "range), "
                "then click \"🔍 Apply\".")
             .b("\"📥 Export to CSV\" saves the entries shown to a file.")
             .b("Entries older than the log retention (Settings → System Settings) are removed automatically.")
@@ -215,7 +238,8 @@ HelpTopics build_topics() {
             .p("The \"Settings\" page has four tabs:")
             .b("🏢 General Settings: the hostel's details and the country, which sets the currency.")
             .b("👥 User Management: change your own password, and add, edit or delete user accounts.")
-            .b("⚙️ System Settings: database figures, automatic backup on exit, log and backup retention, the "
+            .b("⚙️ System Settings: database figures, automatic backup on exit, log and backup retention, "
+               "the "
                "backup folder, and maintenance tools.")
             .b("💾 Backup & Restore: make a backup now, see the backup history and restore a backup.")
             .gap()
@@ -248,27 +272,32 @@ HelpTopics build_topics() {
             .gap()
             .note("The token length and the default advance are set on the bookings page's Settings tab."));
 
-    add("Allocation Management",
-        Topic()
-            .h1("Allocation Management")
-            .p("The \"Allocations\" section lists every allocation.")
-            .b("Search by student, room or status to find an allocation.")
-            .b("Open an allocation to see its details: student, room and bed, meal plan, dates, rent, deposit "
-               "and payments.")
-            .b("An active allocation can be edited: change the room, bed, meal plan or dates; a change in rent "
-               "is settled with an adjustment.")
-            .gap()
-            .note("Checked-out allocations stay in the list for history."));
+    add("Allocation Management", Topic()
+                                     .h1("Allocation Management")
+                                     .p("The \"Allocations\" section lists every allocation.")
+                                     .b("Search by student, room or status to find an allocation.")
+                                     .b("Open an allocation to see its details: student, room and bed, meal "
+                                        "plan, dates, rent, deposit "
+                                        "and payments.")
+                                     .b("An active allocation can be edited: change the room, bed, meal plan "
+                                        "or dates; a change in rent "
+                                        "is settled with an adjustment.")
+                                     .gap()
+                                     .note("Checked-out allocations stay in the list for history."));
 
     add("Room Visualization",
         Topic()
             .h1("Room Visualization")
-            .p("The rooms-and-beds overview shows every room as a card with its beds as coloured tiles: green "
-               "for free, red for occupied, grey for out of order, and marked when a booking or token holds the "
+            .p("The rooms-and-beds overview shows every room as a card with its beds as coloured tiles: "
+               "green "
+               "for free, red for occupied, grey for out of order, and marked when a booking or token holds "
+               "the "
                "bed.")
-            .b("Filter the rooms (all, available only, occupied, out of order) or search by room number, student "
+            .b("Filter the rooms (all, available only, occupied, out of order) or search by room number, "
+               "student "
                "or token.")
-            .b("Click a bed to see its details in the panel at the right and act on it: allocate or book a free "
+            .b("Click a bed to see its details in the panel at the right and act on it: allocate or book a "
+               "free "
                "bed, fulfil a booking, open the student's file, or take a bed out of service and back.")
             .gap()
             .note("The overview is redrawn after every action, so it always shows the current state."));
@@ -277,7 +306,8 @@ HelpTopics build_topics() {
         Topic()
             .h1("Additional Charges (WiFi, Electricity, etc.)")
             .p("The \"Charges\" page handles fees beyond the rent.")
-            .b("Charge types: a name, a fixed amount or a price per unit (such as per unit of electricity), and "
+            .b("Charge types: a name, a fixed amount or a price per unit (such as per unit of electricity), "
+               "and "
                "whether bills are made automatically.")
             .b("Student charges: the charge types assigned to an allocation, with their own amount.")
             .b("Bills: each month's bill of an assigned charge; per-unit charges take the units used.")
@@ -291,7 +321,8 @@ HelpTopics build_topics() {
             .b("Admin: every page, including Reports, Settings, Help and Logs.")
             .b("Manager: the daily work plus Charges, Expenses and Policies.")
             .b("Staff: students, rooms, meal plans, allocations, bookings, payments, invoices and check-out.")
-            .p("Give each person an account of their own, so the activity log shows who did what. Accounts are "
+            .p("Give each person an account of their own, so the activity log shows who did what. Accounts "
+               "are "
                "managed in Settings → User Management.")
             .gap()
             .warn("Pages outside a role show \"Access Restricted\"; ask an administrator if you need one."));
@@ -326,7 +357,8 @@ HelpTopics build_topics() {
         Topic()
             .h1("Troubleshooting")
             .h2("I cannot log in")
-            .p("Usernames and passwords are case-sensitive. Use the password recovery on the login screen with your "
+            .p("Usernames and passwords are case-sensitive. Use the password recovery on the login screen "
+               "with your "
                "recovery word, or ask an administrator to set a new password.")
             .h2("Settings shows \"Access Restricted\"")
             .p("Only the role \"Admin\" opens Settings. A change of role takes effect at the next login.")
@@ -355,33 +387,31 @@ HelpTopics build_topics() {
             .h2("Q. How do I change the hostel's details?")
             .p("In Settings → General Settings; save to apply."));
 
-    add("Keyboard Shortcuts",
-        Topic()
-            .h1("Keyboard shortcuts")
-            .b("F11: switch full-screen mode on or off.")
-            .b("Esc: leave full-screen mode.")
-            .b("Ctrl + Q: close the program (you are asked first while logged in).")
-            .gap()
-            .note("These keys work on every screen of the program."));
+    add("Keyboard Shortcuts", Topic()
+                                  .h1("Keyboard shortcuts")
+                                  .b("F11: switch full-screen mode on or off.")
+                                  .b("Esc: leave full-screen mode.")
+                                  .b("Ctrl + Q: close the program (you are asked first while logged in).")
+                                  .gap()
+                                  .note("These keys work on every screen of the program."));
 
-    add("Contact Support",
-        Topic()
-            .h1("Contact support")
-            .b("📧 Email: " + EMAIL)
-            .b("📞 Phone: " + PHONE)
-            .b("🌐 Website: " + WEBSITE)
-            .b("👨‍💻 Developer: " + COMPANY)
-            .gap()
-            .p("When you write to us, please include:")
-            .b("a description of the problem;")
-            .b("the steps that lead to it;")
-            .b("a screenshot;")
-            .b("the program's version and your operating system.")
-            .gap()
-            .note("This helps us find and fix the problem quickly.")
-            .gap()
-            .h2("Thank you for using Bunkhold!")
-            .muted("— The " + COMPANY + " Team"));
+    add("Contact Support", Topic()
+                               .h1("Contact support")
+                               .b("📧 Email: " + EMAIL)
+                               .b("📞 Phone: " + PHONE)
+                               .b("🌐 Website: " + WEBSITE)
+                               .b("👨‍💻 Developer: " + COMPANY)
+                               .gap()
+                               .p("When you write to us, please include:")
+                               .b("a description of the problem;")
+                               .b("the steps that lead to it;")
+                               .b("a screenshot;")
+                               .b("the program's version and your operating system.")
+                               .gap()
+                               .note("This helps us find and fix the problem quickly.")
+                               .gap()
+                               .h2("Thank you for using Bunkhold!")
+                               .muted("— The " + COMPANY + " Team"));
 
     return topics;
 }

@@ -31,6 +31,8 @@ QLabel* text(QWidget* parent, const QString& s) {
     auto* l = new QLabel(s, parent);
     l->setWordWrap(true);
     l->setFixedWidth(600);
+    // Reserve the wrapped height up front; a scrolled tab would otherwise clip the last line.
+    l->setMinimumHeight(l->heightForWidth(600));
     return l;
 }
 
@@ -41,18 +43,20 @@ BackupRestoreTab::BackupRestoreTab(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
 
     QVBoxLayout* make = add_section(layout, "Backup Database");
-    make->addWidget(text(this, "Create a backup of your entire database. This includes all student records, "
-                               "payments, room allocations, and system settings. Backups are essential for data "
-                               "recovery in case of system failure or accidental data loss."));
+    make->addWidget(text(this,
+                         "Create a backup of your entire database. This includes all student records, "
+                         "payments, room allocations, and system settings. Backups are essential for data "
+                         "recovery in case of system failure or accidental data loss."));
     auto* create = new QPushButton("📁 Create Backup", this);
     create->setObjectName("createBackupButton");
     connect(create, &QPushButton::clicked, this, &BackupRestoreTab::create_backup);
     make->addWidget(create, 0, Qt::AlignLeft);
 
     QVBoxLayout* restore = add_section(layout, "Restore Database");
-    restore->addWidget(text(this, "Select a backup from the Backup History table below and click 'Restore from "
-                                  "Backup' to restore your database. This will replace all current data, so make "
-                                  "sure to create a fresh backup first."));
+    restore->addWidget(text(this,
+                            "Select a backup from the Backup History table below and click 'Restore from "
+                            "Backup' to restore your database. This will replace all current data, so make "
+                            "sure to create a fresh backup first."));
     auto* restore_button = new QPushButton("🔄 Restore from Backup", this);
     restore_button->setObjectName("restoreButton");
     connect(restore_button, &QPushButton::clicked, this,
@@ -72,7 +76,8 @@ BackupRestoreTab::BackupRestoreTab(QWidget* parent) : QWidget(parent) {
     history_->setWordWrap(false);
     history_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const int row_h = history_->verticalHeader()->defaultSectionSize();
-    history_->setFixedHeight(history_->horizontalHeader()->sizeHint().height() + 8 * row_h + 2 * history_->frameWidth());
+    history_->setFixedHeight(history_->horizontalHeader()->sizeHint().height() + 8 * row_h +
+                             2 * history_->frameWidth());
     hist->addWidget(history_);
 
     layout->addStretch();
@@ -98,7 +103,8 @@ void BackupRestoreTab::load_backup_history() {
 void BackupRestoreTab::create_backup() {
     try {
         const auto result = backup::write_backup(backup::RetentionTest::Manual);
-        activity::log_action(backup_log_user(), "Create Backup", "Backup created: " + result.path.filename().string());
+        activity::log_action(backup_log_user(), "Create Backup",
+                             "Backup created: " + result.path.filename().string());
         load_backup_history();
         platform::show_info(this, "Success",
                             "Backup created successfully!\n\nLocation:\n" + qs(result.path.string()));
@@ -111,7 +117,8 @@ void BackupRestoreTab::create_backup() {
 void BackupRestoreTab::restore_backup() {
     const int row = history_->currentRow();
     if (row < 0 || history_->selectionModel()->selectedRows().isEmpty()) {
-        platform::show_warning(this, "No Selection", "Please select a backup from the Backup History table first.");
+        platform::show_warning(this, "No Selection",
+                               "Please select a backup from the Backup History table first.");
         return;
     }
     const auto* date_item = history_->item(row, 0);
@@ -123,8 +130,9 @@ void BackupRestoreTab::restore_backup() {
     const QString name = name_item->text();
     const auto file = backup::find_backup(ss(name));
     if (!file) {
-        platform::show_error(this, "Error",
-                             "Backup file not found:\n" + qs((backup::get_configured_backup_dir() / ss(name)).string()));
+        platform::show_error(
+            this, "Error",
+            "Backup file not found:\n" + qs((backup::get_configured_backup_dir() / ss(name)).string()));
         return;
     }
     if (!platform::ask_yes_no(this, "Confirm Restore",

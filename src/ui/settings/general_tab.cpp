@@ -26,7 +26,8 @@ QString currency_text(const std::string& code, const std::string& symbol) {
 }
 }  // namespace
 
-GeneralSettingsTab::GeneralSettingsTab(QWidget* parent, const settings::HostelRecord& r, const QString& read_error)
+GeneralSettingsTab::GeneralSettingsTab(QWidget* parent, const settings::HostelRecord& r,
+                                       const QString& read_error)
     : QWidget(parent) {
     setObjectName("generalSettingsTab");
     auto* layout = new QVBoxLayout(this);
@@ -85,9 +86,8 @@ GeneralSettingsTab::GeneralSettingsTab(QWidget* parent, const settings::HostelRe
 
     auto* save = new QPushButton("Save Hostel Settings", this);
     save->setObjectName("saveHostelButton");
-    connect(save, &QPushButton::clicked, this, [this] {
-        guarded(this, "Error", [this] { save_general_settings(); });
-    });
+    connect(save, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { save_general_settings(); }); });
     layout->addWidget(save, 0, Qt::AlignLeft);
     layout->addStretch();
 }

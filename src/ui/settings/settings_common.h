@@ -14,8 +14,12 @@ namespace bunkhold::ui::settings_ui {
 // The user the settings page's log entries are recorded for: the logged-in user, "Unknown" when nobody.
 std::string log_user();
 
-inline QString qs(const std::string& s) { return QString::fromStdString(s); }
-inline std::string ss(const QString& s) { return s.toStdString(); }
+inline QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+inline std::string ss(const QString& s) {
+    return s.toStdString();
+}
 
 // A framed section with a bold title, added to `into`; fields go into the returned form layout.
 QFormLayout* add_form_section(QVBoxLayout* into, const QString& title, QGroupBox** box = nullptr);

@@ -47,7 +47,8 @@ void run(QWidget* parent, const QString& prefix, const std::function<void()>& bo
     }
 }
 
-QSpinBox* spin(QWidget* parent, const char* name, int low, int high, const std::string& stored, int fallback) {
+QSpinBox* spin(QWidget* parent, const char* name, int low, int high, const std::string& stored,
+               int fallback) {
     auto* s = new QSpinBox(parent);
     s->setObjectName(name);
     s->setRange(low, high);
@@ -113,8 +114,8 @@ SystemSettingsTab::SystemSettingsTab(QWidget* parent) : QWidget(parent) {
             &SystemSettingsTab::browse_backup_folder);
     app->addRow("Backup Folder:", folder_row);
     auto* save_row = new QHBoxLayout();
-    connect(button(this, save_row, "💾 Save Application Settings", "saveAppSettingsButton"), &QPushButton::clicked,
-            this, &SystemSettingsTab::save_app_settings);
+    connect(button(this, save_row, "💾 Save Application Settings", "saveAppSettingsButton"),
+            &QPushButton::clicked, this, &SystemSettingsTab::save_app_settings);
     save_row->addStretch();
     app->addRow(save_row);
 
@@ -134,14 +135,15 @@ SystemSettingsTab::SystemSettingsTab(QWidget* parent) : QWidget(parent) {
     QGroupBox* danger_box = nullptr;
     QVBoxLayout* danger = add_section(layout, "⚠️ Danger Zone", &danger_box);
     danger_box->setObjectName("dangerZone");
-    danger_box->setStyleSheet("QGroupBox#dangerZone { background: #FDEDEC; font-weight: bold; color: #C0392B; }"
-                              "QGroupBox#dangerZone::title { color: #C0392B; }");
+    danger_box->setStyleSheet(
+        "QGroupBox#dangerZone { background: #FDEDEC; font-weight: bold; color: #C0392B; }"
+        "QGroupBox#dangerZone::title { color: #C0392B; }");
     auto* warning = new QLabel("These actions are irreversible. Please create a backup first!", this);
     warning->setStyleSheet("font-style: italic; color: #922B21;");
     danger->addWidget(warning);
     auto* danger_row = new QHBoxLayout();
-    connect(button(this, danger_row, "🗑️ Clear All Data", "clearAllDataButton"), &QPushButton::clicked, this,
-            &SystemSettingsTab::clear_all_data);
+    connect(button(this, danger_row, "🗑️ Clear All Data", "clearAllDataButton"), &QPushButton::clicked,
+            this, &SystemSettingsTab::clear_all_data);
     connect(button(this, danger_row, "🔄 Factory Reset", "factoryResetButton"), &QPushButton::clicked, this,
             &SystemSettingsTab::reset_system);
     danger_row->addStretch();
@@ -179,7 +181,8 @@ void SystemSettingsTab::show_db_stats() {
 
 void SystemSettingsTab::browse_backup_folder() {
     const QString chosen = platform::get_existing_directory(
-        this, "Select a parent folder — 'Bunkhold Backups' will be created inside it", qs(util::home_dir().string()));
+        this, "Select a parent folder — 'Bunkhold Backups' will be created inside it",
+        qs(util::home_dir().string()));
     if (chosen.isEmpty()) return;
     backup_folder_->setText(qs(settings::backup_folder_in(ss(chosen))));
 }
@@ -225,8 +228,8 @@ void SystemSettingsTab::purge_old_logs() {
     run(this, "Failed to purge logs: ", [this] {
         const auto r = settings::purge_old_logs(ss(log_retention_->cleanText()));
         log_action(log_user(), "Purge Logs",
-                   "Deleted " + std::to_string(r.deleted) + " log entries older than " + std::to_string(r.days) +
-                       " days");
+                   "Deleted " + std::to_string(r.deleted) + " log entries older than " +
+                       std::to_string(r.days) + " days");
         platform::show_info(this, "Success",
                             QString("Purged %1 log entries older than %2 days.").arg(r.deleted).arg(r.days));
     });
@@ -250,9 +253,10 @@ void SystemSettingsTab::clear_all_data() {
 }
 
 void SystemSettingsTab::reset_system() {
-    if (!platform::ask_yes_no(this, "Factory Reset",
-                              "This will reset the entire system to factory defaults!\n\nAll data will be lost. "
-                              "Are you sure?"))
+    if (!platform::ask_yes_no(
+            this, "Factory Reset",
+            "This will reset the entire system to factory defaults!\n\nAll data will be lost. "
+            "Are you sure?"))
         return;
     try {
         settings::factory_reset();

@@ -95,8 +95,8 @@ void AddUserDialog::save_user() {
     close();
 }
 
-EditUserDialog::EditUserDialog(QWidget* parent, long long user_id, const QString& username, const QString& email,
-                               const QString& role)
+EditUserDialog::EditUserDialog(QWidget* parent, long long user_id, const QString& username,
+                               const QString& email, const QString& role)
     : QDialog(parent), user_id_(user_id) {
     setObjectName("editUserDialog");
     QFormLayout* form = nullptr;
@@ -117,7 +117,8 @@ EditUserDialog::EditUserDialog(QWidget* parent, long long user_id, const QString
     form->addRow("", note);
     auto* save = new QPushButton("💾 Save Changes", this);
     save->setObjectName("saveChangesButton");
-    connect(save, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { save_changes(); }); });
+    connect(save, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { save_changes(); }); });
     layout->addStretch();
     layout->addWidget(save, 0, Qt::AlignCenter);
 }

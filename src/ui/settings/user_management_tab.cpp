@@ -58,7 +58,8 @@ UserManagementTab::UserManagementTab(QWidget* parent, const QString& username)
     hint->setStyleSheet("color: grey; font-size: 8pt;");
     pw->addRow("", hint);
     auto* change = button(this, "🔐 Change Password", "changePasswordButton");
-    connect(change, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { change_password(); }); });
+    connect(change, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { change_password(); }); });
     auto* change_row = new QHBoxLayout();
     change_row->addWidget(change);
     change_row->addStretch();
@@ -81,8 +82,10 @@ UserManagementTab::UserManagementTab(QWidget* parent, const QString& username)
         buttons->addStretch();
         accounts->addLayout(buttons);
         connect(add, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { add_user(); }); });
-        connect(edit, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { edit_user(); }); });
-        connect(del, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { delete_user(); }); });
+        connect(edit, &QPushButton::clicked, this,
+                [this] { guarded(this, "Error", [this] { edit_user(); }); });
+        connect(del, &QPushButton::clicked, this,
+                [this] { guarded(this, "Error", [this] { delete_user(); }); });
         connect(refresh, &QPushButton::clicked, this, [this] { load_users(); });
 
         users_ = new QTableWidget(0, 5, this);
@@ -97,7 +100,8 @@ UserManagementTab::UserManagementTab(QWidget* parent, const QString& username)
         users_->setWordWrap(false);
         users_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         const int row_h = users_->verticalHeader()->defaultSectionSize();
-        users_->setFixedHeight(users_->horizontalHeader()->sizeHint().height() + 8 * row_h + 2 * users_->frameWidth());
+        users_->setFixedHeight(users_->horizontalHeader()->sizeHint().height() + 8 * row_h +
+                               2 * users_->frameWidth());
         accounts->addWidget(users_);
         load_users();
     }
@@ -145,21 +149,21 @@ void UserManagementTab::change_password() {
         return;
     }
     switch (result) {
-    case R::MissingFields:
-        platform::show_warning(this, "Validation Error", "Please fill all password fields");
-        return;
-    case R::Mismatch:
-        platform::show_error(this, "Error", "New passwords do not match");
-        return;
-    case R::Weak:
-        platform::show_warning(this, "Weak Password",
-                               "Password must be at least 8 characters with both letters and numbers");
-        return;
-    case R::WrongCurrent:
-        platform::show_error(this, "Error", "Current password is incorrect");
-        return;
-    case R::Changed:
-        break;
+        case R::MissingFields:
+            platform::show_warning(this, "Validation Error", "Please fill all password fields");
+            return;
+        case R::Mismatch:
+            platform::show_error(this, "Error", "New passwords do not match");
+            return;
+        case R::Weak:
+            platform::show_warning(this, "Weak Password",
+                                   "Password must be at least 8 characters with both letters and numbers");
+            return;
+        case R::WrongCurrent:
+            platform::show_error(this, "Error", "Current password is incorrect");
+            return;
+        case R::Changed:
+            break;
     }
     activity::log_action(log_user(), "Password Changed", "User changed own password");
     for (auto* e : {current_password_, new_password_, confirm_password_}) e->clear();
@@ -198,7 +202,8 @@ void UserManagementTab::delete_user() {
         platform::show_error(this, "Error", QString("Failed to delete user: ") + e.what());
         return;
     }
-    if (!platform::ask_yes_no(this, "Confirm Delete", "Delete user '" + s.username + "'?\nThis cannot be undone."))
+    if (!platform::ask_yes_no(this, "Confirm Delete",
+                              "Delete user '" + s.username + "'?\nThis cannot be undone."))
         return;
     try {
         settings::delete_user(s.id, ss(username_));

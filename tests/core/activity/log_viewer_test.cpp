@@ -76,10 +76,11 @@ TEST_F(LogViewer, ExportQuotesOnlyWhatNeedsItWithCrlfRows) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    EXPECT_EQ(ss.str(), "ID,User,Action,Details,Timestamp\r\n"
-                        "7,admin,Note,\"a, b\",2026-03-05 10:00:00\r\n"
-                        "6,bob,\"Say \"\"hi\"\"\",\"line1\nline2\",2026-03-05 09:00:00\r\n"
-                        "5,émile,Plain,,2026-03-05 08:00:00\r\n");
+    EXPECT_EQ(ss.str(),
+              "ID,User,Action,Details,Timestamp\r\n"
+              "7,admin,Note,\"a, b\",2026-03-05 10:00:00\r\n"
+              "6,bob,\"Say \"\"hi\"\"\",\"line1\nline2\",2026-03-05 09:00:00\r\n"
+              "5,émile,Plain,,2026-03-05 08:00:00\r\n");
     EXPECT_THROW(activity::export_logs_csv(home->path() / "missing" / "x.csv", rows), std::exception);
 }
 

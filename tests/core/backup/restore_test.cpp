@@ -7,12 +7,12 @@
 #include "backup/restore.h"
 #include "store/db.h"
 #include "store/schema.h"
-#include "util/error.h"
 #include "store/settings.h"
 #include "support/db_inspect.h"
 #include "support/seed_rows.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
+#include "util/error.h"
 #include "util/paths.h"
 
 using namespace bunkhold;

@@ -17,8 +17,9 @@ TEST_F(Accounts, AddUserStoresOnlyHashesTrimmedAndRefusesDuplicatesAndBlanks) {
     util::ScopedFixedClock clock("2026-03-05 10:00:00");
     settings::add_user("  clerk ", " x ", " c@d.e ", "Staff", " river ");
     auto db = test::open_main_db();
-    auto row = test::rows(db, "SELECT username, password, role, email, recovery_word, created_date, "
-                              "policy_accepted FROM user")[0];
+    auto row = test::rows(db,
+                          "SELECT username, password, role, email, recovery_word, created_date, "
+                          "policy_accepted FROM user")[0];
     EXPECT_EQ(row[0], "clerk");
     EXPECT_TRUE(session::verify_password("x", row[1]));  // a one-character password is accepted here
     EXPECT_EQ(row[2], "Staff");

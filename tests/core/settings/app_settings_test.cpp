@@ -29,7 +29,8 @@ TEST_F(AppSettingsTest, RetentionsOutsideTheirRangesAreRefusedAndNothingIsWritte
                    {"90", "0"}, {"90", "91"},  {"90", "-1"},  {"90", "1e2"}};
     const auto folder = home->path() / "elsewhere";
     for (const auto& c : refused) {
-        EXPECT_THROW(settings::save_app_settings(true, c.log, c.backup, folder.string()), settings::ValidationError)
+        EXPECT_THROW(settings::save_app_settings(true, c.log, c.backup, folder.string()),
+                     settings::ValidationError)
             << c.log << " / " << c.backup;
     }
     EXPECT_EQ(store::load_setting("log_retention", "none"), "none");

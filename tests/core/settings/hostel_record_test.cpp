@@ -65,12 +65,17 @@ TEST_F(HostelRecordTest, InsertsOnceThenUpdatesTheSameRowAndSavesTheCurrency) {
     EXPECT_EQ(test::rows(db, "SELECT hostel_name, established_year FROM hostel"),
               (std::vector<std::vector<std::string>>{{"Oak", "1999"}}));
     EXPECT_EQ(settings::read_hostel_record().hostel_name, "Oak");
-    EXPECT_EQ(test::scalar(db, "SELECT setting_value FROM app_settings WHERE setting_key = 'currency_symbol'"), "₹");
+    EXPECT_EQ(
+        test::scalar(db, "SELECT setting_value FROM app_settings WHERE setting_key = 'currency_symbol'"),
+        "₹");
 }
 
 TEST_F(HostelRecordTest, AFailedCurrencySaveIsThrownAndTheHostelStaysSaved) {
-    test::exec_main("CREATE TABLE IF NOT EXISTS app_settings (setting_key TEXT PRIMARY KEY, setting_value TEXT NOT NULL)");
-    test::exec_main("CREATE TRIGGER no_settings BEFORE INSERT ON app_settings BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    test::exec_main(
+        "CREATE TABLE IF NOT EXISTS app_settings (setting_key TEXT PRIMARY KEY, setting_value TEXT NOT "
+        "NULL)");
+    test::exec_main(
+        "CREATE TRIGGER no_settings BEFORE INSERT ON app_settings BEGIN SELECT RAISE(ABORT, 'locked'); END");
     EXPECT_THROW(settings::save_hostel_settings(filled(), "India"), std::exception);
     EXPECT_EQ(session::currency_state().currency_code, "PKR");
     auto db = test::open_main_db();

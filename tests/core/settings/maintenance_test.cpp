@@ -28,8 +28,9 @@ TEST_F(Maintenance, RecordCountsAndStatisticsText) {
     test::seed_user("boss", "Admin");
     test::exec_main("DROP TABLE reports");
     auto info = settings::format_db_info(settings::count_tables({"user", "monthly_fees"}));
-    EXPECT_EQ(info, "  User                      1 records\n"
-                    "  Monthly_fees              0 records");
+    EXPECT_EQ(info,
+              "  User                      1 records\n"
+              "  Monthly_fees              0 records");
 
     auto counts = settings::count_tables(settings::STATS_TABLES);
     ASSERT_EQ(counts.size(), 13u);
@@ -37,7 +38,8 @@ TEST_F(Maintenance, RecordCountsAndStatisticsText) {
     auto stats = settings::format_db_stats(counts, 1.5);
     EXPECT_NE(stats.find("  user                        1 records\n"), std::string::npos) << stats;
     EXPECT_NE(stats.find("  reports                    N/A\n"), std::string::npos) << stats;
-    EXPECT_NE(stats.find("  TOTAL                       1 records\n\n  Database Size: 1.50 MB"), std::string::npos)
+    EXPECT_NE(stats.find("  TOTAL                       1 records\n\n  Database Size: 1.50 MB"),
+              std::string::npos)
         << stats;
     EXPECT_EQ(stats.rfind("📊 Database Statistics:\n", 0), 0u);
 }
@@ -58,8 +60,7 @@ TEST_F(Maintenance, ClearAllDataEmptiesTheDependentTablesAndRestartsIds) {
 
     settings::clear_all_data();
     auto db = test::open_main_db();
-    for (const auto& t : settings::CLEARED_TABLES)
-        EXPECT_EQ(store::count_rows(db, t), 0) << t;
+    for (const auto& t : settings::CLEARED_TABLES) EXPECT_EQ(store::count_rows(db, t), 0) << t;
     EXPECT_EQ(store::count_rows(db, "user"), 1);
     EXPECT_EQ(store::count_rows(db, "hostel"), 1);
     EXPECT_EQ(store::count_rows(db, "charge_types"), 1);
@@ -75,7 +76,8 @@ TEST_F(Maintenance, ClearAllDataRollsEverythingBackOnAFailure) {
     long long boss = test::seed_user("boss", "Admin");
     test::seed_business_rows(boss);
     // The room table is cleared after the documents, fees and payments: all of those must come back.
-    test::exec_main("CREATE TRIGGER keep_rooms BEFORE DELETE ON room BEGIN SELECT RAISE(ABORT, 'room locked'); END");
+    test::exec_main(
+        "CREATE TRIGGER keep_rooms BEFORE DELETE ON room BEGIN SELECT RAISE(ABORT, 'room locked'); END");
     EXPECT_THROW(settings::clear_all_data(), SQLite::Exception);
     auto db = test::open_main_db();
     for (const char* t : {"student_documents", "payment", "monthly_fees", "allocation", "room", "student"})
@@ -116,7 +118,8 @@ TEST_F(Maintenance, ClearTempFilesLeavesProtectedFoldersAndFollowsNoLinks) {
     const fs::path app = util::app_dir();
     const fs::path outside = home->path() / "outside";
     touch(outside / "victim.tmp");
-    const std::vector<fs::path> deleted = {app / "a.tmp", app / "cache" / "b.bak", app / "cache" / "deep" / "c.log"};
+    const std::vector<fs::path> deleted = {app / "a.tmp", app / "cache" / "b.bak",
+                                           app / "cache" / "deep" / "c.log"};
     const std::vector<fs::path> kept = {
         app / "notes.txt",
         app / "database" / "x.log",

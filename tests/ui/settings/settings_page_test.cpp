@@ -63,9 +63,9 @@ TEST_F(SettingsUi, OtherRolesSeeOnlyTheRestrictedViewAndOneDeniedEntry) {
         EXPECT_EQ(p.findChild<QTabWidget*>(), nullptr);
         auto entries = test::log_entries();
         ASSERT_EQ(entries.size(), std::size_t(before + 1));
-        EXPECT_EQ(entries.back(), (std::vector<std::string>{"clerk", "Access Denied",
-                                                            std::string("Attempted to open Settings with ") + role +
-                                                                " role"}));
+        EXPECT_EQ(entries.back(), (std::vector<std::string>{
+                                      "clerk", "Access Denied",
+                                      std::string("Attempted to open Settings with ") + role + " role"}));
     }
 }
 
@@ -116,11 +116,15 @@ TEST_F(SettingsUi, HostelFormRefusesMissingFieldsThenSavesAndSetsTheCurrency) {
 TEST_F(SettingsUi, AFailedCurrencySaveIsShownAsAFailure) {
     test::seed_hostel();
     open();
-    test::exec_main("CREATE TRIGGER no_settings BEFORE UPDATE ON app_settings BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    test::exec_main("CREATE TRIGGER no_new_settings BEFORE INSERT ON app_settings BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    test::exec_main(
+        "CREATE TRIGGER no_settings BEFORE UPDATE ON app_settings BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    test::exec_main(
+        "CREATE TRIGGER no_new_settings BEFORE INSERT ON app_settings BEGIN SELECT RAISE(ABORT, 'locked'); "
+        "END");
     click(page.get(), "saveHostelButton");
     EXPECT_EQ(dialogs.last().kind, test::BoxKind::Error);
-    EXPECT_TRUE(dialogs.last().text.startsWith("Failed to save hostel settings:\n")) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(dialogs.last().text.startsWith("Failed to save hostel settings:\n"))
+        << dialogs.last().text.toStdString();
     EXPECT_FALSE(dialogs.any(test::BoxKind::Information));
     EXPECT_FALSE(test::has_log("Update Hostel Settings"));
 }
@@ -148,7 +152,8 @@ TEST_F(SettingsUi, OwnPasswordChangeReportsEachRefusalAndThenStoresTheHash) {
     EXPECT_EQ(child<QLineEdit>(page.get(), "currentPasswordEdit")->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(child<QLineEdit>(page.get(), "newPasswordEdit")->text().isEmpty());
     auto db = test::open_main_db();
-    EXPECT_TRUE(session::verify_password("abcdefg1", test::scalar(db, "SELECT password FROM user WHERE username = 'boss'")));
+    EXPECT_TRUE(session::verify_password(
+        "abcdefg1", test::scalar(db, "SELECT password FROM user WHERE username = 'boss'")));
     EXPECT_TRUE(test::has_log("Password Changed", "User changed own password"));
 }
 
