@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class QFormLayout;
+class QGroupBox;
+class QVBoxLayout;
+class QWidget;
+
+namespace bunkhold::ui::settings_ui {
+
+// The user the settings page's log entries are recorded for: the logged-in user, "Unknown" when nobody.
+std::string log_user();
+
+inline QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+inline std::string ss(const QString& s) {
+    return s.toStdString();
+}
+
+// A framed section with a bold title, added to `into`; fields go into the returned form layout.
+QFormLayout* add_form_section(QVBoxLayout* into, const QString& title, QGroupBox** box = nullptr);
+// A framed section whose content is laid out top to bottom.
+QVBoxLayout* add_section(QVBoxLayout* into, const QString& title, QGroupBox** box = nullptr);
+
+// The font of the fixed-width text blocks.
+void use_fixed_font(QWidget* w);
+
+// After the database file was replaced or wiped: writes the queued log entries, forgets the login and
+// the currency read from the old file, and brings the program back to its first screen. Outside the
+// root window (no first screen to go to) the page is disabled, so nothing runs on with stale state.
+void return_to_first_screen(QWidget* from);
+
+}  // namespace bunkhold::ui::settings_ui

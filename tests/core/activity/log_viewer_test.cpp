@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "activity/log_viewer.h"
+#include "support/seed_rows.h"
+#include "support/temp_home.h"
+#include "util/clock.h"
+
+using namespace bunkhold;
+using activity::LogFilter;
+using activity::TimeRange;
+
+namespace {
+
+class LogViewer : public test::AppTest {
+protected:
+    void SetUp() override {
+        test::AppTest::SetUp();
+        test::seed_log("admin", "Login", "first", "2026-02-01 09:00:00");
+        test::seed_log("Zed", "Login", "", "2026-03-04 23:59:59");
+        test::seed_log("admin", "Add User", "x", "2026-03-05 00:00:00");
+        test::seed_log("bob", "Login", "", "2026-03-05 09:30:00");
+        test::seed_log("admin", "Login", "", "2026-02-26 10:00:01");
+    }
+    std::vector<long long> ids(const LogFilter& f) {
+        std::vector<long long> out;
+        for (const auto& r : activity::query_logs(f)) out.push_back(r.log_id);
+        return out;
+    }
+};
+
+TEST_F(LogViewer, FiltersCombineAndRowsComeHighestIdFirst) {
+    util::ScopedFixedClock clock("2026-03-05 10:00:00");
+    auto make = [](std::string user, std::string action, TimeRange range, std::string from = "",
+                   std::string to = "") {
+        LogFilter f;
+        f.user = user;
+        f.action = action;
+        f.range = range;
+        f.from = from;
+        f.to = to;
+        return f;
+    };
+    struct Case {
+        LogFilter filter;
+        std::vector<long long> expected;
+    } cases[] = {
+        {make("All Users", "All Actions", TimeRange::AllTime), {5, 4, 3, 2, 1}},
+        {make("", "", TimeRange::AllTime), {5, 4, 3, 2, 1}},
+        {make("admin", "Login", TimeRange::AllTime), {5, 1}},
+        {make("All Users", "All Actions", TimeRange::Today), {4, 3}},
+        {make("All Users", "All Actions", TimeRange::Last7Days), {5, 4, 3, 2}},  // from 02-26 10:00:00
+        {make("All Users", "All Actions", TimeRange::Last30Days), {5, 4, 3, 2}},
+        {make("All Users", "All Actions", TimeRange::CustomRange, "2026-03-04", "2026-03-04"), {2}},
+        {make("All Users", "All Actions", TimeRange::CustomRange, "2026-03-05", "2026-03-04"), {}},
+        {make("admin", "All Actions", TimeRange::CustomRange, "2026-02-01", "2026-03-05"), {5, 3, 1}},
+        {make("nobody' OR '1'='1", "All Actions", TimeRange::AllTime), {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ids(c.filter), c.expected) << c.filter.user << " " << c.filter.from;
+}
+
+TEST_F(LogViewer, FilterOptionsAreDistinctInCharacterCodeOrder) {
+    auto o = activity::log_filter_options();
+    EXPECT_EQ(o.users, (std::vector<std::string>{"Zed", "admin", "bob"}));
+    EXPECT_EQ(o.actions, (std::vector<std::string>{"Add User", "Login"}));
+}
+
+TEST_F(LogViewer, ExportQuotesOnlyWhatNeedsItWithCrlfRows) {
+    std::vector<activity::LogRow> rows = {{7, "admin", "Note", "a, b", "2026-03-05 10:00:00"},
+                                          {6, "bob", "Say \"hi\"", "line1\nline2", "2026-03-05 09:00:00"},
+                                          {5, "émile", "Plain", "", "2026-03-05 08:00:00"}};
+    auto file = home->path() / "out.csv";
+    activity::export_logs_csv(file, rows);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(),
+              "ID,User,Action,Details,Timestamp\r\n"
+              "7,admin,Note,\"a, b\",2026-03-05 10:00:00\r\n"
+              "6,bob,\"Say \"\"hi\"\"\",\"line1\nline2\",2026-03-05 09:00:00\r\n"
+              "5,émile,Plain,,2026-03-05 08:00:00\r\n");
+    EXPECT_THROW(activity::export_logs_csv(home->path() / "missing" / "x.csv", rows), std::exception);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "backup/backup.h"
+#include "backup/restore.h"
+#include "store/db.h"
+#include "store/schema.h"
+#include "store/settings.h"
+#include "support/db_inspect.h"
+#include "support/seed_rows.h"
+#include "support/temp_home.h"
+#include "util/clock.h"
+#include "util/error.h"
+#include "util/paths.h"
+
+using namespace bunkhold;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Restore : public test::AppTest {};
+
+TEST_F(Restore, BackupChangeRestoreBringsTheDataBack) {
+    test::seed_user("boss", "Admin");
+    auto made = backup::write_backup(backup::RetentionTest::Manual);
+    test::seed_user("later", "Staff");
+    test::exec_main("DELETE FROM user WHERE username = 'boss'");
+
+    backup::restore_backup(made.path);
+    auto db = test::open_main_db();
+    EXPECT_EQ(test::rows(db, "SELECT username FROM user ORDER BY user_id"),
+              (std::vector<std::vector<std::string>>{{"boss"}}));
+    EXPECT_FALSE(fs::exists(backup::safety_copy_path()));
+    EXPECT_TRUE(fs::exists(made.path));
+}
+
+TEST_F(Restore, ARestoredOlderFileGetsTheMissingSchema) {
+    test::seed_user("boss", "Admin");
+    test::exec_main("DROP TABLE quick_booking");
+    auto made = backup::write_backup(backup::RetentionTest::Manual);
+    backup::restore_backup(made.path);
+    auto db = test::open_main_db();
+    EXPECT_TRUE(store::table_exists(db, "quick_booking"));
+}
+
+TEST_F(Restore, ADamagedOrForeignFileIsRefusedAndTheLiveDatabaseIsUntouched) {
+    test::seed_user("boss", "Admin");
+    const fs::path folder = util::default_backup_dir();
+    fs::create_directories(folder);
+
+    const fs::path garbage = folder / "hostel_backup_20260101_000000.db";
+    { std::ofstream(garbage, std::ios::binary) << std::string(5000, 'z'); }
+
+    const fs::path foreign = folder / "hostel_backup_20260101_000001.db";
+    {
+        SQLite::Database other(foreign.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        other.exec("CREATE TABLE notes (x TEXT)");
+    }
+
+    // A real backup with a page torn out in the middle.
+    test::exec_main("CREATE TABLE filler (x TEXT)");
+    for (int i = 0; i < 50; ++i) test::exec_main("INSERT INTO filler VALUES (hex(randomblob(500)))");
+    auto made = backup::write_backup(backup::RetentionTest::Manual);
+    const fs::path torn = folder / "hostel_backup_20260101_000002.db";
+    fs::copy_file(made.path, torn);
+    {
+        std::fstream f(torn, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(4096 * 3);
+        f << std::string(4096, '\xff');
+    }
+    test::exec_main("DROP TABLE filler");
+
+    const auto before = fs::file_size(util::main_db_path());
+    for (const auto& bad : {garbage, foreign, torn}) {
+        EXPECT_THROW(backup::restore_backup(bad), Error) << bad;
+        EXPECT_FALSE(fs::exists(backup::safety_copy_path()));
+    }
+    EXPECT_EQ(fs::file_size(util::main_db_path()), before);
+    auto db = test::open_main_db();
+    EXPECT_EQ(test::scalar(db, "SELECT username FROM user"), "boss");
+}
+
+TEST_F(Restore, FindBackupTakesOnlyPlainBackupNamesThatExist) {
+    const fs::path folder = util::default_backup_dir();
+    fs::create_directories(folder);
+    { std::ofstream(folder / "hostel_backup_1.db") << "x"; }
+    { std::ofstream(folder / "notes.db") << "x"; }
+    EXPECT_TRUE(backup::find_backup("hostel_backup_1.db").has_value());
+    EXPECT_FALSE(backup::find_backup("notes.db").has_value());
+    EXPECT_FALSE(backup::find_backup("hostel_backup_2.db").has_value());
+    EXPECT_FALSE(backup::find_backup("hostel_backup_/../../database/bunkhold.db").has_value());
+}
+
+TEST_F(Restore, HistoryListsBackupsByModificationTimeNewestFirst) {
+    const fs::path folder = home->path() / "bk";
+    store::save_setting("backup_folder", folder.string());
+    EXPECT_TRUE(backup::load_backup_history().empty());  // the folder does not exist yet
+    fs::create_directories(folder);
+    auto make = [&](const std::string& name, const std::string& when) {
+        { std::ofstream(folder / name) << std::string(1024 * 1024 + 10, 'x'); }
+        auto t = util::parse_local(when);
+        fs::last_write_time(folder / name, std::chrono::file_clock::from_sys(t));
+    };
+    // The name says a later time than the file's modification time: the date column shows the latter.
+    make("hostel_backup_20260310_120000.db", "2026-03-01 08:00:00");
+    make("hostel_backup_20260305_120000.db", "2026-03-05 12:00:00");
+    make("other.db", "2026-03-09 12:00:00");
+    auto h = backup::load_backup_history();
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0].file_name, "hostel_backup_20260305_120000.db");
+    EXPECT_EQ(h[0].date, "2026-03-05 12:00:00");
+    EXPECT_EQ(h[1].date, "2026-03-01 08:00:00");
+    EXPECT_EQ(h[1].size, "1.00 MB");
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace bunkhold::test {
+
+// One account with a known password ("secret123") and recovery word ("blue"); returns its id.
+// The hashes are made once per process, as bcrypt is slow.
+long long seed_user(const std::string& username, const std::string& role, const std::string& email = "a@b.c");
+std::string seeded_password();
+
+// The hostel record.
+void seed_hostel(const std::string& name = "Maple House", const std::string& city = "Lahore");
+
+// One row in every business table and in the tables that point at them (a student with a document,
+// a room type with a room and bed, a meal, an allocation with fee rows, a payment with a receipt,
+// an expense, a report, a booking, a walk-in booking, a history event, a charge with a bill and
+// pending units).
+void seed_business_rows(long long user_id);
+
+// Appends one activity-log entry with its own timestamp, written straight to the log file.
+void seed_log(const std::string& user, const std::string& action, const std::string& details,
+              const std::string& timestamp);
+
+}  // namespace bunkhold::test
