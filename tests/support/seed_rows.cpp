@@ -35,17 +35,6 @@ long long seed_user(const std::string& username, const std::string& role, const 
     return store::last_id(db);
 }
 
-void seed_hostel(const std::string& name, const std::string& city) {
-    auto db = store::connect_db();
-    SQLite::Statement q(
-        db,
-        "INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, address, city) "
-        "VALUES (?, 'Boys', 'Owner', '0300', 'h@x.y', 'Street 1', ?)");
-    q.bind(1, name);
-    q.bind(2, city);
-    q.exec();
-}
-
 void seed_business_rows(long long user_id) {
     auto db = store::connect_db();
     const std::string uid = std::to_string(user_id);

@@ -11,9 +11,9 @@ using namespace bunkhold;
 
 namespace {
 
-class Accounts : public test::AppTest {};
+class UserAccounts : public test::AppTest {};
 
-TEST_F(Accounts, AddUserStoresOnlyHashesTrimmedAndRefusesDuplicatesAndBlanks) {
+TEST_F(UserAccounts, AddUserStoresOnlyHashesTrimmedAndRefusesDuplicatesAndBlanks) {
     util::ScopedFixedClock clock("2026-03-05 10:00:00");
     settings::add_user("  clerk ", " x ", " c@d.e ", "Staff", " river ");
     auto db = test::open_main_db();
@@ -35,7 +35,7 @@ TEST_F(Accounts, AddUserStoresOnlyHashesTrimmedAndRefusesDuplicatesAndBlanks) {
     EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM user"), 1);
 }
 
-TEST_F(Accounts, TheLastAdminCanNeitherBeDeletedNorLoseTheRole) {
+TEST_F(UserAccounts, TheLastAdminCanNeitherBeDeletedNorLoseTheRole) {
     long long boss = test::seed_user("boss", "Admin");
     long long clerk = test::seed_user("clerk", "Staff");
 
@@ -55,7 +55,7 @@ TEST_F(Accounts, TheLastAdminCanNeitherBeDeletedNorLoseTheRole) {
     EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM user"), 2);
 }
 
-TEST_F(Accounts, DeletingAUserKeepsItsExpenses) {
+TEST_F(UserAccounts, DeletingAUserKeepsItsExpenses) {
     test::seed_user("boss", "Admin");
     long long other = test::seed_user("other", "Admin");
     test::exec_main("INSERT INTO expenses (user_id, expense_type, expense_category, price) VALUES (" +
@@ -65,7 +65,7 @@ TEST_F(Accounts, DeletingAUserKeepsItsExpenses) {
     EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM expenses"), 1);
 }
 
-TEST_F(Accounts, EditKeepsTheHashWithoutANewPasswordAndReplacesItWithOne) {
+TEST_F(UserAccounts, EditKeepsTheHashWithoutANewPasswordAndReplacesItWithOne) {
     long long id = test::seed_user("boss", "Admin");
     auto db = test::open_main_db();
     const std::string before = test::scalar(db, "SELECT password FROM user");
@@ -77,7 +77,7 @@ TEST_F(Accounts, EditKeepsTheHashWithoutANewPasswordAndReplacesItWithOne) {
     EXPECT_THROW(settings::edit_user(id + 10, "e@x.y", "Admin", ""), Error);
 }
 
-TEST_F(Accounts, OwnPasswordChecksRunInOrder) {
+TEST_F(UserAccounts, OwnPasswordChecksRunInOrder) {
     test::seed_user("boss", "Admin");
     using R = settings::PasswordChange;
     struct Case {
@@ -102,7 +102,7 @@ TEST_F(Accounts, OwnPasswordChecksRunInOrder) {
     EXPECT_THROW(settings::change_own_password("ghost", "secret123", "abcdefg1", "abcdefg1"), Error);
 }
 
-TEST_F(Accounts, IsAdminReadsTheStoredRoleInAnyCase) {
+TEST_F(UserAccounts, IsAdminReadsTheStoredRoleInAnyCase) {
     test::seed_user("a", "admin");
     test::seed_user("b", "Manager");
     EXPECT_TRUE(settings::is_admin("a"));
