@@ -5,7 +5,14 @@
 #include <QMap>
 #include <QVBoxLayout>
 
+#include "ui/activity/logs_page.h"
+#include "ui/catalogue/meal_page.h"
+#include "ui/catalogue/rooms_navigation_page.h"
 #include "ui/dashboard/dashboard_ui.h"
+#include "ui/expenses/expenses_management_page.h"
+#include "ui/help/help_page.h"
+#include "ui/settings/settings_page.h"
+#include "ui/students/student_management_page.h"
 #include "ui/help/about_page.h"
 #include "ui/help/policies_page.h"
 #include "ui/platform/fonts.h"
@@ -40,22 +47,22 @@ PageFactory placeholder(const QString& title) {
 const QMap<QString, PageFactory>& registry() {
     static const QMap<QString, PageFactory> table = {
         {"Dashboard", page<DashboardUI>()},
-        {"Students", placeholder(QStringLiteral("🧍 Students"))},
-        {"Rooms", placeholder(QStringLiteral("🛏 Rooms"))},
-        {"Meal Plans", placeholder(QStringLiteral("🍽 Meal Plans"))},
+        {"Students", page<StudentManagementPage>()},
+        {"Rooms", page<RoomsNavigationPage>()},
+        {"Meal Plans", page<MealPage>()},
         {"Allocations", placeholder(QStringLiteral("📋 Allocations"))},
         {"Bookings", placeholder(QStringLiteral("📚 Bookings"))},
         {"Payments", placeholder(QStringLiteral("💰 Payments"))},
         {"Charges", placeholder(QStringLiteral("💼 Charges"))},
         {"Invoices", placeholder(QStringLiteral("📄 Invoices"))},
         {"Checkout", placeholder(QStringLiteral("📦 Checkout"))},
-        {"Expenses", placeholder(QStringLiteral("💸 Expenses"))},
+        {"Expenses", page<ExpensesManagementPage>()},
         {"Reports", placeholder(QStringLiteral("📊 Reports"))},
-        {"Settings", placeholder(QStringLiteral("⚙️ Settings"))},
-        {"Help", placeholder(QStringLiteral("💡 Help"))},
+        {"Settings", page<SettingsPage>()},
+        {"Help", page<HelpPage>()},
         {"About", page<AboutPage>()},
         {"Policies", page<PoliciesPage>()},
-        {"Logs", placeholder(QStringLiteral("📜 Logs"))},
+        {"Logs", page<LogsPage>()},
     };
     return table;
 }

@@ -91,9 +91,9 @@ TEST_F(MainWindow, EntriesReplaceThePageAndReopeningBuildsItAgain) {
     EXPECT_EQ(log_count("Dashboard Metrics Loaded"), 1);
     EXPECT_EQ(log_count("Dashboard Activities Loaded"), 1);
 
-    click_entry("Students");
+    click_entry("Reports");
     EXPECT_EQ(window->current_page()->findChild<QLabel*>("placeholderTitle")->text(),
-              QStringLiteral("🧍 Students"));
+              QStringLiteral("📊 Reports"));
     EXPECT_EQ(window->content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
 
     click_entry("About");
@@ -163,6 +163,24 @@ TEST_F(MainWindow, AnsweringNoToLogoutKeepsEverything) {
     EXPECT_EQ(session::current_user(), "sam");
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(test::has_log("Logout Cancelled", "User cancelled logout confirmation"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every entry of the widest sidebar opens its page without an error box.
+TEST_F(MainWindow, EveryAdminEntryOpensItsPage) {
+    open_as("sam", "Admin");
+    for (const auto& b : window->menu_buttons()) {
+        if (b.label == "Logout") continue;
+        dialogs.clear();
+        click_entry(b.label);
+        test::process_deletes();
+        EXPECT_NE(window->current_page(), nullptr) << b.label.toStdString();
+        EXPECT_FALSE(dialogs.any(BoxKind::Error)) << b.label.toStdString() << ": "
+                                                  << (dialogs.shown().empty() ? "" : dialogs.last().text.toStdString());
+    }
 }
 
 }  // namespace
