@@ -349,4 +349,9 @@ void ensure_app_settings(SQLite::Database& db) {
 
 void ensure_pending_charge_units(SQLite::Database& db) { db.exec(PENDING_UNITS_TABLE); }
 
+void create_charge_tables(SQLite::Database& db) {
+    for (const char* sql : CHARGE_TABLES) db.exec(sql);
+    db.exec(PENDING_UNITS_TABLE);
+}
+
 }  // namespace bunkhold::store
