@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <iostream>
 #include <optional>
-#include <set>
 #include <string>
-#include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "charges/charge_engine.h"
@@ -34,6 +33,14 @@ std::optional<std::string> text_of(const SQLite::Column& c) {
     return c.getString();
 }
 
+// One number for (row owner, month, year), for the sets of months already billed. A month name the system
+// never writes gives no key: such a row cannot stand for any month.
+std::optional<std::int64_t> month_key(std::int64_t owner, const std::string& month, int year) {
+    auto it = charges::MONTH_INDEX.find(month);
+    if (it == charges::MONTH_INDEX.end() || year < 0 || year > 99999) return std::nullopt;
+    return (owner * 100000 + year) * 16 + it->second;
+}
+
 void pass_over(const char* what, std::int64_t id, const std::string& field, const std::string& value) {
     std::cout << "[fees] " << what << " " << id << " passed over: " << field << " '" << value
               << "' is not a date" << std::endl;
@@ -48,7 +55,7 @@ int generate_monthly_fees(SQLite::Database& db) {
     store::WriteScope scope(db, "monthly_fees_run");
 
     // Months that already hold a rent row of the student, whatever the room.
-    std::set<std::tuple<std::int64_t, std::string, int>> billed;
+    std::unordered_set<std::int64_t> billed;
     {
         SQLite::Statement q(db, std::string("SELECT f.student_id, f.month, f.year FROM monthly_fees f "
                                             "WHERE f.student_id IN (SELECT student_id FROM allocation "
@@ -56,7 +63,8 @@ int generate_monthly_fees(SQLite::Database& db) {
                                             "AND ") +
                                     RENT_ROWS_ONLY_MONTHLY);
         while (q.executeStep())
-            billed.emplace(q.getColumn(0).getInt64(), q.getColumn(1).getString(), q.getColumn(2).getInt());
+            if (auto key = month_key(q.getColumn(0).getInt64(), q.getColumn(1).getString(), q.getColumn(2).getInt()))
+                billed.insert(*key);
     }
 
     struct Stay {
@@ -87,7 +95,7 @@ int generate_monthly_fees(SQLite::Database& db) {
         }
         for (const Date& due : util::monthly_steps(*start, today)) {
             const std::string& month = charges::MONTHS[due.month() - 1];
-            if (!billed.emplace(s.student_id, month, due.year()).second) continue;
+            if (!billed.insert(*month_key(s.student_id, month, due.year())).second) continue;
             insert.reset();
             insert.bind(1, s.student_id);
             insert.bind(2, month);
@@ -124,18 +132,21 @@ int generate_daily_fee(SQLite::Database& db) {
     std::vector<Stay> stays;
     {
         // The last billed day of this stay: the latest end among the student's own rent rows dated from the
-        // allocation date on, in any room, so that an earlier stay never moves the start.
+        // allocation date on, in any room, so that an earlier stay never moves the start. Worked out for all
+        // stays in one grouped pass rather than once per stay.
         SQLite::Statement q(
             db, std::string("SELECT a.allocation_id, a.student_id, a.room_id, a.allocation_date, "
-                            "a.expected_checkout_date, a.created_date, rt.daily_price, m.price, "
-                            "(SELECT MAX(f.end_date) FROM daily_fees f WHERE f.student_id = a.student_id "
-                            "  AND f.start_date >= substr(a.allocation_date, 1, 10) AND ") +
+                            "a.expected_checkout_date, a.created_date, rt.daily_price, m.price, billed.end_date "
+                            "FROM allocation a "
+                            "LEFT JOIN room r ON r.room_id = a.room_id "
+                            "LEFT JOIN room_type rt ON rt.room_type_id = r.room_type_id "
+                            "LEFT JOIN meal m ON m.meal_id = a.meal_id "
+                            "LEFT JOIN (SELECT s.allocation_id AS allocation_id, MAX(f.end_date) AS end_date "
+                            "           FROM allocation s JOIN daily_fees f ON f.student_id = s.student_id "
+                            "             AND f.start_date >= substr(s.allocation_date, 1, 10) "
+                            "           WHERE s.allocation_status = 'Active' AND s.payment_cycle = 'Daily' AND ") +
                     RENT_ROWS_ONLY_DAILY +
-                    ") "
-                    "FROM allocation a "
-                    "LEFT JOIN room r ON r.room_id = a.room_id "
-                    "LEFT JOIN room_type rt ON rt.room_type_id = r.room_type_id "
-                    "LEFT JOIN meal m ON m.meal_id = a.meal_id "
+                    "           GROUP BY s.allocation_id) billed ON billed.allocation_id = a.allocation_id "
                     "WHERE a.allocation_status = 'Active' AND a.payment_cycle = 'Daily' "
                     "AND a.created_date IS NOT NULL "
                     "ORDER BY a.allocation_id");
@@ -231,7 +242,7 @@ int generate_auto_charge_bills(SQLite::Database& db) {
         std::string start, end;
     };
     std::vector<Assignment> assignments;
-    std::set<std::tuple<std::int64_t, std::string, int>> billed;
+    std::unordered_set<std::int64_t> billed;
     {
         SQLite::Statement q(db, std::string("SELECT sc.student_charge_id, sc.start_date, sc.end_date ") +
                                     AUTO_ASSIGNMENTS + " ORDER BY sc.student_charge_id");
@@ -243,7 +254,8 @@ int generate_auto_charge_bills(SQLite::Database& db) {
                                             "WHERE b.student_charge_id IN (SELECT sc.student_charge_id ") +
                                     AUTO_ASSIGNMENTS + ")");
         while (b.executeStep())
-            billed.emplace(b.getColumn(0).getInt64(), b.getColumn(1).getString(), b.getColumn(2).getInt());
+            if (auto key = month_key(b.getColumn(0).getInt64(), b.getColumn(1).getString(), b.getColumn(2).getInt()))
+                billed.insert(*key);
     }
 
     const Date this_month = Date::today().first_of_month();
@@ -259,7 +271,7 @@ int generate_auto_charge_bills(SQLite::Database& db) {
         for (Date month = start->first_of_month(); month <= this_month; month = month.add_months(1)) {
             if (end && month > *end) break;
             const std::string& name = charges::MONTHS[month.month() - 1];
-            if (billed.count({a.id, name, month.year()})) continue;
+            if (billed.count(*month_key(a.id, name, month.year()))) continue;
             charges::BillResult r = writer.generate(a.id, name, month.year(), 0);
             if (r.success) {
                 ++made;

@@ -247,6 +247,12 @@ const char* const CHARGE_TABLES[] = {
         FOREIGN KEY (payment_id) REFERENCES payment(payment_id)))",
 };
 
+// Every charge bill is made only after a look for the same assignment and month; without this index each look
+// reads the whole table, which a hostel with years of bills feels at every login.
+const char* const CHARGE_INDEXES[] = {
+    "CREATE INDEX IF NOT EXISTS idx_charge_bills_student_charge ON charge_bills(student_charge_id, year, month)",
+};
+
 const char* const PENDING_UNITS_TABLE = R"(CREATE TABLE IF NOT EXISTS pending_charge_units (
         student_charge_id INTEGER NOT NULL,
         month TEXT NOT NULL,
@@ -323,6 +329,7 @@ bool column_exists(SQLite::Database& db, const char* table, const char* column) 
 void create_schema(SQLite::Database& db) {
     for (const char* sql : CORE_TABLES) db.exec(sql);
     for (const char* sql : CHARGE_TABLES) db.exec(sql);
+    for (const char* sql : CHARGE_INDEXES) db.exec(sql);
     db.exec(PENDING_UNITS_TABLE);
     db.exec(QUICK_BOOKING_TABLE);
     for (const char* sql : HISTORY_STEPS) db.exec(sql);
@@ -351,6 +358,7 @@ void ensure_pending_charge_units(SQLite::Database& db) { db.exec(PENDING_UNITS_T
 
 void create_charge_tables(SQLite::Database& db) {
     for (const char* sql : CHARGE_TABLES) db.exec(sql);
+    for (const char* sql : CHARGE_INDEXES) db.exec(sql);
     db.exec(PENDING_UNITS_TABLE);
 }
 

@@ -388,6 +388,9 @@ TEST(ChargeSchema, EnsureStepCompletesAnOlderFile) {
     EXPECT_EQ(rows(db, "SELECT name, is_mandatory, mandatory_cycle, auto_generate FROM charge_types"),
               (std::vector<std::vector<std::string>>{{"Wi-Fi", "0", "<null>", "0"}}));
     EXPECT_FALSE(store::table_exists(db, "payment"));
+    EXPECT_EQ(scalar_int(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                             "name = 'idx_charge_bills_student_charge'"),
+              1);
 }
 
 }  // namespace
