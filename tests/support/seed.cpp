@@ -5,16 +5,19 @@ namespace bunkhold::test {
 namespace {
 
 void bind_optional(SQLite::Statement& q, int index, const std::optional<std::string>& v) {
-    if (v) q.bind(index, *v);
-    else q.bind(index);
+    if (v)
+        q.bind(index, *v);
+    else
+        q.bind(index);
 }
 
 }  // namespace
 
 Id insert_room_type(SQLite::Database& db, const RoomTypeRow& r) {
-    SQLite::Statement q(db,
-                        "INSERT INTO room_type (room_type, daily_price, monthly_price, description, created_date) "
-                        "VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO room_type (room_type, daily_price, monthly_price, description, created_date) "
+        "VALUES (?, ?, ?, ?, ?)");
     q.bind(1, r.name);
     q.bind(2, r.daily_price);
     q.bind(3, r.monthly_price);
@@ -66,10 +69,11 @@ Id insert_student(SQLite::Database& db, const StudentRow& r) {
 }
 
 Id insert_allocation(SQLite::Database& db, const AllocationRow& r) {
-    SQLite::Statement q(db,
-                        "INSERT INTO allocation (student_id, room_id, bed_id, meal_id, allocation_date, "
-                        "expected_checkout_date, checkout_date, allocation_status, rent_amount, security_deposit, "
-                        "advance_paid, payment_cycle, created_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO allocation (student_id, room_id, bed_id, meal_id, allocation_date, "
+        "expected_checkout_date, checkout_date, allocation_status, rent_amount, security_deposit, "
+        "advance_paid, payment_cycle, created_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     q.bind(1, r.student_id);
     q.bind(2, r.room_id);
     q.bind(3, r.bed_id);
@@ -88,10 +92,11 @@ Id insert_allocation(SQLite::Database& db, const AllocationRow& r) {
 }
 
 Id insert_charge_type(SQLite::Database& db, const ChargeTypeRow& r) {
-    SQLite::Statement q(db,
-                        "INSERT INTO charge_types (name, billing_type, default_amount, unit_label, is_active, "
-                        "is_mandatory, mandatory_cycle, auto_generate, created_date) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO charge_types (name, billing_type, default_amount, unit_label, is_active, "
+        "is_mandatory, mandatory_cycle, auto_generate, created_date) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     q.bind(1, r.name);
     q.bind(2, r.billing_type);
     q.bind(3, r.default_amount);
@@ -106,9 +111,10 @@ Id insert_charge_type(SQLite::Database& db, const ChargeTypeRow& r) {
 }
 
 Id insert_student_charge(SQLite::Database& db, const StudentChargeRow& r) {
-    SQLite::Statement q(db,
-                        "INSERT INTO student_charges (allocation_id, charge_type_id, amount_per_unit, is_active, "
-                        "start_date, end_date, notes, created_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO student_charges (allocation_id, charge_type_id, amount_per_unit, is_active, "
+        "start_date, end_date, notes, created_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     q.bind(1, r.allocation_id);
     q.bind(2, r.charge_type_id);
     q.bind(3, r.amount_per_unit);
@@ -122,9 +128,10 @@ Id insert_student_charge(SQLite::Database& db, const StudentChargeRow& r) {
 }
 
 Id insert_monthly_fee(SQLite::Database& db, const MonthlyFeeRow& r) {
-    SQLite::Statement q(db,
-                        "INSERT INTO monthly_fees (student_id, month, year, room_id, amount, type, due_date, status) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO monthly_fees (student_id, month, year, room_id, amount, type, due_date, status) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     q.bind(1, r.student_id);
     q.bind(2, r.month);
     q.bind(3, r.year);
@@ -138,9 +145,10 @@ Id insert_monthly_fee(SQLite::Database& db, const MonthlyFeeRow& r) {
 }
 
 Id insert_daily_fee(SQLite::Database& db, const DailyFeeRow& r) {
-    SQLite::Statement q(db,
-                        "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, type, due_date, "
-                        "status) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, type, due_date, "
+        "status) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     q.bind(1, r.student_id);
     q.bind(2, r.start_date);
     q.bind(3, r.end_date);
@@ -157,7 +165,8 @@ Ground insert_ground(SQLite::Database& db, const RoomTypeRow& type, const MealRo
                      const std::string& room_number) {
     Ground g;
     g.room_type_id = insert_room_type(db, type);
-    g.room_id = insert_room(db, {.room_type_id = g.room_type_id, .room_number = room_number, .number_of_beds = beds});
+    g.room_id =
+        insert_room(db, {.room_type_id = g.room_type_id, .room_number = room_number, .number_of_beds = beds});
     for (int i = 1; i <= beds; ++i) {
         Id bed = insert_bed(db, {.room_id = g.room_id, .bed_number = i});
         if (i == 1) g.first_bed_id = bed;

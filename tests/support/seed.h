@@ -127,7 +127,7 @@ struct Ground {
     Id meal_id = 0;
     Id first_bed_id = 0;
 };
-Ground insert_ground(SQLite::Database& db, const RoomTypeRow& type = {}, const MealRow& meal = {}, int beds = 4,
-                     const std::string& room_number = "101");
+Ground insert_ground(SQLite::Database& db, const RoomTypeRow& type = {}, const MealRow& meal = {},
+                     int beds = 4, const std::string& room_number = "101");
 
 }  // namespace bunkhold::test

@@ -45,7 +45,9 @@ int _last_day(const std::string& month, int year) {
     return int(util::Date::last_day(year, unsigned(month_number(month))));
 }
 
-std::string _now_ts() { return util::now_local(); }
+std::string _now_ts() {
+    return util::now_local();
+}
 
 MonthYear _current_month_year() {
     util::Date today = util::Date::today();
@@ -107,18 +109,24 @@ struct SingleBillWriter::Statements {
                      "JOIN charge_types ct ON ct.charge_type_id = sc.charge_type_id "
                      "JOIN allocation a ON a.allocation_id = sc.allocation_id "
                      "WHERE sc.student_charge_id = ?"),
-          existing(db, "SELECT 1 FROM charge_bills WHERE student_charge_id = ? AND month = ? AND year = ? LIMIT 1"),
-          monthly_fee(db,
-                      "INSERT INTO monthly_fees (student_id, month, year, room_id, amount, type, due_date, status) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?, 'unpaid')"),
-          daily_fee(db,
-                    "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, type, due_date, "
-                    "status) VALUES (?, ?, ?, ?, ?, ?, ?, 'unpaid')"),
+          existing(
+              db,
+              "SELECT 1 FROM charge_bills WHERE student_charge_id = ? AND month = ? AND year = ? LIMIT 1"),
+          monthly_fee(
+              db,
+              "INSERT INTO monthly_fees (student_id, month, year, room_id, amount, type, due_date, status) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, 'unpaid')"),
+          daily_fee(
+              db,
+              "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, type, due_date, "
+              "status) VALUES (?, ?, ?, ?, ?, ?, ?, 'unpaid')"),
           bill(db,
                "INSERT INTO charge_bills (student_charge_id, allocation_id, month, year, units_used, amount, "
                "status, due_date, created_date, monthly_fee_id, daily_fee_id, payment_id) "
                "VALUES (?, ?, ?, ?, ?, ?, 'unpaid', ?, ?, ?, ?, NULL)"),
-          drop_pending(db, "DELETE FROM pending_charge_units WHERE student_charge_id = ? AND month = ? AND year = ?") {}
+          drop_pending(
+              db, "DELETE FROM pending_charge_units WHERE student_charge_id = ? AND month = ? AND year = ?") {
+    }
 
     SQLite::Statement assignment, existing, monthly_fee, daily_fee, bill, drop_pending;
 };
@@ -220,8 +228,8 @@ BillResult SingleBillWriter::generate(std::int64_t student_charge_id, const std:
     }
 }
 
-BillResult _generate_single_bill(SQLite::Database& db, std::int64_t student_charge_id, const std::string& month,
-                                 int year, const Units& units) {
+BillResult _generate_single_bill(SQLite::Database& db, std::int64_t student_charge_id,
+                                 const std::string& month, int year, const Units& units) {
     try {
         SingleBillWriter writer(db);
         return writer.generate(student_charge_id, month, year, units);
@@ -240,14 +248,15 @@ BillResult _generate_single_bill(std::int64_t student_charge_id, const std::stri
 
 // ---- pending units ----
 
-void _save_pending_units(SQLite::Database& db, std::int64_t student_charge_id, const std::string& month, int year,
-                         const Units& units) {
+void _save_pending_units(SQLite::Database& db, std::int64_t student_charge_id, const std::string& month,
+                         int year, const Units& units) {
     const double value = units.read();
-    SQLite::Statement q(db,
-                        "INSERT INTO pending_charge_units (student_charge_id, month, year, units, updated_date) "
-                        "VALUES (?, ?, ?, ?, ?) "
-                        "ON CONFLICT (student_charge_id, month, year) "
-                        "DO UPDATE SET units = excluded.units, updated_date = excluded.updated_date");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO pending_charge_units (student_charge_id, month, year, units, updated_date) "
+        "VALUES (?, ?, ?, ?, ?) "
+        "ON CONFLICT (student_charge_id, month, year) "
+        "DO UPDATE SET units = excluded.units, updated_date = excluded.updated_date");
     q.bind(1, student_charge_id);
     q.bind(2, month);
     q.bind(3, year);
@@ -256,7 +265,8 @@ void _save_pending_units(SQLite::Database& db, std::int64_t student_charge_id, c
     q.exec();
 }
 
-void _save_pending_units(std::int64_t student_charge_id, const std::string& month, int year, const Units& units) {
+void _save_pending_units(std::int64_t student_charge_id, const std::string& month, int year,
+                         const Units& units) {
     SQLite::Database db = store::connect_db();
     _save_pending_units(db, student_charge_id, month, year, units);
 }
@@ -332,8 +342,9 @@ bool _update_current_month_bill(SQLite::Database& db, std::int64_t student_charg
     if (status == "paid") return false;
 
     const double amount = fixed ? new_amount : units_used * new_amount;
-    SQLite::Statement bill(db, "UPDATE charge_bills SET amount = ? WHERE charge_bill_id = ? AND "
-                               "COALESCE(status, '') <> 'paid'");
+    SQLite::Statement bill(db,
+                           "UPDATE charge_bills SET amount = ? WHERE charge_bill_id = ? AND "
+                           "COALESCE(status, '') <> 'paid'");
     bill.bind(1, amount);
     bill.bind(2, bill_id);
     if (bill.exec() != 1) return false;
@@ -344,8 +355,11 @@ bool _update_current_month_bill(SQLite::Database& db, std::int64_t student_charg
         fee.bind(2, fee_id);
         fee.exec();
     };
-    if (monthly_fee) reprice_fee("UPDATE monthly_fees SET amount = ? WHERE fee_id = ? AND status = 'unpaid'", *monthly_fee);
-    if (daily_fee) reprice_fee("UPDATE daily_fees SET amount = ? WHERE fee_id = ? AND status = 'unpaid'", *daily_fee);
+    if (monthly_fee)
+        reprice_fee("UPDATE monthly_fees SET amount = ? WHERE fee_id = ? AND status = 'unpaid'",
+                    *monthly_fee);
+    if (daily_fee)
+        reprice_fee("UPDATE daily_fees SET amount = ? WHERE fee_id = ? AND status = 'unpaid'", *daily_fee);
     scope.release();
     return true;
 }

@@ -20,8 +20,9 @@
 // transaction can call it as part of their own work.
 namespace bunkhold::charges {
 
-inline const std::array<std::string, 12> MONTHS = {"January", "February", "March",     "April",   "May",      "June",
-                                                   "July",    "August",   "September", "October", "November", "December"};
+inline const std::array<std::string, 12> MONTHS = {"January",   "February", "March",    "April",
+                                                   "May",       "June",     "July",     "August",
+                                                   "September", "October",  "November", "December"};
 // Month name to its number, 1 to 12.
 extern const std::map<std::string, int> MONTH_INDEX;
 
@@ -89,8 +90,8 @@ struct BillResult {
 // Failures come back in the result with nothing written; only a failure to open the database throws.
 BillResult _generate_single_bill(std::int64_t student_charge_id, const std::string& month, int year,
                                  const Units& units = {});
-BillResult _generate_single_bill(SQLite::Database& db, std::int64_t student_charge_id, const std::string& month,
-                                 int year, const Units& units = {});
+BillResult _generate_single_bill(SQLite::Database& db, std::int64_t student_charge_id,
+                                 const std::string& month, int year, const Units& units = {});
 
 // The same, with its statements prepared once for many bills on one connection.
 class SingleBillWriter {
@@ -100,7 +101,8 @@ public:
     SingleBillWriter(const SingleBillWriter&) = delete;
     SingleBillWriter& operator=(const SingleBillWriter&) = delete;
 
-    BillResult generate(std::int64_t student_charge_id, const std::string& month, int year, const Units& units = {});
+    BillResult generate(std::int64_t student_charge_id, const std::string& month, int year,
+                        const Units& units = {});
 
 private:
     struct Statements;
@@ -110,9 +112,10 @@ private:
 
 // Stores the units typed for an assignment and month, replacing earlier ones. Throws on failure (units that
 // do not read as a number, a database error).
-void _save_pending_units(std::int64_t student_charge_id, const std::string& month, int year, const Units& units);
-void _save_pending_units(SQLite::Database& db, std::int64_t student_charge_id, const std::string& month, int year,
+void _save_pending_units(std::int64_t student_charge_id, const std::string& month, int year,
                          const Units& units);
+void _save_pending_units(SQLite::Database& db, std::int64_t student_charge_id, const std::string& month,
+                         int year, const Units& units);
 
 // Gives a mandatory charge type to every active allocation of its cycle that has no active assignment of it.
 // Returns the number of assignments made (0 for a missing or optional type). Throws database errors.

@@ -57,13 +57,15 @@ int generate_monthly_fees(SQLite::Database& db) {
     // Months that already hold a rent row of the student, whatever the room.
     std::unordered_set<std::int64_t> billed;
     {
-        SQLite::Statement q(db, std::string("SELECT f.student_id, f.month, f.year FROM monthly_fees f "
-                                            "WHERE f.student_id IN (SELECT student_id FROM allocation "
-                                            "  WHERE allocation_status = 'Active' AND payment_cycle = 'Monthly') "
-                                            "AND ") +
-                                    RENT_ROWS_ONLY_MONTHLY);
+        SQLite::Statement q(db,
+                            std::string("SELECT f.student_id, f.month, f.year FROM monthly_fees f "
+                                        "WHERE f.student_id IN (SELECT student_id FROM allocation "
+                                        "  WHERE allocation_status = 'Active' AND payment_cycle = 'Monthly') "
+                                        "AND ") +
+                                RENT_ROWS_ONLY_MONTHLY);
         while (q.executeStep())
-            if (auto key = month_key(q.getColumn(0).getInt64(), q.getColumn(1).getString(), q.getColumn(2).getInt()))
+            if (auto key =
+                    month_key(q.getColumn(0).getInt64(), q.getColumn(1).getString(), q.getColumn(2).getInt()))
                 billed.insert(*key);
     }
 
@@ -74,18 +76,20 @@ int generate_monthly_fees(SQLite::Database& db) {
     };
     std::vector<Stay> stays;
     {
-        SQLite::Statement q(db,
-                            "SELECT allocation_id, student_id, room_id, allocation_date, rent_amount FROM allocation "
-                            "WHERE allocation_status = 'Active' AND payment_cycle = 'Monthly' "
-                            "ORDER BY allocation_id");
+        SQLite::Statement q(
+            db,
+            "SELECT allocation_id, student_id, room_id, allocation_date, rent_amount FROM allocation "
+            "WHERE allocation_status = 'Active' AND payment_cycle = 'Monthly' "
+            "ORDER BY allocation_id");
         while (q.executeStep())
             stays.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), q.getColumn(2).getInt64(),
                              text_of(q.getColumn(3)).value_or(""), q.getColumn(4).getDouble()});
     }
 
-    SQLite::Statement insert(db,
-                             "INSERT INTO monthly_fees (student_id, month, year, room_id, amount, type, due_date, "
-                             "status) VALUES (?, ?, ?, ?, ?, 'Monthly Rent', ?, 'unpaid')");
+    SQLite::Statement insert(
+        db,
+        "INSERT INTO monthly_fees (student_id, month, year, room_id, amount, type, due_date, "
+        "status) VALUES (?, ?, ?, ?, ?, 'Monthly Rent', ?, 'unpaid')");
     int written = 0;
     for (const Stay& s : stays) {
         auto start = Date::parse(s.allocation_date);
@@ -135,36 +139,44 @@ int generate_daily_fee(SQLite::Database& db) {
         // allocation date on, in any room, so that an earlier stay never moves the start. Worked out for all
         // stays in one grouped pass rather than once per stay.
         SQLite::Statement q(
-            db, std::string("SELECT a.allocation_id, a.student_id, a.room_id, a.allocation_date, "
-                            "a.expected_checkout_date, a.created_date, rt.daily_price, m.price, billed.end_date "
-                            "FROM allocation a "
-                            "LEFT JOIN room r ON r.room_id = a.room_id "
-                            "LEFT JOIN room_type rt ON rt.room_type_id = r.room_type_id "
-                            "LEFT JOIN meal m ON m.meal_id = a.meal_id "
-                            "LEFT JOIN (SELECT s.allocation_id AS allocation_id, MAX(f.end_date) AS end_date "
-                            "           FROM allocation s JOIN daily_fees f ON f.student_id = s.student_id "
-                            "             AND f.start_date >= substr(s.allocation_date, 1, 10) "
-                            "           WHERE s.allocation_status = 'Active' AND s.payment_cycle = 'Daily' AND ") +
+            db, std::string(
+                    "SELECT a.allocation_id, a.student_id, a.room_id, a.allocation_date, "
+                    "a.expected_checkout_date, a.created_date, rt.daily_price, m.price, billed.end_date "
+                    "FROM allocation a "
+                    "LEFT JOIN room r ON r.room_id = a.room_id "
+                    "LEFT JOIN room_type rt ON rt.room_type_id = r.room_type_id "
+                    "LEFT JOIN meal m ON m.meal_id = a.meal_id "
+                    "LEFT JOIN (SELECT s.allocation_id AS allocation_id, MAX(f.end_date) AS end_date "
+                    "           FROM allocation s JOIN daily_fees f ON f.student_id = s.student_id "
+                    "             AND f.start_date >= substr(s.allocation_date, 1, 10) "
+                    "           WHERE s.allocation_status = 'Active' AND s.payment_cycle = 'Daily' AND ") +
                     RENT_ROWS_ONLY_DAILY +
                     "           GROUP BY s.allocation_id) billed ON billed.allocation_id = a.allocation_id "
                     "WHERE a.allocation_status = 'Active' AND a.payment_cycle = 'Daily' "
                     "AND a.created_date IS NOT NULL "
                     "ORDER BY a.allocation_id");
         while (q.executeStep()) {
-            Stay s{q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), q.getColumn(2).getInt64(),
-                   text_of(q.getColumn(3)).value_or(""), text_of(q.getColumn(4)).value_or(""),
-                   q.getColumn(5).getString(), std::nullopt, std::nullopt, text_of(q.getColumn(8))};
+            Stay s{q.getColumn(0).getInt64(),
+                   q.getColumn(1).getInt64(),
+                   q.getColumn(2).getInt64(),
+                   text_of(q.getColumn(3)).value_or(""),
+                   text_of(q.getColumn(4)).value_or(""),
+                   q.getColumn(5).getString(),
+                   std::nullopt,
+                   std::nullopt,
+                   text_of(q.getColumn(8))};
             if (!q.getColumn(6).isNull()) s.daily_price = q.getColumn(6).getDouble();
             if (!q.getColumn(7).isNull()) s.meal_price = q.getColumn(7).getDouble();
             stays.push_back(std::move(s));
         }
     }
 
-    SQLite::Statement insert(db,
-                             "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, type, "
-                             "due_date, status) VALUES (?, ?, ?, ?, ?, 'Overstay Rent & Meal', ?, 'unpaid')");
-    SQLite::Statement move_checkout(db,
-                                    "UPDATE allocation SET expected_checkout_date = ? WHERE allocation_id = ?");
+    SQLite::Statement insert(
+        db,
+        "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, type, "
+        "due_date, status) VALUES (?, ?, ?, ?, ?, 'Overstay Rent & Meal', ?, 'unpaid')");
+    SQLite::Statement move_checkout(
+        db, "UPDATE allocation SET expected_checkout_date = ? WHERE allocation_id = ?");
     int written = 0;
     for (const Stay& s : stays) {
         auto expected = Date::parse(s.expected_checkout);
@@ -249,12 +261,14 @@ int generate_auto_charge_bills(SQLite::Database& db) {
         while (q.executeStep())
             assignments.push_back({q.getColumn(0).getInt64(), text_of(q.getColumn(1)).value_or(""),
                                    text_of(q.getColumn(2)).value_or("")});
-        // Months already billed are known up front, so a run over years of history asks only for the new ones.
+        // Months already billed are known up front, so a run over years of history asks only for the new
+        // ones.
         SQLite::Statement b(db, std::string("SELECT b.student_charge_id, b.month, b.year FROM charge_bills b "
                                             "WHERE b.student_charge_id IN (SELECT sc.student_charge_id ") +
                                     AUTO_ASSIGNMENTS + ")");
         while (b.executeStep())
-            if (auto key = month_key(b.getColumn(0).getInt64(), b.getColumn(1).getString(), b.getColumn(2).getInt()))
+            if (auto key =
+                    month_key(b.getColumn(0).getInt64(), b.getColumn(1).getString(), b.getColumn(2).getInt()))
                 billed.insert(*key);
     }
 

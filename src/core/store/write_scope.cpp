@@ -15,7 +15,8 @@ WriteScope::~WriteScope() {
         db_.exec("ROLLBACK TO " + name_);
         db_.exec("RELEASE " + name_);
     } catch (...) {
-        // SQLite may already have rolled the whole transaction back after a hard error; nothing is left to undo.
+        // SQLite may already have rolled the whole transaction back after a hard error; nothing is left to
+        // undo.
     }
 }
 

@@ -43,12 +43,14 @@ protected:
                                        .payment_cycle = cycle});
     }
     Id assign(Id allocation, Id type, double amount) {
-        return insert_student_charge(*db, {.allocation_id = allocation, .charge_type_id = type, .amount_per_unit = amount});
+        return insert_student_charge(
+            *db, {.allocation_id = allocation, .charge_type_id = type, .amount_per_unit = amount});
     }
     long long count(const std::string& sql) { return scalar_int(*db, sql); }
     long long written() {
-        return count("SELECT (SELECT COUNT(*) FROM charge_bills) + (SELECT COUNT(*) FROM monthly_fees) + "
-                     "(SELECT COUNT(*) FROM daily_fees)");
+        return count(
+            "SELECT (SELECT COUNT(*) FROM charge_bills) + (SELECT COUNT(*) FROM monthly_fees) + "
+            "(SELECT COUNT(*) FROM daily_fees)");
     }
 
     std::optional<SQLite::Database> db;
@@ -97,10 +99,11 @@ TEST_F(ChargeEngineTest, InvoiceNumbersHaveTheFormatAndNeverRepeat) {
     util::seed_random(42);
     const std::string first = _invoice_number();
     Id alloc = stay();
-    SQLite::Statement pay(*db,
-                          "INSERT INTO payment (allocation_id, payment_type, payment_cycle, total_amount, bill_month, "
-                          "payment_method, status, invoice_number) VALUES (?, 'Monthly Rent', 'Monthly', 1, "
-                          "'March 2026', 'Cash', 'Paid', ?)");
+    SQLite::Statement pay(
+        *db,
+        "INSERT INTO payment (allocation_id, payment_type, payment_cycle, total_amount, bill_month, "
+        "payment_method, status, invoice_number) VALUES (?, 'Monthly Rent', 'Monthly', 1, "
+        "'March 2026', 'Cash', 'Paid', ?)");
     pay.bind(1, alloc);
     pay.bind(2, first);
     pay.exec();
@@ -145,9 +148,10 @@ TEST_F(ChargeEngineTest, BillAmountsFollowTheBillingType) {
         BillResult r = _generate_single_bill(sc, "February", 2024, c.units);
         ASSERT_TRUE(r.success) << r.message;
         EXPECT_EQ(r.message, "");
-        auto bill = rows(*db, "SELECT units_used, amount, status, due_date, created_date, monthly_fee_id, "
-                              "daily_fee_id, payment_id FROM charge_bills WHERE charge_bill_id = " +
-                                  std::to_string(r.charge_bill_id));
+        auto bill = rows(*db,
+                         "SELECT units_used, amount, status, due_date, created_date, monthly_fee_id, "
+                         "daily_fee_id, payment_id FROM charge_bills WHERE charge_bill_id = " +
+                             std::to_string(r.charge_bill_id));
         ASSERT_EQ(bill.size(), 1u);
         EXPECT_DOUBLE_EQ(std::stod(bill[0][0]), c.units_used);
         EXPECT_DOUBLE_EQ(std::stod(bill[0][1]), c.amount);
@@ -173,19 +177,26 @@ TEST_F(ChargeEngineTest, FeeRowFollowsThePaymentCycle) {
     EXPECT_TRUE(m.monthly_fee);
     EXPECT_FALSE(d.monthly_fee);
 
-    const std::string student_m = scalar(*db, "SELECT student_id FROM allocation WHERE allocation_id = " + std::to_string(monthly));
-    const std::string student_d = scalar(*db, "SELECT student_id FROM allocation WHERE allocation_id = " + std::to_string(daily));
+    const std::string student_m =
+        scalar(*db, "SELECT student_id FROM allocation WHERE allocation_id = " + std::to_string(monthly));
+    const std::string student_d =
+        scalar(*db, "SELECT student_id FROM allocation WHERE allocation_id = " + std::to_string(daily));
     const std::string room = std::to_string(ground.room_id);
-    EXPECT_EQ(rows(*db, "SELECT student_id, month, year, room_id, amount, type, due_date, status FROM monthly_fees"),
-              (std::vector<std::vector<std::string>>{
-                  {student_m, "February", "2024", room, "800.0", "Laundry", "2024-02-28", "unpaid"}}));
-    EXPECT_EQ(rows(*db, "SELECT student_id, start_date, end_date, room_id, amount, type, due_date, status "
-                        "FROM daily_fees"),
-              (std::vector<std::vector<std::string>>{
-                  {student_d, "2024-02-01", "2024-02-29", room, "800.0", "Laundry", "2024-02-28", "unpaid"}}));
-    EXPECT_EQ(scalar(*db, "SELECT daily_fee_id FROM charge_bills WHERE charge_bill_id = " + std::to_string(d.charge_bill_id)),
+    EXPECT_EQ(
+        rows(*db,
+             "SELECT student_id, month, year, room_id, amount, type, due_date, status FROM monthly_fees"),
+        (std::vector<std::vector<std::string>>{
+            {student_m, "February", "2024", room, "800.0", "Laundry", "2024-02-28", "unpaid"}}));
+    EXPECT_EQ(rows(*db,
+                   "SELECT student_id, start_date, end_date, room_id, amount, type, due_date, status "
+                   "FROM daily_fees"),
+              (std::vector<std::vector<std::string>>{{student_d, "2024-02-01", "2024-02-29", room, "800.0",
+                                                      "Laundry", "2024-02-28", "unpaid"}}));
+    EXPECT_EQ(scalar(*db, "SELECT daily_fee_id FROM charge_bills WHERE charge_bill_id = " +
+                              std::to_string(d.charge_bill_id)),
               std::to_string(d.fee_id));
-    EXPECT_EQ(scalar(*db, "SELECT monthly_fee_id FROM charge_bills WHERE charge_bill_id = " + std::to_string(d.charge_bill_id)),
+    EXPECT_EQ(scalar(*db, "SELECT monthly_fee_id FROM charge_bills WHERE charge_bill_id = " +
+                              std::to_string(d.charge_bill_id)),
               "");
     EXPECT_EQ(count("SELECT COUNT(*) FROM charge_bills WHERE allocation_id = " + std::to_string(daily)), 1);
 }
@@ -218,7 +229,9 @@ TEST_F(ChargeEngineTest, BillDropsOnlyItsOwnMonthsPendingUnits) {
     _save_pending_units(other, "May", 2025, 3);
 
     ASSERT_TRUE(_generate_single_bill(sc, "May", 2025, 12).success);
-    EXPECT_EQ(rows(*db, "SELECT student_charge_id, month, units FROM pending_charge_units ORDER BY student_charge_id, month"),
+    EXPECT_EQ(rows(*db,
+                   "SELECT student_charge_id, month, units FROM pending_charge_units ORDER BY "
+                   "student_charge_id, month"),
               (std::vector<std::vector<std::string>>{{std::to_string(sc), "June", "5.0"},
                                                      {std::to_string(other), "May", "3.0"}}));
 }
@@ -231,9 +244,12 @@ TEST_F(ChargeEngineTest, FailedBillLeavesNothingAndKeepsPendingUnits) {
     {
         auto direct = store::connect_direct();
         Id student = insert_student(direct);
-        Id alloc = insert_allocation(direct, {.student_id = student, .room_id = 999, .bed_id = ground.first_bed_id,
+        Id alloc = insert_allocation(direct, {.student_id = student,
+                                              .room_id = 999,
+                                              .bed_id = ground.first_bed_id,
                                               .meal_id = ground.meal_id});
-        broken = insert_student_charge(direct, {.allocation_id = alloc, .charge_type_id = type, .amount_per_unit = 10});
+        broken = insert_student_charge(
+            direct, {.allocation_id = alloc, .charge_type_id = type, .amount_per_unit = 10});
     }
     _save_pending_units(broken, "May", 2025, 4);
     _save_pending_units(good, "May", 2025, 4);
@@ -303,22 +319,31 @@ TEST_F(ChargeEngineTest, RepricingTouchesOnlyTheUnpaidCurrentMonthBill) {
 
     Id paid = assign(stay(), fixed, 1000);
     BillResult p = _generate_single_bill(paid, "June", 2025, 0);
-    exec_main("UPDATE charge_bills SET status = 'paid' WHERE charge_bill_id = " + std::to_string(p.charge_bill_id));
+    exec_main("UPDATE charge_bills SET status = 'paid' WHERE charge_bill_id = " +
+              std::to_string(p.charge_bill_id));
     EXPECT_FALSE(_update_current_month_bill(paid, 1200));
-    EXPECT_EQ(scalar(*db, "SELECT amount FROM charge_bills WHERE charge_bill_id = " + std::to_string(p.charge_bill_id)), "1000.0");
+    EXPECT_EQ(scalar(*db, "SELECT amount FROM charge_bills WHERE charge_bill_id = " +
+                              std::to_string(p.charge_bill_id)),
+              "1000.0");
 
     Id fee_paid = assign(stay(), fixed, 1000);
     BillResult f = _generate_single_bill(fee_paid, "June", 2025, 0);
     exec_main("UPDATE monthly_fees SET status = 'paid' WHERE fee_id = " + std::to_string(f.fee_id));
     EXPECT_TRUE(_update_current_month_bill(fee_paid, 1200));
-    EXPECT_EQ(scalar(*db, "SELECT amount FROM charge_bills WHERE charge_bill_id = " + std::to_string(f.charge_bill_id)), "1200.0");
-    EXPECT_EQ(scalar(*db, "SELECT amount FROM monthly_fees WHERE fee_id = " + std::to_string(f.fee_id)), "1000.0");
+    EXPECT_EQ(scalar(*db, "SELECT amount FROM charge_bills WHERE charge_bill_id = " +
+                              std::to_string(f.charge_bill_id)),
+              "1200.0");
+    EXPECT_EQ(scalar(*db, "SELECT amount FROM monthly_fees WHERE fee_id = " + std::to_string(f.fee_id)),
+              "1000.0");
 
     Id units = assign(stay("Daily"), per_unit, 12.5);
     BillResult u = _generate_single_bill(units, "June", 2025, 40);
     EXPECT_TRUE(_update_current_month_bill(units, 15));
-    EXPECT_EQ(scalar(*db, "SELECT amount FROM charge_bills WHERE charge_bill_id = " + std::to_string(u.charge_bill_id)), "600.0");
-    EXPECT_EQ(scalar(*db, "SELECT amount FROM daily_fees WHERE fee_id = " + std::to_string(u.fee_id)), "600.0");
+    EXPECT_EQ(scalar(*db, "SELECT amount FROM charge_bills WHERE charge_bill_id = " +
+                              std::to_string(u.charge_bill_id)),
+              "600.0");
+    EXPECT_EQ(scalar(*db, "SELECT amount FROM daily_fees WHERE fee_id = " + std::to_string(u.fee_id)),
+              "600.0");
 }
 
 TEST_F(ChargeEngineTest, MandatorySyncGivesTheTypeToEachActiveAllocationOfItsCycle) {
@@ -331,20 +356,26 @@ TEST_F(ChargeEngineTest, MandatorySyncGivesTheTypeToEachActiveAllocationOfItsCyc
         std::optional<std::string> cycle;
         std::vector<Id> expected;
     };
-    const Case cases[] = {{"Daily", {daily}}, {"Monthly", {monthly}}, {"both", {monthly, daily}}, {std::nullopt, {monthly, daily}}};
+    const Case cases[] = {{"Daily", {daily}},
+                          {"Monthly", {monthly}},
+                          {"both", {monthly, daily}},
+                          {std::nullopt, {monthly, daily}}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cycle.value_or("<none>"));
-        Id type = insert_charge_type(*db, {.name = "Mandatory " + std::to_string(n++), .default_amount = 250,
-                                           .is_mandatory = 1, .mandatory_cycle = c.cycle});
+        Id type = insert_charge_type(*db, {.name = "Mandatory " + std::to_string(n++),
+                                           .default_amount = 250,
+                                           .is_mandatory = 1,
+                                           .mandatory_cycle = c.cycle});
         EXPECT_EQ(_sync_mandatory(type), int(c.expected.size()));
         std::vector<std::vector<std::string>> expected;
         for (Id a : c.expected)
-            expected.push_back({std::to_string(a), "250.0", "1", "2025-04-02", "<null>", "Auto-assigned (mandatory)",
-                                "2025-04-02 09:15:00"});
-        EXPECT_EQ(rows(*db, "SELECT allocation_id, amount_per_unit, is_active, start_date, end_date, notes, "
-                            "created_date FROM student_charges WHERE charge_type_id = " +
-                                std::to_string(type) + " ORDER BY allocation_id"),
+            expected.push_back({std::to_string(a), "250.0", "1", "2025-04-02", "<null>",
+                                "Auto-assigned (mandatory)", "2025-04-02 09:15:00"});
+        EXPECT_EQ(rows(*db,
+                       "SELECT allocation_id, amount_per_unit, is_active, start_date, end_date, notes, "
+                       "created_date FROM student_charges WHERE charge_type_id = " +
+                           std::to_string(type) + " ORDER BY allocation_id"),
                   expected);
         EXPECT_EQ(_sync_mandatory(type), 0);
     }
@@ -373,23 +404,27 @@ TEST(ChargeSchema, EnsureStepCompletesAnOlderFile) {
     TempHome home;
     {
         auto db = store::connect_db();
-        db.exec("CREATE TABLE charge_types (charge_type_id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL "
-                "UNIQUE, billing_type TEXT NOT NULL DEFAULT 'fixed', default_amount REAL NOT NULL DEFAULT 0, "
-                "unit_label TEXT DEFAULT 'unit', description TEXT, is_active INTEGER DEFAULT 1, created_date TEXT)");
+        db.exec(
+            "CREATE TABLE charge_types (charge_type_id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL "
+            "UNIQUE, billing_type TEXT NOT NULL DEFAULT 'fixed', default_amount REAL NOT NULL DEFAULT 0, "
+            "unit_label TEXT DEFAULT 'unit', description TEXT, is_active INTEGER DEFAULT 1, created_date "
+            "TEXT)");
         db.exec("INSERT INTO charge_types (name) VALUES ('Wi-Fi')");
     }
     _ensure_schema();  // payment is missing: its column is passed over, the rest still happens
     auto db = store::connect_db();
-    for (const char* t : {"student_charges", "charge_bills", "pending_charge_units"}) EXPECT_TRUE(store::table_exists(db, t)) << t;
+    for (const char* t : {"student_charges", "charge_bills", "pending_charge_units"})
+        EXPECT_TRUE(store::table_exists(db, t)) << t;
     EXPECT_EQ(columns(db, "charge_types"),
-              (std::vector<std::string>{"charge_type_id", "name", "billing_type", "default_amount", "unit_label",
-                                        "description", "is_active", "created_date", "is_mandatory",
-                                        "mandatory_cycle", "auto_generate"}));
+              (std::vector<std::string>{"charge_type_id", "name", "billing_type", "default_amount",
+                                        "unit_label", "description", "is_active", "created_date",
+                                        "is_mandatory", "mandatory_cycle", "auto_generate"}));
     EXPECT_EQ(rows(db, "SELECT name, is_mandatory, mandatory_cycle, auto_generate FROM charge_types"),
               (std::vector<std::vector<std::string>>{{"Wi-Fi", "0", "<null>", "0"}}));
     EXPECT_FALSE(store::table_exists(db, "payment"));
-    EXPECT_EQ(scalar_int(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                             "name = 'idx_charge_bills_student_charge'"),
+    EXPECT_EQ(scalar_int(db,
+                         "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                         "name = 'idx_charge_bills_student_charge'"),
               1);
 }
 

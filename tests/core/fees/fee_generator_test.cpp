@@ -26,7 +26,8 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         db.emplace(open_main_db());
-        ground = insert_ground(*db, {.daily_price = 300}, {.meal_type = "Full Package - 1 Day", .price = 50}, 12);
+        ground =
+            insert_ground(*db, {.daily_price = 300}, {.meal_type = "Full Package - 1 Day", .price = 50}, 12);
     }
     void TearDown() override {
         db.reset();
@@ -68,15 +69,18 @@ protected:
     }
     // The monthly rent rows of a student, those after fee row `after` only.
     Rows monthly_rows(Id student, long long after = 0) {
-        return rows(*db, "SELECT month, year, amount, type, due_date, status FROM monthly_fees WHERE student_id = " +
-                             std::to_string(student) + " AND fee_id > " + std::to_string(after) +
-                             " AND type = 'Monthly Rent' ORDER BY fee_id");
+        return rows(
+            *db, "SELECT month, year, amount, type, due_date, status FROM monthly_fees WHERE student_id = " +
+                     std::to_string(student) + " AND fee_id > " + std::to_string(after) +
+                     " AND type = 'Monthly Rent' ORDER BY fee_id");
     }
     // The overstay rows of a student, those after fee row `after` only.
     Rows overstay_rows(Id student, long long after = 0) {
-        return rows(*db, "SELECT start_date, end_date, room_id, amount, due_date, status FROM daily_fees "
-                         "WHERE student_id = " + std::to_string(student) + " AND fee_id > " + std::to_string(after) +
-                             " AND type = 'Overstay Rent & Meal' ORDER BY fee_id");
+        return rows(*db,
+                    "SELECT start_date, end_date, room_id, amount, due_date, status FROM daily_fees "
+                    "WHERE student_id = " +
+                        std::to_string(student) + " AND fee_id > " + std::to_string(after) +
+                        " AND type = 'Overstay Rent & Meal' ORDER BY fee_id");
     }
     std::string expected_checkout(Id allocation) {
         return scalar(*db, "SELECT expected_checkout_date FROM allocation WHERE allocation_id = " +
@@ -99,7 +103,8 @@ TEST_F(FeeGeneratorTest, MonthlyRentForEachDueDateReachedByToday) {
     Stay dated_today = stay({.allocation_date = "2025-04-30"});
     Stay future = stay({.allocation_date = "2025-05-10"});
     Stay checked_out = stay({.allocation_date = "2025-01-10", .status = "Checked Out"});
-    Stay daily = stay({.allocation_date = "2025-01-10", .expected_checkout_date = "2025-06-01", .payment_cycle = "Daily"});
+    Stay daily = stay(
+        {.allocation_date = "2025-01-10", .expected_checkout_date = "2025-06-01", .payment_cycle = "Daily"});
 
     EXPECT_EQ(fees::generate_monthly_fees(*db), 4);
     EXPECT_EQ(monthly_rows(month_end.student),
@@ -108,13 +113,15 @@ TEST_F(FeeGeneratorTest, MonthlyRentForEachDueDateReachedByToday) {
                     {"April", "2025", "9000.0", "Monthly Rent", "2025-04-28", "unpaid"}}));
     EXPECT_EQ(monthly_rows(due_today.student),
               (Rows{{"April", "2025", "8000.0", "Monthly Rent", "2025-04-30", "unpaid"}}));
-    for (const Stay& s : {dated_today, future, checked_out, daily}) EXPECT_EQ(monthly_rows(s.student), Rows{});
+    for (const Stay& s : {dated_today, future, checked_out, daily})
+        EXPECT_EQ(monthly_rows(s.student), Rows{});
     EXPECT_EQ(scalar(*db, "SELECT DISTINCT room_id FROM monthly_fees WHERE type = 'Monthly Rent'"),
               std::to_string(ground.room_id));
 
     EXPECT_EQ(fees::generate_monthly_fees(*db), 0);
     clock.set("2025-05-30 08:00:00");
-    EXPECT_EQ(fees::generate_monthly_fees(*db), 3);  // May of the first three; the future one's May is its first
+    EXPECT_EQ(fees::generate_monthly_fees(*db),
+              3);  // May of the first three; the future one's May is its first
     EXPECT_EQ(monthly_rows(month_end.student).back(),
               (std::vector<std::string>{"May", "2025", "9000.0", "Monthly Rent", "2025-05-28", "unpaid"}));
 }
@@ -134,26 +141,39 @@ TEST_F(FeeGeneratorTest, OnlyRentRowsOfTheStudentMarkAMonthBilled) {
         {"nothing", [](const Stay&) {}, true},
         {"a charge bill's fee row",
          [&](const Stay& s) {
-             Id sc = insert_student_charge(*db, {.allocation_id = s.allocation, .charge_type_id = wifi, .amount_per_unit = 900});
+             Id sc = insert_student_charge(
+                 *db, {.allocation_id = s.allocation, .charge_type_id = wifi, .amount_per_unit = 900});
              ASSERT_TRUE(charges::_generate_single_bill(*db, sc, "March", 2025, 0).success);
          },
          true},
         {"a rent-rise voucher",
          [&](const Stay& s) {
-             insert_monthly_fee(*db, {.student_id = s.student, .month = "March", .room_id = ground.room_id,
-                                      .amount = 500, .type = "Rent Adjustment (Extra)", .due_date = "2025-03-02"});
+             insert_monthly_fee(*db, {.student_id = s.student,
+                                      .month = "March",
+                                      .room_id = ground.room_id,
+                                      .amount = 500,
+                                      .type = "Rent Adjustment (Extra)",
+                                      .due_date = "2025-03-02"});
          },
          true},
         {"rent under the room the stay was moved from",
          [&](const Stay& s) {
-             insert_monthly_fee(*db, {.student_id = s.student, .month = "March", .room_id = other_room,
-                                      .amount = 7000, .type = "Monthly Rent", .due_date = "2025-03-10"});
+             insert_monthly_fee(*db, {.student_id = s.student,
+                                      .month = "March",
+                                      .room_id = other_room,
+                                      .amount = 7000,
+                                      .type = "Monthly Rent",
+                                      .due_date = "2025-03-10"});
          },
          false},
         {"any other row of the student",
          [&](const Stay& s) {
-             insert_monthly_fee(*db, {.student_id = s.student, .month = "March", .room_id = ground.room_id,
-                                      .amount = 100, .type = "Late fee", .due_date = "2025-03-10"});
+             insert_monthly_fee(*db, {.student_id = s.student,
+                                      .month = "March",
+                                      .room_id = ground.room_id,
+                                      .amount = 100,
+                                      .type = "Late fee",
+                                      .due_date = "2025-03-10"});
          },
          false},
     };
@@ -175,11 +195,15 @@ TEST_F(FeeGeneratorTest, UnreadableDatesPassOverOneAllocationOnly) {
     util::ScopedFixedClock clock("2025-03-13 10:00:00");
     Stay bad_monthly = stay({.allocation_date = "31/01/2025"}, false);
     Stay good_monthly = stay({.allocation_date = "2025-01-31", .rent_amount = 5000});
-    Stay bad_checkout = stay({.allocation_date = "2025-03-01", .expected_checkout_date = "soon", .payment_cycle = "Daily"});
-    Stay bad_created = stay({.allocation_date = "2025-03-01", .expected_checkout_date = "2025-03-10",
-                             .payment_cycle = "Daily", .created_date = "yesterday"},
+    Stay bad_checkout =
+        stay({.allocation_date = "2025-03-01", .expected_checkout_date = "soon", .payment_cycle = "Daily"});
+    Stay bad_created = stay({.allocation_date = "2025-03-01",
+                             .expected_checkout_date = "2025-03-10",
+                             .payment_cycle = "Daily",
+                             .created_date = "yesterday"},
                             false);
-    Stay good_daily = stay({.allocation_date = "2025-03-01", .expected_checkout_date = "2025-03-10", .payment_cycle = "Daily"});
+    Stay good_daily = stay(
+        {.allocation_date = "2025-03-01", .expected_checkout_date = "2025-03-10", .payment_cycle = "Daily"});
 
     testing::internal::CaptureStdout();
     const int monthly = fees::generate_monthly_fees(*db);
@@ -207,16 +231,25 @@ TEST_F(FeeGeneratorTest, ADatabaseErrorPartWayLeavesNothingOfTheRun) {
     // Later allocations whose room or student is gone: their rows break a foreign key.
     {
         auto direct = store::connect_direct();
-        insert_allocation(direct, {.student_id = insert_student(direct), .room_id = 999, .bed_id = ground.first_bed_id,
-                                   .meal_id = ground.meal_id, .allocation_date = "2025-02-01"});
-        insert_allocation(direct, {.student_id = 999, .room_id = ground.room_id, .bed_id = ground.first_bed_id,
-                                   .meal_id = ground.meal_id, .allocation_date = "2025-02-01",
-                                   .expected_checkout_date = "2025-02-10", .payment_cycle = "Daily"});
+        insert_allocation(direct, {.student_id = insert_student(direct),
+                                   .room_id = 999,
+                                   .bed_id = ground.first_bed_id,
+                                   .meal_id = ground.meal_id,
+                                   .allocation_date = "2025-02-01"});
+        insert_allocation(direct, {.student_id = 999,
+                                   .room_id = ground.room_id,
+                                   .bed_id = ground.first_bed_id,
+                                   .meal_id = ground.meal_id,
+                                   .allocation_date = "2025-02-01",
+                                   .expected_checkout_date = "2025-02-10",
+                                   .payment_cycle = "Daily"});
     }
-    const long long before = count("SELECT (SELECT COUNT(*) FROM monthly_fees) + (SELECT COUNT(*) FROM daily_fees)");
+    const long long before =
+        count("SELECT (SELECT COUNT(*) FROM monthly_fees) + (SELECT COUNT(*) FROM daily_fees)");
     EXPECT_THROW(fees::generate_monthly_fees(), SQLite::Exception);
     EXPECT_THROW(fees::generate_daily_fee(), SQLite::Exception);
-    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM monthly_fees) + (SELECT COUNT(*) FROM daily_fees)"), before);
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM monthly_fees) + (SELECT COUNT(*) FROM daily_fees)"),
+              before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM allocation WHERE expected_checkout_date = '2025-04-30'"), 0);
 }
 
@@ -224,12 +257,15 @@ TEST_F(FeeGeneratorTest, ADatabaseErrorPartWayLeavesNothingOfTheRun) {
 
 TEST_F(FeeGeneratorTest, OverstayBillsTheDaysPastTheExpectedCheckOut) {
     util::ScopedFixedClock clock("2025-03-13 10:00:00");
-    Stay s = stay({.allocation_date = "2025-03-01", .expected_checkout_date = "2025-03-10", .rent_amount = 3500,
+    Stay s = stay({.allocation_date = "2025-03-01",
+                   .expected_checkout_date = "2025-03-10",
+                   .rent_amount = 3500,
                    .payment_cycle = "Daily"});
     const std::string room = std::to_string(ground.room_id);
 
     EXPECT_EQ(fees::generate_daily_fee(*db), 1);
-    EXPECT_EQ(overstay_rows(s.student), (Rows{{"2025-03-11", "2025-03-13", room, "1050.0", "2025-03-13", "unpaid"}}));
+    EXPECT_EQ(overstay_rows(s.student),
+              (Rows{{"2025-03-11", "2025-03-13", room, "1050.0", "2025-03-13", "unpaid"}}));
     EXPECT_EQ(expected_checkout(s.allocation), "2025-03-13");
 
     EXPECT_EQ(fees::generate_daily_fee(*db), 0);  // same day again
@@ -247,8 +283,8 @@ TEST_F(FeeGeneratorTest, OverstayStartsAfterTheLastRentDayOfThisStay) {
     util::ScopedFixedClock clock("2025-03-13 10:00:00");
     Id other_room = insert_room(*db, {.room_type_id = ground.room_type_id, .room_number = "202"});
     Id laundry = charge_type({.name = "Laundry"});
-    const AllocationRow base{.allocation_date = "2025-03-01", .expected_checkout_date = "2025-03-10",
-                             .payment_cycle = "Daily"};
+    const AllocationRow base{
+        .allocation_date = "2025-03-01", .expected_checkout_date = "2025-03-10", .payment_cycle = "Daily"};
 
     struct Case {
         const char* name;
@@ -259,7 +295,8 @@ TEST_F(FeeGeneratorTest, OverstayStartsAfterTheLastRentDayOfThisStay) {
         {"a charge bill's fee row to the month's end",
          [&] {
              Stay s = stay(base);
-             Id sc = insert_student_charge(*db, {.allocation_id = s.allocation, .charge_type_id = laundry, .amount_per_unit = 600});
+             Id sc = insert_student_charge(
+                 *db, {.allocation_id = s.allocation, .charge_type_id = laundry, .amount_per_unit = 600});
              EXPECT_TRUE(charges::_generate_single_bill(*db, sc, "March", 2025, 0).success);
              return s;
          },
@@ -267,16 +304,22 @@ TEST_F(FeeGeneratorTest, OverstayStartsAfterTheLastRentDayOfThisStay) {
         {"a rent-rise voucher day",
          [&] {
              Stay s = stay(base);
-             insert_daily_fee(*db, {.student_id = s.student, .start_date = "2025-03-12", .end_date = "2025-03-12",
-                                    .room_id = ground.room_id, .type = "Rent Adjustment (Extra)"});
+             insert_daily_fee(*db, {.student_id = s.student,
+                                    .start_date = "2025-03-12",
+                                    .end_date = "2025-03-12",
+                                    .room_id = ground.room_id,
+                                    .type = "Rent Adjustment (Extra)"});
              return s;
          },
          "2025-03-11"},
         {"an earlier stay's row that ends later",
          [&] {
              Stay s = stay(base);
-             insert_daily_fee(*db, {.student_id = s.student, .start_date = "2025-02-20", .end_date = "2025-03-12",
-                                    .room_id = ground.room_id, .type = "Overstay Rent & Meal"});
+             insert_daily_fee(*db, {.student_id = s.student,
+                                    .start_date = "2025-02-20",
+                                    .end_date = "2025-03-12",
+                                    .room_id = ground.room_id,
+                                    .type = "Overstay Rent & Meal"});
              return s;
          },
          "2025-03-11"},
@@ -298,8 +341,11 @@ TEST_F(FeeGeneratorTest, OverstayStartsAfterTheLastRentDayOfThisStay) {
         {"already billed through today",
          [&] {
              Stay s = stay(base);
-             insert_daily_fee(*db, {.student_id = s.student, .start_date = "2025-03-11", .end_date = "2025-03-13",
-                                    .room_id = ground.room_id, .type = "Overstay Rent & Meal"});
+             insert_daily_fee(*db, {.student_id = s.student,
+                                    .start_date = "2025-03-11",
+                                    .end_date = "2025-03-13",
+                                    .room_id = ground.room_id,
+                                    .type = "Overstay Rent & Meal"});
              return s;
          },
          std::nullopt},
@@ -335,7 +381,9 @@ TEST_F(FeeGeneratorTest, OverstayStartsAfterTheLastRentDayOfThisStay) {
         SCOPED_TRACE(cases[i].name);
         const Rows got = overstay_rows(stays[i].student, seeded);
         if (cases[i].start) {
-            const long days = util::Date::from_string(*cases[i].start).days_until(util::Date::from_string("2025-03-13")) + 1;
+            const long days =
+                util::Date::from_string(*cases[i].start).days_until(util::Date::from_string("2025-03-13")) +
+                1;
             ASSERT_EQ(got.size(), 1u);
             EXPECT_EQ(got[0][0], *cases[i].start);
             EXPECT_EQ(got[0][1], "2025-03-13");
@@ -359,18 +407,25 @@ TEST_F(FeeGeneratorTest, AutomaticBillsForEachMonthOfAnAssignment) {
     Id off = charge_type({.name = "Gym", .is_active = 0, .auto_generate = 1});
     Id units = charge_type({.name = "Electricity", .billing_type = "per_unit", .auto_generate = 1});
     Stay monthly = stay({.allocation_date = "2025-01-15"});
-    Stay daily = stay({.allocation_date = "2025-04-20", .expected_checkout_date = "2025-06-30", .payment_cycle = "Daily"});
+    Stay daily = stay(
+        {.allocation_date = "2025-04-20", .expected_checkout_date = "2025-06-30", .payment_cycle = "Daily"});
     Stay gone = stay({.allocation_date = "2025-01-15", .status = "Checked Out"});
 
-    auto assign = [&](Id alloc, Id type, std::string start, std::optional<std::string> end = std::nullopt, int active = 1) {
-        return insert_student_charge(*db, {.allocation_id = alloc, .charge_type_id = type, .amount_per_unit = 700,
-                                           .is_active = active, .start_date = start, .end_date = end});
+    auto assign = [&](Id alloc, Id type, std::string start, std::optional<std::string> end = std::nullopt,
+                      int active = 1) {
+        return insert_student_charge(*db, {.allocation_id = alloc,
+                                           .charge_type_id = type,
+                                           .amount_per_unit = 700,
+                                           .is_active = active,
+                                           .start_date = start,
+                                           .end_date = end});
     };
     Id ended = assign(monthly.allocation, wifi, "2025-01-15", "2025-03-10");
     Id open = assign(daily.allocation, wifi, "2025-04-20 11:30:00");
     Id bad_end = assign(monthly.allocation, wifi, "2025-04-01", "later");
     Id bad_start = assign(monthly.allocation, wifi, "soon");
-    std::vector<Id> never = {assign(monthly.allocation, manual, "2025-01-01"), assign(monthly.allocation, off, "2025-01-01"),
+    std::vector<Id> never = {assign(monthly.allocation, manual, "2025-01-01"),
+                             assign(monthly.allocation, off, "2025-01-01"),
                              assign(monthly.allocation, units, "2025-01-01"),
                              assign(monthly.allocation, wifi, "2025-01-01", std::nullopt, 0),
                              assign(gone.allocation, wifi, "2025-01-01")};
@@ -382,8 +437,9 @@ TEST_F(FeeGeneratorTest, AutomaticBillsForEachMonthOfAnAssignment) {
     EXPECT_NE(console.find("soon"), std::string::npos) << console;
 
     auto bills = [&](Id sc) {
-        return rows(*db, "SELECT month, year, amount, status, due_date FROM charge_bills WHERE student_charge_id = " +
-                             std::to_string(sc) + " ORDER BY charge_bill_id");
+        return rows(
+            *db, "SELECT month, year, amount, status, due_date FROM charge_bills WHERE student_charge_id = " +
+                     std::to_string(sc) + " ORDER BY charge_bill_id");
     };
     EXPECT_EQ(bills(ended), (Rows{{"January", "2025", "700.0", "unpaid", "2025-01-28"},
                                   {"February", "2025", "700.0", "unpaid", "2025-02-28"},
@@ -394,7 +450,9 @@ TEST_F(FeeGeneratorTest, AutomaticBillsForEachMonthOfAnAssignment) {
     EXPECT_EQ(bills(bad_start), Rows{});
     for (Id sc : never) EXPECT_EQ(bills(sc), Rows{}) << sc;
     // The daily stay's bills owe through daily fee rows.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM daily_fees WHERE type = 'Wi-Fi' AND student_id = " + std::to_string(daily.student)), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM daily_fees WHERE type = 'Wi-Fi' AND student_id = " +
+                    std::to_string(daily.student)),
+              2);
 
     EXPECT_EQ(fees::generate_auto_charge_bills(*db), 0);
     clock.set("2025-06-01 09:00:00");
@@ -408,21 +466,30 @@ TEST_F(FeeGeneratorTest, AutomaticRunGoesOnPastAFailingBill) {
     {
         auto direct = store::connect_direct();
         Id student = insert_student(direct);
-        Id alloc = insert_allocation(direct, {.student_id = student, .room_id = 999, .bed_id = ground.first_bed_id,
-                                              .meal_id = ground.meal_id, .allocation_date = "2025-01-05"});
-        broken = insert_student_charge(direct, {.allocation_id = alloc, .charge_type_id = wifi, .amount_per_unit = 500,
+        Id alloc = insert_allocation(direct, {.student_id = student,
+                                              .room_id = 999,
+                                              .bed_id = ground.first_bed_id,
+                                              .meal_id = ground.meal_id,
+                                              .allocation_date = "2025-01-05"});
+        broken = insert_student_charge(direct, {.allocation_id = alloc,
+                                                .charge_type_id = wifi,
+                                                .amount_per_unit = 500,
                                                 .start_date = "2025-01-05"});
     }
     Stay s = stay({.allocation_date = "2025-01-05"});
-    Id good = insert_student_charge(*db, {.allocation_id = s.allocation, .charge_type_id = wifi, .amount_per_unit = 500,
+    Id good = insert_student_charge(*db, {.allocation_id = s.allocation,
+                                          .charge_type_id = wifi,
+                                          .amount_per_unit = 500,
                                           .start_date = "2025-01-05"});
     testing::internal::CaptureStdout();
     const int made = fees::generate_auto_charge_bills(*db);
     const std::string console = testing::internal::GetCapturedStdout();
     EXPECT_EQ(made, 2);
     EXPECT_NE(console.find("FOREIGN KEY"), std::string::npos) << console;
-    EXPECT_EQ(count("SELECT COUNT(*) FROM charge_bills WHERE student_charge_id = " + std::to_string(good)), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM charge_bills WHERE student_charge_id = " + std::to_string(broken)), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM charge_bills WHERE student_charge_id = " + std::to_string(good)),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM charge_bills WHERE student_charge_id = " + std::to_string(broken)),
+              0);
 }
 
 }  // namespace
