@@ -1,0 +1,111 @@
+#include "ui/widgets/bed_picker.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/platform/fonts.h"
+
+namespace bunkhold::ui {
+
+using allocation::TileKind;
+
+namespace {
+struct TileStyle {
+    const char* background;
+    const char* foreground;
+    const char* pressed;
+    const char* chosen;
+};
+
+TileStyle style_for(const allocation::BedMeta& m) {
+    switch (m.status) {
+        case TileKind::Blocked:
+            return m.blocking && m.blocking->source == "quick" ? TileStyle{"#FFCC00", "#5b4500", "", ""}
+                                                                : TileStyle{"#E74C3C", "white", "", ""};
+        case TileKind::Booked: return {"#E74C3C", "white", "", ""};
+        case TileKind::Current: return {"#D6EAF8", "#1B4F72", "#AED6F1", "#2E86C1"};
+        case TileKind::Available: return {"#D5F5E3", "#1E8449", "#A9DFBF", "#27AE60"};
+    }
+    return {"#D5F5E3", "#1E8449", "#A9DFBF", "#27AE60"};
+}
+}  // namespace
+
+BedPicker::BedPicker(QWidget* parent) : QWidget(parent) {
+    setObjectName("bedPicker");
+    grid_ = new QGridLayout(this);
+    grid_->setHorizontalSpacing(8);
+    grid_->setVerticalSpacing(4);
+    group_ = new QButtonGroup(this);
+    group_->setExclusive(true);
+}
+
+void BedPicker::clear() {
+    bed_var_.clear();
+    meta_.clear();
+    for (auto* b : group_->buttons()) group_->removeButton(b);
+    while (auto* item = grid_->takeAt(0)) {
+        if (auto* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+}
+
+std::map<long long, allocation::BedMeta> BedPicker::render_bed_buttons(
+    SQLite::Database& db, const std::vector<allocation::BedRow>& beds, const allocation::TileOptions& options,
+    int beds_per_row) {
+    auto meta = allocation::classify_beds(db, beds, options);
+    clear();
+    meta_ = meta;
+    for (int c = 0; c < beds_per_row; ++c) grid_->setColumnStretch(c, 1);
+
+    for (std::size_t i = 0; i < beds.size(); ++i) {
+        const auto& bed = beds[i];
+        const auto& m = meta_.at(bed.bed_id);
+        const TileStyle st = style_for(m);
+        const QString text = QString::fromStdString(allocation::tile_text(bed, m));
+        const bool selectable = m.clickable;
+        QWidget* tile = nullptr;
+        QString css = QString("background: %1; color: %2; border: 2px %3 #7F8C8D; padding: 2px 4px;")
+                          .arg(st.background, st.foreground, selectable ? "outset" : "ridge");
+        if (selectable) {
+            auto* button = new QPushButton(text, this);
+            button->setCheckable(true);
+            button->setStyleSheet(QString("QPushButton { %1 } QPushButton:pressed { background: %2; } "
+                                          "QPushButton:checked { background: %3; color: white; }")
+                                      .arg(css, st.pressed, st.chosen));
+            button->setFont(platform::font("Arial", 9, m.status == TileKind::Current));
+            const long long id = bed.bed_id;
+            group_->addButton(button);
+            connect(button, &QPushButton::clicked, this, [this, id] {
+                bed_var_ = QString::number(id);
+                if (on_select) on_select();
+            });
+            tile = button;
+        } else {
+            auto* label = new QLabel(text, this);
+            label->setAlignment(Qt::AlignCenter);
+            label->setWordWrap(true);
+            label->setStyleSheet(css);
+            label->setFont(platform::font("Arial", 8, true));
+            tile = label;
+        }
+        tile->setObjectName(QString("bedTile_%1").arg(bed.bed_id));
+        tile->setProperty("tileKind", allocation::tile_kind_name(m.status));
+        tile->setMinimumWidth(platform::char_width(tile, 18));
+        tile->setMinimumHeight(tile->fontMetrics().height() * 4 + 8);
+        tile->setMaximumWidth(std::max(tile->minimumWidth(), 130 + 16));
+        grid_->addWidget(tile, int(i) / beds_per_row, int(i) % beds_per_row);
+    }
+    return meta_;
+}
+
+bool BedPicker::select_bed(long long bed_id) {
+    auto it = meta_.find(bed_id);
+    if (it == meta_.end() || !it->second.clickable) return false;
+    if (auto* b = findChild<QPushButton*>(QString("bedTile_%1").arg(bed_id))) b->setChecked(true);
+    bed_var_ = QString::number(bed_id);
+    return true;
+}
+
+}  // namespace bunkhold::ui

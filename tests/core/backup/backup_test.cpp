@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "backup/backup.h"
+#include "store/settings.h"
+#include "support/temp_home.h"
+#include "util/clock.h"
+#include "util/paths.h"
+
+using namespace bunkhold;
+using namespace bunkhold::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BackupTest : public AppTest {
+protected:
+    fs::path make_file(const fs::path& dir, const std::string& name, std::chrono::minutes age) {
+        fs::create_directories(dir);
+        fs::path p = dir / name;
+        std::ofstream(p) << "x";
+        auto mtime = std::chrono::file_clock::from_sys(util::now() - age);
+        fs::last_write_time(p, std::chrono::time_point_cast<fs::file_time_type::duration>(mtime));
+        return p;
+    }
+};
+
+using std::chrono::minutes;
+constexpr minutes DAY{24 * 60};
+
+TEST_F(BackupTest, TheTwoRetentionTestsDiffer) {
+    auto now = util::now();
+    auto aged = now - (15 * DAY + minutes(1));
+    EXPECT_TRUE(backup::is_expired(aged, now, 15, backup::RetentionTest::Manual));
+    EXPECT_FALSE(backup::is_expired(aged, now, 15, backup::RetentionTest::Exit));
+    EXPECT_FALSE(backup::is_expired(now - (16 * DAY - minutes(1)), now, 15, backup::RetentionTest::Exit));
+    EXPECT_TRUE(backup::is_expired(now - 16 * DAY, now, 15, backup::RetentionTest::Exit));
+}
+
+TEST_F(BackupTest, BackupIsAByteCopyWithTheDatabasesTimeAndNeverDeletedByItsOwnRun) {
+    util::ScopedFixedClock clock("2026-03-05 14:03:09");
+    // The database has not changed for a month: the fresh copy carries that old time.
+    auto old = std::chrono::file_clock::from_sys(util::now() - 30 * DAY);
+    fs::last_write_time(util::main_db_path(), std::chrono::time_point_cast<fs::file_time_type::duration>(old));
+    fs::path dir = util::default_backup_dir();
+    fs::path stale = make_file(dir, "hostel_backup_20260101_000000.db", 20 * DAY);
+    fs::path other = make_file(dir, "notes.db", 400 * DAY);
+    fs::path other2 = make_file(dir, "hostel_backup_x.txt", 400 * DAY);
+
+    for (auto test : {backup::RetentionTest::Manual, backup::RetentionTest::Exit}) {
+        auto result = backup::write_backup(test);
+        EXPECT_EQ(result.path, dir / "hostel_backup_20260305_140309.db");
+        ASSERT_TRUE(fs::exists(result.path));
+        EXPECT_EQ(fs::file_size(result.path), fs::file_size(util::main_db_path()));
+        EXPECT_EQ(fs::last_write_time(result.path), fs::last_write_time(util::main_db_path()));
+    }
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(other2));
+}
+
+TEST_F(BackupTest, FolderSettingAndBadRetention) {
+    fs::path chosen = home->path() / "elsewhere" / "Bunkhold Backups";
+    store::save_setting("backup_folder", "  " + chosen.string() + "  ");
+    EXPECT_EQ(backup::get_configured_backup_dir(), chosen);
+    fs::path stale = make_file(chosen, "hostel_backup_20200101_000000.db", 400 * DAY);
+
+    store::save_setting("backup_retention", "ten");
+    EXPECT_THROW(backup::write_backup(backup::RetentionTest::Manual), std::exception);
+    EXPECT_EQ(backup::list_backups(chosen).size(), 2u);  // the copy was made and nothing deleted
+    EXPECT_TRUE(fs::exists(stale));
+
+    store::save_setting("backup_folder", "   ");
+    EXPECT_EQ(backup::get_configured_backup_dir(), util::default_backup_dir());
+}
+
+}  // namespace

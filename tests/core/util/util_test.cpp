@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "util/date.h"
+#include "util/money.h"
+#include "util/text.h"
+
+using namespace bunkhold::util;
+
+namespace {
+
+TEST(DateTest, AddMonthsCutsTheDayBackToTheMonthsLastDay) {
+    struct Case {
+        const char* from;
+        int months;
+        const char* to;
+    };
+    for (Case c : {Case{"2026-01-31", 1, "2026-02-28"}, Case{"2028-01-31", 1, "2028-02-29"},
+                   Case{"2026-03-31", -1, "2026-02-28"}, Case{"2026-12-15", 1, "2027-01-15"},
+                   Case{"2026-05-31", 12, "2027-05-31"}, Case{"2026-08-31", 1, "2026-09-30"}}) {
+        EXPECT_EQ(Date::from_string(c.from).add_months(c.months).str(), c.to) << c.from << " + " << c.months;
+    }
+}
+
+TEST(DateTest, ParsesOnlyRealDates) {
+    EXPECT_TRUE(Date::parse("2026-02-28").has_value());
+    EXPECT_EQ(Date::parse("2026-02-28 10:11:12")->str(), "2026-02-28");
+    for (const char* bad : {"", "2026-02-30", "2026-13-01", "26-01-01", "2026/01/01", "abcd-ef-gh", "2026-01-011"})
+        EXPECT_FALSE(Date::parse(bad).has_value()) << bad;
+    EXPECT_EQ(Date::from_string("2026-03-01").days_until(Date::from_string("2026-02-27")), -2);
+    EXPECT_EQ(Date::last_day(2024, 2), 29u);
+}
+
+TEST(MoneyTest, FormatsAsShownOnScreen) {
+    EXPECT_EQ(money("Rs", 1234567.5), "Rs 1,234,567.50");
+    EXPECT_EQ(money("Rs", 0), "Rs 0.00");
+    EXPECT_EQ(money("Rs", -1500), "Rs -1,500.00");
+    EXPECT_EQ(money_plain("$", 1234.567), "$ 1234.57");
+    EXPECT_EQ(money_whole("€", 999.5), "€ 1,000");
+    EXPECT_EQ(money("Rs", -0.001), "Rs 0.00");
+    EXPECT_TRUE(money_equal(0.1 + 0.2, 0.3));
+}
+
+TEST(TextTest, NumbersAndIdentifiers) {
+    EXPECT_EQ(parse_int("42"), 42);
+    EXPECT_EQ(parse_int("-7"), -7);
+    for (const char* bad : {"", "4.2", "12a", " 1", "-", "99999999999999999999"})
+        EXPECT_FALSE(parse_int(bad).has_value()) << bad;
+    EXPECT_EQ(parse_double(" 12.5 "), 12.5);
+    EXPECT_FALSE(parse_double("1e999").has_value());
+    EXPECT_FALSE(parse_double("nan").has_value());
+    EXPECT_EQ(quote_identifier("a\"b"), "\"a\"\"b\"");
+    EXPECT_EQ(trim("  x y \t"), "x y");
+}
+
+}  // namespace

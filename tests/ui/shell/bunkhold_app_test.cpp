@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <filesystem>
+
+#include "activity/log_store.h"
+#include "backup/backup.h"
+#include "session/state.h"
+#include "store/schema.h"
+#include "store/settings.h"
+#include "support/db_inspect.h"
+#include "support/temp_home.h"
+#include "ui/shell/bunkhold_app.h"
+#include "util/paths.h"
+
+using namespace bunkhold;
+using namespace bunkhold::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_process_state();
+        ui::BunkholdApp::exit_pause_ms() = 0;
+    }
+    void TearDown() override { reset_process_state(); }
+
+    void seed_user_and_hostel(bool hostel) {
+        store::initialize_database();
+        exec_main("INSERT INTO user (username, password, email, recovery_word, created_date) VALUES "
+                  "('admin', 'x', 'e', 'r', 'd')");
+        if (hostel)
+            exec_main("INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, address, city) "
+                      "VALUES ('H', 'Boys', 'o', 'p', 'e', 'a', 'c')");
+    }
+
+    std::vector<std::vector<std::string>> exits() {
+        std::vector<std::vector<std::string>> out;
+        for (auto& e : log_entries())
+            if (e[1] == "Application Exit") out.push_back(e);
+        return out;
+    }
+
+    TempHome home;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(ShellTest, FirstScreenFollowsWhatIsMissing) {
+    {
+        ui::BunkholdApp app;
+        EXPECT_TRUE(fs::exists(util::main_db_path()));
+        EXPECT_TRUE(fs::exists(util::log_db_path()));
+        ASSERT_NE(app.current_screen(), nullptr);
+        EXPECT_EQ(app.current_screen()->objectName(), "registerWindow");
+    }
+    seed_user_and_hostel(false);
+    {
+        ui::BunkholdApp app;
+        EXPECT_EQ(app.current_screen()->objectName(), "addHostelPage");
+    }
+    exec_main("INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, address, city) "
+              "VALUES ('H', 'Boys', 'o', 'p', 'e', 'a', 'c')");
+    ui::BunkholdApp app;
+    EXPECT_EQ(app.current_screen()->objectName(), "loginWindow");
+    EXPECT_TRUE(has_log("Application Started", "Bunkhold application launched"));
+}
+
+TEST_F(ShellTest, ClosingBeforeLoginAsksNothingAndWritesTwoExitEntries) {
+    ui::BunkholdApp app;
+    app.on_app_close();
+    EXPECT_TRUE(app.has_exited());
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(exits(), (std::vector<std::vector<std::string>>{
+                           {"Unknown", "Application Exit", "Application closed before login"},
+                           {"Unknown", "Application Exit", "Window closed using close button (role: None)"}}));
+    EXPECT_EQ(activity::queued_entries(), 0u);
+}
+
+TEST_F(ShellTest, LoggedInCloseAsksAndNoKeepsTheProgramAndTheBackup) {
+    seed_user_and_hostel(true);
+    store::save_setting("auto_backup", "1");
+    ui::BunkholdApp app;
+    session::set_logged_in("admin", "Admin", 1);
+
+    dialogs.next_answer(ui::platform::Answer::No);
+    app.on_app_close();
+    EXPECT_FALSE(app.has_exited());
+    EXPECT_EQ(dialogs.last().title, "Exit Application");
+    EXPECT_EQ(dialogs.last().text, "You are logged in. Do you want to logout and exit?");
+    EXPECT_EQ(backup::list_backups(util::default_backup_dir()).size(), 1u);
+    EXPECT_TRUE(exits().empty());
+
+    dialogs.next_answer(ui::platform::Answer::Yes);
+    app.on_app_close();
+    EXPECT_TRUE(app.has_exited());
+    EXPECT_EQ(exits(), (std::vector<std::vector<std::string>>{
+                           {"admin", "Application Exit", "Window closed using close button (role: Admin)"}}));
+}
+
+TEST_F(ShellTest, OnlyAutoBackupOneMakesABackup) {
+    for (const char* value : {"", "0", "yes", "1 "}) {
+        fs::remove_all(util::default_backup_dir());
+        store::initialize_database();
+        if (*value) store::save_setting("auto_backup", value);
+        ui::BunkholdApp app;
+        app.on_app_close();
+        EXPECT_TRUE(backup::list_backups(util::default_backup_dir()).empty()) << value;
+    }
+}
+
+TEST_F(ShellTest, FullScreenKeys) {
+    ui::BunkholdApp app;
+    app.show();
+    app.toggle_fullscreen();
+    EXPECT_TRUE(app.is_fullscreen());
+    app.toggle_fullscreen();
+    EXPECT_FALSE(app.is_fullscreen());
+    app.toggle_fullscreen();
+    app.exit_fullscreen();
+    EXPECT_FALSE(app.is_fullscreen());
+    EXPECT_FALSE(app.windowState() & Qt::WindowFullScreen);
+}
+
+TEST_F(ShellTest, StartupFailureThrowsInsteadOfShowingAnEmptyWindow) {
+    fs::create_directories(util::main_db_path());  // a folder where the database file should be
+    EXPECT_THROW(ui::BunkholdApp app, std::exception);
+}
+
+}  // namespace

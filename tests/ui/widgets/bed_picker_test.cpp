@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "store/db.h"
+#include "support/db_inspect.h"
+#include "support/temp_home.h"
+#include "ui/widgets/bed_picker.h"
+#include "util/clock.h"
+
+using namespace bunkhold;
+using namespace bunkhold::test;
+
+namespace {
+
+class BedPickerTest : public AppTest {};
+
+TEST_F(BedPickerTest, OnlySelectableTilesSetTheChoice) {
+    util::ScopedFixedClock clock("2026-03-04 09:00:00");
+    exec_main("INSERT INTO room_type (room_type, daily_price, monthly_price) VALUES ('T', 1, 2)");
+    exec_main("INSERT INTO room (room_type_id, room_number, number_of_beds) VALUES (1, '101', 5)");
+    for (int i = 1; i <= 5; ++i) exec_main("INSERT INTO bed (room_id, bed_number) VALUES (1, " + std::to_string(i) + ")");
+    exec_main("INSERT INTO quick_booking (token_number, bed_ids, status, created_date, booked_date) VALUES "
+              "('T1', '2', 'Active', '2026-03-01', '2026-03-01')");
+
+    ui::BedPicker picker;
+    int selected = 0;
+    picker.on_select = [&] { ++selected; };
+    auto db = store::connect_db();
+    std::vector<allocation::BedRow> beds;
+    for (long long i = 1; i <= 5; ++i) beds.push_back({i, i, "Available"});
+    picker.render_bed_buttons(db, beds, {std::nullopt, std::nullopt, "2026-03-04"});
+    picker.show();
+
+    EXPECT_NE(picker.findChild<QLabel*>("bedTile_2"), nullptr);
+    auto* tile = picker.findChild<QPushButton*>("bedTile_5");
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    EXPECT_EQ(picker.bed_var(), "5");
+    EXPECT_EQ(selected, 1);
+    EXPECT_FALSE(picker.select_bed(2));
+    EXPECT_TRUE(picker.select_bed(1));
+    EXPECT_EQ(picker.bed_var(), "1");
+    EXPECT_FALSE(tile->isChecked());
+}
+
+}  // namespace
