@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -19,11 +20,8 @@ namespace {
 
 using util::Date;
 
-// Fee rows that never stand for a month's or a stay's rent: the fee rows of charge bills and rent-rise
-// vouchers. Both duplicate tests leave them out.
-const char* const RENT_ROWS_ONLY_MONTHLY =
-    "substr(f.type, 1, 15) <> 'Rent Adjustment' "
-    "AND f.fee_id NOT IN (SELECT monthly_fee_id FROM charge_bills WHERE monthly_fee_id IS NOT NULL)";
+// Fee rows that never stand for a stay's rent: the fee rows of charge bills and rent-rise vouchers. Both
+// duplicate tests leave them out (the monthly one sorts them out as it reads).
 const char* const RENT_ROWS_ONLY_DAILY =
     "substr(f.type, 1, 15) <> 'Rent Adjustment' "
     "AND f.fee_id NOT IN (SELECT daily_fee_id FROM charge_bills WHERE daily_fee_id IS NOT NULL)";
@@ -33,12 +31,28 @@ std::optional<std::string> text_of(const SQLite::Column& c) {
     return c.getString();
 }
 
+// 1 to 12 for a month name, 0 for any other text. Called for every stored row, so it avoids building strings.
+int month_number(std::string_view name) {
+    for (int i = 0; i < 12; ++i)
+        if (charges::MONTHS[i] == name) return i + 1;
+    return 0;
+}
+
 // One number for (row owner, month, year), for the sets of months already billed. A month name the system
 // never writes gives no key: such a row cannot stand for any month.
-std::optional<std::int64_t> month_key(std::int64_t owner, const std::string& month, int year) {
-    auto it = charges::MONTH_INDEX.find(month);
-    if (it == charges::MONTH_INDEX.end() || year < 0 || year > 99999) return std::nullopt;
-    return (owner * 100000 + year) * 16 + it->second;
+std::optional<std::int64_t> month_key(std::int64_t owner, std::string_view month, int year) {
+    const int m = month_number(month);
+    if (!m || year < 0 || year > 99999) return std::nullopt;
+    return (owner * 100000 + year) * 16 + m;
+}
+
+std::string_view text_view(const SQLite::Column& c) {
+    const char* t = c.getText("");
+    return std::string_view(t, std::size_t(c.getBytes()));
+}
+
+bool is_rent_adjustment(std::string_view type) {
+    return type.substr(0, 15) == "Rent Adjustment";
 }
 
 void pass_over(const char* what, std::int64_t id, const std::string& field, const std::string& value) {
@@ -54,19 +68,26 @@ int generate_monthly_fees(SQLite::Database& db) {
     const Date today = Date::today();
     store::WriteScope scope(db, "monthly_fees_run");
 
-    // Months that already hold a rent row of the student, whatever the room.
+    // Months that already hold a rent row of the student, whatever the room. The rows are read bare and
+    // sorted out here: this is the one pass over years of fee rows, and it runs at every login.
+    std::unordered_set<std::int64_t> charge_rows;
+    {
+        SQLite::Statement q(db, "SELECT monthly_fee_id FROM charge_bills WHERE monthly_fee_id IS NOT NULL");
+        while (q.executeStep()) charge_rows.insert(q.getColumn(0).getInt64());
+    }
     std::unordered_set<std::int64_t> billed;
     {
         SQLite::Statement q(db,
-                            std::string("SELECT f.student_id, f.month, f.year FROM monthly_fees f "
-                                        "WHERE f.student_id IN (SELECT student_id FROM allocation "
-                                        "  WHERE allocation_status = 'Active' AND payment_cycle = 'Monthly') "
-                                        "AND ") +
-                                RENT_ROWS_ONLY_MONTHLY);
-        while (q.executeStep())
+                            "SELECT f.student_id, f.year, f.month, f.type, f.fee_id FROM monthly_fees f "
+                            "WHERE f.student_id IN (SELECT student_id FROM allocation "
+                            "  WHERE allocation_status = 'Active' AND payment_cycle = 'Monthly')");
+        while (q.executeStep()) {
+            if (is_rent_adjustment(text_view(q.getColumn(3)))) continue;
+            if (charge_rows.count(q.getColumn(4).getInt64())) continue;
             if (auto key =
-                    month_key(q.getColumn(0).getInt64(), q.getColumn(1).getString(), q.getColumn(2).getInt()))
+                    month_key(q.getColumn(0).getInt64(), text_view(q.getColumn(2)), q.getColumn(1).getInt()))
                 billed.insert(*key);
+        }
     }
 
     struct Stay {
@@ -273,28 +294,37 @@ int generate_auto_charge_bills(SQLite::Database& db) {
     }
 
     const Date this_month = Date::today().first_of_month();
+    // Each bill is a savepoint of its own, so a failing month leaves nothing of itself and the walk goes on;
+    // the run's bills are committed together, which keeps a month's first login quick on a large hostel.
+    store::WriteScope run(db, "auto_charge_run");
     charges::SingleBillWriter writer(db);
     int made = 0;
-    for (const Assignment& a : assignments) {
-        auto start = Date::parse(a.start.substr(0, 10));
-        if (!start) {
-            pass_over("charge assignment", a.id, "start date", a.start);
-            continue;
-        }
-        const std::optional<Date> end = Date::parse(a.end.substr(0, 10));
-        for (Date month = start->first_of_month(); month <= this_month; month = month.add_months(1)) {
-            if (end && month > *end) break;
-            const std::string& name = charges::MONTHS[month.month() - 1];
-            if (billed.count(*month_key(a.id, name, month.year()))) continue;
-            charges::BillResult r = writer.generate(a.id, name, month.year(), 0);
-            if (r.success) {
-                ++made;
-            } else if (r.message != charges::BILL_EXISTS) {
-                std::cout << "[auto charges] bill of assignment " << a.id << " for " << name << " "
-                          << month.year() << " failed: " << r.message << std::endl;
+    try {
+        for (const Assignment& a : assignments) {
+            auto start = Date::parse(a.start.substr(0, 10));
+            if (!start) {
+                pass_over("charge assignment", a.id, "start date", a.start);
+                continue;
+            }
+            const std::optional<Date> end = Date::parse(a.end.substr(0, 10));
+            for (Date month = start->first_of_month(); month <= this_month; month = month.add_months(1)) {
+                if (end && month > *end) break;
+                const std::string& name = charges::MONTHS[month.month() - 1];
+                if (billed.count(*month_key(a.id, name, month.year()))) continue;
+                charges::BillResult r = writer.generate(a.id, name, month.year(), 0);
+                if (r.success) {
+                    ++made;
+                } else if (r.message != charges::BILL_EXISTS) {
+                    std::cout << "[auto charges] bill of assignment " << a.id << " for " << name << " "
+                              << month.year() << " failed: " << r.message << std::endl;
+                }
             }
         }
+    } catch (...) {
+        run.release();  // the bills made so far stand
+        throw;
     }
+    run.release();
     if (made) std::cout << "[auto charges] " << made << " bill(s) generated" << std::endl;
     return made;
 }

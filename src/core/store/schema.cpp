@@ -247,10 +247,12 @@ const char* const CHARGE_TABLES[] = {
         FOREIGN KEY (payment_id) REFERENCES payment(payment_id)))",
 };
 
-// Every charge bill is made only after a look for the same assignment and month; without this index each look
-// reads the whole table, which a hostel with years of bills feels at every login.
+// The fee generator runs at every login over years of bills. Every charge bill is made only after a look for
+// the same assignment and month, and the rent runs tell charge rows from rent rows by the bills' fee
+// references; without these indexes each of those reads the whole table.
 const char* const CHARGE_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_student_charge ON charge_bills(student_charge_id, year, month)",
+    "CREATE INDEX IF NOT EXISTS idx_charge_bills_fee_rows ON charge_bills(monthly_fee_id, daily_fee_id)",
 };
 
 const char* const PENDING_UNITS_TABLE = R"(CREATE TABLE IF NOT EXISTS pending_charge_units (
