@@ -247,6 +247,14 @@ const char* const CHARGE_TABLES[] = {
         FOREIGN KEY (payment_id) REFERENCES payment(payment_id)))",
 };
 
+// The fee generator runs at every login over years of bills. Every charge bill is made only after a look for
+// the same assignment and month, and the rent runs tell charge rows from rent rows by the bills' fee
+// references; without these indexes each of those reads the whole table.
+const char* const CHARGE_INDEXES[] = {
+    "CREATE INDEX IF NOT EXISTS idx_charge_bills_student_charge ON charge_bills(student_charge_id, year, month)",
+    "CREATE INDEX IF NOT EXISTS idx_charge_bills_fee_rows ON charge_bills(monthly_fee_id, daily_fee_id)",
+};
+
 const char* const PENDING_UNITS_TABLE = R"(CREATE TABLE IF NOT EXISTS pending_charge_units (
         student_charge_id INTEGER NOT NULL,
         month TEXT NOT NULL,
@@ -323,6 +331,7 @@ bool column_exists(SQLite::Database& db, const char* table, const char* column) 
 void create_schema(SQLite::Database& db) {
     for (const char* sql : CORE_TABLES) db.exec(sql);
     for (const char* sql : CHARGE_TABLES) db.exec(sql);
+    for (const char* sql : CHARGE_INDEXES) db.exec(sql);
     db.exec(PENDING_UNITS_TABLE);
     db.exec(QUICK_BOOKING_TABLE);
     for (const char* sql : HISTORY_STEPS) db.exec(sql);
@@ -348,5 +357,11 @@ void ensure_app_settings(SQLite::Database& db) {
 }
 
 void ensure_pending_charge_units(SQLite::Database& db) { db.exec(PENDING_UNITS_TABLE); }
+
+void create_charge_tables(SQLite::Database& db) {
+    for (const char* sql : CHARGE_TABLES) db.exec(sql);
+    for (const char* sql : CHARGE_INDEXES) db.exec(sql);
+    db.exec(PENDING_UNITS_TABLE);
+}
 
 }  // namespace bunkhold::store

@@ -13,6 +13,8 @@ void create_schema(SQLite::Database& db);
 void ensure_app_settings(SQLite::Database& db);
 // pending_charge_units, for the pages that make it on first use.
 void ensure_pending_charge_units(SQLite::Database& db);
+// charge_types, student_charges, charge_bills and pending_charge_units, each only when missing.
+void create_charge_tables(SQLite::Database& db);
 
 bool table_exists(SQLite::Database& db, const char* table);
 bool column_exists(SQLite::Database& db, const char* table, const char* column);

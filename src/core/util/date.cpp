@@ -61,4 +61,10 @@ unsigned Date::last_day(int y, unsigned m) {
     return unsigned(chr::year_month_day_last(chr::year(y), chr::month_day_last(chr::month(m))).day());
 }
 
+std::vector<Date> monthly_steps(const Date& first, const Date& last) {
+    std::vector<Date> steps;
+    for (Date d = first; d <= last; d = d.add_months(1)) steps.push_back(d);
+    return steps;
+}
+
 }  // namespace bunkhold::util

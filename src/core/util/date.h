@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bunkhold::util {
 
@@ -42,5 +43,9 @@ public:
 private:
     std::chrono::year_month_day ymd_{std::chrono::year(1970), std::chrono::January, std::chrono::day(1)};
 };
+
+// Monthly due dates from `first` through `last` (both included): each step is one calendar month after the
+// previous step, so a day once cut back stays there (31 Jan, 28 Feb, 28 Mar, ...). Empty when first > last.
+std::vector<Date> monthly_steps(const Date& first, const Date& last);
 
 }  // namespace bunkhold::util
