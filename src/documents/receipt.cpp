@@ -13,6 +13,7 @@
 #include "payments/receipt_data.h"
 #include "session/currency.h"
 #include "session/state.h"
+#include "util/error.h"
 #include "util/money.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -90,6 +91,11 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
     const QString symbol = q(symbol_std);
     const std::string user = session::current_user();
 
+    // The file is named by the invoice number: only names the system makes may become a path.
+    if (d.invoice_number.empty() ||
+        d.invoice_number.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-") !=
+            std::string::npos)
+        throw Error("The invoice number '" + d.invoice_number + "' cannot name a receipt file.");
     QDir().mkpath(q(util::receipts_dir().string()));
     const QString path = q((util::receipts_dir() / (d.invoice_number + ".pdf")).string());
 

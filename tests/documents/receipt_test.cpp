@@ -129,6 +129,14 @@ TEST_F(ReceiptTest, MissingPaymentOrAllocationGivesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(util::receipts_dir() / "INV-X.pdf"));
 }
 
+TEST_F(ReceiptTest, InvoiceNumbersThatCouldLeaveTheFolderAreRefused) {
+    for (const char* bad : {"../../evil", "INV 1", "a/b", ""}) {
+        auto id = pay("paid", bad);
+        EXPECT_THROW(documents::generate_unified_receipt(id), std::exception) << bad;
+    }
+    EXPECT_FALSE(std::filesystem::exists(util::receipts_dir()));
+}
+
 TEST(ReceiptText, DiscountAndUnits) {
     EXPECT_EQ(payments::discount_text(0.0), "0.0");
     EXPECT_EQ(payments::discount_text(12.5), "12.5");
