@@ -31,6 +31,17 @@ void BM_FeeGenerators_NothingDue(benchmark::State& state) {
 }
 BENCHMARK(BM_FeeGenerators_NothingDue)->Unit(benchmark::kMillisecond);
 
+// Each run alone, to see where the time goes.
+template <void (*Run)()>
+void BM_FeeGenerator_NothingDue(benchmark::State& state) {
+    BenchHostel::instance().restore();
+    run_generators();
+    for (auto _ : state) Run();
+}
+BENCHMARK(BM_FeeGenerator_NothingDue<fees::generate_monthly_fees>)->Name("BM_MonthlyFees_NothingDue")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeeGenerator_NothingDue<fees::generate_daily_fee>)->Name("BM_DailyFee_NothingDue")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeeGenerator_NothingDue<fees::generate_auto_charge_bills>)->Name("BM_AutoChargeBills_NothingDue")->Unit(benchmark::kMillisecond);
+
 void BM_FeeGenerators_MonthDue(benchmark::State& state) {
     long long written = 0;
     for (auto _ : state) {

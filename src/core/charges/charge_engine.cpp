@@ -334,10 +334,9 @@ bool _update_current_month_bill(SQLite::Database& db, std::int64_t student_charg
     const std::string status = q.getColumn(1).getString();
     const double units_used = q.getColumn(2).getDouble();
     const bool fixed = !q.getColumn(3).isNull() && q.getColumn(3).getString() == BILLING_FIXED;
-    const std::optional<std::int64_t> monthly_fee =
-        q.getColumn(4).isNull() ? std::nullopt : std::optional(q.getColumn(4).getInt64());
-    const std::optional<std::int64_t> daily_fee =
-        q.getColumn(5).isNull() ? std::nullopt : std::optional(q.getColumn(5).getInt64());
+    // Fee row ids start at 1, so 0 stands for "no fee row".
+    const std::int64_t monthly_fee = q.getColumn(4).isNull() ? 0 : q.getColumn(4).getInt64();
+    const std::int64_t daily_fee = q.getColumn(5).isNull() ? 0 : q.getColumn(5).getInt64();
     q.reset();
     if (status == "paid") return false;
 
@@ -356,10 +355,9 @@ bool _update_current_month_bill(SQLite::Database& db, std::int64_t student_charg
         fee.exec();
     };
     if (monthly_fee)
-        reprice_fee("UPDATE monthly_fees SET amount = ? WHERE fee_id = ? AND status = 'unpaid'",
-                    *monthly_fee);
+        reprice_fee("UPDATE monthly_fees SET amount = ? WHERE fee_id = ? AND status = 'unpaid'", monthly_fee);
     if (daily_fee)
-        reprice_fee("UPDATE daily_fees SET amount = ? WHERE fee_id = ? AND status = 'unpaid'", *daily_fee);
+        reprice_fee("UPDATE daily_fees SET amount = ? WHERE fee_id = ? AND status = 'unpaid'", daily_fee);
     scope.release();
     return true;
 }

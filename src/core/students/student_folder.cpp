@@ -88,7 +88,9 @@ std::string copy_file_to_student_folder(const std::string& src_path, const fs::p
     if (!fs::is_regular_file(src, ec))
         throw Error("Cannot copy '" + src.string() +
                     "': " + (ec ? ec.message() : std::string("No such file or directory")));
-    const fs::path temp = student_folder / ("." + target.filename().string() + ".part");
+    std::string temp_name(1, '.');
+    temp_name.append(target.filename().string()).append(".part");
+    const fs::path temp = student_folder / temp_name;
     fs::copy_file(src, temp, fs::copy_options::overwrite_existing, ec);
     if (!ec && keep_times) fs::last_write_time(temp, fs::last_write_time(src, ec), ec);
     if (!ec) fs::rename(temp, target, ec);
