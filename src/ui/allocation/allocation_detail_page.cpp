@@ -1,0 +1,408 @@
+#include "ui/allocation/allocation_detail_page.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+#include "activity/log_store.h"
+#include "allocation/allocation_details.h"
+#include "session/currency.h"
+#include "store/db.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/fonts.h"
+#include "ui/widgets/guard.h"
+#include "util/money.h"
+
+namespace bunkhold::ui {
+
+namespace {
+
+const char* const NOT_SELECTED = "Not selected";
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QString money(double v) { return q(util::money(session::get_currency(), v)); }
+
+// "N/A" for a value left empty or zero.
+QString or_na(const std::string& v) { return v.empty() || v == "0" ? QStringLiteral("N/A") : q(v); }
+
+QString value_name(const QString& label) {
+    QString name = QStringLiteral("value");
+    for (const QString& word : label.split(QRegularExpression("[^A-Za-z0-9]+"), Qt::SkipEmptyParts))
+        name += word.left(1).toUpper() + word.mid(1);
+    // "Father's" gives "Father" and "s"; keep the word whole.
+    return name.replace("FatherS", "Fathers");
+}
+
+QTreeWidget* centred_tree(QWidget* parent, const QString& name, const QStringList& headings,
+                          const QList<int>& widths, int visible_rows) {
+    auto* tree = new QTreeWidget(parent);
+    tree->setObjectName(name);
+    tree->setColumnCount(int(headings.size()));
+    tree->setHeaderLabels(headings);
+    tree->setRootIsDecorated(false);
+    tree->setUniformRowHeights(true);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (int i = 0; i < widths.size(); ++i) {
+        tree->setColumnWidth(i, widths[i]);
+        tree->headerItem()->setTextAlignment(i, Qt::AlignCenter);
+    }
+    const int row = tree->fontMetrics().height() + 6;
+    tree->setMinimumHeight(row * visible_rows + tree->header()->sizeHint().height() + 4);
+    return tree;
+}
+
+void add_centred_row(QTreeWidget* tree, const QStringList& cells) {
+    auto* item = new QTreeWidgetItem(tree, cells);
+    for (int i = 0; i < cells.size(); ++i) item->setTextAlignment(i, Qt::AlignCenter);
+}
+
+}  // namespace
+
+AllocationDetailPage::AllocationDetailPage(QWidget* parent, const QString& username)
+    : QFrame(parent), username_(username.isEmpty() ? QStringLiteral("Admin") : username) {
+    setObjectName("allocationDetailPage");
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet("#allocationDetailPage { background: #F4F6F7; }");
+    log("Open Allocation Detail Page", "Allocation management page opened");
+    setup_ui();
+    load_room_list();
+    load_allocated_students();
+}
+
+void AllocationDetailPage::log(const std::string& action, const std::string& details) const {
+    activity::log_action(username_.toStdString(), action, details);
+}
+
+void AllocationDetailPage::setup_ui() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 0);
+
+    auto* title = new QLabel(QStringLiteral("🏠 Allocation Management & Details"), this);
+    title->setObjectName("pageTitle");
+    title->setFont(platform::font("Arial", 20, true));
+    title->setStyleSheet("color: #2C3E50; background: #F4F6F7;");
+    layout->addWidget(title);
+
+    auto* columns = new QHBoxLayout();
+    auto* left = new QGroupBox("Allocated Students List", this);
+    left->setObjectName("allocatedStudentsFrame");
+    auto* left_layout = new QVBoxLayout(left);
+    left_layout->addWidget(setup_filters(left));
+    left_layout->addWidget(setup_allocations_tree(left), 1);
+    left_layout->addWidget(setup_summary(left));
+    columns->addWidget(left, 1);
+
+    auto* right = new QGroupBox("Allocation Details", this);
+    right->setObjectName("allocationDetailsFrame");
+    auto* right_layout = new QVBoxLayout(right);
+    right_layout->addWidget(setup_details_tabs(right));
+    columns->addWidget(right, 2);
+    layout->addLayout(columns, 1);
+
+    status_bar_ = new QLabel("Ready - Select an allocation to view details", this);
+    status_bar_->setObjectName("statusBar");
+    status_bar_->setFont(platform::font("Arial", 9));
+    status_bar_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_bar_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status_bar_->setStyleSheet("color: white; background: #2C3E50; padding: 2px;");
+    layout->addWidget(status_bar_);
+}
+
+QWidget* AllocationDetailPage::setup_filters(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    grid->addWidget(new QLabel("Status:", box), 0, 0);
+    status_filter_ = new QComboBox(box);
+    status_filter_->setObjectName("statusFilter");
+    status_filter_->addItem(allocation::STATUS_ACTIVE);
+    // "All" is not offered; Clear Filters shows it as the empty choice.
+    status_filter_->setPlaceholderText(allocation::FILTER_ALL);
+    grid->addWidget(status_filter_, 0, 1);
+
+    grid->addWidget(new QLabel("Room:", box), 0, 2);
+    room_filter_ = new QComboBox(box);
+    room_filter_->setObjectName("roomFilter");
+    room_filter_->addItem(allocation::FILTER_ALL);
+    grid->addWidget(room_filter_, 0, 3);
+
+    grid->addWidget(new QLabel("Search:", box), 1, 0);
+    search_ = new QLineEdit(box);
+    search_->setObjectName("searchEntry");
+    search_->setFixedWidth(platform::char_width(search_, 25));
+    search_->installEventFilter(this);
+    grid->addWidget(search_, 1, 1, 1, 2);
+
+    auto* clear = new QPushButton("Clear Filters", box);
+    clear->setObjectName("clearFiltersButton");
+    clear->setFont(platform::font("Arial", 8));
+    clear->setStyleSheet("QPushButton { background: #95A5A6; color: white; padding: 3px 8px; }");
+    grid->addWidget(clear, 1, 3);
+    grid->setColumnStretch(4, 1);
+
+    connect(status_filter_, &QComboBox::currentIndexChanged, this,
+            [this] { guarded(this, "Error", [this] { load_allocated_students(); }); });
+    connect(room_filter_, &QComboBox::currentIndexChanged, this,
+            [this] { guarded(this, "Error", [this] { load_allocated_students(); }); });
+    connect(clear, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { clear_filters(); }); });
+    return box;
+}
+
+bool AllocationDetailPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_ && event->type() == QEvent::KeyRelease)
+        guarded(this, "Error", [this] { load_allocated_students(); });
+    return QFrame::eventFilter(watched, event);
+}
+
+QWidget* AllocationDetailPage::setup_allocations_tree(QWidget* parent) {
+    tree_ = centred_tree(parent, "allocationsTree",
+                         {"ID", "Student Name", "Room", "Bed", "Allocated", "Expected Out", "Status", "Rent"},
+                         {33, 150, 40, 40, 90, 90, 85, 80}, 15);
+    connect(tree_, &QTreeWidget::itemSelectionChanged, this,
+            [this] { guarded(this, "Error", [this] { on_allocation_select(); }); });
+    return tree_;
+}
+
+QWidget* AllocationDetailPage::setup_summary(QWidget* parent) {
+    summary_ = new QLabel("Total: 0 | Active: 0 | Checked Out: 0", parent);
+    summary_->setObjectName("summaryLabel");
+    summary_->setFont(platform::font("Arial", 9, true));
+    summary_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    summary_->setStyleSheet("background: #ECF0F1; padding: 4px;");
+    return summary_;
+}
+
+QWidget* AllocationDetailPage::detail_frame(QWidget* parent, const QString& title, const QStringList& labels,
+                                            int wrap) {
+    auto* frame = new QGroupBox(title, parent);
+    auto* grid = new QGridLayout(frame);
+    int row = 0;
+    for (const QString& text : labels) {
+        auto* label = new QLabel(text, frame);
+        label->setFont(platform::font("Arial", 9, true));
+        auto* value = new QLabel(NOT_SELECTED, frame);
+        value->setObjectName(value_name(text));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (wrap > 0) {
+            value->setWordWrap(true);
+            value->setMaximumWidth(wrap);
+        }
+        grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(value, row, 1, Qt::AlignLeft | Qt::AlignTop);
+        values_[text] = value;
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    return frame;
+}
+
+QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName("detailScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+
+    tabs_ = new QTabWidget(scroll);
+    tabs_->setObjectName("detailTabs");
+
+    auto* basic = new QWidget(tabs_);
+    auto* basic_layout = new QVBoxLayout(basic);
+    basic_layout->addWidget(detail_frame(basic, "Student Information",
+                                         {"Student Name:", "Student ID:", "Phone:", "Email:", "College:", "Year:",
+                                          "Roll Number:", "Status:"}));
+    basic_layout->addWidget(detail_frame(basic, "Allocation Information",
+                                         {"Allocation ID:", "Room Number:", "Bed Number:", "Room Type:",
+                                          "Allocation Date:", "Expected Checkout:", "Actual Checkout:",
+                                          "Allocation Status:"}));
+    basic_layout->addStretch(1);
+    tabs_->addTab(basic, "Basic Info");
+
+    auto* financial = new QWidget(tabs_);
+    auto* financial_layout = new QVBoxLayout(financial);
+    financial_layout->addWidget(detail_frame(financial, "Financial Information",
+                                             {"Total Amount:", "Security Deposit:", "Advance Paid:", "Meal Plan:",
+                                              "Meal Price:", "Total Paid:", "Pending Amount:", "Last Payment:"}));
+    auto* history = new QGroupBox("Payment History", financial);
+    auto* history_layout = new QVBoxLayout(history);
+    payments_ = centred_tree(history, "paymentTree", {"ID", "Amount", "Date", "Method", "Month", "Status"},
+                             {30, 80, 50, 50, 30, 60}, 8);
+    payments_->setSelectionMode(QAbstractItemView::NoSelection);
+    history_layout->addWidget(payments_);
+    financial_layout->addWidget(history);
+    financial_layout->addStretch(1);
+    tabs_->addTab(financial, "Financial Details");
+
+    auto* emergency = new QWidget(tabs_);
+    auto* emergency_layout = new QVBoxLayout(emergency);
+    emergency_layout->addWidget(detail_frame(emergency, "Emergency Contact Information",
+                                             {"Contact Name:", "Relationship:", "Contact Number:", "Father's Name:",
+                                              "National ID:", "Date of Birth:", "Age:", "Gender:"},
+                                             300));
+    emergency_layout->addStretch(1);
+    tabs_->addTab(emergency, "Emergency Contacts");
+
+    scroll->setWidget(tabs_);
+    return scroll;
+}
+
+void AllocationDetailPage::set_value(const QString& label, const QString& value) {
+    if (auto it = values_.find(label); it != values_.end()) it->second->setText(value);
+}
+
+QString AllocationDetailPage::detail_value(const QString& label) const {
+    auto it = values_.find(label);
+    return it == values_.end() ? QString() : it->second->text();
+}
+
+void AllocationDetailPage::load_room_list() {
+    try {
+        SQLite::Database db = store::connect_db();
+        const auto numbers = allocation::load_room_numbers(db);
+        const QSignalBlocker block(room_filter_);
+        for (const auto& n : numbers) room_filter_->addItem(q(n));
+    } catch (const std::exception& e) {
+        std::cout << "Error loading rooms: " << e.what() << std::endl;
+    }
+}
+
+void AllocationDetailPage::load_allocated_students() {
+    {
+        const QSignalBlocker block(tree_);
+        tree_->clear();
+    }
+    allocation::AllocationFilter filter;
+    filter.status = status_filter_->currentIndex() < 0 ? std::string(allocation::FILTER_ALL)
+                                                       : status_filter_->currentText().toStdString();
+    filter.room = room_filter_->currentText().toStdString();
+    filter.search = search_->text().toStdString();
+    std::vector<allocation::AllocationListRow> rows;
+    try {
+        SQLite::Database db = store::connect_db();
+        rows = allocation::load_allocated_students(db, filter);
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Database Error", QStringLiteral("Failed to load allocations: ") + e.what());
+        return;
+    }
+    {
+        const QSignalBlocker block(tree_);
+        for (const auto& r : rows) {
+            add_centred_row(tree_, {QString::number(r.allocation_id), q(r.student_name), q(r.room_number),
+                                    q(r.bed_number), q(r.allocation_date), q(r.expected_checkout_date), q(r.status),
+                                    money(r.rent_amount)});
+        }
+    }
+    const auto c = allocation::count_statuses(rows);
+    const std::string counts = "Active: " + std::to_string(c.active) + " | Checked Out: " + std::to_string(c.checked_out);
+    summary_->setText(q("Total: " + std::to_string(c.total) + " | " + counts));
+    status_bar_->setText(q("Loaded " + std::to_string(c.total) + " allocations"));
+    log("View Allocations", "Loaded " + std::to_string(c.total) + " allocations | " + counts);
+}
+
+void AllocationDetailPage::clear_filters() {
+    {
+        const QSignalBlocker a(status_filter_), b(room_filter_);
+        status_filter_->setCurrentIndex(-1);  // shows "All"
+        room_filter_->setCurrentIndex(0);
+        search_->clear();
+    }
+    load_allocated_students();
+    log("Clear Allocation Filters", "User cleared all allocation filters");
+}
+
+void AllocationDetailPage::on_allocation_select() {
+    const auto selected = tree_->selectedItems();
+    if (selected.isEmpty()) return;
+    const QTreeWidgetItem* item = selected.first();
+    const std::int64_t id = item->text(0).toLongLong();
+    const QString name = item->text(1);
+    current_allocation_id_ = id;
+    load_allocation_details(id);
+    status_bar_->setText("Loaded details for " + name);
+    log("View Allocation Details",
+        "Viewed allocation ID " + std::to_string(id) + " for student '" + name.toStdString() + "'");
+}
+
+void AllocationDetailPage::load_allocation_details(std::int64_t allocation_id) {
+    std::optional<allocation::AllocationDetails> d;
+    try {
+        SQLite::Database db = store::connect_db();
+        d = allocation::load_allocation_details(db, allocation_id);
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", QStringLiteral("Failed to load allocation details: ") + e.what());
+        return;
+    }
+    // A stay whose room type or meal plan is gone finds nothing; the values shown before stay.
+    if (!d) return;
+
+    set_value("Student Name:", q(d->full_name));
+    set_value("Student ID:", QString::number(d->student_id));
+    set_value("Phone:", or_na(d->phone));
+    set_value("Email:", or_na(d->email));
+    set_value("College:", or_na(d->college));
+    set_value("Year:", or_na(d->year));
+    set_value("Roll Number:", or_na(d->roll_number));
+    set_value("Status:", q(d->student_status));
+
+    set_value("Allocation ID:", QString::number(d->allocation_id));
+    set_value("Room Number:", q(d->room_number));
+    set_value("Bed Number:", q(d->bed_number));
+    set_value("Room Type:", q(d->room_type));
+    set_value("Allocation Date:", q(d->allocation_date));
+    set_value("Expected Checkout:", q(d->expected_checkout_date));
+    set_value("Actual Checkout:", d->checkout_date.empty() ? QStringLiteral("Not Checked Out") : q(d->checkout_date));
+    set_value("Allocation Status:", q(d->allocation_status));
+
+    set_value("Total Amount:", money(d->rent_amount));
+    set_value("Security Deposit:", money(d->security_deposit));
+    set_value("Advance Paid:", money(d->advance_paid));
+    set_value("Meal Plan:", q(d->meal_type));
+    set_value("Meal Price:", money(d->meal_price));
+
+    set_value("Contact Name:", or_na(d->emergency_contact_name));
+    set_value("Relationship:", or_na(d->emergency_contact_relation));
+    set_value("Contact Number:", or_na(d->emergency_contact_number));
+    set_value("Father's Name:", or_na(d->father_name));
+    set_value("National ID:", or_na(d->national_id));
+    set_value("Date of Birth:", or_na(d->dob));
+    set_value("Age:", or_na(d->age));
+    set_value("Gender:", or_na(d->gender));
+
+    load_payment_history(allocation_id);
+}
+
+void AllocationDetailPage::load_payment_history(std::int64_t allocation_id) {
+    payments_->clear();
+    try {
+        SQLite::Database db = store::connect_db();
+        const auto h = allocation::load_payment_history(db, allocation_id);
+        if (!h) return;
+        for (const auto& p : h->rows) {
+            add_centred_row(payments_, {QString::number(p.payment_id), money(p.total_amount), q(p.created_date),
+                                        q(p.payment_method), q(p.bill_month), q(p.status)});
+        }
+        set_value("Total Paid:", money(h->total_paid));
+        set_value("Pending Amount:", money(h->pending));
+        set_value("Last Payment:", h->last_payment ? q(*h->last_payment) : QStringLiteral("Not available"));
+    } catch (const std::exception& e) {
+        std::cout << "Payment load error: " << e.what() << std::endl;
+    }
+}
+
+}  // namespace bunkhold::ui

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTreeWidget;
+class QVBoxLayout;
+
+namespace bunkhold::ui {
+
+// The allocations list with its filters and search, the counts by status, and for one chosen allocation
+// its student, stay, money, payment history and emergency contacts. Reads only; every load opens its own
+// connection.
+//
+// Object names for tests: "statusFilter", "roomFilter", "searchEntry", "clearFiltersButton",
+// "allocationsTree", "summaryLabel", "statusBar", "detailTabs", "paymentTree", and one label per detail
+// value, named "value" followed by the label's words ("valueTotalPaid" for "Total Paid:").
+class AllocationDetailPage : public QFrame {
+    Q_OBJECT
+public:
+    explicit AllocationDetailPage(QWidget* parent, const QString& username = {});
+
+    void load_room_list();
+    void load_allocated_students();
+    void clear_filters();
+    void on_allocation_select();
+    void load_allocation_details(std::int64_t allocation_id);
+    void load_payment_history(std::int64_t allocation_id);
+
+    std::optional<std::int64_t> current_allocation_id() const { return current_allocation_id_; }
+    // The value shown beside a detail label ("Total Paid:").
+    QString detail_value(const QString& label) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setup_ui();
+    QWidget* setup_filters(QWidget* parent);
+    QWidget* setup_allocations_tree(QWidget* parent);
+    QWidget* setup_summary(QWidget* parent);
+    QWidget* setup_details_tabs(QWidget* parent);
+    QWidget* detail_frame(QWidget* parent, const QString& title, const QStringList& labels, int wrap = 0);
+    void set_value(const QString& label, const QString& value);
+    void log(const std::string& action, const std::string& details) const;
+
+    QString username_;
+    std::optional<std::int64_t> current_allocation_id_;
+
+    QComboBox* status_filter_ = nullptr;
+    QComboBox* room_filter_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    QLabel* summary_ = nullptr;
+    QLabel* status_bar_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QTreeWidget* payments_ = nullptr;
+    std::map<QString, QLabel*> values_;
+};
+
+}  // namespace bunkhold::ui

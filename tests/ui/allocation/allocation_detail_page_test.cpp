@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include <memory>
+
+#include "store/db.h"
+#include "support/booking_seed.h"
+#include "support/db_inspect.h"
+#include "support/seed.h"
+#include "support/temp_home.h"
+#include "support/ui_actions.h"
+#include "ui/allocation/allocation_detail_page.h"
+
+using namespace bunkhold;
+using namespace bunkhold::test;
+
+namespace {
+
+class AllocationDetailPageTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        auto db = store::connect_db();
+        auto g = insert_ground(db, {.name = "Deluxe"}, {.meal_type = "Lunch", .price = 500}, 2, "101");
+        Id room2 = insert_room(db, {.room_type_id = g.room_type_id, .room_number = "2"});
+        Id bed2 = insert_bed(db, {.room_id = room2});
+        Id ali = insert_student(db, {.full_name = "Ali Raza", .phone = "0300-111"});
+        Id bina = insert_student(db, {.full_name = "Bina", .phone = "", .status = "Active"});
+        db.exec("UPDATE student SET college = 'GCU', year = 0 WHERE student_id = " + std::to_string(bina));
+        old_stay = insert_allocation(db, {.student_id = ali, .room_id = room2, .bed_id = bed2, .meal_id = g.meal_id,
+                                          .allocation_date = "2025-06-01", .checkout_date = "2025-12-31",
+                                          .status = "Checked Out"});
+        active = insert_allocation(db, {.student_id = bina, .room_id = g.room_id, .bed_id = g.first_bed_id,
+                                        .meal_id = g.meal_id, .allocation_date = "2026-01-05",
+                                        .rent_amount = 12500, .security_deposit = 5000, .advance_paid = 250});
+        insert_payment(db, {.allocation_id = active, .total_amount = 12500, .amount_with_discount = 11250,
+                            .status = "Paid", .created_date = "2026-01-05 10:00:00"});
+        insert_payment(db, {.allocation_id = active, .total_amount = 12500, .status = "paid",
+                            .created_date = "2026-02-05 10:00:00"});
+        insert_monthly_fee(db, {.student_id = bina, .room_id = g.room_id, .amount = 12500, .status = "unpaid"});
+        page = std::make_unique<ui::AllocationDetailPage>(nullptr, "");
+        page->resize(1300, 800);
+        page->show();
+        tree = child<QTreeWidget>(page.get(), "allocationsTree");
+    }
+    QString label(const char* name) { return child<QLabel>(page.get(), name)->text(); }
+    Id old_stay = 0, active = 0;
+    std::unique_ptr<ui::AllocationDetailPage> page;
+    QTreeWidget* tree = nullptr;
+};
+
+TEST_F(AllocationDetailPageTest, ListsActiveFirstThenEverythingAfterClear) {
+    EXPECT_EQ(table_rows(tree), (std::vector<QStringList>{{QString::number(active), "Bina", "101", "1", "2026-01-05",
+                                                           "2025-01-31", "Active", "Rs 12,500.00"}}));
+    EXPECT_EQ(label("summaryLabel"), "Total: 1 | Active: 1 | Checked Out: 0");
+    EXPECT_EQ(label("statusBar"), "Loaded 1 allocations");
+    EXPECT_TRUE(has_log("Open Allocation Detail Page", "Allocation management page opened"));
+    EXPECT_EQ(log_entries().front()[0], "Admin");  // an empty user name counts as "Admin"
+
+    auto* rooms = child<QComboBox>(page.get(), "roomFilter");
+    ASSERT_EQ(rooms->count(), 3);
+    EXPECT_EQ(rooms->itemText(1), "101");
+    EXPECT_EQ(rooms->itemText(2), "2");
+
+    click(page.get(), "clearFiltersButton");
+    auto* status = child<QComboBox>(page.get(), "statusFilter");
+    EXPECT_EQ(status->currentIndex(), -1);  // shows "All", which the list itself does not offer
+    EXPECT_EQ(status->placeholderText(), "All");
+    EXPECT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(label("summaryLabel"), "Total: 2 | Active: 1 | Checked Out: 1");
+    EXPECT_TRUE(has_log("Clear Allocation Filters", "User cleared all allocation filters"));
+    EXPECT_TRUE(has_log("View Allocations", "Loaded 2 allocations | Active: 1 | Checked Out: 1"));
+
+    choose(page.get(), "roomFilter", "2");
+    EXPECT_EQ(table_rows(tree).at(0).at(0), QString::number(old_stay));
+
+    choose(page.get(), "roomFilter", "All");
+    type_into(page.get(), "searchEntry", "0300");
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(table_rows(tree).at(0).at(1), "Ali Raza");
+}
+
+TEST_F(AllocationDetailPageTest, ChosenRowShowsItsMoney) {
+    EXPECT_EQ(label("valueTotalPaid"), "Not selected");
+    select_row(tree, QString::number(active));
+    EXPECT_EQ(page->current_allocation_id(), active);
+    EXPECT_EQ(label("valueStudentName"), "Bina");
+    EXPECT_EQ(label("valuePhone"), "N/A");
+    EXPECT_EQ(label("valueCollege"), "GCU");
+    EXPECT_EQ(label("valueYear"), "N/A");
+    EXPECT_EQ(label("valueRoomType"), "Deluxe");
+    EXPECT_EQ(label("valueActualCheckout"), "Not Checked Out");
+    EXPECT_EQ(label("valueTotalAmount"), "Rs 12,500.00");
+    EXPECT_EQ(label("valueSecurityDeposit"), "Rs 5,000.00");
+    EXPECT_EQ(label("valueAdvancePaid"), "Rs 250.00");
+    EXPECT_EQ(label("valueMealPlan"), "Lunch");
+    EXPECT_EQ(label("valueMealPrice"), "Rs 500.00");
+    EXPECT_EQ(label("valueTotalPaid"), "Rs 23,750.00");  // 11,250 taken after discount + 12,500
+    EXPECT_EQ(label("valuePendingAmount"), "Rs 12,500.00");
+    EXPECT_EQ(label("valueLastPayment"), "2026-02-05 10:00:00");
+    EXPECT_EQ(label("valueFathersName"), "Test Father");
+    EXPECT_EQ(table_rows(child<QTreeWidget>(page.get(), "paymentTree")).size(), 2u);
+    EXPECT_EQ(label("statusBar"), "Loaded details for Bina");
+    EXPECT_TRUE(has_log("View Allocation Details",
+                        "Viewed allocation ID " + std::to_string(active) + " for student 'Bina'"));
+
+    // Reloading the list keeps the details until another row is chosen.
+    click(page.get(), "clearFiltersButton");
+    EXPECT_EQ(label("valueStudentName"), "Bina");
+    select_row(tree, QString::number(old_stay));
+    EXPECT_EQ(label("valueActualCheckout"), "2025-12-31");
+    EXPECT_EQ(label("valueTotalPaid"), "Rs 0.00");
+    EXPECT_EQ(label("valueLastPayment"), "Not available");
+}
+
+}  // namespace
