@@ -57,13 +57,14 @@ std::optional<StudentChoice> load_student_choice(SQLite::Database& db, std::int6
 }
 
 std::optional<StudentDetails> load_student_details(SQLite::Database& db, std::int64_t student_id) {
-    SQLite::Statement q(db,
-                        "SELECT student_id, full_name, college, roll_number, phone, email, status FROM student "
-                        "WHERE student_id = ?");
+    SQLite::Statement q(
+        db,
+        "SELECT student_id, full_name, college, roll_number, phone, email, status FROM student "
+        "WHERE student_id = ?");
     q.bind(1, student_id);
     if (!q.executeStep()) return std::nullopt;
-    return StudentDetails{q.getColumn(0).getInt64(), text(q, 1), text(q, 2), text(q, 3),
-                          text(q, 4),                text(q, 5), text(q, 6)};
+    return StudentDetails{
+        q.getColumn(0).getInt64(), text(q, 1), text(q, 2), text(q, 3), text(q, 4), text(q, 5), text(q, 6)};
 }
 
 std::string meal_entry(const MealChoice& m, const std::string& symbol) {
@@ -73,7 +74,8 @@ std::string meal_entry(const MealChoice& m, const std::string& symbol) {
 std::vector<MealChoice> load_meal_choices(SQLite::Database& db) {
     SQLite::Statement q(db, "SELECT meal_id, meal_type, price FROM meal ORDER BY meal_id");
     std::vector<MealChoice> out;
-    while (q.executeStep()) out.push_back({q.getColumn(0).getInt64(), text(q, 1), q.getColumn(2).getDouble()});
+    while (q.executeStep())
+        out.push_back({q.getColumn(0).getInt64(), text(q, 1), q.getColumn(2).getDouble()});
     return out;
 }
 
@@ -82,9 +84,10 @@ std::string room_type_entry(const RoomTypeChoice& t, const std::string& symbol) 
 }
 
 std::vector<RoomTypeChoice> load_room_type_choices(SQLite::Database& db) {
-    SQLite::Statement q(db,
-                        "SELECT room_type_id, room_type, daily_price, monthly_price, description FROM room_type "
-                        "ORDER BY room_type_id");
+    SQLite::Statement q(
+        db,
+        "SELECT room_type_id, room_type, daily_price, monthly_price, description FROM room_type "
+        "ORDER BY room_type_id");
     std::vector<RoomTypeChoice> out;
     while (q.executeStep())
         out.push_back({q.getColumn(0).getInt64(), text(q, 1), q.getColumn(2).getDouble(),
@@ -98,18 +101,20 @@ std::string room_entry(const RoomChoice& r) {
 
 std::vector<RoomChoice> load_open_rooms(SQLite::Database& db, std::int64_t room_type_id,
                                         std::optional<std::int64_t> also_room_id) {
-    SQLite::Statement q(db,
-                        "SELECT r.room_id, r.room_number, "
-                        "       COUNT(b.bed_id), r.number_of_beds "
-                        "FROM room r LEFT JOIN bed b ON b.room_id = r.room_id AND b.status IN ('Available', 'Booked') "
-                        "WHERE r.room_type_id = ?1 "
-                        "GROUP BY r.room_id HAVING COUNT(b.bed_id) > 0 OR r.room_id = ?2 "
-                        "ORDER BY r.room_id");
+    SQLite::Statement q(
+        db,
+        "SELECT r.room_id, r.room_number, "
+        "       COUNT(b.bed_id), r.number_of_beds "
+        "FROM room r LEFT JOIN bed b ON b.room_id = r.room_id AND b.status IN ('Available', 'Booked') "
+        "WHERE r.room_type_id = ?1 "
+        "GROUP BY r.room_id HAVING COUNT(b.bed_id) > 0 OR r.room_id = ?2 "
+        "ORDER BY r.room_id");
     q.bind(1, room_type_id);
     if (also_room_id) q.bind(2, *also_room_id);
     std::vector<RoomChoice> out;
     while (q.executeStep())
-        out.push_back({q.getColumn(0).getInt64(), text(q, 1), q.getColumn(2).getInt64(), q.getColumn(3).getInt64()});
+        out.push_back(
+            {q.getColumn(0).getInt64(), text(q, 1), q.getColumn(2).getInt64(), q.getColumn(3).getInt64()});
     return out;
 }
 
@@ -132,7 +137,8 @@ std::optional<BedLocation> locate_bed(SQLite::Database& db, std::int64_t bed_id)
                         "JOIN room r ON r.room_id = b.room_id WHERE b.bed_id = ?");
     q.bind(1, bed_id);
     if (!q.executeStep()) return std::nullopt;
-    return BedLocation{q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), text(q, 2), q.getColumn(3).getInt64()};
+    return BedLocation{q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), text(q, 2),
+                       q.getColumn(3).getInt64()};
 }
 
 // ---- totals ----
@@ -189,13 +195,15 @@ CommittedAllocation commit_new_allocation(SQLite::Database& db, const NewAllocat
     // The tile was drawn a while ago: take the bed only if nothing has claimed it since.
     auto taken = [] { return SaveRefused(SaveRefused::Kind::BedTaken, BED_TAKEN_TEXT); };
     {
-        SQLite::Statement bed(db, "SELECT bed_number, COALESCE(status, ''), room_id FROM bed WHERE bed_id = ?");
+        SQLite::Statement bed(db,
+                              "SELECT bed_number, COALESCE(status, ''), room_id FROM bed WHERE bed_id = ?");
         bed.bind(1, in.bed_id);
         if (!bed.executeStep()) throw taken();
         BedRow row{in.bed_id, bed.getColumn(0).getInt64(), bed.getColumn(1).getString()};
         const bool in_room = bed.getColumn(2).getInt64() == in.room_id;
         bed.reset();
-        if (!in_room || row.status != in.bed_status_seen || (row.status != "Available" && row.status != "Booked"))
+        if (!in_room || row.status != in.bed_status_seen ||
+            (row.status != "Available" && row.status != "Booked"))
             throw taken();
         auto meta = classify_beds(db, {row}, TileOptions{std::nullopt, std::nullopt, out.allocation_date});
         if (!meta.at(in.bed_id).clickable) throw taken();
@@ -235,7 +243,8 @@ CommittedAllocation commit_new_allocation(SQLite::Database& db, const NewAllocat
 
 // ---- follow-up steps ----
 
-void record_allocation_created(SQLite::Database& db, const CommittedAllocation& a, const std::string& username) {
+void record_allocation_created(SQLite::Database& db, const CommittedAllocation& a,
+                               const std::string& username) {
     std::string room = std::to_string(a.room_id);
     std::string bed = std::to_string(a.bed_id);
     try {
@@ -251,10 +260,10 @@ void record_allocation_created(SQLite::Database& db, const CommittedAllocation& 
     } catch (const SQLite::Exception&) {
         // The ids stand in.
     }
-    activity::log_student_event(a.student_id, activity::EVENT_ALLOCATION_CREATED,
-                                "Allocated Room " + room + " / Bed " + bed + " with Rent " +
-                                    util::real_text(a.rent_amount),
-                                username);
+    activity::log_student_event(
+        a.student_id, activity::EVENT_ALLOCATION_CREATED,
+        "Allocated Room " + room + " / Bed " + bed + " with Rent " + util::real_text(a.rent_amount),
+        username);
 }
 
 FirstFee create_first_fee(std::int64_t allocation_id, double amount) {
@@ -278,9 +287,10 @@ FirstFee create_first_fee(std::int64_t allocation_id, double amount) {
         const util::Date d = util::Date::from_string(from);
         fee.month = charges::MONTHS[d.month() - 1];
         fee.year = d.year();
-        SQLite::Statement q(db,
-                            "INSERT INTO monthly_fees (student_id, month, year, room_id, amount, type, due_date) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?)");
+        SQLite::Statement q(
+            db,
+            "INSERT INTO monthly_fees (student_id, month, year, room_id, amount, type, due_date) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)");
         q.bind(1, student_id);
         q.bind(2, fee.month);
         q.bind(3, fee.year);
@@ -290,9 +300,10 @@ FirstFee create_first_fee(std::int64_t allocation_id, double amount) {
         q.bind(7, from);
         q.exec();
     } else {
-        SQLite::Statement q(db,
-                            "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, type, "
-                            "due_date) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        SQLite::Statement q(
+            db,
+            "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, type, "
+            "due_date) VALUES (?, ?, ?, ?, ?, ?, ?)");
         q.bind(1, student_id);
         q.bind(2, from);
         q.bind(3, until);

@@ -145,12 +145,13 @@ private:
 };
 
 inline constexpr const char* INVALID_MEAL_TEXT = "Invalid meal plan selected";
-inline constexpr const char* CHECKOUT_BEFORE_TEXT = "Expected checkout date cannot be before the allocation date.";
+inline constexpr const char* CHECKOUT_BEFORE_TEXT =
+    "Expected checkout date cannot be before the allocation date.";
 inline constexpr const char* BED_TAKEN_TEXT =
     "This bed was taken meanwhile. Please choose another bed; the beds have been reloaded.";
 
-// Inserts the "Active" allocation, sets its bed "Occupied" and its student "Active", as one transaction on the
-// caller's connection. The bed is taken only while it still has the status it was shown with and no
+// Inserts the "Active" allocation, sets its bed "Occupied" and its student "Active", as one transaction on
+// the caller's connection. The bed is taken only while it still has the status it was shown with and no
 // reservation holds it for the allocation date. Throws SaveRefused or Error (unreadable amounts) before any
 // write, SaveRefused (bed taken) or a database error with everything undone.
 CommittedAllocation commit_new_allocation(SQLite::Database& db, const NewAllocation& in);
@@ -158,7 +159,8 @@ CommittedAllocation commit_new_allocation(SQLite::Database& db, const NewAllocat
 // ---- follow-up steps, each on its own ----
 
 // The student-history event "allocation_created"; the ids stand in for a missing room or bed. Never throws.
-void record_allocation_created(SQLite::Database& db, const CommittedAllocation& a, const std::string& username);
+void record_allocation_created(SQLite::Database& db, const CommittedAllocation& a,
+                               const std::string& username);
 
 struct FirstFee {
     bool written = false;  // false: the allocation is gone

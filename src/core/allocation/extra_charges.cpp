@@ -10,9 +10,10 @@
 namespace bunkhold::allocation {
 
 std::vector<ChargeOption> load_charge_options(SQLite::Database& db) {
-    SQLite::Statement q(db,
-                        "SELECT charge_type_id, name, billing_type, default_amount, unit_label, is_mandatory, "
-                        "mandatory_cycle FROM charge_types WHERE is_active = 1 ORDER BY name");
+    SQLite::Statement q(
+        db,
+        "SELECT charge_type_id, name, billing_type, default_amount, unit_label, is_mandatory, "
+        "mandatory_cycle FROM charge_types WHERE is_active = 1 ORDER BY name");
     std::vector<ChargeOption> out;
     auto text = [&q](int i) { return q.getColumn(i).isNull() ? std::string() : q.getColumn(i).getString(); };
     while (q.executeStep()) {
@@ -31,7 +32,8 @@ std::vector<ChargeOption> load_charge_options(SQLite::Database& db) {
 
 bool auto_ticked(const ChargeOption& option, const std::string& rent_type) {
     if (!option.is_mandatory) return false;
-    return option.mandatory_cycle.empty() || option.mandatory_cycle == "both" || option.mandatory_cycle == rent_type;
+    return option.mandatory_cycle.empty() || option.mandatory_cycle == "both" ||
+           option.mandatory_cycle == rent_type;
 }
 
 std::string charge_label(const ChargeOption& option) {
@@ -44,8 +46,8 @@ std::string charge_kind_text(const ChargeOption& option) {
     return option.billing_type == charges::BILLING_PER_UNIT ? "per " + option.unit_label : "fixed";
 }
 
-AssignedCharges assign_charges(SQLite::Database& db, std::int64_t allocation_id, const std::string& start_date,
-                               const std::vector<ChargePick>& picks) {
+AssignedCharges assign_charges(SQLite::Database& db, std::int64_t allocation_id,
+                               const std::string& start_date, const std::vector<ChargePick>& picks) {
     AssignedCharges out;
     if (picks.empty()) return out;
     const std::string created = util::now_local();

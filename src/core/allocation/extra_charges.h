@@ -16,8 +16,8 @@ struct ChargeOption {
     std::int64_t charge_type_id = 0;
     std::string name;
     std::string billing_type;
-    double default_amount = 0;   // 0 when empty
-    std::string unit_label;      // "unit" when empty
+    double default_amount = 0;  // 0 when empty
+    std::string unit_label;     // "unit" when empty
     bool is_mandatory = false;
     std::string mandatory_cycle;  // "", "both", "Monthly" or "Daily"
 };
@@ -48,8 +48,8 @@ struct AssignedCharges {
 
 // Writes one student_charges row per pick, starting on `start_date`, as one all-or-nothing group on the
 // caller's connection. Throws database errors with nothing kept.
-AssignedCharges assign_charges(SQLite::Database& db, std::int64_t allocation_id, const std::string& start_date,
-                               const std::vector<ChargePick>& picks);
+AssignedCharges assign_charges(SQLite::Database& db, std::int64_t allocation_id,
+                               const std::string& start_date, const std::vector<ChargePick>& picks);
 
 // Asks the charge engine for the current month's bill of each row, when the allocation has started by this
 // month (a stay that begins in a later month is billed by the automatic run once it is due). Returns the

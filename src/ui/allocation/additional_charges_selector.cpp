@@ -150,7 +150,8 @@ int AdditionalChargesSelector::save_selected_charges(std::int64_t allocation_id,
     }
     guarded_quiet([&] { allocation::make_first_bills(assigned.auto_bill_rows, today.toStdString()); },
                   [&](const QString& error) {
-                      activity::log_action(user, "Auto Charge Bill Failed (" + context + ")", error.toStdString());
+                      activity::log_action(user, "Auto Charge Bill Failed (" + context + ")",
+                                           error.toStdString());
                   });
     return assigned.count;
 }

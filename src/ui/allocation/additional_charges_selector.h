@@ -34,7 +34,8 @@ public:
 
     // Reads the catalogue through the form's connection, which must outlive the section.
     AdditionalChargesSelector(QWidget* parent, SQLite::Database& db, const QString& username);
-    AdditionalChargesSelector(QWidget* parent, SQLite::Database& db, const QString& username, Options options);
+    AdditionalChargesSelector(QWidget* parent, SQLite::Database& db, const QString& username,
+                              Options options);
 
     struct ChargeRow {
         allocation::ChargeOption option;

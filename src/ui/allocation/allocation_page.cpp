@@ -57,7 +57,8 @@ QLabel* section_title(QWidget* parent, const QString& text) {
     return label;
 }
 
-QPushButton* button(QWidget* parent, const QString& text, const QString& name, const char* bg, const char* fg) {
+QPushButton* button(QWidget* parent, const QString& text, const QString& name, const char* bg,
+                    const char* fg) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setCursor(Qt::PointingHandCursor);
@@ -191,9 +192,9 @@ void AllocationPage::build_student_section(QWidget* parent, QVBoxLayout* column)
 
     auto* info = new QGroupBox("Student Information", parent);
     auto* grid = new QGridLayout(info);
-    const std::pair<QString, QString> fields[] = {{"Name:", "infoName"},   {"Phone:", "infoPhone"},
+    const std::pair<QString, QString> fields[] = {{"Name:", "infoName"},       {"Phone:", "infoPhone"},
                                                   {"College:", "infoCollege"}, {"Email:", "infoEmail"},
-                                                  {"Roll No:", "infoRoll"},  {"Status:", "infoStatus"}};
+                                                  {"Roll No:", "infoRoll"},    {"Status:", "infoStatus"}};
     for (int i = 0; i < 6; ++i) {
         auto* caption = new QLabel(fields[i].first, info);
         caption->setFont(platform::font("Arial", 9, true));
@@ -341,9 +342,9 @@ void AllocationPage::log(const std::string& action, const std::string& details) 
 
 void AllocationPage::show_student_details(const std::optional<allocation::StudentDetails>& d) {
     const std::pair<const char*, std::string> values[] = {
-        {"infoName", d ? d->full_name : ""}, {"infoCollege", d ? d->college : ""},
+        {"infoName", d ? d->full_name : ""},   {"infoCollege", d ? d->college : ""},
         {"infoRoll", d ? d->roll_number : ""}, {"infoPhone", d ? d->phone : ""},
-        {"infoEmail", d ? d->email : ""},    {"infoStatus", d ? d->status : ""}};
+        {"infoEmail", d ? d->email : ""},      {"infoStatus", d ? d->status : ""}};
     for (const auto& [name, value] : values) student_info_.at(name)->setText(qs(value));
 }
 
@@ -390,7 +391,8 @@ void AllocationPage::fill_student_box(const std::vector<allocation::StudentChoic
         QSignalBlocker block(student_box_);
         student_box_->clear();
         student_box_->setPlaceholderText(QString());
-        for (const auto& s : students) student_box_->addItem(qs(allocation::student_entry(s)), qlonglong(s.student_id));
+        for (const auto& s : students)
+            student_box_->addItem(qs(allocation::student_entry(s)), qlonglong(s.student_id));
         student_box_->setCurrentIndex(students.empty() ? -1 : 0);
     }
     if (students.empty()) {
@@ -548,8 +550,8 @@ void AllocationPage::draw_beds() {
     bed_picker_->clear();
     if (!chosen_room_id_) return;
     beds_shown_ = allocation::load_open_beds(db_, *chosen_room_id_);
-    bed_picker_->render_bed_buttons(db_, beds_shown_,
-                                    allocation::TileOptions{std::nullopt, std::nullopt, ss(allocation_date_->text())});
+    bed_picker_->render_bed_buttons(
+        db_, beds_shown_, allocation::TileOptions{std::nullopt, std::nullopt, ss(allocation_date_->text())});
 }
 
 void AllocationPage::load_available_beds() {
@@ -558,7 +560,8 @@ void AllocationPage::load_available_beds() {
         draw_beds();
         const std::string count = std::to_string(beds_shown_.size());
         log("Load Beds", count + " beds loaded for room ID: " + std::to_string(*chosen_room_id_));
-        info_beds_->setText(qs("Beds: " + count + "/" + std::to_string(chosen_room_beds_) + " (free or booked)"));
+        info_beds_->setText(
+            qs("Beds: " + count + "/" + std::to_string(chosen_room_beds_) + " (free or booked)"));
     } catch (const std::exception& e) {
         platform::show_error(this, "Error", QString("Failed to load beds: ") + e.what());
         log("Load Beds Error", e.what());
@@ -573,7 +576,8 @@ void AllocationPage::on_allocation_date_change() {
 
 void AllocationPage::update_rent_amount() {
     if (!prices_known_) return;
-    rent_->setText(qs(util::real_text(rent_type() == allocation::CYCLE_DAILY ? daily_price_ : monthly_price_)));
+    rent_->setText(
+        qs(util::real_text(rent_type() == allocation::CYCLE_DAILY ? daily_price_ : monthly_price_)));
 }
 
 void AllocationPage::on_rent_type_change() {

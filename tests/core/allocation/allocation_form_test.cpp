@@ -20,7 +20,8 @@ protected:
         AppTest::SetUp();
         clock = std::make_unique<util::ScopedFixedClock>("2026-03-05 10:00:00");
         db = std::make_unique<SQLite::Database>(store::connect_direct());
-        ground = insert_ground(*db, {.daily_price = 500, .monthly_price = 12000}, {.meal_type = "Lunch", .price = 500});
+        ground = insert_ground(*db, {.daily_price = 500, .monthly_price = 12000},
+                               {.meal_type = "Lunch", .price = 500});
         student = insert_student(*db, {.full_name = "Ali Raza"});
     }
     NewAllocation monthly() const {
@@ -52,14 +53,15 @@ TEST_F(AllocationFormTest, Totals) {
     };
     for (const Case& c : {
              Case{{"Monthly", "12000.0", "5000", "1", 0, 500}, 17500.0},
-             Case{{"Daily", "2500.0", "1000", "5", 0, 25}, 3625.0},   // only the meal follows the days
-             Case{{"Daily", "500", "0", "0", 0, 25}, 525.0},          // no days count as one
-             Case{{"Monthly", " 100 ", "0", "x", 30, 10}, 80.0},      // stay days are not read monthly
+             Case{{"Daily", "2500.0", "1000", "5", 0, 25}, 3625.0},  // only the meal follows the days
+             Case{{"Daily", "500", "0", "0", 0, 25}, 525.0},         // no days count as one
+             Case{{"Monthly", " 100 ", "0", "x", 30, 10}, 80.0},     // stay days are not read monthly
              Case{{"Monthly", "abc", "0", "1", 0, 0}, std::nullopt},
              Case{{"Monthly", "100", "", "1", 0, 0}, std::nullopt},
              Case{{"Daily", "100", "0", "two", 0, 0}, std::nullopt},
          }) {
-        EXPECT_EQ(compute_total(c.in), c.total) << c.in.rent_type << " " << c.in.rent << " " << c.in.stay_days;
+        EXPECT_EQ(compute_total(c.in), c.total)
+            << c.in.rent_type << " " << c.in.rent << " " << c.in.stay_days;
     }
 }
 
@@ -67,14 +69,15 @@ TEST_F(AllocationFormTest, MonthlySaveCommitsAllocationBedAndStudentAndTheFirstR
     auto done = commit_new_allocation(*db, monthly());
     EXPECT_EQ(done.rent_amount, 12500.0);
     EXPECT_EQ(done.first_fee_amount, 17500.0);
-    EXPECT_EQ(rows(*db, "SELECT student_id, room_id, bed_id, meal_id, allocation_date, expected_checkout_date, "
-                        "checkout_date, allocation_status, rent_amount, security_deposit, advance_paid, "
-                        "payment_cycle, created_date FROM allocation"),
-              (std::vector<std::vector<std::string>>{{std::to_string(student), std::to_string(ground.room_id),
-                                                      std::to_string(ground.first_bed_id),
-                                                      std::to_string(ground.meal_id), "2026-03-05", "2027-03-05",
-                                                      "<null>", "Active", "12500.0", "5000.0", "0.0", "Monthly",
-                                                      "2026-03-05 10:00:00"}}));
+    EXPECT_EQ(
+        rows(*db,
+             "SELECT student_id, room_id, bed_id, meal_id, allocation_date, expected_checkout_date, "
+             "checkout_date, allocation_status, rent_amount, security_deposit, advance_paid, "
+             "payment_cycle, created_date FROM allocation"),
+        (std::vector<std::vector<std::string>>{
+            {std::to_string(student), std::to_string(ground.room_id), std::to_string(ground.first_bed_id),
+             std::to_string(ground.meal_id), "2026-03-05", "2027-03-05", "<null>", "Active", "12500.0",
+             "5000.0", "0.0", "Monthly", "2026-03-05 10:00:00"}}));
     EXPECT_EQ(q("SELECT status FROM bed WHERE bed_id = " + std::to_string(ground.first_bed_id)), "Occupied");
     EXPECT_EQ(q("SELECT status FROM student"), "Active");
 
@@ -108,8 +111,9 @@ TEST_F(AllocationFormTest, DailyFirstRowRunsOverTheStayAndEveryNewStayGetsItsOwn
         auto done_again = commit_new_allocation(*db, monthly());
         create_first_fee(done_again.allocation_id, done_again.first_fee_amount);
     }
-    EXPECT_EQ(scalar_int(*db, "SELECT COUNT(*) FROM monthly_fees WHERE type = 'Rent & Security Deposit' "
-                              "AND month = 'March' AND year = 2026"),
+    EXPECT_EQ(scalar_int(*db,
+                         "SELECT COUNT(*) FROM monthly_fees WHERE type = 'Rent & Security Deposit' "
+                         "AND month = 'March' AND year = 2026"),
               2);
     EXPECT_FALSE(create_first_fee(999, 1).written);
 }
@@ -123,7 +127,8 @@ TEST_F(AllocationFormTest, RefusedSavesWriteNothing) {
         std::optional<SaveRefused::Kind> kind;  // none: a plain error
     };
     const Case cases[] = {
-        {"meal plan deleted", [](NewAllocation& in) { in.meal_id = 999; }, [] {}, SaveRefused::Kind::InvalidMeal},
+        {"meal plan deleted", [](NewAllocation& in) { in.meal_id = 999; }, [] {},
+         SaveRefused::Kind::InvalidMeal},
         {"check-out first", [](NewAllocation& in) { in.expected_checkout = "2026-03-04"; }, [] {},
          SaveRefused::Kind::CheckoutBeforeAllocation},
         {"rent not a number", [](NewAllocation& in) { in.rent = "12k"; }, [] {}, std::nullopt},
@@ -133,11 +138,14 @@ TEST_F(AllocationFormTest, RefusedSavesWriteNothing) {
          SaveRefused::Kind::BedTaken},
         {"bed taken by a token meanwhile", [](NewAllocation&) {},
          [bed] {
-             exec_main("INSERT INTO quick_booking (token_number, bed_ids, status, created_date, booked_date) "
-                       "VALUES ('T1', '" + bed + "', 'Active', '2026-03-05', '2026-03-05')");
+             exec_main(
+                 "INSERT INTO quick_booking (token_number, bed_ids, status, created_date, booked_date) "
+                 "VALUES ('T1', '" +
+                 bed + "', 'Active', '2026-03-05', '2026-03-05')");
          },
          SaveRefused::Kind::BedTaken},
-        {"bed of another room", [](NewAllocation& in) { in.room_id = 999; }, [] {}, SaveRefused::Kind::BedTaken},
+        {"bed of another room", [](NewAllocation& in) { in.room_id = 999; }, [] {},
+         SaveRefused::Kind::BedTaken},
         {"student gone", [](NewAllocation& in) { in.student_id = 999; }, [] {}, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -21,9 +21,11 @@ protected:
         db = std::make_unique<SQLite::Database>(store::connect_direct());
         auto g = insert_ground(*db);
         const Id s = insert_student(*db);
-        allocation = insert_allocation(
-            *db, {.student_id = s, .room_id = g.room_id, .bed_id = g.first_bed_id, .meal_id = g.meal_id,
-                  .allocation_date = "2026-01-20"});
+        allocation = insert_allocation(*db, {.student_id = s,
+                                             .room_id = g.room_id,
+                                             .bed_id = g.first_bed_id,
+                                             .meal_id = g.meal_id,
+                                             .allocation_date = "2026-01-20"});
     }
     std::unique_ptr<util::ScopedFixedClock> clock;
     std::unique_ptr<SQLite::Database> db;
@@ -33,8 +35,8 @@ protected:
 TEST_F(ExtraChargesTest, CatalogueAndTickRule) {
     insert_charge_type(*db, {.name = "Wi-Fi"});
     insert_charge_type(*db, {.name = "Laundry", .is_mandatory = 1, .mandatory_cycle = "Monthly"});
-    insert_charge_type(*db, {.name = "Electricity", .billing_type = "per_unit", .unit_label = "",
-                             .is_mandatory = 1});
+    insert_charge_type(
+        *db, {.name = "Electricity", .billing_type = "per_unit", .unit_label = "", .is_mandatory = 1});
     insert_charge_type(*db, {.name = "Old", .is_active = 0});
 
     auto options = load_charge_options(*db);
@@ -66,18 +68,20 @@ TEST_F(ExtraChargesTest, AssignedRowsAndFirstBills) {
     const Id power = insert_charge_type(
         *db, {.name = "Power", .billing_type = "per_unit", .default_amount = 20, .auto_generate = 1});
 
-    auto assigned = assign_charges(*db, allocation, "2026-01-20",
-                                   {{wifi, "", 800, false}, {laundry, "0", 300, true}, {power, "25.5", 20, false}});
+    auto assigned =
+        assign_charges(*db, allocation, "2026-01-20",
+                       {{wifi, "", 800, false}, {laundry, "0", 300, true}, {power, "25.5", 20, false}});
     EXPECT_EQ(assigned.count, 3);
-    EXPECT_EQ(rows(*db, "SELECT charge_type_id, amount_per_unit, is_active, start_date, end_date, notes, "
-                        "created_date FROM student_charges ORDER BY student_charge_id"),
-              (std::vector<std::vector<std::string>>{
-                  {std::to_string(wifi), "800.0", "1", "2026-01-20", "<null>", "Assigned at allocation",
-                   "2026-03-05 10:00:00"},
-                  {std::to_string(laundry), "0.0", "1", "2026-01-20", "<null>", "Auto-assigned (mandatory)",
-                   "2026-03-05 10:00:00"},
-                  {std::to_string(power), "25.5", "1", "2026-01-20", "<null>", "Assigned at allocation",
-                   "2026-03-05 10:00:00"}}));
+    EXPECT_EQ(
+        rows(*db,
+             "SELECT charge_type_id, amount_per_unit, is_active, start_date, end_date, notes, "
+             "created_date FROM student_charges ORDER BY student_charge_id"),
+        (std::vector<std::vector<std::string>>{{std::to_string(wifi), "800.0", "1", "2026-01-20", "<null>",
+                                                "Assigned at allocation", "2026-03-05 10:00:00"},
+                                               {std::to_string(laundry), "0.0", "1", "2026-01-20", "<null>",
+                                                "Auto-assigned (mandatory)", "2026-03-05 10:00:00"},
+                                               {std::to_string(power), "25.5", "1", "2026-01-20", "<null>",
+                                                "Assigned at allocation", "2026-03-05 10:00:00"}}));
     // Only the fixed type flagged for automatic bills is billed, and for the current month.
     ASSERT_EQ(assigned.auto_bill_rows.size(), 1u);
     EXPECT_EQ(make_first_bills(assigned.auto_bill_rows, "2026-01-20"), 1);
@@ -94,10 +98,12 @@ TEST_F(ExtraChargesTest, AssignedRowsAndFirstBills) {
 
 TEST_F(ExtraChargesTest, AFailedWriteKeepsNoRow) {
     const Id wifi = insert_charge_type(*db, {.name = "Wi-Fi"});
-    exec_main("CREATE TRIGGER no_second BEFORE INSERT ON student_charges "
-              "WHEN (SELECT COUNT(*) FROM student_charges) >= 1 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    EXPECT_THROW(assign_charges(*db, allocation, "2026-03-05", {{wifi, "1", 0, false}, {wifi, "2", 0, false}}),
-                 SQLite::Exception);
+    exec_main(
+        "CREATE TRIGGER no_second BEFORE INSERT ON student_charges "
+        "WHEN (SELECT COUNT(*) FROM student_charges) >= 1 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_THROW(
+        assign_charges(*db, allocation, "2026-03-05", {{wifi, "1", 0, false}, {wifi, "2", 0, false}}),
+        SQLite::Exception);
     EXPECT_EQ(scalar_int(*db, "SELECT COUNT(*) FROM student_charges"), 0);
 }
 
