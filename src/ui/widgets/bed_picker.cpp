@@ -46,9 +46,22 @@ void BedPicker::clear() {
     meta_.clear();
     for (auto* b : group_->buttons()) group_->removeButton(b);
     while (auto* item = grid_->takeAt(0)) {
-        if (auto* w = item->widget()) w->deleteLater();
+        if (auto* w = item->widget()) {
+            // Deleted later (a tile may be the sender of the click being handled); until then it must not
+            // be found in place of the tile that replaces it.
+            w->setObjectName(QString());
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
+}
+
+void BedPicker::clear_choice() {
+    bed_var_.clear();
+    group_->setExclusive(false);
+    for (auto* b : group_->buttons()) b->setChecked(false);
+    group_->setExclusive(true);
 }
 
 std::map<long long, allocation::BedMeta> BedPicker::render_bed_buttons(
@@ -86,6 +99,7 @@ std::map<long long, allocation::BedMeta> BedPicker::render_bed_buttons(
             auto* label = new QLabel(text, this);
             label->setAlignment(Qt::AlignCenter);
             label->setWordWrap(true);
+            label->setTextFormat(Qt::PlainText);
             label->setStyleSheet(css);
             label->setFont(platform::font("Arial", 8, true));
             tile = label;

@@ -27,6 +27,8 @@ public:
                                                                 const allocation::TileOptions& options,
                                                                 int beds_per_row = 4);
     void clear();
+    // Forgets the chosen bed; the tiles stay.
+    void clear_choice();
 
     // The chosen bed id as text; empty when none is chosen.
     QString bed_var() const { return bed_var_; }

@@ -46,4 +46,24 @@ TEST_F(BedPickerTest, OnlySelectableTilesSetTheChoice) {
     EXPECT_FALSE(tile->isChecked());
 }
 
+TEST_F(BedPickerTest, ARedrawnGridIsTheOneFoundAndChosen) {
+    exec_main("INSERT INTO room_type (room_type, daily_price, monthly_price) VALUES ('T', 1, 2)");
+    exec_main("INSERT INTO room (room_type_id, room_number, number_of_beds) VALUES (1, '101', 2)");
+    for (int i = 1; i <= 2; ++i) exec_main("INSERT INTO bed (room_id, bed_number) VALUES (1, " + std::to_string(i) + ")");
+    ui::BedPicker picker;
+    auto db = store::connect_db();
+    const std::vector<allocation::BedRow> beds = {{1, 1, "Available"}, {2, 2, "Available"}};
+    picker.render_bed_buttons(db, beds, {});
+    picker.render_bed_buttons(db, beds, {});  // the first tiles are only deleted later
+    picker.show();
+    EXPECT_TRUE(picker.select_bed(2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* tile = picker.findChild<QPushButton*>("bedTile_2");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->isChecked());
+    picker.clear_choice();
+    EXPECT_EQ(picker.bed_var(), "");
+    EXPECT_FALSE(tile->isChecked());
+}
+
 }  // namespace
