@@ -19,7 +19,9 @@
 #include "activity/log_store.h"
 #include "session/currency.h"
 #include "store/db.h"
+#include "activity/student_history.h"
 #include "ui/allocation/additional_charges_selector.h"
+#include "ui/allocation/rent_voucher_dialog.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/bed_picker.h"
@@ -85,6 +87,30 @@ AllocationPage::AllocationPage(QWidget* parent, const QString& username, const Q
       fixed_student_id_(fixed_student_id.trimmed()),
       preselected_bed_id_(preselected_bed_id),
       db_(store::connect_direct()) {
+    build_page();
+    if (preselected_bed_id_) QTimer::singleShot(200, this, &AllocationPage::_preselect_bed_flow);
+    log("Page Opened", "Allocation Page loaded");
+}
+
+AllocationPage::AllocationPage(QWidget* parent, const QString& username, const QString& fixed_student_id,
+                               const allocation::AllocationSummary& edit_allocation,
+                               std::function<void(std::int64_t)> on_saved_callback)
+    : QWidget(parent),
+      on_saved(std::move(on_saved_callback)),
+      username_(username),
+      fixed_student_id_(fixed_student_id.trimmed()),
+      edit_(edit_allocation),
+      db_(store::connect_direct()) {
+    build_page();
+    try {
+        _apply_edit_defaults();
+    } catch (const std::exception& e) {
+        log("Edit Allocation Prefill Error", e.what());
+    }
+    log("Page Opened", "Allocation Page loaded");
+}
+
+void AllocationPage::build_page() {
     setObjectName("allocationPage");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 20, 20, 20);
@@ -107,8 +133,10 @@ AllocationPage::AllocationPage(QWidget* parent, const QString& username, const Q
     build_student_section(left_content, left);
     build_period_section(left_content, left);
     build_financial_section(left_content, left);
-    create_charges_section(left_content);
-    left->addWidget(charges_);
+    if (!edit_) {
+        create_charges_section(left_content);
+        left->addWidget(charges_);
+    }
     build_buttons(left_content, left);
     left->addStretch(1);
     build_room_column(right->parentWidget(), right);
@@ -118,9 +146,6 @@ AllocationPage::AllocationPage(QWidget* parent, const QString& username, const Q
     load_meal_plans();
     load_room_types();
     calculate_totals();
-
-    if (preselected_bed_id_) QTimer::singleShot(200, this, &AllocationPage::_preselect_bed_flow);
-    log("Page Opened", "Allocation Page loaded");
 }
 
 AllocationPage::~AllocationPage() = default;
@@ -225,7 +250,10 @@ void AllocationPage::build_period_section(QWidget* parent, QVBoxLayout* column) 
     meal_box_ = new QComboBox(parent);
     meal_box_->setObjectName("mealPlan");
     meal_box_->setMinimumWidth(platform::char_width(meal_box_, 25));
-    connect(meal_box_, &QComboBox::currentIndexChanged, this, [this] { calculate_totals(); });
+    connect(meal_box_, &QComboBox::currentIndexChanged, this, [this] {
+        if (edit_) set_edit_rent_from_choices();
+        calculate_totals();
+    });
     add_row(grid, 0, parent, "Allocation Date:", allocation_date_);
     add_row(grid, 1, parent, "Expected Checkout:", expected_checkout_);
     add_row(grid, 2, parent, "Meal Plan:", meal_box_);
@@ -254,7 +282,11 @@ void AllocationPage::build_financial_section(QWidget* parent, QVBoxLayout* colum
     add_row(grid, 0, parent, "Rent Type:", rent_type_);
     add_row(grid, 1, parent, "Stay Days:", stay_days_);
     add_row(grid, 2, parent, "Rent Amount (" + sym + "):", rent_);
-    add_row(grid, 3, parent, "Security Deposit (" + sym + "):", deposit_);
+    // Edit mode keeps the stored deposit: the field holds it for the total and is not shown.
+    if (edit_)
+        deposit_->hide();
+    else
+        add_row(grid, 3, parent, "Security Deposit (" + sym + "):", deposit_);
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
     total_ = new QLabel(parent);
@@ -270,6 +302,19 @@ void AllocationPage::create_charges_section(QWidget* parent) {
 
 void AllocationPage::build_buttons(QWidget* parent, QVBoxLayout* column) {
     auto* row = new QHBoxLayout();
+    if (edit_) {
+        save_changes_button_ = button(parent, "Save Changes", "saveChangesButton", "#2E86C1", "white");
+        connect(save_changes_button_, &QPushButton::clicked, this,
+                [this] { guarded(this, "Edit Allocation", [this] { _save_edit_changes(); }); });
+        reset_button_ = button(parent, "Reset", "resetButton", "#7F8C8D", "white");
+        connect(reset_button_, &QPushButton::clicked, this,
+                [this] { guarded(this, "Edit Allocation", [this] { _apply_edit_defaults(); }); });
+        row->addWidget(save_changes_button_);
+        row->addWidget(reset_button_);
+        row->addStretch(1);
+        column->addLayout(row);
+        return;
+    }
     allocate_button_ = button(parent, "Allocate Room", "allocateButton", "#2E86C1", "white");
     connect(allocate_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { allocate_room(); }); });
@@ -506,7 +551,8 @@ void AllocationPage::on_room_type_select() {
     if (!type) return;
     log("Select Room Type", "Selected room type ID: " + std::to_string(type->room_type_id));
     try {
-        auto rooms = allocation::load_open_rooms(db_, type->room_type_id);
+        auto rooms = allocation::load_open_rooms(
+            db_, type->room_type_id, edit_ ? std::optional<std::int64_t>(edit_->room_id) : std::nullopt);
         {
             QSignalBlocker block(room_list_);
             room_list_->clear();
@@ -549,15 +595,21 @@ void AllocationPage::draw_beds() {
     beds_shown_.clear();
     bed_picker_->clear();
     if (!chosen_room_id_) return;
-    beds_shown_ = allocation::load_open_beds(db_, *chosen_room_id_);
+    const std::optional<std::int64_t> own_bed =
+        edit_ ? std::optional<std::int64_t>(edit_->bed_id) : std::nullopt;
+    beds_shown_ = allocation::load_open_beds(db_, *chosen_room_id_, own_bed);
     bed_picker_->render_bed_buttons(
-        db_, beds_shown_, allocation::TileOptions{std::nullopt, std::nullopt, ss(allocation_date_->text())});
+        db_, beds_shown_,
+        allocation::TileOptions{std::nullopt, own_bed ? std::optional<long long>(*own_bed) : std::nullopt,
+                                ss(allocation_date_->text())});
 }
 
 void AllocationPage::load_available_beds() {
     if (!chosen_room_id_) return;
     try {
         draw_beds();
+        // The allocation being edited starts on its own bed.
+        if (edit_ && *chosen_room_id_ == edit_->room_id) bed_picker_->select_bed(edit_->bed_id);
         const std::string count = std::to_string(beds_shown_.size());
         log("Load Beds", count + " beds loaded for room ID: " + std::to_string(*chosen_room_id_));
         info_beds_->setText(
@@ -576,6 +628,10 @@ void AllocationPage::on_allocation_date_change() {
 
 void AllocationPage::update_rent_amount() {
     if (!prices_known_) return;
+    if (edit_) {
+        set_edit_rent_from_choices();
+        return;
+    }
     rent_->setText(
         qs(util::real_text(rent_type() == allocation::CYCLE_DAILY ? daily_price_ : monthly_price_)));
 }
@@ -599,7 +655,10 @@ void AllocationPage::on_stay_days_change() {
     if (!days || *days < 1) return;
     if (auto from = util::Date::parse(ss(allocation_date_->text())))
         expected_checkout_->set_date(qdate(from->add_days(long(*days))));
-    if (prices_known_) rent_->setText(qs(util::real_text(daily_price_ * double(*days))));
+    if (edit_)
+        set_edit_rent_from_choices();
+    else if (prices_known_)
+        rent_->setText(qs(util::real_text(daily_price_ * double(*days))));
     calculate_totals();
 }
 
@@ -607,7 +666,8 @@ void AllocationPage::calculate_totals() {
     if (!total_) return;
     auto meal = chosen_meal();
     auto total = allocation::compute_total({ss(rent_type()), ss(rent_->text()), ss(deposit_->text()),
-                                            ss(stay_days_->text()), 0.0, meal ? meal->price : 0.0});
+                                            ss(stay_days_->text()), edit_ ? edit_->advance_paid : 0.0,
+                                            meal ? meal->price : 0.0});
     if (!total) {
         total_->setText("Total Due: Error");
         return;
@@ -789,6 +849,156 @@ void AllocationPage::_preselect_bed_flow() {
     } catch (const std::exception& e) {
         std::cout << "Preselect error: " << e.what() << std::endl;
     }
+}
+
+// ---- edit mode ----
+
+std::optional<double> AllocationPage::edit_rent_for_choices() const {
+    if (!prices_known_) return std::nullopt;
+    double base = monthly_price_;
+    if (rent_type() == allocation::CYCLE_DAILY) {
+        auto days = util::parse_int(util::trim(ss(stay_days_->text())));
+        base = daily_price_ * double(std::max<long long>(days.value_or(1), 1));
+    }
+    auto meal = chosen_meal();
+    return base + (meal ? meal->price : 0.0);
+}
+
+void AllocationPage::set_edit_rent_from_choices() {
+    // A stored rent holds the meal plan's price, so a new choice of room type or meal plan gives the rent
+    // a new allocation of these choices would store.
+    if (auto rent = edit_rent_for_choices()) rent_->setText(qs(util::real_text(*rent)));
+}
+
+void AllocationPage::select_room_in_list(std::int64_t room_id) {
+    for (int i = 0; i < room_list_->count(); ++i) {
+        if (room_list_->item(i)->data(Qt::UserRole).toLongLong() != room_id) continue;
+        {
+            QSignalBlocker block(room_list_);
+            room_list_->setCurrentRow(i);
+        }
+        on_room_select();
+        return;
+    }
+}
+
+void AllocationPage::_apply_edit_defaults() {
+    if (!edit_) return;
+    const allocation::AllocationSummary& r = *edit_;
+    auto step = [](const std::function<void()>& body) { guarded_quiet(body, [](const QString&) {}); };
+
+    step([&] {
+        rent_type_->setEnabled(true);
+        {
+            QSignalBlocker block(rent_type_);
+            rent_type_->setCurrentText(qs(allocation::normalized_cycle(r.payment_cycle)));
+        }
+        on_rent_type_change();
+    });
+    step([&] { allocation_date_->set_text(qs(r.allocation_date.substr(0, 10))); });
+    step([&] { expected_checkout_->set_text(qs(r.expected_checkout_date.substr(0, 10))); });
+    step([&] {
+        const int i = meal_box_->findData(qlonglong(r.meal_id));
+        if (i >= 0) meal_box_->setCurrentIndex(i);
+    });
+    step([&] {
+        auto where = allocation::locate_bed(db_, r.bed_id);
+        const std::int64_t type_id = where ? where->room_type_id : 0;
+        const int i = room_type_box_->findData(qlonglong(type_id));
+        if (i < 0) return;
+        {
+            QSignalBlocker block(room_type_box_);
+            room_type_box_->setCurrentIndex(i);
+        }
+        on_room_type_select();
+        select_room_in_list(r.room_id);
+    });
+    step([&] {
+        rent_->setText(qs(util::real_text(r.rent_amount)));
+        deposit_->setText(qs(util::real_text(r.security_deposit)));
+    });
+    step([&] { calculate_totals(); });
+    // The payment cycle of a stay is fixed; the choice only shows it.
+    rent_type_->setEnabled(false);
+}
+
+void AllocationPage::_save_edit_changes() {
+    if (!edit_) return;
+    const QString title = "Edit Allocation";
+    auto bed_id = util::parse_int(ss(bed_choice()));
+    if (!bed_id) return platform::show_error(this, title, "Please select a bed.");
+    if (meal_box_->currentIndex() < 0) return platform::show_error(this, title, "Please select a meal plan.");
+    if (!chosen_room_id_) return platform::show_error(this, title, "Please select a room.");
+
+    const allocation::AllocationSummary record = *edit_;
+    auto fail = [this, &title](const std::string& error) {
+        platform::show_error(this, title, qs("Failed to save changes: " + error));
+        log("Edit Allocation Error", error);
+    };
+
+    allocation::EditChanges changes;
+    std::string meal_entry;
+    try {
+        auto meal = chosen_meal();
+        if (!meal) return platform::show_error(this, title, "Invalid meal plan.");
+        meal_entry = ss(meal_box_->currentText());
+        const std::string rent_text = util::trim(ss(rent_->text()));
+        changes.room_id = *chosen_room_id_;
+        changes.bed_id = *bed_id;
+        changes.meal_id = meal->meal_id;
+        changes.rent = rent_text.empty() ? 0.0 : allocation::read_amount(rent_text, "Rent Amount");
+        changes.expected_checkout = ss(expected_checkout_->text());
+        changes.allocation_date = ss(allocation_date_->text());
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+
+    const std::string sym = session::get_currency();
+    const double diff = allocation::rent_difference(record.rent_amount, changes.rent);
+    std::string question = "Save these allocation changes?\n\nRoom/Bed \u2192 Room " +
+                           std::to_string(changes.room_id) + " / Bed " + std::to_string(changes.bed_id) +
+                           "\nMeal     \u2192 " + meal_entry + "\nRent     \u2192 " + sym + " " +
+                           util::plain(changes.rent) + "\n";
+    if (allocation::rent_changed(diff)) question += "Rent change: " + sym + " " + allocation::signed_cents(diff) + "\n";
+    question += "Expected Checkout \u2192 " + changes.expected_checkout;
+    if (!platform::ask_yes_no(this, "Confirm", qs(question))) return;
+
+    allocation::EditResult result;
+    try {
+        result = allocation::_save_edit_changes(db_, record, changes);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+
+    activity::log_student_event(result.student_id, activity::EVENT_ALLOCATION_EDITED,
+                                allocation::edit_history_text(changes), ss(username_));
+    log("Edit Allocation", allocation::edit_log_details(record, result, meal_entry, changes.expected_checkout));
+    platform::show_info(this, "Saved", "Allocation updated successfully.");
+
+    const std::int64_t id = record.allocation_id;
+    auto finish = [this, id] {
+        if (on_saved) guarded_quiet([&] { on_saved(id); }, [](const QString&) {});
+    };
+    // Only a rise of at least one cent offers a voucher; a lower rent is saved as it is.
+    if (diff > 0.009) {
+        try {
+            _prompt_rent_diff_voucher(record, result.old_rent, result.new_rent, diff, finish);
+            return;
+        } catch (const std::exception& e) {
+            log("Voucher Prompt Error", e.what());
+        }
+    }
+    finish();
+}
+
+void AllocationPage::_prompt_rent_diff_voucher(const allocation::AllocationSummary& alloc, double old_rent,
+                                               double new_rent, double diff, std::function<void()> done) {
+    auto* dialog = new RentAdjustmentVoucherDialog(this, alloc, old_rent, new_rent, diff, username_);
+    connect(dialog, &QDialog::finished, this, [done = std::move(done)] {
+        if (done) done();
+    });
+    dialog->move(mapToGlobal(QPoint(80, 80)));
+    dialog->open();
 }
 
 }  // namespace bunkhold::ui

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "allocation/allocation_edit.h"
 #include "allocation/allocation_form.h"
 
 class QComboBox;
@@ -38,7 +39,24 @@ public:
     AllocationPage(QWidget* parent, const QString& username = {}, const QString& fixed_student_id = {},
                    std::optional<std::int64_t> preselected_bed_id = std::nullopt,
                    std::function<void(std::int64_t)> on_allocated = {});
+    // Edit mode: the form filled from an existing allocation's record, with "Save Changes" and "Reset" in
+    // place of the new-allocation buttons, no deposit field and no extra charges. The payment cycle is the
+    // record's and cannot be changed. `on_saved` is called after every successful save.
+    AllocationPage(QWidget* parent, const QString& username, const QString& fixed_student_id,
+                   const allocation::AllocationSummary& edit_allocation,
+                   std::function<void(std::int64_t)> on_saved = {});
     ~AllocationPage() override;
+
+    // Edit mode: called after every successful save, with the record's allocation id, once the voucher
+    // dialog (when one was shown) has closed.
+    std::function<void(std::int64_t)> on_saved;
+    bool edit_mode() const { return edit_.has_value(); }
+    // Fills the form from the record ("Reset" does the same).
+    void _apply_edit_defaults();
+    void _save_edit_changes();
+    // Offers to record a rent rise as a paid adjustment; calls `done` when the dialog has closed.
+    void _prompt_rent_diff_voucher(const allocation::AllocationSummary& alloc, double old_rent, double new_rent,
+                                   double diff, std::function<void()> done);
 
     // Called once after each successful new allocation, with its id.
     std::function<void(std::int64_t)> on_allocated;
@@ -77,6 +95,14 @@ public:
     QString rent_type() const;
 
 protected:
+    // Builds the whole form; both constructors run it.
+    void build_page();
+    // Edit mode: the rent a new allocation would store for the choices shown (the room type's price for the
+    // record's cycle plus the meal plan's price); nothing while the prices are unknown.
+    std::optional<double> edit_rent_for_choices() const;
+    void set_edit_rent_from_choices();
+    void select_room_in_list(std::int64_t room_id);
+
     // The form's parts, built in this order by the constructor.
     QWidget* build_header();
     QWidget* build_scroll_column(const QString& title, QVBoxLayout*& content);
@@ -102,6 +128,9 @@ protected:
     QString username_;
     QString fixed_student_id_;
     std::optional<std::int64_t> preselected_bed_id_;
+    // The edited allocation's record, a snapshot taken when the form was built.
+    std::optional<allocation::AllocationSummary> edit_;
+    bool filling_ = false;
     // The page's own connection, for its reads and the allocation's write.
     SQLite::Database db_;
 
@@ -130,6 +159,8 @@ protected:
     AdditionalChargesSelector* charges_ = nullptr;
     QPushButton* allocate_button_ = nullptr;
     QPushButton* clear_button_ = nullptr;
+    QPushButton* save_changes_button_ = nullptr;
+    QPushButton* reset_button_ = nullptr;
     QComboBox* room_type_box_ = nullptr;
     QListWidget* room_list_ = nullptr;
     BedPicker* bed_picker_ = nullptr;

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/activity/logs_page.h"
-#include "ui/allocation/allocation_page.h"
+#include "ui/allocation/allocations_navigation_page.h"
 #include "ui/catalogue/meal_page.h"
 #include "ui/catalogue/rooms_navigation_page.h"
 #include "ui/dashboard/dashboard_ui.h"
@@ -51,7 +51,7 @@ const QMap<QString, PageFactory>& registry() {
         {"Students", page<StudentManagementPage>()},
         {"Rooms", page<RoomsNavigationPage>()},
         {"Meal Plans", page<MealPage>()},
-        {"Allocations", page<AllocationPage>()},
+        {"Allocations", page<AllocationsNavigationPage>()},
         {"Bookings", placeholder(QStringLiteral("📚 Bookings"))},
         {"Payments", placeholder(QStringLiteral("💰 Payments"))},
         {"Charges", placeholder(QStringLiteral("💼 Charges"))},

@@ -309,8 +309,9 @@ TEST_F(AllocationPageTest, OpenedOnABedChoosesItsRoomAndOpensTheStudentList) {
 }
 
 TEST_F(AllocationPageTest, TheAllocationsEntryShowsTheForm) {
+    // The entry opens the allocations section, whose first tab is the form.
     std::unique_ptr<QWidget> shown(ui::build_page("Allocations", nullptr, "admin"));
-    EXPECT_NE(qobject_cast<ui::AllocationPage*>(shown.get()), nullptr);
+    ASSERT_NE(shown->findChild<ui::AllocationPage*>(), nullptr);
     EXPECT_TRUE(test::has_log("Page Opened", "Allocation Page loaded"));
 }
 
