@@ -1,0 +1,630 @@
+#include "ui/allocation/allocate_now_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "activity/log_store.h"
+#include "allocation/allocation_edit.h"
+#include "session/currency.h"
+#include "store/db.h"
+#include "ui/allocation/additional_charges_selector.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/fonts.h"
+#include "ui/student_window/student_detail_window.h"
+#include "ui/widgets/bed_picker.h"
+#include "ui/widgets/date_field.h"
+#include "ui/widgets/guard.h"
+#include "util/clock.h"
+#include "util/date.h"
+#include "util/money.h"
+#include "util/real_text.h"
+#include "util/text.h"
+
+namespace bunkhold::ui {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string ss(const QString& s) { return s.toStdString(); }
+QString sym() { return qs(session::get_currency()); }
+QString or_dash(const std::string& v) { return util::trim(v).empty() ? QStringLiteral("-") : qs(v); }
+QDate qdate(const util::Date& d) { return QDate(d.year(), int(d.month()), int(d.day())); }
+
+QLabel* section_title(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(platform::font("Arial", 11, true));
+    label->setStyleSheet("color: #34495E;");
+    return label;
+}
+
+}  // namespace
+
+AllocateNowForm::AllocateNowForm(QWidget* parent, bool embedded) : QFrame(parent), embedded_(embedded) {
+    setObjectName(embedded ? "allocateNowFrame" : "allocateNowForm");
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QString("#%1 { background: #F4F6F7; }").arg(objectName()));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+}
+
+AllocateNowForm::~AllocateNowForm() = default;
+
+void AllocateNowForm::log(const std::string& action, const std::string& details) const {
+    activity::log_action(ss(username_), action, details);
+}
+
+bool AllocateNowForm::_init_logic(const QString& username, const QString& student_id,
+                                  std::function<void()> on_close_callback) {
+    username_ = username.isEmpty() ? QStringLiteral("Admin") : username;
+    on_close = std::move(on_close_callback);
+    try {
+        auto id = util::parse_int(util::trim(ss(student_id)));
+        if (!id) {
+            platform::show_error(this, "Error", "Invalid student id: '" + student_id + "'.");
+            return false;
+        }
+        student_id_ = *id;
+        db_.emplace(store::connect_direct());
+        today_ = util::today();
+
+        auto booking = allocation::_load_booking(*db_, student_id_);
+        if (!booking) {
+            platform::show_error(this, "No booking", "No active booking found for this student.");
+            return false;
+        }
+        if (allocation::has_active_allocation(*db_, student_id_)) {
+            platform::show_error(this, "Cannot allocate", allocation::ALREADY_ALLOCATED_TEXT);
+            return false;
+        }
+        booking_ = *booking;
+
+        build_ui();
+        _load_meal_plans();
+        _load_room_types();
+        _preselect_from_booking();
+        _calc_totals();
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", QString("Could not open the allocate-now form: ") + e.what());
+        return false;
+    }
+    built_ = true;
+    log("Open Allocate Now",
+        "Student " + std::to_string(student_id_) + " booking " + std::to_string(booking_.booking_id));
+    return true;
+}
+
+// ---- building ----
+
+QPushButton* AllocateNowForm::action_button(QWidget* parent, const QString& text, const QString& name,
+                                            const char* bg) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setFont(platform::font("Arial", 10, true));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QString("QPushButton { background: %1; color: white; border: none; padding: 6px 14px; }"
+                             "QPushButton:disabled { background: #BDC3C7; }")
+                         .arg(bg));
+    return b;
+}
+
+void AllocateNowForm::build_ui() {
+    layout_->addWidget(build_header());
+
+    auto* halves = new QHBoxLayout();
+    halves->setContentsMargins(10, 10, 10, 10);
+    auto* left = new QGroupBox("Allocation Details", this);
+    left->setObjectName("allocationDetails");
+    auto* left_layout = new QVBoxLayout(left);
+    left_layout->addWidget(build_student(left));
+    left_layout->addWidget(build_dates(left));
+    left_layout->addWidget(build_finance(left));
+    // The charge ticks follow the booking's cycle from the start.
+    AdditionalChargesSelector::Options options;
+    options.name_chars = 22;
+    options.context = QStringLiteral("Allocate Now");
+    options.initial_cycle = rent_type_->currentText();
+    options.show_read_error = false;
+    charges_ = new AdditionalChargesSelector(left, *db_, username_, options);
+    left_layout->addWidget(charges_);
+    left_layout->addWidget(build_actions(left, "2"));
+    left_layout->addStretch(1);
+    halves->addWidget(left, 1);
+
+    auto* right = new QGroupBox("Room Selection", this);
+    right->setObjectName("roomSelection");
+    auto* right_layout = new QVBoxLayout(right);
+    auto* scroll = new QScrollArea(right);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(build_room_section(scroll));
+    right_layout->addWidget(scroll);
+    halves->addWidget(right, 1);
+    layout_->addLayout(halves, 1);
+}
+
+QWidget* AllocateNowForm::build_header() {
+    auto* band = new QFrame(this);
+    band->setObjectName("headerBand");
+    band->setFixedHeight(60);
+    band->setStyleSheet("#headerBand { background: #16A085; }");
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(14, 0, 14, 0);
+    auto* title = new QLabel(qs("\U0001F6CF Allocate Now \u2014 " + booking_.full_name + "  (Booking #" +
+                                std::to_string(booking_.booking_id) + " \u2022 " + booking_.booking_type + ")"),
+                             band);
+    title->setObjectName("titleLabel");
+    title->setTextFormat(Qt::PlainText);
+    QFont f = title->font();
+    f.setPointSize(15);
+    f.setBold(true);
+    title->setFont(f);
+    title->setStyleSheet("color: white;");
+    row->addWidget(title);
+    row->addStretch(1);
+    row->addWidget(build_actions(band, ""));
+    return band;
+}
+
+QWidget* AllocateNowForm::build_actions(QWidget* parent, const QString& suffix) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* save = action_button(box, QStringLiteral("\u2705 Save Allocation"), "saveAllocationButton" + suffix,
+                               "#27AE60");
+    auto* cancel = action_button(box, QStringLiteral("\u2716 Cancel"), "cancelButton" + suffix, "#C0392B");
+    connect(save, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { _save(); }); });
+    connect(cancel, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { _close(); }); });
+    save_buttons_.push_back(save);
+    row->addWidget(save);
+    row->addWidget(cancel);
+    if (!suffix.isEmpty()) row->addStretch(1);
+    return box;
+}
+
+QWidget* AllocateNowForm::build_student(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(section_title(box, "Student"));
+    auto* grid = new QGridLayout();
+    const std::pair<QString, std::pair<QString, QString>> pairs[] = {
+        {"Name:", {"studentName", qs(booking_.full_name)}},
+        {"Phone:", {"studentPhone", or_dash(booking_.phone)}},
+        {"College:", {"studentCollege", or_dash(booking_.college)}},
+        {"Email:", {"studentEmail", or_dash(booking_.email)}},
+        {"Roll No:", {"studentRoll", or_dash(booking_.roll_number)}},
+        {"Status:", {"studentStatus", qs(booking_.status)}},
+    };
+    for (int i = 0; i < 6; ++i) {
+        auto* caption = new QLabel(pairs[i].first, box);
+        caption->setFont(platform::font("Arial", 9, true));
+        auto* value = new QLabel(pairs[i].second.second, box);
+        value->setObjectName(pairs[i].second.first);
+        value->setTextFormat(Qt::PlainText);
+        value->setStyleSheet("color: #2C3E50;");
+        grid->addWidget(caption, i / 2, (i % 2) * 2);
+        grid->addWidget(value, i / 2, (i % 2) * 2 + 1);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    v->addLayout(grid);
+    return box;
+}
+
+QWidget* AllocateNowForm::build_dates(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(section_title(box, "Allocation Period"));
+    auto* grid = new QGridLayout();
+    auto* date = new QLineEdit(qs(today_), box);
+    date->setObjectName("allocationDateEntry");
+    date->setReadOnly(true);
+    expected_checkout_ = new DateField(box);
+    expected_checkout_->setObjectName("expectedCheckout");
+    const auto checkout = util::Date::parse(booking_.expected_checkout);
+    expected_checkout_->set_date(qdate(checkout ? *checkout : util::Date::from_string(today_).add_days(365)));
+    meal_box_ = new QComboBox(box);
+    meal_box_->setObjectName("mealPlan");
+    meal_box_->setMinimumWidth(platform::char_width(meal_box_, 25));
+    connect(meal_box_, &QComboBox::currentIndexChanged, this, [this] { _calc_totals(); });
+    grid->addWidget(new QLabel("Allocation Date (today):", box), 0, 0);
+    grid->addWidget(date, 0, 1, Qt::AlignLeft);
+    grid->addWidget(new QLabel("Expected Checkout:", box), 1, 0);
+    grid->addWidget(expected_checkout_, 1, 1, Qt::AlignLeft);
+    grid->addWidget(new QLabel("Meal Plan:", box), 2, 0);
+    grid->addWidget(meal_box_, 2, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    v->addLayout(grid);
+    return box;
+}
+
+QWidget* AllocateNowForm::build_finance(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(section_title(box, "Financials"));
+    auto* grid = new QGridLayout();
+    const QString c = sym();
+
+    rent_type_ = new QComboBox(box);
+    rent_type_->setObjectName("rentType");
+    rent_type_->addItems({allocation::CYCLE_MONTHLY, allocation::CYCLE_DAILY});
+    rent_type_->setCurrentText(qs(allocation::normalized_cycle(booking_.payment_cycle)));
+    const bool daily = rent_type_->currentText() == allocation::CYCLE_DAILY;
+    stay_days_ = new QLineEdit(QString::number(booking_.stay_days > 0 ? booking_.stay_days : 1), box);
+    stay_days_->setObjectName("stayDays");
+    stay_days_->setEnabled(daily);
+    rent_ = new QLineEdit(qs(util::real_text(booking_.rent_amount)), box);
+    rent_->setObjectName("rentAmount");
+    deposit_ = new QLineEdit(qs(util::real_text(booking_.security_deposit)), box);
+    deposit_->setObjectName("securityDeposit");
+    advance_ = new QLineEdit(qs(util::real_text(booking_.advance_paid)), box);
+    advance_->setObjectName("advancePaid");
+    advance_->setEnabled(false);
+
+    const std::pair<QString, QWidget*> rows[] = {
+        {"Rent Type:", rent_type_},
+        {"Stay Days:", stay_days_},
+        {"Rent Amount (" + c + "):", rent_},
+        {"Security Deposit (" + c + "):", deposit_},
+        {"Advance Already Paid (" + c + ") \u2014 locked:", advance_},
+    };
+    int r = 0;
+    for (const auto& [label, field] : rows) {
+        grid->addWidget(new QLabel(label, box), r, 0);
+        grid->addWidget(field, r, 1, Qt::AlignLeft);
+        ++r;
+    }
+    grid->setColumnStretch(1, 1);
+    v->addLayout(grid);
+
+    totals_ = new QLabel("Total Due Now: " + c + " 0.00", box);
+    totals_->setObjectName("totalsLine");
+    totals_->setFont(platform::font("Arial", 10, true));
+    totals_->setStyleSheet("color: #E74C3C;");
+    v->addWidget(totals_);
+
+    connect(rent_type_, &QComboBox::currentIndexChanged, this,
+            [this] { guarded(this, "Error", [this] { _on_rent_type_change(); }); });
+    connect(stay_days_, &QLineEdit::textChanged, this,
+            [this] { guarded(this, "Error", [this] { _on_stay_days_change(); }); });
+    connect(rent_, &QLineEdit::textChanged, this, [this] { _calc_totals(); });
+    connect(deposit_, &QLineEdit::textChanged, this, [this] { _calc_totals(); });
+    return box;
+}
+
+QWidget* AllocateNowForm::build_room_section(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    auto* type_row = new QHBoxLayout();
+    type_row->addWidget(new QLabel("Room Type:", box));
+    room_type_box_ = new QComboBox(box);
+    room_type_box_->setObjectName("roomType");
+    room_type_box_->setMinimumWidth(platform::char_width(room_type_box_, 25));
+    connect(room_type_box_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) guarded(this, "Error", [this] { _on_room_type_select(); });
+    });
+    type_row->addWidget(room_type_box_);
+    type_row->addStretch(1);
+    column->addLayout(type_row);
+
+    column->addWidget(new QLabel("Available Rooms:", box));
+    room_list_ = new QListWidget(box);
+    room_list_->setObjectName("roomList");
+    room_list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    room_list_->setFixedHeight(room_list_->fontMetrics().height() * 8 + 12);
+    connect(room_list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) guarded(this, "Error", [this] { _on_room_select(); });
+    });
+    column->addWidget(room_list_);
+
+    column->addWidget(new QLabel("Beds (green=free, red=booked):", box));
+    bed_picker_ = new BedPicker(box);
+    bed_picker_->on_select = [this] { _calc_totals(); };
+    column->addWidget(bed_picker_);
+
+    auto* info = new QGroupBox("Room Information", box);
+    auto* info_layout = new QVBoxLayout(info);
+    auto info_label = [info, info_layout](const QString& name, const QString& text) {
+        auto* l = new QLabel(text, info);
+        l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);
+        info_layout->addWidget(l);
+        return l;
+    };
+    info_type_ = info_label("roomInfoType", "Type: -");
+    info_beds_ = info_label("roomInfoBeds", "Beds: -");
+    info_daily_ = info_label("roomInfoDaily", "Daily Price: -");
+    info_monthly_ = info_label("roomInfoMonthly", "Monthly Price: -");
+    info_description_ = info_label("roomInfoDescription", "Description: -");
+    info_description_->setWordWrap(true);
+    info_description_->setMaximumWidth(320);
+    column->addWidget(info);
+    column->addStretch(1);
+    return box;
+}
+
+// ---- lists ----
+
+void AllocateNowForm::_load_meal_plans() {
+    const std::string c = session::get_currency();
+    QSignalBlocker block(meal_box_);
+    meal_box_->clear();
+    meals_.clear();
+    for (const auto& m : allocation::load_meal_choices(*db_)) {
+        meal_box_->addItem(qs(allocation::meal_entry(m, c)), qlonglong(m.meal_id));
+        meals_[m.meal_id] = m;
+    }
+    meal_box_->setCurrentIndex(meal_box_->findData(qlonglong(booking_.meal_id)));
+}
+
+void AllocateNowForm::_load_room_types() {
+    const std::string c = session::get_currency();
+    room_types_ = allocation::load_room_type_choices(*db_);
+    QSignalBlocker block(room_type_box_);
+    room_type_box_->clear();
+    for (const auto& t : room_types_)
+        room_type_box_->addItem(qs(allocation::room_type_entry(t, c)), qlonglong(t.room_type_id));
+    room_type_box_->setCurrentIndex(-1);
+}
+
+void AllocateNowForm::_preselect_from_booking() {
+    const int i = room_type_box_->findData(qlonglong(booking_.room_type_id));
+    if (i < 0) return;
+    {
+        QSignalBlocker block(room_type_box_);
+        room_type_box_->setCurrentIndex(i);
+    }
+    _on_room_type_select(booking_.room_id, booking_.bed_id);
+}
+
+std::optional<allocation::MealChoice> AllocateNowForm::chosen_meal() const {
+    const QVariant id = meal_box_->currentData();
+    if (!id.isValid()) return std::nullopt;
+    auto it = meals_.find(id.toLongLong());
+    if (it == meals_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<allocation::RoomTypeChoice> AllocateNowForm::chosen_room_type() const {
+    const QVariant id = room_type_box_->currentData();
+    if (!id.isValid()) return std::nullopt;
+    for (const auto& t : room_types_)
+        if (t.room_type_id == id.toLongLong()) return t;
+    return std::nullopt;
+}
+
+void AllocateNowForm::_on_room_type_select(std::optional<std::int64_t> preselect_room,
+                                           std::optional<std::int64_t> preselect_bed) {
+    auto type = chosen_room_type();
+    if (!type) return;
+    const auto rooms = allocation::load_open_rooms(*db_, type->room_type_id, booking_.room_id);
+    int preselect_row = -1;
+    {
+        QSignalBlocker block(room_list_);
+        room_list_->clear();
+        for (const auto& r : rooms) {
+            QString text = qs(allocation::room_entry(r));
+            if (r.room_id == booking_.room_id) text += " (your booking)";
+            auto* item = new QListWidgetItem(text, room_list_);
+            item->setData(Qt::UserRole, qlonglong(r.room_id));
+            if (preselect_room && r.room_id == *preselect_room) preselect_row = room_list_->count() - 1;
+        }
+    }
+    const std::string c = session::get_currency();
+    info_type_->setText(qs("Type: " + type->name));
+    info_daily_->setText(qs("Daily Price: " + util::money_plain(c, type->daily_price)));
+    info_monthly_->setText(qs("Monthly Price: " + util::money_plain(c, type->monthly_price)));
+    info_description_->setText(qs("Description: ") + or_dash(type->description));
+    current_room_daily_price_ = type->daily_price;
+    current_room_monthly_price_ = type->monthly_price;
+    // The rent stays as it is: it changes with the cycle and the stay days only.
+    if (preselect_row >= 0) {
+        {
+            QSignalBlocker block(room_list_);
+            room_list_->setCurrentRow(preselect_row);
+        }
+        _on_room_select(preselect_bed);
+    }
+}
+
+void AllocateNowForm::draw_beds() {
+    bed_picker_->clear();
+    if (!current_room_id_) return;
+    const auto beds = allocation::load_open_beds(*db_, *current_room_id_);
+    bed_picker_->render_bed_buttons(*db_, beds, allocation::TileOptions{booking_.bed_id, std::nullopt, today_});
+    info_beds_->setText(QString("Beds: %1 selectable").arg(beds.size()));
+}
+
+void AllocateNowForm::_on_room_select(std::optional<std::int64_t> preselect_bed) {
+    QListWidgetItem* item = room_list_->currentItem();
+    if (!item) return;
+    current_room_id_ = item->data(Qt::UserRole).toLongLong();
+    draw_beds();
+    if (preselect_bed) bed_picker_->select_bed(*preselect_bed);
+    _calc_totals();
+}
+
+QString AllocateNowForm::bed_choice() const { return bed_picker_ ? bed_picker_->bed_var() : QString(); }
+
+void AllocateNowForm::_on_rent_type_change() {
+    const bool daily = rent_type_->currentText() == allocation::CYCLE_DAILY;
+    stay_days_->setEnabled(daily);
+    if (daily) {
+        const long long days = std::max<long long>(util::parse_int(util::trim(ss(stay_days_->text()))).value_or(1), 1);
+        rent_->setText(qs(util::real_text(current_room_daily_price_ * double(days))));
+    } else {
+        rent_->setText(qs(util::real_text(current_room_monthly_price_)));
+    }
+    _calc_totals();
+    if (charges_) charges_->apply_mandatory_autoselect(rent_type_->currentText());
+}
+
+void AllocateNowForm::_on_stay_days_change() {
+    auto n = util::parse_int(util::trim(ss(stay_days_->text())));
+    if (!n) return;
+    const long long days = std::max<long long>(*n, 1);
+    expected_checkout_->set_date(qdate(util::Date::from_string(today_).add_days(long(days))));
+    if (rent_type_->currentText() == allocation::CYCLE_DAILY)
+        rent_->setText(qs(util::real_text(current_room_daily_price_ * double(days))));
+    _calc_totals();
+}
+
+void AllocateNowForm::_calc_totals() {
+    if (!totals_) return;
+    auto meal = chosen_meal();
+    auto t = allocation::_calc_totals({ss(rent_type_->currentText()), ss(rent_->text()), ss(deposit_->text()),
+                                       ss(stay_days_->text()), booking_.advance_paid, meal ? meal->price : 0.0});
+    if (!t) {
+        totals_->setText("Total: error");
+        return;
+    }
+    last_total_due = t->due_now;
+    totals_->setText(qs(allocation::totals_text(*t, booking_.advance_paid, session::get_currency())));
+}
+
+// ---- saving and closing ----
+
+void AllocateNowForm::_save() {
+    if (closed_ || !db_) return;
+    if (!current_room_id_) return platform::show_error(this, "Error", "Select a room");
+    auto bed = util::parse_int(ss(bed_choice()));
+    if (!bed) return platform::show_error(this, "Error", "Select a bed");
+    auto meal = chosen_meal();
+    if (!meal) return platform::show_error(this, "Error", "Select a meal plan");
+
+    allocation::AllocateNowInput in;
+    in.room_id = *current_room_id_;
+    in.bed_id = *bed;
+    in.meal_id = meal->meal_id;
+    in.expected_checkout = ss(expected_checkout_->text());
+    in.rent_type = ss(rent_type_->currentText());
+    in.rent = ss(rent_->text());
+    in.deposit = ss(deposit_->text());
+    in.stay_days = ss(stay_days_->text());
+    in.today = util::today();  // the day of the save, also for a form left open past midnight
+
+    allocation::AllocatedFromBooking done;
+    try {
+        done = allocation::commit_allocation_from_booking(*db_, booking_, in);
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", QString("Allocation failed: ") + e.what());
+        log("Allocate Now Failed", e.what());
+        // A bed taken meanwhile shows as such when the beds are drawn again; one still free stays chosen.
+        guarded_quiet(
+            [this, &in] {
+                draw_beds();
+                bed_picker_->select_bed(in.bed_id);
+            },
+            [](const QString&) {});
+        return;
+    }
+
+    // Each follow-up step stands on the committed allocation and undoes nothing when it fails.
+    guarded_quiet([&] { allocation::_create_fee(*db_, done.allocation_id, in.rent_type, in.today, done.due_now); },
+                  [this](const QString& error) { log("Fee Create Failed (Allocate Now)", ss(error)); });
+    int charged = 0;
+    guarded_quiet([&] { charged = charges_->save_selected_charges(done.allocation_id, qs(in.today)); },
+                  [this](const QString& error) { log("Charge Assign Failed (Allocate Now)", ss(error)); });
+
+    log("Allocation Confirmed (from Booking)", "Booking " + std::to_string(booking_.booking_id) +
+                                                   " -> Allocation " + std::to_string(done.allocation_id) +
+                                                   ", advance " + util::real_text(done.advance) +
+                                                   " subtracted from total");
+    QString message = QString("Student allocated successfully.\nAllocation ID: %1\nAdvance (%2) was applied "
+                              "against the total.")
+                          .arg(done.allocation_id)
+                          .arg(qs(util::money(session::get_currency(), done.advance)));
+    if (charged > 0) message += QString("\n%1 additional charge(s) assigned.").arg(charged);
+    platform::show_info(this, "Allocated", message);
+
+    saved_ = true;
+    _close();
+}
+
+void AllocateNowForm::_close() {
+    if (closed_) return;
+    closed_ = true;
+    db_.reset();
+    // The frame keeps its widgets without a connection; nothing can be saved from it any more.
+    for (auto* b : save_buttons_) b->setEnabled(false);
+    if (saved_ && on_close) guarded_quiet([this] { on_close(); }, [](const QString&) {});
+    if (!saved_ && embedded_) {
+        // Cancel in the student window goes back to the student's details.
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto* win = qobject_cast<StudentDetailWindow*>(w)) {
+                if (win->nb && win->tab_details) win->nb->setCurrentWidget(win->tab_details);
+                break;
+            }
+        }
+    }
+    if (after_close) after_close(saved_);
+}
+
+// ---- the two containers ----
+
+AllocateNowFrame::AllocateNowFrame(QWidget* parent, const QString& username, const QString& student_id,
+                                   std::function<void()> on_close_callback)
+    : AllocateNowForm(parent, true) {
+    if (!_init_logic(username, student_id, std::move(on_close_callback)))
+        QTimer::singleShot(50, this, &QObject::deleteLater);
+}
+
+class AllocateNowWindow::Form : public AllocateNowForm {
+public:
+    explicit Form(QWidget* parent) : AllocateNowForm(parent, false) {}
+    using AllocateNowForm::_init_logic;
+    using AllocateNowForm::after_close;
+};
+
+AllocateNowWindow::AllocateNowWindow(QWidget* parent, const QString& username, const QString& student_id,
+                                     std::function<void()> on_close)
+    : QDialog(parent) {
+    setObjectName("allocateNowWindow");
+    setWindowTitle("Allocate Now");
+    resize(1150, 760);
+    setModal(true);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet("#allocateNowWindow { background: #F4F6F7; }");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* form = new Form(this);
+    form_ = form;
+    layout->addWidget(form);
+    form->after_close = [this](bool) {
+        if (finishing_) return;
+        finishing_ = true;
+        close();
+    };
+    show();
+    if (!form->_init_logic(username, student_id, std::move(on_close))) {
+        finishing_ = true;
+        QTimer::singleShot(50, this, [this] { close(); });
+    }
+}
+
+void AllocateNowWindow::closeEvent(QCloseEvent* event) {
+    // The close button does what Cancel does once the form is built.
+    if (!finishing_ && form_->built()) {
+        finishing_ = true;
+        guarded(this, "Error", [this] { form_->_close(); });
+    }
+    QDialog::closeEvent(event);
+    deleteLater();
+}
+
+}  // namespace bunkhold::ui

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QDialog>
+#include <QFrame>
+#include <QString>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "allocation/allocate_now.h"
+#include "allocation/allocation_form.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QVBoxLayout;
+
+namespace bunkhold::ui {
+
+class AdditionalChargesSelector;
+class BedPicker;
+class DateField;
+
+// The allocate-now form: turns a student's newest "Active" booking into an allocation dated today, with the
+// advance already paid taken off the first fee row. Every field starts from the booking and can be changed
+// except the date and the advance. It is used two ways: embedded (AllocateNowFrame) and in a modal pop-up
+// (AllocateNowWindow).
+//
+// A student without an "Active" booking, one who already has an "Active" allocation, a student id that is
+// not a whole number, or any failure while the form is built, gives an error box and the container goes
+// away 50 ms later without calling `on_close`.
+//
+// Object names: "saveAllocationButton", "cancelButton" (the header's pair; the second pair ends in "2"),
+// "titleLabel", "studentName", "studentCollege", "studentRoll", "studentPhone", "studentEmail",
+// "studentStatus", "allocationDateEntry", "expectedCheckout", "mealPlan", "rentType", "stayDays",
+// "rentAmount", "securityDeposit", "advancePaid", "totalsLine", "roomType", "roomList", "bedTile_{id}",
+// "roomInfoType", "roomInfoBeds", "roomInfoDaily", "roomInfoMonthly", "roomInfoDescription".
+class AllocateNowForm : public QFrame {
+    Q_OBJECT
+public:
+    ~AllocateNowForm() override;
+
+    // Called without arguments, once, after a successful save.
+    std::function<void()> on_close;
+
+    // Whether a booking was found and the form built.
+    bool built() const { return built_; }
+    bool saved() const { return saved_; }
+    double last_total_due = 0;
+
+    void _on_room_type_select(std::optional<std::int64_t> preselect_room = std::nullopt,
+                              std::optional<std::int64_t> preselect_bed = std::nullopt);
+    void _on_room_select(std::optional<std::int64_t> preselect_bed = std::nullopt);
+    void _on_rent_type_change();
+    void _on_stay_days_change();
+    void _calc_totals();
+    void _save();
+    // Cancel, the pop-up's close button, and the end of a save.
+    void _close();
+
+    QString bed_choice() const;
+
+protected:
+    AllocateNowForm(QWidget* parent, bool embedded);
+
+    // Builds the form for the student; false when it cannot be built (the box has been shown).
+    bool _init_logic(const QString& username, const QString& student_id, std::function<void()> on_close);
+    // What the container does once the form has closed.
+    std::function<void(bool saved)> after_close;
+
+private:
+    void build_ui();
+    QWidget* build_header();
+    QWidget* build_student(QWidget* parent);
+    QWidget* build_dates(QWidget* parent);
+    QWidget* build_finance(QWidget* parent);
+    QWidget* build_actions(QWidget* parent, const QString& suffix);
+    QWidget* build_room_section(QWidget* parent);
+    void _load_meal_plans();
+    void _load_room_types();
+    void _preselect_from_booking();
+    void draw_beds();
+    std::optional<allocation::MealChoice> chosen_meal() const;
+    std::optional<allocation::RoomTypeChoice> chosen_room_type() const;
+    QPushButton* action_button(QWidget* parent, const QString& text, const QString& name, const char* bg);
+    void log(const std::string& action, const std::string& details) const;
+
+    bool embedded_;
+    bool built_ = false;
+    bool saved_ = false;
+    bool closed_ = false;
+    QString username_;
+    std::int64_t student_id_ = 0;
+    std::optional<SQLite::Database> db_;
+    allocation::BookingForAllocation booking_;
+    std::string today_;  // the day the form was built: the date shown and the bed picker's date
+
+    std::map<std::int64_t, allocation::MealChoice> meals_;
+    std::vector<allocation::RoomTypeChoice> room_types_;
+    double current_room_daily_price_ = 0;
+    double current_room_monthly_price_ = 0;
+    std::optional<std::int64_t> current_room_id_;
+
+    QVBoxLayout* layout_ = nullptr;
+    QComboBox* meal_box_ = nullptr;
+    DateField* expected_checkout_ = nullptr;
+    QComboBox* rent_type_ = nullptr;
+    QLineEdit* stay_days_ = nullptr;
+    QLineEdit* rent_ = nullptr;
+    QLineEdit* deposit_ = nullptr;
+    QLineEdit* advance_ = nullptr;
+    QLabel* totals_ = nullptr;
+    AdditionalChargesSelector* charges_ = nullptr;
+    QComboBox* room_type_box_ = nullptr;
+    QListWidget* room_list_ = nullptr;
+    BedPicker* bed_picker_ = nullptr;
+    QLabel* info_type_ = nullptr;
+    QLabel* info_beds_ = nullptr;
+    QLabel* info_daily_ = nullptr;
+    QLabel* info_monthly_ = nullptr;
+    QLabel* info_description_ = nullptr;
+    std::vector<QPushButton*> save_buttons_;
+};
+
+// The form embedded in another window (the student window's allocation tab). After a save it calls
+// `on_close` and stays; Cancel without a save selects the student window's Details tab.
+class AllocateNowFrame : public AllocateNowForm {
+    Q_OBJECT
+public:
+    AllocateNowFrame(QWidget* parent, const QString& username, const QString& student_id,
+                     std::function<void()> on_close = {});
+};
+
+// The form in a modal pop-up "Allocate Now" over its parent. Cancel and the close button close it with nothing
+// written; a save calls `on_close` and closes it. It deletes itself when closed.
+class AllocateNowWindow : public QDialog {
+    Q_OBJECT
+public:
+    AllocateNowWindow(QWidget* parent, const QString& username, const QString& student_id,
+                      std::function<void()> on_close = {});
+
+    AllocateNowForm* form() const { return form_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class Form;
+    AllocateNowForm* form_ = nullptr;
+    bool finishing_ = false;
+};
+
+}  // namespace bunkhold::ui

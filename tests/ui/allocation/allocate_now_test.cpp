@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+#include "store/db.h"
+#include "support/booking_seed.h"
+#include "support/db_inspect.h"
+#include "support/seed.h"
+#include "support/temp_home.h"
+#include "support/ui_input.h"
+#include "ui/allocation/allocate_now_window.h"
+#include "ui/student_window/student_detail_window.h"
+#include "ui/widgets/date_field.h"
+#include "util/clock.h"
+
+using namespace bunkhold;
+using test::BoxKind;
+using Table = std::vector<std::vector<std::string>>;
+
+namespace {
+
+class AllocateNowUiTest : public test::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        clock = std::make_unique<util::ScopedFixedClock>("2026-03-10 10:00:00");
+        auto db = store::connect_db();
+        ground = test::insert_ground(db, {.daily_price = 500, .monthly_price = 12000},
+                                     {.meal_type = "Breakfast - 1 Day", .price = 25}, 3);
+        lunch = test::insert_meal(db, {.meal_type = "Lunch", .price = 40});
+        wifi = test::insert_charge_type(db, {.name = "Wi-Fi", .default_amount = 800, .is_mandatory = 1,
+                                             .mandatory_cycle = "Monthly", .auto_generate = 1});
+        student = test::insert_student(db, {.full_name = "Sara Ahmed", .phone = "0300", .status = "Booked"});
+        db.exec("UPDATE bed SET status = 'Booked' WHERE bed_id = " + id(ground.first_bed_id));
+        booking = test::insert_booking(db, {.student_id = student, .room_id = ground.room_id,
+                                            .bed_id = ground.first_bed_id, .meal_id = ground.meal_id,
+                                            .rent_amount = 12000, .security_deposit = 1000, .advance_paid = 500});
+    }
+    template <class T>
+    T* get(QWidget* root, const QString& name) {
+        return test::child<T>(root, name);
+    }
+    void pick_bed(QWidget* root, std::int64_t bed_id) {
+        test::settle();
+        test::click(root, QString("bedTile_%1").arg(bed_id));
+    }
+    Table q(const std::string& sql) {
+        auto db = test::open_main_db();
+        return test::rows(db, sql);
+    }
+    std::string one(const std::string& sql) {
+        auto db = test::open_main_db();
+        return test::scalar(db, sql);
+    }
+    std::string bed(std::int64_t b) { return one("SELECT status FROM bed WHERE bed_id = " + id(b)); }
+    static std::string id(std::int64_t v) { return std::to_string(v); }
+
+    std::unique_ptr<util::ScopedFixedClock> clock;
+    test::Ground ground;
+    test::Id lunch = 0, wifi = 0, student = 0, booking = 0;
+    int closed = 0;
+};
+
+TEST_F(AllocateNowUiTest, WindowKeepsTheBookingsBedAndTakesTheAdvanceOff) {
+    QPointer<ui::AllocateNowWindow> w =
+        new ui::AllocateNowWindow(nullptr, "admin", QString::number(student), [this] { ++closed; });
+    ui::AllocateNowForm* f = w->form();
+    ASSERT_TRUE(f->built());
+    EXPECT_EQ(w->windowTitle(), "Allocate Now");
+    EXPECT_TRUE(w->isModal());
+    EXPECT_EQ(get<QLabel>(f, "titleLabel")->text(),
+              QString::fromUtf8("🛏 Allocate Now — Sara Ahmed  (Booking #%1 • Booked)").arg(booking));
+    EXPECT_EQ(get<QLabel>(f, "studentCollege")->text(), "-");
+    EXPECT_EQ(get<QLineEdit>(f, "allocationDateEntry")->text(), "2026-03-10");
+    EXPECT_EQ(f->findChild<ui::DateField*>("expectedCheckout")->text(), "2026-09-10");
+    EXPECT_EQ(get<QComboBox>(f, "mealPlan")->currentText(), "Breakfast - 1 Day - Rs 25.0");
+    EXPECT_EQ(get<QLineEdit>(f, "rentAmount")->text(), "12000.0");
+    EXPECT_FALSE(get<QLineEdit>(f, "advancePaid")->isEnabled());
+    EXPECT_FALSE(get<QLineEdit>(f, "stayDays")->isEnabled());
+    EXPECT_EQ(get<QListWidget>(f, "roomList")->currentItem()->text(),
+              "Room 101 - 3 beds (free or booked) (your booking)");
+    EXPECT_EQ(f->bed_choice(), QString::number(ground.first_bed_id));
+    EXPECT_EQ(get<QPushButton>(f, QString("bedTile_%1").arg(ground.first_bed_id))->text(), "Bed 1 (your booking)");
+    EXPECT_EQ(get<QLabel>(f, "totalsLine")->text(),
+              "Total: Rs 13,025.00   |   Advance: Rs 500.00   |   Due Now: Rs 12,525.00");
+    EXPECT_TRUE(get<QCheckBox>(f, QString("chargeTick_%1").arg(wifi))->isChecked());
+    EXPECT_TRUE(test::has_log("Open Allocate Now", "Student " + id(student) + " booking " + id(booking)));
+
+    test::click(f, "saveAllocationButton");
+    const std::string alloc = one("SELECT allocation_id FROM allocation");
+    EXPECT_EQ(dialogs.last().title, "Allocated");
+    EXPECT_EQ(dialogs.last().text, QString("Student allocated successfully.\nAllocation ID: %1\nAdvance (Rs 500.00) was "
+                                           "applied against the total.\n1 additional charge(s) assigned.")
+                                       .arg(QString::fromStdString(alloc)));
+    EXPECT_EQ(q("SELECT student_id, room_id, bed_id, meal_id, allocation_date, expected_checkout_date, "
+                "allocation_status, rent_amount, security_deposit, advance_paid, payment_cycle FROM allocation"),
+              (Table{{id(student), id(ground.room_id), id(ground.first_bed_id), id(ground.meal_id), "2026-03-10",
+                      "2026-09-10", "Active", "12025.0", "1000.0", "500.0", "Monthly"}}));
+    EXPECT_EQ(bed(ground.first_bed_id), "Occupied");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM bed WHERE status = 'Available'"), "2");
+    EXPECT_EQ(one("SELECT status FROM student"), "Active");
+    EXPECT_EQ(one("SELECT booking_status FROM booking"), "Allocated");
+    EXPECT_EQ(q("SELECT month, year, amount, type, due_date FROM monthly_fees ORDER BY fee_id"),
+              (Table{{"March", "2026", "12525.0", "Rent & Security Deposit", "2026-03-10"},
+                     {"March", "2026", "800.0", "Wi-Fi", "2026-03-28"}}));
+    EXPECT_EQ(q("SELECT charge_type_id, start_date, notes FROM student_charges"),
+              (Table{{id(wifi), "2026-03-10", "Auto-assigned (mandatory)"}}));
+    EXPECT_TRUE(test::has_log("Allocation Confirmed (from Booking)",
+                              "Booking " + id(booking) + " -> Allocation " + alloc +
+                                  ", advance 500.0 subtracted from total"));
+    EXPECT_EQ(one("SELECT COUNT(*) FROM student_history"), "0");
+    EXPECT_EQ(closed, 1);
+    test::settle();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(AllocateNowUiTest, FrameOnAnotherBedAndTheDailyCycle) {
+    auto db = store::connect_db();
+    test::insert_booking(db, {.student_id = student, .room_id = ground.room_id, .bed_id = ground.first_bed_id,
+                          .meal_id = ground.meal_id, .booking_status = "Cancelled"});
+    QWidget host;
+    auto* f = new ui::AllocateNowFrame(&host, "admin", QString::number(student), [this] { ++closed; });
+    host.resize(1150, 760);
+    host.show();
+    ASSERT_TRUE(f->built());
+
+    auto* cycle = get<QComboBox>(f, "rentType");
+    cycle->setCurrentText("Daily");
+    EXPECT_TRUE(get<QLineEdit>(f, "stayDays")->isEnabled());
+    EXPECT_FALSE(get<QCheckBox>(f, QString("chargeTick_%1").arg(wifi))->isChecked());  // Monthly only
+    test::type_into(f, "stayDays", "3");
+    EXPECT_EQ(get<QLineEdit>(f, "rentAmount")->text(), "1500.0");
+    EXPECT_EQ(f->findChild<ui::DateField*>("expectedCheckout")->text(), "2026-03-13");
+    EXPECT_EQ(get<QLabel>(f, "totalsLine")->text(),
+              "Total: Rs 2,575.00   |   Advance: Rs 500.00   |   Due Now: Rs 2,075.00");
+    pick_bed(f, ground.first_bed_id + 2);
+    test::click(f, "saveAllocationButton2");
+
+    EXPECT_EQ(q("SELECT bed_id, rent_amount, expected_checkout_date, payment_cycle FROM allocation"),
+              (Table{{id(ground.first_bed_id + 2), "1525.0", "2026-03-13", "Daily"}}));
+    EXPECT_EQ(bed(ground.first_bed_id), "Available");
+    EXPECT_EQ(bed(ground.first_bed_id + 2), "Occupied");
+    EXPECT_EQ(q("SELECT booking_id, booking_status FROM booking ORDER BY booking_id"),
+              (Table{{id(booking), "Allocated"}, {id(booking + 1), "Cancelled"}}));
+    EXPECT_EQ(q("SELECT start_date, end_date, amount, type FROM daily_fees"),
+              (Table{{"2026-03-10", "2026-03-13", "2075.0", "Rent & Security Deposit"}}));
+    EXPECT_FALSE(dialogs.last().text.contains("additional charge"));
+    EXPECT_EQ(closed, 1);
+    test::settle();
+    // The frame stays for its opener to rebuild, and can save nothing more.
+    EXPECT_EQ(host.findChild<ui::AllocateNowFrame*>(), f);
+    EXPECT_FALSE(get<QPushButton>(f, "saveAllocationButton")->isEnabled());
+}
+
+TEST_F(AllocateNowUiTest, SaveChecksAndAnAdvanceAboveTheTotal) {
+    QPointer<ui::AllocateNowWindow> w = new ui::AllocateNowWindow(nullptr, "admin", QString::number(student));
+    auto* f = w->form();
+    auto* meal = get<QComboBox>(f, "mealPlan");
+    meal->setCurrentIndex(-1);
+    test::click(f, "saveAllocationButton");
+    EXPECT_EQ(dialogs.last().text, "Select a meal plan");
+
+    meal->setCurrentText("Lunch - Rs 40.0");
+    test::type_into(f, "rentAmount", "abc");
+    EXPECT_EQ(get<QLabel>(f, "totalsLine")->text(), "Total: error");
+    test::click(f, "saveAllocationButton");
+    EXPECT_TRUE(dialogs.last().text.startsWith("Allocation failed: "));
+    EXPECT_TRUE(test::has_log("Allocate Now Failed"));
+    EXPECT_EQ(one("SELECT COUNT(*) FROM allocation"), "0");
+
+    test::type_into(f, "rentAmount", "0");
+    test::type_into(f, "securityDeposit", "0");
+    EXPECT_EQ(get<QLabel>(f, "totalsLine")->text(),
+              "Total: Rs 40.00   |   Advance: Rs 500.00   |   Due Now: Rs -460.00");
+    test::click(f, "saveAllocationButton");
+    EXPECT_EQ(one("SELECT amount FROM monthly_fees WHERE type = 'Rent & Security Deposit'"), "0.0");
+    EXPECT_EQ(one("SELECT meal_id || '/' || rent_amount FROM allocation"), id(lunch) + "/40.0");
+}
+
+TEST_F(AllocateNowUiTest, CancelAndTheCloseButtonWriteNothing) {
+    QPointer<ui::AllocateNowWindow> w =
+        new ui::AllocateNowWindow(nullptr, "admin", QString::number(student), [this] { ++closed; });
+    test::click(w->form(), "cancelButton");
+    test::settle();
+    EXPECT_TRUE(w.isNull());
+
+    w = new ui::AllocateNowWindow(nullptr, "admin", QString::number(student), [this] { ++closed; });
+    w->close();
+    test::settle();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM allocation"), "0");
+    EXPECT_EQ(one("SELECT booking_status FROM booking"), "Active");
+
+    // Embedded in the student window, Cancel goes back to the student's details.
+    auto* win = new ui::StudentDetailWindow(nullptr, QString::number(student), "admin");
+    auto* tab = new QWidget(win->nb);
+    win->nb->addTab(tab, "Allocation");
+    auto* frame = new ui::AllocateNowFrame(tab, "admin", QString::number(student), [this] { ++closed; });
+    win->nb->setCurrentWidget(tab);
+    test::click(frame, "cancelButton2");
+    EXPECT_EQ(win->nb->currentWidget(), win->tab_details);
+    EXPECT_EQ(closed, 0);
+    win->close();
+    test::settle();
+}
+
+TEST_F(AllocateNowUiTest, FormsThatCannotBeBuiltGoAwayWithABox) {
+    auto owner = std::make_unique<SQLite::Database>(store::connect_db());
+    SQLite::Database* db = owner.get();
+    test::Id lone = test::insert_student(*db, {.full_name = "No Booking"});
+    test::Id living = test::insert_student(*db, {.full_name = "Living Here", .status = "Booked"});
+    test::insert_booking(*db, {.student_id = living, .room_id = ground.room_id, .bed_id = ground.first_bed_id + 1,
+                               .meal_id = ground.meal_id});
+    test::insert_allocation(*db, {.student_id = living, .room_id = ground.room_id, .bed_id = ground.first_bed_id + 2,
+                                  .meal_id = ground.meal_id});
+    struct Case {
+        QString student_id;
+        const char* title;
+        const char* text;
+    };
+    for (const Case& c : {Case{QString::number(lone), "No booking", "No active booking found for this student."},
+                          Case{QString::number(living), "Cannot allocate", "This student already has an active allocation."},
+                          Case{"12a", "Error", "Invalid student id: '12a'."}}) {
+        dialogs.clear();
+        QPointer<ui::AllocateNowWindow> w = new ui::AllocateNowWindow(nullptr, "admin", c.student_id, [this] { ++closed; });
+        EXPECT_FALSE(w->form()->built());
+        EXPECT_EQ(dialogs.last().kind, BoxKind::Error);
+        EXPECT_EQ(dialogs.last().title, c.title);
+        EXPECT_EQ(dialogs.last().text, c.text);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 2000));
+
+        QWidget host;
+        QPointer<ui::AllocateNowFrame> f = new ui::AllocateNowFrame(&host, "admin", c.student_id);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 2000));
+    }
+    EXPECT_FALSE(test::has_log("Open Allocate Now"));
+
+    // A charge catalogue that cannot be read is reported, not fatal.
+    db->exec("DROP TABLE charge_bills; DROP TABLE student_charges; DROP TABLE charge_types");
+    dialogs.clear();
+    QPointer<ui::AllocateNowWindow> w = new ui::AllocateNowWindow(nullptr, "admin", QString::number(student));
+    EXPECT_FALSE(w->form()->built());
+    EXPECT_TRUE(dialogs.last().text.startsWith("Could not open the allocate-now form: "));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 2000));
+    EXPECT_EQ(closed, 0);
+}
+
+}  // namespace
