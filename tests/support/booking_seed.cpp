@@ -3,11 +3,12 @@
 namespace bunkhold::test {
 
 std::int64_t insert_booking(SQLite::Database& db, const BookingRow& r) {
-    SQLite::Statement q(db,
-                        "INSERT INTO booking (student_id, room_id, bed_id, meal_id, booking_type, booking_status, "
-                        "allocation_date, expected_checkout, payment_cycle, stay_days, rent_amount, "
-                        "security_deposit, advance_paid, total_amount, created_date) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement q(
+        db,
+        "INSERT INTO booking (student_id, room_id, bed_id, meal_id, booking_type, booking_status, "
+        "allocation_date, expected_checkout, payment_cycle, stay_days, rent_amount, "
+        "security_deposit, advance_paid, total_amount, created_date) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     q.bind(1, r.student_id);
     q.bind(2, r.room_id);
     q.bind(3, r.bed_id);

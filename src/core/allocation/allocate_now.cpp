@@ -30,18 +30,19 @@ double read_number(const std::string& value, const std::string& field) {
 }  // namespace
 
 std::optional<BookingForAllocation> _load_booking(SQLite::Database& db, std::int64_t student_id) {
-    SQLite::Statement q(db,
-                        "SELECT bk.booking_id, bk.student_id, bk.room_id, bk.bed_id, bk.meal_id, r.room_type_id, "
-                        "bk.booking_type, bk.payment_cycle, bk.stay_days, bk.rent_amount, bk.security_deposit, "
-                        "bk.advance_paid, bk.expected_checkout, s.full_name, s.college, s.roll_number, s.phone, "
-                        "s.email, s.status "
-                        "FROM booking bk "
-                        "JOIN student s ON s.student_id = bk.student_id "
-                        "JOIN room r ON r.room_id = bk.room_id "
-                        "JOIN bed b ON b.bed_id = bk.bed_id "
-                        "JOIN meal m ON m.meal_id = bk.meal_id "
-                        "WHERE bk.student_id = ? AND bk.booking_status = 'Active' "
-                        "ORDER BY bk.booking_id DESC LIMIT 1");
+    SQLite::Statement q(
+        db,
+        "SELECT bk.booking_id, bk.student_id, bk.room_id, bk.bed_id, bk.meal_id, r.room_type_id, "
+        "bk.booking_type, bk.payment_cycle, bk.stay_days, bk.rent_amount, bk.security_deposit, "
+        "bk.advance_paid, bk.expected_checkout, s.full_name, s.college, s.roll_number, s.phone, "
+        "s.email, s.status "
+        "FROM booking bk "
+        "JOIN student s ON s.student_id = bk.student_id "
+        "JOIN room r ON r.room_id = bk.room_id "
+        "JOIN bed b ON b.bed_id = bk.bed_id "
+        "JOIN meal m ON m.meal_id = bk.meal_id "
+        "WHERE bk.student_id = ? AND bk.booking_status = 'Active' "
+        "ORDER BY bk.booking_id DESC LIMIT 1");
     q.bind(1, student_id);
     if (!q.executeStep()) return std::nullopt;
     BookingForAllocation b;
@@ -68,7 +69,8 @@ std::optional<BookingForAllocation> _load_booking(SQLite::Database& db, std::int
 }
 
 bool has_active_allocation(SQLite::Database& db, std::int64_t student_id) {
-    SQLite::Statement q(db, "SELECT 1 FROM allocation WHERE student_id = ? AND allocation_status = 'Active' LIMIT 1");
+    SQLite::Statement q(
+        db, "SELECT 1 FROM allocation WHERE student_id = ? AND allocation_status = 'Active' LIMIT 1");
     q.bind(1, student_id);
     return q.executeStep();
 }
@@ -105,7 +107,8 @@ AllocatedFromBooking commit_allocation_from_booking(SQLite::Database& db, const 
     }
     const double rent = read_number(in.rent, "Rent Amount");
     const double deposit = read_number(in.deposit, "Security Deposit");
-    auto totals = _calc_totals({in.rent_type, in.rent, in.deposit, in.stay_days, booking.advance_paid, meal_price});
+    auto totals =
+        _calc_totals({in.rent_type, in.rent, in.deposit, in.stay_days, booking.advance_paid, meal_price});
     if (!totals) throw Error("Stay Days must be a whole number, not '" + in.stay_days + "'.");
 
     AllocatedFromBooking out;
@@ -120,7 +123,8 @@ AllocatedFromBooking commit_allocation_from_booking(SQLite::Database& db, const 
     const auto taken = [] { return Error("This bed was taken meanwhile. Please choose another bed."); };
     std::string seen_status;
     {
-        SQLite::Statement bed(db, "SELECT bed_number, COALESCE(status, ''), room_id FROM bed WHERE bed_id = ?");
+        SQLite::Statement bed(db,
+                              "SELECT bed_number, COALESCE(status, ''), room_id FROM bed WHERE bed_id = ?");
         bed.bind(1, in.bed_id);
         if (!bed.executeStep()) throw taken();
         BedRow row{in.bed_id, bed.getColumn(0).getInt64(), bed.getColumn(1).getString()};
@@ -154,7 +158,8 @@ AllocatedFromBooking commit_allocation_from_booking(SQLite::Database& db, const 
 
     if (in.bed_id != booking.bed_id) {
         // Only a bed the booking still holds is freed.
-        SQLite::Statement release(db, "UPDATE bed SET status = 'Available' WHERE bed_id = ? AND status = 'Booked'");
+        SQLite::Statement release(
+            db, "UPDATE bed SET status = 'Available' WHERE bed_id = ? AND status = 'Booked'");
         release.bind(1, booking.bed_id);
         out.bed_released = release.exec() == 1;
     }
@@ -180,7 +185,8 @@ AllocatedFromBooking commit_allocation_from_booking(SQLite::Database& db, const 
 
 NowFee _create_fee(SQLite::Database& db, std::int64_t allocation_id, const std::string& payment_cycle,
                    const std::string& today, double due_now) {
-    SQLite::Statement a(db, "SELECT student_id, room_id, expected_checkout_date FROM allocation WHERE allocation_id = ?");
+    SQLite::Statement a(
+        db, "SELECT student_id, room_id, expected_checkout_date FROM allocation WHERE allocation_id = ?");
     a.bind(1, allocation_id);
     if (!a.executeStep()) throw Error("The allocation no longer exists.");
     const std::int64_t student_id = a.getColumn(0).getInt64();
@@ -193,9 +199,10 @@ NowFee _create_fee(SQLite::Database& db, std::int64_t allocation_id, const std::
     store::WriteScope scope(db, "allocate_now_fee");
     if (payment_cycle == "Daily") {
         fee.monthly = false;
-        SQLite::Statement q(db,
-                            "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, type, "
-                            "due_date) VALUES (?, ?, ?, ?, ?, 'Rent & Security Deposit', ?)");
+        SQLite::Statement q(
+            db,
+            "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, type, "
+            "due_date) VALUES (?, ?, ?, ?, ?, 'Rent & Security Deposit', ?)");
         q.bind(1, student_id);
         q.bind(2, today);
         q.bind(3, checkout);
@@ -205,9 +212,10 @@ NowFee _create_fee(SQLite::Database& db, std::int64_t allocation_id, const std::
         q.exec();
     } else {
         const util::Date d = util::Date::from_string(today);
-        SQLite::Statement q(db,
-                            "INSERT INTO monthly_fees (student_id, month, year, room_id, amount, type, due_date) "
-                            "VALUES (?, ?, ?, ?, ?, 'Rent & Security Deposit', ?)");
+        SQLite::Statement q(
+            db,
+            "INSERT INTO monthly_fees (student_id, month, year, room_id, amount, type, due_date) "
+            "VALUES (?, ?, ?, ?, ?, 'Rent & Security Deposit', ?)");
         q.bind(1, student_id);
         q.bind(2, charges::MONTHS[d.month() - 1]);
         q.bind(3, d.year());

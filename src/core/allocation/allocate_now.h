@@ -22,9 +22,9 @@ struct BookingForAllocation {
     std::int64_t meal_id = 0;
     std::int64_t room_type_id = 0;
     std::string booking_type;
-    std::string payment_cycle;      // as stored
-    std::int64_t stay_days = 1;     // 1 when empty
-    double rent_amount = 0;         // the room rent, without the meal plan
+    std::string payment_cycle;   // as stored
+    std::int64_t stay_days = 1;  // 1 when empty
+    double rent_amount = 0;      // the room rent, without the meal plan
     double security_deposit = 0;
     double advance_paid = 0;
     std::string expected_checkout;  // as stored

@@ -75,20 +75,21 @@ StatusCounts count_statuses(const std::vector<AllocationListRow>& rows) {
 }
 
 std::optional<AllocationDetails> load_allocation_details(SQLite::Database& db, std::int64_t allocation_id) {
-    SQLite::Statement q(db,
-                        "SELECT a.allocation_id, s.student_id, s.full_name, s.phone, s.email, s.college, s.year, "
-                        "s.roll_number, s.status, s.emergency_contact_name, s.emergency_contact_relation, "
-                        "s.emergency_contact_number, s.father_name, s.national_id, s.dob, s.age, s.gender, "
-                        "r.room_number, b.bed_number, rt.room_type, a.allocation_date, "
-                        "a.expected_checkout_date, a.checkout_date, a.allocation_status, a.rent_amount, "
-                        "a.security_deposit, a.advance_paid, m.meal_type, m.price "
-                        "FROM allocation a "
-                        "JOIN student s ON s.student_id = a.student_id "
-                        "JOIN room r ON r.room_id = a.room_id "
-                        "JOIN bed b ON b.bed_id = a.bed_id "
-                        "JOIN room_type rt ON rt.room_type_id = r.room_type_id "
-                        "JOIN meal m ON m.meal_id = a.meal_id "
-                        "WHERE a.allocation_id = ?");
+    SQLite::Statement q(
+        db,
+        "SELECT a.allocation_id, s.student_id, s.full_name, s.phone, s.email, s.college, s.year, "
+        "s.roll_number, s.status, s.emergency_contact_name, s.emergency_contact_relation, "
+        "s.emergency_contact_number, s.father_name, s.national_id, s.dob, s.age, s.gender, "
+        "r.room_number, b.bed_number, rt.room_type, a.allocation_date, "
+        "a.expected_checkout_date, a.checkout_date, a.allocation_status, a.rent_amount, "
+        "a.security_deposit, a.advance_paid, m.meal_type, m.price "
+        "FROM allocation a "
+        "JOIN student s ON s.student_id = a.student_id "
+        "JOIN room r ON r.room_id = a.room_id "
+        "JOIN bed b ON b.bed_id = a.bed_id "
+        "JOIN room_type rt ON rt.room_type_id = r.room_type_id "
+        "JOIN meal m ON m.meal_id = a.meal_id "
+        "WHERE a.allocation_id = ?");
     q.bind(1, allocation_id);
     if (!q.executeStep()) return std::nullopt;
     AllocationDetails d;

@@ -26,16 +26,17 @@ std::string text(SQLite::Statement& q, int column) {
 }  // namespace
 
 std::optional<AllocationSummary> load_allocation_summary(SQLite::Database& db, std::int64_t student_id) {
-    SQLite::Statement q(db,
-                        "SELECT a.allocation_id, a.allocation_date, a.expected_checkout_date, a.rent_amount, "
-                        "a.security_deposit, a.advance_paid, a.payment_cycle, a.allocation_status, "
-                        "a.checkout_date, r.room_number, b.bed_number, m.meal_type, m.price, a.room_id, "
-                        "a.bed_id, a.meal_id "
-                        "FROM allocation a "
-                        "LEFT JOIN room r ON r.room_id = a.room_id "
-                        "LEFT JOIN bed b ON b.bed_id = a.bed_id "
-                        "LEFT JOIN meal m ON m.meal_id = a.meal_id "
-                        "WHERE a.student_id = ? ORDER BY a.allocation_date DESC, a.allocation_id DESC LIMIT 1");
+    SQLite::Statement q(
+        db,
+        "SELECT a.allocation_id, a.allocation_date, a.expected_checkout_date, a.rent_amount, "
+        "a.security_deposit, a.advance_paid, a.payment_cycle, a.allocation_status, "
+        "a.checkout_date, r.room_number, b.bed_number, m.meal_type, m.price, a.room_id, "
+        "a.bed_id, a.meal_id "
+        "FROM allocation a "
+        "LEFT JOIN room r ON r.room_id = a.room_id "
+        "LEFT JOIN bed b ON b.bed_id = a.bed_id "
+        "LEFT JOIN meal m ON m.meal_id = a.meal_id "
+        "WHERE a.student_id = ? ORDER BY a.allocation_date DESC, a.allocation_id DESC LIMIT 1");
     q.bind(1, student_id);
     if (!q.executeStep()) return std::nullopt;
     AllocationSummary s;
@@ -63,16 +64,21 @@ std::string normalized_cycle(const std::string& stored) {
     return c == "daily" ? "Daily" : "Monthly";
 }
 
-double rent_difference(double old_rent, double new_rent) { return util::round_cents(new_rent - old_rent); }
+double rent_difference(double old_rent, double new_rent) {
+    return util::round_cents(new_rent - old_rent);
+}
 
-bool rent_changed(double difference) { return std::fabs(difference) > 0.009; }
+bool rent_changed(double difference) {
+    return std::fabs(difference) > 0.009;
+}
 
 std::string signed_cents(double v) {
     v = util::round_cents(v);
     return (v < 0 ? "-" : "+") + util::plain(std::fabs(v));
 }
 
-EditResult _save_edit_changes(SQLite::Database& db, const AllocationSummary& record, const EditChanges& changes) {
+EditResult _save_edit_changes(SQLite::Database& db, const AllocationSummary& record,
+                              const EditChanges& changes) {
     EditResult out;
     out.old_rent = record.rent_amount;
     out.new_rent = changes.rent;
@@ -98,7 +104,8 @@ EditResult _save_edit_changes(SQLite::Database& db, const AllocationSummary& rec
     const bool bed_changed = changes.bed_id != record.bed_id;
     const auto bed_taken = [] { return Error("This bed was taken meanwhile. Please choose another bed."); };
     {
-        SQLite::Statement bed(db, "SELECT bed_number, COALESCE(status, ''), room_id FROM bed WHERE bed_id = ?");
+        SQLite::Statement bed(db,
+                              "SELECT bed_number, COALESCE(status, ''), room_id FROM bed WHERE bed_id = ?");
         bed.bind(1, changes.bed_id);
         if (!bed.executeStep()) throw bed_taken();
         BedRow row{changes.bed_id, bed.getColumn(0).getInt64(), bed.getColumn(1).getString()};
@@ -107,14 +114,16 @@ EditResult _save_edit_changes(SQLite::Database& db, const AllocationSummary& rec
         if (bed_changed) {
             if (row.status != "Available" && row.status != "Booked") throw bed_taken();
             // The grid was drawn a while ago: the bed must still be free for the allocation's date.
-            auto meta = classify_beds(db, {row}, TileOptions{std::nullopt, record.bed_id, changes.allocation_date});
+            auto meta =
+                classify_beds(db, {row}, TileOptions{std::nullopt, record.bed_id, changes.allocation_date});
             if (!meta.at(changes.bed_id).clickable) throw bed_taken();
         }
     }
 
     if (bed_changed) {
         // Only the bed this stay occupied is released; a bed set out of order meanwhile keeps its status.
-        SQLite::Statement old_bed(db, "UPDATE bed SET status = 'Available' WHERE bed_id = ? AND status = 'Occupied'");
+        SQLite::Statement old_bed(
+            db, "UPDATE bed SET status = 'Available' WHERE bed_id = ? AND status = 'Occupied'");
         old_bed.bind(1, record.bed_id);
         old_bed.exec();
 
@@ -187,9 +196,10 @@ Voucher _insert_rent_diff_payment(const AllocationSummary& record, double amount
 
     SQLite::Transaction tx(db);
     if (v.daily) {
-        SQLite::Statement fee(db,
-                              "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, type, "
-                              "due_date, status) VALUES (?, ?, ?, ?, ?, ?, ?, 'paid')");
+        SQLite::Statement fee(
+            db,
+            "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, type, "
+            "due_date, status) VALUES (?, ?, ?, ?, ?, ?, ?, 'paid')");
         fee.bind(1, v.student_id);
         fee.bind(2, today);
         fee.bind(3, today);
@@ -242,8 +252,9 @@ Voucher _insert_rent_diff_payment(const AllocationSummary& record, double amount
                          "Student " + std::to_string(v.student_id) + " | Allocation " +
                              std::to_string(record.allocation_id) + " | Type " + RENT_ADJUSTMENT_TYPE +
                              " | Amount " + util::plain(amount) + " | Method " + method + " | Invoice " +
-                             v.invoice_number + " | Cycle " + v.cycle + (v.daily ? " | Daily fee #" : " | Monthly fee #") +
-                             std::to_string(v.fee_id) + " | Note: " + note);
+                             v.invoice_number + " | Cycle " + v.cycle +
+                             (v.daily ? " | Daily fee #" : " | Monthly fee #") + std::to_string(v.fee_id) +
+                             " | Note: " + note);
     return v;
 }
 

@@ -70,7 +70,8 @@ struct EditResult {
 // for the allocation date); then the allocation row gets the new room, bed, meal plan, rent and expected
 // check-out and keeps the record's deposit. Throws bunkhold::Error (meal plan gone, bed taken meanwhile,
 // allocation no longer active) or a database error, with nothing kept.
-EditResult _save_edit_changes(SQLite::Database& db, const AllocationSummary& record, const EditChanges& changes);
+EditResult _save_edit_changes(SQLite::Database& db, const AllocationSummary& record,
+                              const EditChanges& changes);
 
 // The history text and the activity-log details of a saved edit.
 std::string edit_history_text(const EditChanges& changes);

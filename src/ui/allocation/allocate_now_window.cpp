@@ -36,11 +36,21 @@ namespace bunkhold::ui {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string ss(const QString& s) { return s.toStdString(); }
-QString sym() { return qs(session::get_currency()); }
-QString or_dash(const std::string& v) { return util::trim(v).empty() ? QStringLiteral("-") : qs(v); }
-QDate qdate(const util::Date& d) { return QDate(d.year(), int(d.month()), int(d.day())); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string ss(const QString& s) {
+    return s.toStdString();
+}
+QString sym() {
+    return qs(session::get_currency());
+}
+QString or_dash(const std::string& v) {
+    return util::trim(v).empty() ? QStringLiteral("-") : qs(v);
+}
+QDate qdate(const util::Date& d) {
+    return QDate(d.year(), int(d.month()), int(d.day()));
+}
 
 QLabel* section_title(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
@@ -162,9 +172,10 @@ QWidget* AllocateNowForm::build_header() {
     band->setStyleSheet("#headerBand { background: #16A085; }");
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(14, 0, 14, 0);
-    auto* title = new QLabel(qs("\U0001F6CF Allocate Now \u2014 " + booking_.full_name + "  (Booking #" +
-                                std::to_string(booking_.booking_id) + " \u2022 " + booking_.booking_type + ")"),
-                             band);
+    auto* title =
+        new QLabel(qs("\U0001F6CF Allocate Now \u2014 " + booking_.full_name + "  (Booking #" +
+                      std::to_string(booking_.booking_id) + " \u2022 " + booking_.booking_type + ")"),
+                   band);
     title->setObjectName("titleLabel");
     title->setTextFormat(Qt::PlainText);
     QFont f = title->font();
@@ -446,7 +457,8 @@ void AllocateNowForm::draw_beds() {
     bed_picker_->clear();
     if (!current_room_id_) return;
     const auto beds = allocation::load_open_beds(*db_, *current_room_id_);
-    bed_picker_->render_bed_buttons(*db_, beds, allocation::TileOptions{booking_.bed_id, std::nullopt, today_});
+    bed_picker_->render_bed_buttons(*db_, beds,
+                                    allocation::TileOptions{booking_.bed_id, std::nullopt, today_});
     info_beds_->setText(QString("Beds: %1 selectable").arg(beds.size()));
 }
 
@@ -459,13 +471,16 @@ void AllocateNowForm::_on_room_select(std::optional<std::int64_t> preselect_bed)
     _calc_totals();
 }
 
-QString AllocateNowForm::bed_choice() const { return bed_picker_ ? bed_picker_->bed_var() : QString(); }
+QString AllocateNowForm::bed_choice() const {
+    return bed_picker_ ? bed_picker_->bed_var() : QString();
+}
 
 void AllocateNowForm::_on_rent_type_change() {
     const bool daily = rent_type_->currentText() == allocation::CYCLE_DAILY;
     stay_days_->setEnabled(daily);
     if (daily) {
-        const long long days = std::max<long long>(util::parse_int(util::trim(ss(stay_days_->text()))).value_or(1), 1);
+        const long long days =
+            std::max<long long>(util::parse_int(util::trim(ss(stay_days_->text()))).value_or(1), 1);
         rent_->setText(qs(util::real_text(current_room_daily_price_ * double(days))));
     } else {
         rent_->setText(qs(util::real_text(current_room_monthly_price_)));
@@ -487,8 +502,9 @@ void AllocateNowForm::_on_stay_days_change() {
 void AllocateNowForm::_calc_totals() {
     if (!totals_) return;
     auto meal = chosen_meal();
-    auto t = allocation::_calc_totals({ss(rent_type_->currentText()), ss(rent_->text()), ss(deposit_->text()),
-                                       ss(stay_days_->text()), booking_.advance_paid, meal ? meal->price : 0.0});
+    auto t =
+        allocation::_calc_totals({ss(rent_type_->currentText()), ss(rent_->text()), ss(deposit_->text()),
+                                  ss(stay_days_->text()), booking_.advance_paid, meal ? meal->price : 0.0});
     if (!t) {
         totals_->setText("Total: error");
         return;
@@ -535,8 +551,9 @@ void AllocateNowForm::_save() {
     }
 
     // Each follow-up step stands on the committed allocation and undoes nothing when it fails.
-    guarded_quiet([&] { allocation::_create_fee(*db_, done.allocation_id, in.rent_type, in.today, done.due_now); },
-                  [this](const QString& error) { log("Fee Create Failed (Allocate Now)", ss(error)); });
+    guarded_quiet(
+        [&] { allocation::_create_fee(*db_, done.allocation_id, in.rent_type, in.today, done.due_now); },
+        [this](const QString& error) { log("Fee Create Failed (Allocate Now)", ss(error)); });
     int charged = 0;
     guarded_quiet([&] { charged = charges_->save_selected_charges(done.allocation_id, qs(in.today)); },
                   [this](const QString& error) { log("Charge Assign Failed (Allocate Now)", ss(error)); });
@@ -545,8 +562,9 @@ void AllocateNowForm::_save() {
                                                    " -> Allocation " + std::to_string(done.allocation_id) +
                                                    ", advance " + util::real_text(done.advance) +
                                                    " subtracted from total");
-    QString message = QString("Student allocated successfully.\nAllocation ID: %1\nAdvance (%2) was applied "
-                              "against the total.")
+    QString message = QString(
+                          "Student allocated successfully.\nAllocation ID: %1\nAdvance (%2) was applied "
+                          "against the total.")
                           .arg(done.allocation_id)
                           .arg(qs(util::money(session::get_currency(), done.advance)));
     if (charged > 0) message += QString("\n%1 additional charge(s) assigned.").arg(charged);

@@ -139,8 +139,8 @@ public:
                      std::function<void()> on_close = {});
 };
 
-// The form in a modal pop-up "Allocate Now" over its parent. Cancel and the close button close it with nothing
-// written; a save calls `on_close` and closes it. It deletes itself when closed.
+// The form in a modal pop-up "Allocate Now" over its parent. Cancel and the close button close it with
+// nothing written; a save calls `on_close` and closes it. It deletes itself when closed.
 class AllocateNowWindow : public QDialog {
     Q_OBJECT
 public:

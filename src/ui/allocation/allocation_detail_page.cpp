@@ -32,12 +32,18 @@ namespace {
 
 const char* const NOT_SELECTED = "Not selected";
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
-QString money(double v) { return q(util::money(session::get_currency(), v)); }
+QString money(double v) {
+    return q(util::money(session::get_currency(), v));
+}
 
 // "N/A" for a value left empty or zero.
-QString or_na(const std::string& v) { return v.empty() || v == "0" ? QStringLiteral("N/A") : q(v); }
+QString or_na(const std::string& v) {
+    return v.empty() || v == "0" ? QStringLiteral("N/A") : q(v);
+}
 
 QString value_name(const QString& label) {
     QString name = QStringLiteral("value");
@@ -160,7 +166,8 @@ QWidget* AllocationDetailPage::setup_filters(QWidget* parent) {
             [this] { guarded(this, "Error", [this] { load_allocated_students(); }); });
     connect(room_filter_, &QComboBox::currentIndexChanged, this,
             [this] { guarded(this, "Error", [this] { load_allocated_students(); }); });
-    connect(clear, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { clear_filters(); }); });
+    connect(clear, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { clear_filters(); }); });
     return box;
 }
 
@@ -225,20 +232,21 @@ QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
     auto* basic = new QWidget(tabs_);
     auto* basic_layout = new QVBoxLayout(basic);
     basic_layout->addWidget(detail_frame(basic, "Student Information",
-                                         {"Student Name:", "Student ID:", "Phone:", "Email:", "College:", "Year:",
-                                          "Roll Number:", "Status:"}));
-    basic_layout->addWidget(detail_frame(basic, "Allocation Information",
-                                         {"Allocation ID:", "Room Number:", "Bed Number:", "Room Type:",
-                                          "Allocation Date:", "Expected Checkout:", "Actual Checkout:",
-                                          "Allocation Status:"}));
+                                         {"Student Name:", "Student ID:", "Phone:", "Email:", "College:",
+                                          "Year:", "Roll Number:", "Status:"}));
+    basic_layout->addWidget(
+        detail_frame(basic, "Allocation Information",
+                     {"Allocation ID:", "Room Number:", "Bed Number:", "Room Type:", "Allocation Date:",
+                      "Expected Checkout:", "Actual Checkout:", "Allocation Status:"}));
     basic_layout->addStretch(1);
     tabs_->addTab(basic, "Basic Info");
 
     auto* financial = new QWidget(tabs_);
     auto* financial_layout = new QVBoxLayout(financial);
-    financial_layout->addWidget(detail_frame(financial, "Financial Information",
-                                             {"Total Amount:", "Security Deposit:", "Advance Paid:", "Meal Plan:",
-                                              "Meal Price:", "Total Paid:", "Pending Amount:", "Last Payment:"}));
+    financial_layout->addWidget(
+        detail_frame(financial, "Financial Information",
+                     {"Total Amount:", "Security Deposit:", "Advance Paid:", "Meal Plan:", "Meal Price:",
+                      "Total Paid:", "Pending Amount:", "Last Payment:"}));
     auto* history = new QGroupBox("Payment History", financial);
     auto* history_layout = new QVBoxLayout(history);
     payments_ = centred_tree(history, "paymentTree", {"ID", "Amount", "Date", "Method", "Month", "Status"},
@@ -251,10 +259,11 @@ QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
 
     auto* emergency = new QWidget(tabs_);
     auto* emergency_layout = new QVBoxLayout(emergency);
-    emergency_layout->addWidget(detail_frame(emergency, "Emergency Contact Information",
-                                             {"Contact Name:", "Relationship:", "Contact Number:", "Father's Name:",
-                                              "National ID:", "Date of Birth:", "Age:", "Gender:"},
-                                             300));
+    emergency_layout->addWidget(
+        detail_frame(emergency, "Emergency Contact Information",
+                     {"Contact Name:", "Relationship:", "Contact Number:", "Father's Name:", "National ID:",
+                      "Date of Birth:", "Age:", "Gender:"},
+                     300));
     emergency_layout->addStretch(1);
     tabs_->addTab(emergency, "Emergency Contacts");
 
@@ -297,19 +306,21 @@ void AllocationDetailPage::load_allocated_students() {
         SQLite::Database db = store::connect_db();
         rows = allocation::load_allocated_students(db, filter);
     } catch (const std::exception& e) {
-        platform::show_error(this, "Database Error", QStringLiteral("Failed to load allocations: ") + e.what());
+        platform::show_error(this, "Database Error",
+                             QStringLiteral("Failed to load allocations: ") + e.what());
         return;
     }
     {
         const QSignalBlocker block(tree_);
         for (const auto& r : rows) {
             add_centred_row(tree_, {QString::number(r.allocation_id), q(r.student_name), q(r.room_number),
-                                    q(r.bed_number), q(r.allocation_date), q(r.expected_checkout_date), q(r.status),
-                                    money(r.rent_amount)});
+                                    q(r.bed_number), q(r.allocation_date), q(r.expected_checkout_date),
+                                    q(r.status), money(r.rent_amount)});
         }
     }
     const auto c = allocation::count_statuses(rows);
-    const std::string counts = "Active: " + std::to_string(c.active) + " | Checked Out: " + std::to_string(c.checked_out);
+    const std::string counts =
+        "Active: " + std::to_string(c.active) + " | Checked Out: " + std::to_string(c.checked_out);
     summary_->setText(q("Total: " + std::to_string(c.total) + " | " + counts));
     status_bar_->setText(q("Loaded " + std::to_string(c.total) + " allocations"));
     log("View Allocations", "Loaded " + std::to_string(c.total) + " allocations | " + counts);
@@ -366,7 +377,8 @@ void AllocationDetailPage::load_allocation_details(std::int64_t allocation_id) {
     set_value("Room Type:", q(d->room_type));
     set_value("Allocation Date:", q(d->allocation_date));
     set_value("Expected Checkout:", q(d->expected_checkout_date));
-    set_value("Actual Checkout:", d->checkout_date.empty() ? QStringLiteral("Not Checked Out") : q(d->checkout_date));
+    set_value("Actual Checkout:",
+              d->checkout_date.empty() ? QStringLiteral("Not Checked Out") : q(d->checkout_date));
     set_value("Allocation Status:", q(d->allocation_status));
 
     set_value("Total Amount:", money(d->rent_amount));
@@ -394,8 +406,9 @@ void AllocationDetailPage::load_payment_history(std::int64_t allocation_id) {
         const auto h = allocation::load_payment_history(db, allocation_id);
         if (!h) return;
         for (const auto& p : h->rows) {
-            add_centred_row(payments_, {QString::number(p.payment_id), money(p.total_amount), q(p.created_date),
-                                        q(p.payment_method), q(p.bill_month), q(p.status)});
+            add_centred_row(payments_,
+                            {QString::number(p.payment_id), money(p.total_amount), q(p.created_date),
+                             q(p.payment_method), q(p.bill_month), q(p.status)});
         }
         set_value("Total Paid:", money(h->total_paid));
         set_value("Pending Amount:", money(h->pending));

@@ -17,9 +17,9 @@
 #include <iostream>
 
 #include "activity/log_store.h"
+#include "activity/student_history.h"
 #include "session/currency.h"
 #include "store/db.h"
-#include "activity/student_history.h"
 #include "ui/allocation/additional_charges_selector.h"
 #include "ui/allocation/rent_voucher_dialog.h"
 #include "ui/platform/dialogs.h"
@@ -959,7 +959,8 @@ void AllocationPage::_save_edit_changes() {
                            std::to_string(changes.room_id) + " / Bed " + std::to_string(changes.bed_id) +
                            "\nMeal     \u2192 " + meal_entry + "\nRent     \u2192 " + sym + " " +
                            util::plain(changes.rent) + "\n";
-    if (allocation::rent_changed(diff)) question += "Rent change: " + sym + " " + allocation::signed_cents(diff) + "\n";
+    if (allocation::rent_changed(diff))
+        question += "Rent change: " + sym + " " + allocation::signed_cents(diff) + "\n";
     question += "Expected Checkout \u2192 " + changes.expected_checkout;
     if (!platform::ask_yes_no(this, "Confirm", qs(question))) return;
 
@@ -972,7 +973,8 @@ void AllocationPage::_save_edit_changes() {
 
     activity::log_student_event(result.student_id, activity::EVENT_ALLOCATION_EDITED,
                                 allocation::edit_history_text(changes), ss(username_));
-    log("Edit Allocation", allocation::edit_log_details(record, result, meal_entry, changes.expected_checkout));
+    log("Edit Allocation",
+        allocation::edit_log_details(record, result, meal_entry, changes.expected_checkout));
     platform::show_info(this, "Saved", "Allocation updated successfully.");
 
     const std::int64_t id = record.allocation_id;

@@ -55,8 +55,8 @@ public:
     void _apply_edit_defaults();
     void _save_edit_changes();
     // Offers to record a rent rise as a paid adjustment; calls `done` when the dialog has closed.
-    void _prompt_rent_diff_voucher(const allocation::AllocationSummary& alloc, double old_rent, double new_rent,
-                                   double diff, std::function<void()> done);
+    void _prompt_rent_diff_voucher(const allocation::AllocationSummary& alloc, double old_rent,
+                                   double new_rent, double diff, std::function<void()> done);
 
     // Called once after each successful new allocation, with its id.
     std::function<void(std::int64_t)> on_allocated;

@@ -9,7 +9,8 @@ AllocationsNavigationPage::AllocationsNavigationPage(QWidget* parent, const QStr
     : SectionPage(parent, username) {
     setObjectName("allocationsNavigationPage");
     allocation_button_ = add_tab("Allocation", "allocationTab", [this] { open_allocation(); });
-    detail_button_ = add_tab("Allocation Details", "allocationDetailTab", [this] { open_allocation_detail(); });
+    detail_button_ =
+        add_tab("Allocation Details", "allocationDetailTab", [this] { open_allocation_detail(); });
     open_allocation();
 }
 

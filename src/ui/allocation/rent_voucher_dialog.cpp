@@ -20,20 +20,25 @@ namespace bunkhold::ui {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
-QPushButton* voucher_button(QWidget* parent, const QString& text, const QString& name, const char* bg, int chars) {
+QPushButton* voucher_button(QWidget* parent, const QString& text, const QString& name, const char* bg,
+                            int chars) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setFont(platform::font("Arial", 10, true));
-    b->setStyleSheet(QString("QPushButton { background: %1; color: white; border: none; padding: 6px; }").arg(bg));
+    b->setStyleSheet(
+        QString("QPushButton { background: %1; color: white; border: none; padding: 6px; }").arg(bg));
     b->setFixedWidth(platform::char_width(b, chars));
     return b;
 }
 
 }  // namespace
 
-RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent, const allocation::AllocationSummary& alloc,
+RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent,
+                                                         const allocation::AllocationSummary& alloc,
                                                          double old_rent, double new_rent, double diff,
                                                          const QString& username)
     : QDialog(parent), alloc_(alloc), diff_(diff), username_(username) {
@@ -52,14 +57,15 @@ RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent, const 
     heading->setStyleSheet("color: #2C3E50;");
     layout->addWidget(heading);
 
-    auto* figures = new QLabel(qs("Old Rent: " + sym + " " + util::plain(old_rent) + "\nNew Rent: " + sym + " " +
-                                  util::plain(new_rent) + "\nDifference: " + sym + " " +
+    auto* figures = new QLabel(qs("Old Rent: " + sym + " " + util::plain(old_rent) + "\nNew Rent: " + sym +
+                                  " " + util::plain(new_rent) + "\nDifference: " + sym + " " +
                                   allocation::signed_cents(diff) + "  (Extra Charge)"),
                                this);
     figures->setObjectName("voucherFigures");
     layout->addWidget(figures);
 
-    auto* ask = new QLabel("Create a payment voucher for this period?\nYou can edit the amount below or skip.", this);
+    auto* ask =
+        new QLabel("Create a payment voucher for this period?\nYou can edit the amount below or skip.", this);
     ask->setStyleSheet("color: #34495E;");
     layout->addWidget(ask);
 
@@ -84,8 +90,10 @@ RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent, const 
     auto* buttons = new QHBoxLayout();
     auto* create = voucher_button(this, "Create Voucher", "createVoucherButton", "#27AE60", 16);
     auto* skip_button = voucher_button(this, "Skip", "skipVoucherButton", "#7F8C8D", 12);
-    connect(create, &QPushButton::clicked, this, [this] { guarded(this, "Voucher", [this] { create_voucher(); }); });
-    connect(skip_button, &QPushButton::clicked, this, [this] { guarded(this, "Voucher", [this] { skip(); }); });
+    connect(create, &QPushButton::clicked, this,
+            [this] { guarded(this, "Voucher", [this] { create_voucher(); }); });
+    connect(skip_button, &QPushButton::clicked, this,
+            [this] { guarded(this, "Voucher", [this] { skip(); }); });
     buttons->addWidget(create);
     buttons->addWidget(skip_button);
     buttons->addStretch(1);

@@ -27,16 +27,22 @@ protected:
                           {.meal_type = "Breakfast - 1 Day", .price = 25}, 3);
         student = insert_student(*db, {.full_name = "Sara", .status = "Booked"});
         db->exec("UPDATE bed SET status = 'Booked' WHERE bed_id = " + std::to_string(g.first_bed_id));
-        booking_id = insert_booking(*db, {.student_id = student, .room_id = g.room_id, .bed_id = g.first_bed_id,
-                                          .meal_id = g.meal_id, .rent_amount = 12000, .security_deposit = 1000,
+        booking_id = insert_booking(*db, {.student_id = student,
+                                          .room_id = g.room_id,
+                                          .bed_id = g.first_bed_id,
+                                          .meal_id = g.meal_id,
+                                          .rent_amount = 12000,
+                                          .security_deposit = 1000,
                                           .advance_paid = 500});
         booking = *_load_booking(*db, student);
     }
     AllocateNowInput same_bed() const {
-        return {g.room_id, g.first_bed_id, g.meal_id, "2026-09-10", "Monthly", "12000", "1000", "1", "2026-03-10"};
+        return {g.room_id, g.first_bed_id, g.meal_id, "2026-09-10", "Monthly",
+                "12000",   "1000",         "1",       "2026-03-10"};
     }
     std::string status_of(const std::string& table, const std::string& column, Id id) {
-        return scalar(*db, "SELECT " + column + " FROM " + table + " WHERE " + table + "_id = " + std::to_string(id));
+        return scalar(
+            *db, "SELECT " + column + " FROM " + table + " WHERE " + table + "_id = " + std::to_string(id));
     }
     std::string bed(Id id) { return status_of("bed", "status", id); }
     std::unique_ptr<util::ScopedFixedClock> clock;
@@ -52,10 +58,14 @@ TEST_F(AllocateNowTest, LoadsTheNewestActiveBookingWithAllItsRows) {
     EXPECT_EQ(booking.full_name, "Sara");
     EXPECT_DOUBLE_EQ(booking.advance_paid, 500);
 
-    Id newer = insert_booking(*db, {.student_id = student, .room_id = g.room_id, .bed_id = g.first_bed_id + 1,
-                                    .meal_id = g.meal_id});
-    insert_booking(*db, {.student_id = student, .room_id = g.room_id, .bed_id = g.first_bed_id + 2,
-                         .meal_id = g.meal_id, .booking_status = "Cancelled"});
+    Id newer = insert_booking(
+        *db,
+        {.student_id = student, .room_id = g.room_id, .bed_id = g.first_bed_id + 1, .meal_id = g.meal_id});
+    insert_booking(*db, {.student_id = student,
+                         .room_id = g.room_id,
+                         .bed_id = g.first_bed_id + 2,
+                         .meal_id = g.meal_id,
+                         .booking_status = "Cancelled"});
     EXPECT_EQ(_load_booking(*db, student)->booking_id, newer);
 
     // A booking whose meal plan is gone counts as none.
@@ -90,9 +100,10 @@ TEST_F(AllocateNowTest, TotalsTakeTheAdvanceOff) {
 
 TEST_F(AllocateNowTest, KeepingTheBookingsBed) {
     auto a = commit_allocation_from_booking(*db, booking, same_bed());
-    EXPECT_EQ(rows(*db, "SELECT student_id, room_id, bed_id, meal_id, allocation_date, expected_checkout_date, "
-                        "checkout_date, allocation_status, rent_amount, security_deposit, advance_paid, "
-                        "payment_cycle, created_date FROM allocation"),
+    EXPECT_EQ(rows(*db,
+                   "SELECT student_id, room_id, bed_id, meal_id, allocation_date, expected_checkout_date, "
+                   "checkout_date, allocation_status, rent_amount, security_deposit, advance_paid, "
+                   "payment_cycle, created_date FROM allocation"),
               (Rows{{"1", "1", "1", "1", "2026-03-10", "2026-09-10", "<null>", "Active", "12025.0", "1000.0",
                      "500.0", "Monthly", "2026-03-10 10:00:00"}}));
     EXPECT_DOUBLE_EQ(a.due_now, 12525);
@@ -108,9 +119,11 @@ TEST_F(AllocateNowTest, KeepingTheBookingsBed) {
     insert_monthly_fee(*db, {.student_id = student, .month = "March", .year = 2026, .room_id = g.room_id});
     auto fee = _create_fee(*db, a.allocation_id, "Monthly", "2026-03-10", a.due_now);
     EXPECT_TRUE(fee.monthly);
-    EXPECT_EQ(rows(*db, "SELECT month, year, room_id, amount, type, due_date, status FROM monthly_fees WHERE fee_id = " +
-                            std::to_string(fee.fee_id)),
-              (Rows{{"March", "2026", "1", "12525.0", "Rent & Security Deposit", "2026-03-10", "unpaid"}}));
+    EXPECT_EQ(
+        rows(*db,
+             "SELECT month, year, room_id, amount, type, due_date, status FROM monthly_fees WHERE fee_id = " +
+                 std::to_string(fee.fee_id)),
+        (Rows{{"March", "2026", "1", "12525.0", "Rent & Security Deposit", "2026-03-10", "unpaid"}}));
 }
 
 TEST_F(AllocateNowTest, AnotherBedReleasesTheBookingsBed) {
@@ -142,7 +155,9 @@ TEST_F(AllocateNowTest, RefusalsWriteNothing) {
     const Case cases[] = {
         {"student already allocated",
          [&](AllocateNowInput&) {
-             insert_allocation(*db, {.student_id = student, .room_id = g.room_id, .bed_id = g.first_bed_id + 2,
+             insert_allocation(*db, {.student_id = student,
+                                     .room_id = g.room_id,
+                                     .bed_id = g.first_bed_id + 2,
                                      .meal_id = g.meal_id});
          }},
         {"booking no longer active",
@@ -150,7 +165,8 @@ TEST_F(AllocateNowTest, RefusalsWriteNothing) {
         {"bed held by another student's booking",
          [&](AllocateNowInput& in) {
              Id rival = insert_student(*db, {.full_name = "Rival", .status = "Booked"});
-             insert_booking(*db, {.student_id = rival, .room_id = g.room_id, .bed_id = other, .meal_id = g.meal_id});
+             insert_booking(
+                 *db, {.student_id = rival, .room_id = g.room_id, .bed_id = other, .meal_id = g.meal_id});
              db->exec("UPDATE bed SET status = 'Booked' WHERE bed_id = " + std::to_string(other));
              in.bed_id = other;
          }},
@@ -161,9 +177,10 @@ TEST_F(AllocateNowTest, RefusalsWriteNothing) {
          }},
         {"bed held by a walk-in token",
          [&](AllocateNowInput& in) {
-             db->exec("INSERT INTO quick_booking (token_number, bed_ids, status, created_date, booked_date, "
-                      "checkout_date) VALUES ('555555', '" + std::to_string(other) +
-                      "', 'Active', '2026-03-09', '2026-03-09', '2026-03-11')");
+             db->exec(
+                 "INSERT INTO quick_booking (token_number, bed_ids, status, created_date, booked_date, "
+                 "checkout_date) VALUES ('555555', '" +
+                 std::to_string(other) + "', 'Active', '2026-03-09', '2026-03-09', '2026-03-11')");
              in.bed_id = other;
          }},
         {"meal plan gone", [&](AllocateNowInput& in) { in.meal_id = 999; }},
@@ -174,21 +191,24 @@ TEST_F(AllocateNowTest, RefusalsWriteNothing) {
         SCOPED_TRACE(c.what);
         {
             SQLite::Transaction reset(*db);
-            db->exec("DELETE FROM allocation; DELETE FROM quick_booking; DELETE FROM booking WHERE booking_id > 1;"
-                     "DELETE FROM student WHERE student_id > 1; UPDATE booking SET booking_status = 'Active';"
-                     "UPDATE bed SET status = 'Available'; UPDATE bed SET status = 'Booked' WHERE bed_id = 1;"
-                     "UPDATE student SET status = 'Booked'");
+            db->exec(
+                "DELETE FROM allocation; DELETE FROM quick_booking; DELETE FROM booking WHERE booking_id > 1;"
+                "DELETE FROM student WHERE student_id > 1; UPDATE booking SET booking_status = 'Active';"
+                "UPDATE bed SET status = 'Available'; UPDATE bed SET status = 'Booked' WHERE bed_id = 1;"
+                "UPDATE student SET status = 'Booked'");
             reset.commit();
         }
         AllocateNowInput in = same_bed();
         c.prepare(in);
-        const auto before = rows(*db, "SELECT bed_id, status FROM bed UNION ALL SELECT booking_id, booking_status "
-                                      "FROM booking UNION ALL SELECT student_id, status FROM student");
+        const auto before = rows(*db,
+                                 "SELECT bed_id, status FROM bed UNION ALL SELECT booking_id, booking_status "
+                                 "FROM booking UNION ALL SELECT student_id, status FROM student");
         const auto allocations = store::count_rows(*db, "allocation");
         EXPECT_THROW(commit_allocation_from_booking(*db, booking, in), Error);
         EXPECT_EQ(store::count_rows(*db, "allocation"), allocations);
-        EXPECT_EQ(rows(*db, "SELECT bed_id, status FROM bed UNION ALL SELECT booking_id, booking_status "
-                            "FROM booking UNION ALL SELECT student_id, status FROM student"),
+        EXPECT_EQ(rows(*db,
+                       "SELECT bed_id, status FROM bed UNION ALL SELECT booking_id, booking_status "
+                       "FROM booking UNION ALL SELECT student_id, status FROM student"),
                   before);
     }
 }

@@ -25,17 +25,30 @@ protected:
         ali = insert_student(*db, {.full_name = "Ali Raza", .phone = "0300-111"});
         bina = insert_student(*db, {.full_name = "Bina Khan", .phone = "0311-222"});
         cyra = insert_student(*db, {.full_name = "Cyra", .phone = "0322-333"});
-        old_stay = insert_allocation(*db, {.student_id = ali, .room_id = room2, .bed_id = bed2,
-                                           .meal_id = g101.meal_id, .allocation_date = "2025-06-01",
-                                           .checkout_date = "2025-12-31", .status = "Checked Out"});
-        a_ali = insert_allocation(*db, {.student_id = ali, .room_id = g101.room_id, .bed_id = g101.first_bed_id,
-                                        .meal_id = g101.meal_id, .allocation_date = "2026-01-05",
+        old_stay = insert_allocation(*db, {.student_id = ali,
+                                           .room_id = room2,
+                                           .bed_id = bed2,
+                                           .meal_id = g101.meal_id,
+                                           .allocation_date = "2025-06-01",
+                                           .checkout_date = "2025-12-31",
+                                           .status = "Checked Out"});
+        a_ali = insert_allocation(*db, {.student_id = ali,
+                                        .room_id = g101.room_id,
+                                        .bed_id = g101.first_bed_id,
+                                        .meal_id = g101.meal_id,
+                                        .allocation_date = "2026-01-05",
                                         .rent_amount = 12500});
-        a_bina = insert_allocation(*db, {.student_id = bina, .room_id = room11, .bed_id = bed11,
-                                         .meal_id = g101.meal_id, .allocation_date = "2026-02-10"});
-        a_cyra = insert_allocation(*db, {.student_id = cyra, .room_id = g101.room_id,
-                                         .bed_id = g101.first_bed_id + 1, .meal_id = g101.meal_id,
-                                         .allocation_date = "2025-11-20", .payment_cycle = "daily"});
+        a_bina = insert_allocation(*db, {.student_id = bina,
+                                         .room_id = room11,
+                                         .bed_id = bed11,
+                                         .meal_id = g101.meal_id,
+                                         .allocation_date = "2026-02-10"});
+        a_cyra = insert_allocation(*db, {.student_id = cyra,
+                                         .room_id = g101.room_id,
+                                         .bed_id = g101.first_bed_id + 1,
+                                         .meal_id = g101.meal_id,
+                                         .allocation_date = "2025-11-20",
+                                         .payment_cycle = "daily"});
     }
     std::vector<std::int64_t> ids(const AllocationFilter& f) {
         std::vector<std::int64_t> out;
@@ -55,7 +68,7 @@ TEST_F(AllocationDetailsTest, ListFiltersSearchAndCounts) {
     EXPECT_EQ(ids({.status = "Checked Out"}), (V{old_stay}));
     EXPECT_EQ(ids({.status = "All", .room = "2"}), (V{old_stay}));
     EXPECT_EQ(ids({.room = "2"}), V{});
-    EXPECT_EQ(ids({.search = "  0311  "}), (V{a_bina}));  // telephone, trimmed
+    EXPECT_EQ(ids({.search = "  0311  "}), (V{a_bina}));   // telephone, trimmed
     EXPECT_EQ(ids({.search = "ali"}), (V{a_ali}));         // name, any case
     EXPECT_EQ(ids({.search = "11"}), (V{a_bina, a_ali}));  // room 11 and Ali's telephone
     EXPECT_EQ(ids({.status = "All", .search = "%"}), (V{a_bina, a_ali, a_cyra, old_stay}));
@@ -93,11 +106,18 @@ TEST_F(AllocationDetailsTest, DetailsJoinEveryRow) {
 
 TEST_F(AllocationDetailsTest, PaymentHistoryMoney) {
     // What was taken counts: the discounted amount, or the full one where no discounted amount is stored.
-    insert_payment(*db, {.allocation_id = a_ali, .total_amount = 1000, .amount_with_discount = 900,
-                         .status = "Paid", .created_date = "2026-02-01 10:00:00"});
-    insert_payment(*db, {.allocation_id = a_ali, .total_amount = 500, .status = "paid",
+    insert_payment(*db, {.allocation_id = a_ali,
+                         .total_amount = 1000,
+                         .amount_with_discount = 900,
+                         .status = "Paid",
+                         .created_date = "2026-02-01 10:00:00"});
+    insert_payment(*db, {.allocation_id = a_ali,
+                         .total_amount = 500,
+                         .status = "paid",
                          .created_date = "2026-03-01 10:00:00"});
-    insert_payment(*db, {.allocation_id = a_ali, .total_amount = 300, .status = "Unpaid",
+    insert_payment(*db, {.allocation_id = a_ali,
+                         .total_amount = 300,
+                         .status = "Unpaid",
                          .created_date = "2026-01-01 10:00:00"});
     insert_payment(*db, {.allocation_id = a_bina, .total_amount = 7777, .status = "Paid"});
     // Unpaid monthly rows of the student over every stay; paid rows and daily rows do not count.
@@ -126,7 +146,9 @@ TEST_F(AllocationDetailsTest, PaymentHistoryMoney) {
     EXPECT_FALSE(d->last_payment);
 
     // The newest payment not paid: no last payment, although older ones were.
-    insert_payment(*db, {.allocation_id = a_ali, .total_amount = 10, .status = "Pending",
+    insert_payment(*db, {.allocation_id = a_ali,
+                         .total_amount = 10,
+                         .status = "Pending",
                          .created_date = "2026-03-02 10:00:00"});
     EXPECT_FALSE(load_payment_history(*db, a_ali)->last_payment);
     EXPECT_FALSE(load_payment_history(*db, 4242));

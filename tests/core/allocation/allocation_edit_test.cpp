@@ -25,9 +25,13 @@ protected:
         other_meal = insert_meal(*db, {.meal_type = "Dinner", .price = 800});
         student = insert_student(*db, {.full_name = "Ali", .status = "Active"});
         db->exec("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + std::to_string(g.first_bed_id));
-        alloc = insert_allocation(*db, {.student_id = student, .room_id = g.room_id, .bed_id = g.first_bed_id,
-                                        .meal_id = g.meal_id, .allocation_date = "2026-02-05",
-                                        .expected_checkout_date = "2027-02-05", .rent_amount = 12500,
+        alloc = insert_allocation(*db, {.student_id = student,
+                                        .room_id = g.room_id,
+                                        .bed_id = g.first_bed_id,
+                                        .meal_id = g.meal_id,
+                                        .allocation_date = "2026-02-05",
+                                        .expected_checkout_date = "2027-02-05",
+                                        .rent_amount = 12500,
                                         .security_deposit = 5000});
         record = *load_allocation_summary(*db, student);
     }
@@ -38,9 +42,11 @@ protected:
         return scalar(*db, "SELECT status FROM bed WHERE bed_id = " + std::to_string(bed));
     }
     std::string allocation_row() {
-        return scalar(*db, "SELECT room_id || '/' || bed_id || '/' || meal_id || '/' || rent_amount || '/' || "
-                           "security_deposit || '/' || expected_checkout_date FROM allocation WHERE allocation_id = " +
-                               std::to_string(alloc));
+        return scalar(
+            *db,
+            "SELECT room_id || '/' || bed_id || '/' || meal_id || '/' || rent_amount || '/' || "
+            "security_deposit || '/' || expected_checkout_date FROM allocation WHERE allocation_id = " +
+                std::to_string(alloc));
     }
     std::unique_ptr<util::ScopedFixedClock> clock;
     std::unique_ptr<SQLite::Database> db;
@@ -71,9 +77,10 @@ TEST_F(AllocationEditTest, SavesRentMealAndCheckoutOnTheSameBed) {
                                     std::to_string(other_meal) + "/13000.0/5000.0/2026-12-31");
     EXPECT_EQ(bed_status(g.first_bed_id), "Occupied");
     EXPECT_EQ(edit_history_text(c), "Allocation updated: Room 1, Bed 1, Rent 13000.0, Checkout 2026-12-31");
-    EXPECT_EQ(edit_log_details(record, r, "Dinner - Rs 800.0", c.expected_checkout),
-              "Student 1 | Allocation 1 updated | Rent 12500.00 -> 13000.00 | Bed 1 -> 1 | Meal -> Dinner - Rs "
-              "800.0 | Expected Checkout -> 2026-12-31");
+    EXPECT_EQ(
+        edit_log_details(record, r, "Dinner - Rs 800.0", c.expected_checkout),
+        "Student 1 | Allocation 1 updated | Rent 12500.00 -> 13000.00 | Bed 1 -> 1 | Meal -> Dinner - Rs "
+        "800.0 | Expected Checkout -> 2026-12-31");
 }
 
 TEST_F(AllocationEditTest, MovingToAnotherBedSwapsTheBedStatuses) {
@@ -89,9 +96,12 @@ TEST_F(AllocationEditTest, MovingToAnotherBedSwapsTheBedStatuses) {
 TEST_F(AllocationEditTest, RefusalsKeepEverything) {
     const Id taken = g.first_bed_id + 1, tokened = g.first_bed_id + 2;
     db->exec("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + std::to_string(taken));
-    db->exec("INSERT INTO quick_booking (token_number, bed_ids, status, created_date, booked_date, checkout_date) "
-             "VALUES ('123456', '" + std::to_string(tokened) + "', 'Active', '2026-03-01', '2026-03-01', "
-             "'2026-03-20')");
+    db->exec(
+        "INSERT INTO quick_booking (token_number, bed_ids, status, created_date, booked_date, checkout_date) "
+        "VALUES ('123456', '" +
+        std::to_string(tokened) +
+        "', 'Active', '2026-03-01', '2026-03-01', "
+        "'2026-03-20')");
     struct Case {
         const char* what;
         std::function<void(EditChanges&, AllocationSummary&)> change;
@@ -144,32 +154,44 @@ TEST_F(AllocationEditTest, RentDifferenceCountsWholeCents) {
 
 TEST_F(AllocationEditTest, MonthlyVoucherIsPaidAndLeavesTheMonthsRent) {
     // The stay's February row exists; the voucher stands in March.
-    insert_monthly_fee(*db, {.student_id = student, .month = "February", .year = 2026, .room_id = g.room_id,
-                             .amount = 17500, .due_date = "2026-02-05"});
+    insert_monthly_fee(*db, {.student_id = student,
+                             .month = "February",
+                             .year = 2026,
+                             .room_id = g.room_id,
+                             .amount = 17500,
+                             .due_date = "2026-02-05"});
     auto v = _insert_rent_diff_payment(record, 500, "Card", "Rent extra charge for allocation edit", "admin");
     EXPECT_FALSE(v.daily);
     EXPECT_EQ(v.student_id, student);
-    EXPECT_EQ(rows(*db, "SELECT student_id, month, year, room_id, amount, type, due_date, status FROM monthly_fees "
-                        "WHERE fee_id = " + std::to_string(v.fee_id)),
-              (std::vector<std::vector<std::string>>{{"1", "March", "2026", "1", "500.0", "Rent Adjustment (Extra)",
-                                                      "2026-03-10", "paid"}}));
-    EXPECT_EQ(rows(*db, "SELECT allocation_id, payment_type, payment_cycle, total_amount, amount_with_discount, "
-                        "bill_month, payment_method, discount_percentage, status, invoice_number, created_date, "
-                        "monthly_fee_id, daily_fee_id FROM payment"),
+    EXPECT_EQ(
+        rows(*db,
+             "SELECT student_id, month, year, room_id, amount, type, due_date, status FROM monthly_fees "
+             "WHERE fee_id = " +
+                 std::to_string(v.fee_id)),
+        (std::vector<std::vector<std::string>>{
+            {"1", "March", "2026", "1", "500.0", "Rent Adjustment (Extra)", "2026-03-10", "paid"}}));
+    EXPECT_EQ(rows(*db,
+                   "SELECT allocation_id, payment_type, payment_cycle, total_amount, amount_with_discount, "
+                   "bill_month, payment_method, discount_percentage, status, invoice_number, created_date, "
+                   "monthly_fee_id, daily_fee_id FROM payment"),
               (std::vector<std::vector<std::string>>{
-                  {"1", "Rent Adjustment (Extra) \u2014 Rent extra charge for allocation edit", "Monthly", "500.0",
-                   "500.0", "March 2026", "Card", "0.0", "paid", v.invoice_number, "2026-03-10 10:00:00",
-                   std::to_string(v.fee_id), "<null>"}}));
+                  {"1", "Rent Adjustment (Extra) \u2014 Rent extra charge for allocation edit", "Monthly",
+                   "500.0", "500.0", "March 2026", "Card", "0.0", "paid", v.invoice_number,
+                   "2026-03-10 10:00:00", std::to_string(v.fee_id), "<null>"}}));
     EXPECT_EQ(v.invoice_number.rfind("INV-20260310100000-", 0), 0u) << v.invoice_number;
-    EXPECT_TRUE(has_log("Rent Adjustment Voucher",
-                        "Student 1 | Allocation 1 | Type Rent Adjustment (Extra) | Amount 500.00 | Method Card | "
-                        "Invoice " + v.invoice_number + " | Cycle Monthly | Monthly fee #" +
-                            std::to_string(v.fee_id) + " | Note: Rent extra charge for allocation edit"));
+    EXPECT_TRUE(
+        has_log("Rent Adjustment Voucher",
+                "Student 1 | Allocation 1 | Type Rent Adjustment (Extra) | Amount 500.00 | Method Card | "
+                "Invoice " +
+                    v.invoice_number + " | Cycle Monthly | Monthly fee #" + std::to_string(v.fee_id) +
+                    " | Note: Rent extra charge for allocation edit"));
 
     // The adjustment does not stand for March's rent.
     fees::generate_monthly_fees(*db);
-    EXPECT_EQ(scalar_int(*db, "SELECT COUNT(*) FROM monthly_fees WHERE type = 'Monthly Rent' AND month = 'March' "
-                              "AND year = 2026 AND student_id = " + std::to_string(student)),
+    EXPECT_EQ(scalar_int(*db,
+                         "SELECT COUNT(*) FROM monthly_fees WHERE type = 'Monthly Rent' AND month = 'March' "
+                         "AND year = 2026 AND student_id = " +
+                             std::to_string(student)),
               1);
 }
 
@@ -179,16 +201,18 @@ TEST_F(AllocationEditTest, DailyVoucherRunsTodayToToday) {
     auto v = _insert_rent_diff_payment(record, 0.01, "Cash", "n", "admin");
     EXPECT_TRUE(v.daily);
     EXPECT_EQ(rows(*db, "SELECT start_date, end_date, amount, type, status FROM daily_fees"),
-              (std::vector<std::vector<std::string>>{{"2026-03-10", "2026-03-10", "0.01", "Rent Adjustment (Extra)",
-                                                      "paid"}}));
-    EXPECT_EQ(scalar(*db, "SELECT COALESCE(monthly_fee_id, 'none') || '/' || daily_fee_id || '/' || payment_cycle "
-                          "FROM payment"),
+              (std::vector<std::vector<std::string>>{
+                  {"2026-03-10", "2026-03-10", "0.01", "Rent Adjustment (Extra)", "paid"}}));
+    EXPECT_EQ(scalar(*db,
+                     "SELECT COALESCE(monthly_fee_id, 'none') || '/' || daily_fee_id || '/' || payment_cycle "
+                     "FROM payment"),
               "none/" + std::to_string(v.fee_id) + "/Daily");
     EXPECT_TRUE(has_log("Rent Adjustment Voucher", "| Cycle Daily | Daily fee #"));
 }
 
 TEST_F(AllocationEditTest, FailedVoucherLeavesNothing) {
-    db->exec("CREATE TRIGGER no_pay BEFORE INSERT ON payment BEGIN SELECT RAISE(ABORT, 'payments closed'); END");
+    db->exec(
+        "CREATE TRIGGER no_pay BEFORE INSERT ON payment BEGIN SELECT RAISE(ABORT, 'payments closed'); END");
     EXPECT_THROW(_insert_rent_diff_payment(record, 500, "Cash", "n", "admin"), SQLite::Exception);
     EXPECT_EQ(store::count_rows(*db, "monthly_fees"), 0);
     EXPECT_FALSE(has_log("Rent Adjustment Voucher"));

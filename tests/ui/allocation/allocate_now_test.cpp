@@ -38,13 +38,20 @@ protected:
         ground = test::insert_ground(db, {.daily_price = 500, .monthly_price = 12000},
                                      {.meal_type = "Breakfast - 1 Day", .price = 25}, 3);
         lunch = test::insert_meal(db, {.meal_type = "Lunch", .price = 40});
-        wifi = test::insert_charge_type(db, {.name = "Wi-Fi", .default_amount = 800, .is_mandatory = 1,
-                                             .mandatory_cycle = "Monthly", .auto_generate = 1});
+        wifi = test::insert_charge_type(db, {.name = "Wi-Fi",
+                                             .default_amount = 800,
+                                             .is_mandatory = 1,
+                                             .mandatory_cycle = "Monthly",
+                                             .auto_generate = 1});
         student = test::insert_student(db, {.full_name = "Sara Ahmed", .phone = "0300", .status = "Booked"});
         db.exec("UPDATE bed SET status = 'Booked' WHERE bed_id = " + id(ground.first_bed_id));
-        booking = test::insert_booking(db, {.student_id = student, .room_id = ground.room_id,
-                                            .bed_id = ground.first_bed_id, .meal_id = ground.meal_id,
-                                            .rent_amount = 12000, .security_deposit = 1000, .advance_paid = 500});
+        booking = test::insert_booking(db, {.student_id = student,
+                                            .room_id = ground.room_id,
+                                            .bed_id = ground.first_bed_id,
+                                            .meal_id = ground.meal_id,
+                                            .rent_amount = 12000,
+                                            .security_deposit = 1000,
+                                            .advance_paid = 500});
     }
     template <class T>
     T* get(QWidget* root, const QString& name) {
@@ -90,7 +97,8 @@ TEST_F(AllocateNowUiTest, WindowKeepsTheBookingsBedAndTakesTheAdvanceOff) {
     EXPECT_EQ(get<QListWidget>(f, "roomList")->currentItem()->text(),
               "Room 101 - 3 beds (free or booked) (your booking)");
     EXPECT_EQ(f->bed_choice(), QString::number(ground.first_bed_id));
-    EXPECT_EQ(get<QPushButton>(f, QString("bedTile_%1").arg(ground.first_bed_id))->text(), "Bed 1 (your booking)");
+    EXPECT_EQ(get<QPushButton>(f, QString("bedTile_%1").arg(ground.first_bed_id))->text(),
+              "Bed 1 (your booking)");
     EXPECT_EQ(get<QLabel>(f, "totalsLine")->text(),
               "Total: Rs 13,025.00   |   Advance: Rs 500.00   |   Due Now: Rs 12,525.00");
     EXPECT_TRUE(get<QCheckBox>(f, QString("chargeTick_%1").arg(wifi))->isChecked());
@@ -99,13 +107,15 @@ TEST_F(AllocateNowUiTest, WindowKeepsTheBookingsBedAndTakesTheAdvanceOff) {
     test::click(f, "saveAllocationButton");
     const std::string alloc = one("SELECT allocation_id FROM allocation");
     EXPECT_EQ(dialogs.last().title, "Allocated");
-    EXPECT_EQ(dialogs.last().text, QString("Student allocated successfully.\nAllocation ID: %1\nAdvance (Rs 500.00) was "
-                                           "applied against the total.\n1 additional charge(s) assigned.")
-                                       .arg(QString::fromStdString(alloc)));
-    EXPECT_EQ(q("SELECT student_id, room_id, bed_id, meal_id, allocation_date, expected_checkout_date, "
-                "allocation_status, rent_amount, security_deposit, advance_paid, payment_cycle FROM allocation"),
-              (Table{{id(student), id(ground.room_id), id(ground.first_bed_id), id(ground.meal_id), "2026-03-10",
-                      "2026-09-10", "Active", "12025.0", "1000.0", "500.0", "Monthly"}}));
+    EXPECT_EQ(dialogs.last().text,
+              QString("Student allocated successfully.\nAllocation ID: %1\nAdvance (Rs 500.00) was "
+                      "applied against the total.\n1 additional charge(s) assigned.")
+                  .arg(QString::fromStdString(alloc)));
+    EXPECT_EQ(
+        q("SELECT student_id, room_id, bed_id, meal_id, allocation_date, expected_checkout_date, "
+          "allocation_status, rent_amount, security_deposit, advance_paid, payment_cycle FROM allocation"),
+        (Table{{id(student), id(ground.room_id), id(ground.first_bed_id), id(ground.meal_id), "2026-03-10",
+                "2026-09-10", "Active", "12025.0", "1000.0", "500.0", "Monthly"}}));
     EXPECT_EQ(bed(ground.first_bed_id), "Occupied");
     EXPECT_EQ(one("SELECT COUNT(*) FROM bed WHERE status = 'Available'"), "2");
     EXPECT_EQ(one("SELECT status FROM student"), "Active");
@@ -115,9 +125,9 @@ TEST_F(AllocateNowUiTest, WindowKeepsTheBookingsBedAndTakesTheAdvanceOff) {
                      {"March", "2026", "800.0", "Wi-Fi", "2026-03-28"}}));
     EXPECT_EQ(q("SELECT charge_type_id, start_date, notes FROM student_charges"),
               (Table{{id(wifi), "2026-03-10", "Auto-assigned (mandatory)"}}));
-    EXPECT_TRUE(test::has_log("Allocation Confirmed (from Booking)",
-                              "Booking " + id(booking) + " -> Allocation " + alloc +
-                                  ", advance 500.0 subtracted from total"));
+    EXPECT_TRUE(test::has_log(
+        "Allocation Confirmed (from Booking)",
+        "Booking " + id(booking) + " -> Allocation " + alloc + ", advance 500.0 subtracted from total"));
     EXPECT_EQ(one("SELECT COUNT(*) FROM student_history"), "0");
     EXPECT_EQ(closed, 1);
     test::settle();
@@ -126,8 +136,11 @@ TEST_F(AllocateNowUiTest, WindowKeepsTheBookingsBedAndTakesTheAdvanceOff) {
 
 TEST_F(AllocateNowUiTest, FrameOnAnotherBedAndTheDailyCycle) {
     auto db = store::connect_db();
-    test::insert_booking(db, {.student_id = student, .room_id = ground.room_id, .bed_id = ground.first_bed_id,
-                          .meal_id = ground.meal_id, .booking_status = "Cancelled"});
+    test::insert_booking(db, {.student_id = student,
+                              .room_id = ground.room_id,
+                              .bed_id = ground.first_bed_id,
+                              .meal_id = ground.meal_id,
+                              .booking_status = "Cancelled"});
     QWidget host;
     auto* f = new ui::AllocateNowFrame(&host, "admin", QString::number(student), [this] { ++closed; });
     host.resize(1150, 760);
@@ -220,20 +233,26 @@ TEST_F(AllocateNowUiTest, FormsThatCannotBeBuiltGoAwayWithABox) {
     SQLite::Database* db = owner.get();
     test::Id lone = test::insert_student(*db, {.full_name = "No Booking"});
     test::Id living = test::insert_student(*db, {.full_name = "Living Here", .status = "Booked"});
-    test::insert_booking(*db, {.student_id = living, .room_id = ground.room_id, .bed_id = ground.first_bed_id + 1,
+    test::insert_booking(*db, {.student_id = living,
+                               .room_id = ground.room_id,
+                               .bed_id = ground.first_bed_id + 1,
                                .meal_id = ground.meal_id});
-    test::insert_allocation(*db, {.student_id = living, .room_id = ground.room_id, .bed_id = ground.first_bed_id + 2,
+    test::insert_allocation(*db, {.student_id = living,
+                                  .room_id = ground.room_id,
+                                  .bed_id = ground.first_bed_id + 2,
                                   .meal_id = ground.meal_id});
     struct Case {
         QString student_id;
         const char* title;
         const char* text;
     };
-    for (const Case& c : {Case{QString::number(lone), "No booking", "No active booking found for this student."},
-                          Case{QString::number(living), "Cannot allocate", "This student already has an active allocation."},
-                          Case{"12a", "Error", "Invalid student id: '12a'."}}) {
+    for (const Case& c :
+         {Case{QString::number(lone), "No booking", "No active booking found for this student."},
+          Case{QString::number(living), "Cannot allocate", "This student already has an active allocation."},
+          Case{"12a", "Error", "Invalid student id: '12a'."}}) {
         dialogs.clear();
-        QPointer<ui::AllocateNowWindow> w = new ui::AllocateNowWindow(nullptr, "admin", c.student_id, [this] { ++closed; });
+        QPointer<ui::AllocateNowWindow> w =
+            new ui::AllocateNowWindow(nullptr, "admin", c.student_id, [this] { ++closed; });
         EXPECT_FALSE(w->form()->built());
         EXPECT_EQ(dialogs.last().kind, BoxKind::Error);
         EXPECT_EQ(dialogs.last().title, c.title);

@@ -29,17 +29,32 @@ protected:
         Id ali = insert_student(db, {.full_name = "Ali Raza", .phone = "0300-111"});
         Id bina = insert_student(db, {.full_name = "Bina", .phone = "", .status = "Active"});
         db.exec("UPDATE student SET college = 'GCU', year = 0 WHERE student_id = " + std::to_string(bina));
-        old_stay = insert_allocation(db, {.student_id = ali, .room_id = room2, .bed_id = bed2, .meal_id = g.meal_id,
-                                          .allocation_date = "2025-06-01", .checkout_date = "2025-12-31",
+        old_stay = insert_allocation(db, {.student_id = ali,
+                                          .room_id = room2,
+                                          .bed_id = bed2,
+                                          .meal_id = g.meal_id,
+                                          .allocation_date = "2025-06-01",
+                                          .checkout_date = "2025-12-31",
                                           .status = "Checked Out"});
-        active = insert_allocation(db, {.student_id = bina, .room_id = g.room_id, .bed_id = g.first_bed_id,
-                                        .meal_id = g.meal_id, .allocation_date = "2026-01-05",
-                                        .rent_amount = 12500, .security_deposit = 5000, .advance_paid = 250});
-        insert_payment(db, {.allocation_id = active, .total_amount = 12500, .amount_with_discount = 11250,
-                            .status = "Paid", .created_date = "2026-01-05 10:00:00"});
-        insert_payment(db, {.allocation_id = active, .total_amount = 12500, .status = "paid",
+        active = insert_allocation(db, {.student_id = bina,
+                                        .room_id = g.room_id,
+                                        .bed_id = g.first_bed_id,
+                                        .meal_id = g.meal_id,
+                                        .allocation_date = "2026-01-05",
+                                        .rent_amount = 12500,
+                                        .security_deposit = 5000,
+                                        .advance_paid = 250});
+        insert_payment(db, {.allocation_id = active,
+                            .total_amount = 12500,
+                            .amount_with_discount = 11250,
+                            .status = "Paid",
+                            .created_date = "2026-01-05 10:00:00"});
+        insert_payment(db, {.allocation_id = active,
+                            .total_amount = 12500,
+                            .status = "paid",
                             .created_date = "2026-02-05 10:00:00"});
-        insert_monthly_fee(db, {.student_id = bina, .room_id = g.room_id, .amount = 12500, .status = "unpaid"});
+        insert_monthly_fee(db,
+                           {.student_id = bina, .room_id = g.room_id, .amount = 12500, .status = "unpaid"});
         page = std::make_unique<ui::AllocationDetailPage>(nullptr, "");
         page->resize(1300, 800);
         page->show();
@@ -52,8 +67,9 @@ protected:
 };
 
 TEST_F(AllocationDetailPageTest, ListsActiveFirstThenEverythingAfterClear) {
-    EXPECT_EQ(table_rows(tree), (std::vector<QStringList>{{QString::number(active), "Bina", "101", "1", "2026-01-05",
-                                                           "2025-01-31", "Active", "Rs 12,500.00"}}));
+    EXPECT_EQ(table_rows(tree),
+              (std::vector<QStringList>{{QString::number(active), "Bina", "101", "1", "2026-01-05",
+                                         "2025-01-31", "Active", "Rs 12,500.00"}}));
     EXPECT_EQ(label("summaryLabel"), "Total: 1 | Active: 1 | Checked Out: 0");
     EXPECT_EQ(label("statusBar"), "Loaded 1 allocations");
     EXPECT_TRUE(has_log("Open Allocation Detail Page", "Allocation management page opened"));

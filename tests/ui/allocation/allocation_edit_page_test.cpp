@@ -44,12 +44,20 @@ protected:
         test::insert_charge_type(db, {.name = "Wi-Fi", .default_amount = 800});
         student = test::insert_student(db, {.full_name = "Ali Raza", .status = "Active"});
         db.exec("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + id(ground.first_bed_id));
-        alloc = test::insert_allocation(db, {.student_id = student, .room_id = ground.room_id,
-                                             .bed_id = ground.first_bed_id, .meal_id = ground.meal_id,
-                                             .allocation_date = "2026-02-05", .expected_checkout_date = "2027-02-05",
-                                             .rent_amount = 12500, .security_deposit = 5000});
-        test::insert_monthly_fee(db, {.student_id = student, .month = "February", .year = 2026,
-                                      .room_id = ground.room_id, .amount = 17500, .due_date = "2026-02-05"});
+        alloc = test::insert_allocation(db, {.student_id = student,
+                                             .room_id = ground.room_id,
+                                             .bed_id = ground.first_bed_id,
+                                             .meal_id = ground.meal_id,
+                                             .allocation_date = "2026-02-05",
+                                             .expected_checkout_date = "2027-02-05",
+                                             .rent_amount = 12500,
+                                             .security_deposit = 5000});
+        test::insert_monthly_fee(db, {.student_id = student,
+                                      .month = "February",
+                                      .year = 2026,
+                                      .room_id = ground.room_id,
+                                      .amount = 17500,
+                                      .due_date = "2026-02-05"});
         record = *allocation::load_allocation_summary(db, student);
         page = std::make_unique<ui::AllocationPage>(nullptr, "admin", QString::number(student), record,
                                                     [this](std::int64_t i) { saved.push_back(i); });
@@ -70,7 +78,8 @@ protected:
     void pick_room(int row) {
         auto* list = get<QListWidget>("roomList");
         ASSERT_GT(list->count(), row);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
     }
     void pick_bed(std::int64_t bed_id) {
         test::settle();
@@ -109,7 +118,8 @@ TEST_F(AllocationEditPageTest, OpensFilledFromTheRecordWithTheCycleFixed) {
     EXPECT_EQ(get<QComboBox>("roomType")->currentText(), "Single Room - Rs 12000.0/month");
     EXPECT_EQ(get<QListWidget>("roomList")->currentItem()->text(), "Room 101 - 3 beds (free or booked)");
     EXPECT_EQ(page->bed_choice(), QString::number(ground.first_bed_id));
-    EXPECT_EQ(get<QPushButton>(QString("bedTile_%1").arg(ground.first_bed_id))->text(), "Bed 1\n(current bed)");
+    EXPECT_EQ(get<QPushButton>(QString("bedTile_%1").arg(ground.first_bed_id))->text(),
+              "Bed 1\n(current bed)");
     EXPECT_EQ(get<QLineEdit>("rentAmount")->text(), "12500.0");
     EXPECT_EQ(page->findChild<ui::DateField*>("allocationDate")->text(), "2026-02-05");
     EXPECT_EQ(page->findChild<ui::DateField*>("expectedCheckout")->text(), "2027-02-05");
@@ -135,11 +145,12 @@ TEST_F(AllocationEditPageTest, AnotherBedAndALowerRentSaveWithoutVoucher) {
 
     const auto& asked = dialogs.shown().at(0);
     EXPECT_EQ(asked.title, "Confirm");
-    EXPECT_EQ(asked.text, QString::fromUtf8("Save these allocation changes?\n\nRoom/Bed → Room %1 / Bed %2\n"
-                                            "Meal     → Breakfast - 1 Day - Rs 500.0\nRent     → Rs 12000.00\n"
-                                            "Rent change: Rs -500.00\nExpected Checkout → 2027-02-05")
-                              .arg(ground.room_id)
-                              .arg(ground.first_bed_id + 1));
+    EXPECT_EQ(asked.text,
+              QString::fromUtf8("Save these allocation changes?\n\nRoom/Bed → Room %1 / Bed %2\n"
+                                "Meal     → Breakfast - 1 Day - Rs 500.0\nRent     → Rs 12000.00\n"
+                                "Rent change: Rs -500.00\nExpected Checkout → 2027-02-05")
+                  .arg(ground.room_id)
+                  .arg(ground.first_bed_id + 1));
     EXPECT_EQ(q("SELECT room_id, bed_id, rent_amount, security_deposit, payment_cycle FROM allocation"),
               (Table{{id(ground.room_id), id(ground.first_bed_id + 1), "12000.0", "5000.0", "Monthly"}}));
     EXPECT_EQ(bed(ground.first_bed_id), "Available");
@@ -147,10 +158,11 @@ TEST_F(AllocationEditPageTest, AnotherBedAndALowerRentSaveWithoutVoucher) {
     EXPECT_TRUE(dialogs.shown_with(BoxKind::Information, "Allocation updated successfully."));
     EXPECT_EQ(q("SELECT student_id, event_type, event_description FROM student_history"),
               (Table{{id(student), "allocation_edited",
-                      "Allocation updated: Room " + id(ground.room_id) + ", Bed " + id(ground.first_bed_id + 1) +
-                          ", Rent 12000.0, Checkout 2027-02-05"}}));
-    EXPECT_TRUE(test::has_log("Edit Allocation", "Rent 12500.00 -> 12000.00 | Bed " + id(ground.first_bed_id) +
-                                                     " -> " + id(ground.first_bed_id + 1)));
+                      "Allocation updated: Room " + id(ground.room_id) + ", Bed " +
+                          id(ground.first_bed_id + 1) + ", Rent 12000.0, Checkout 2027-02-05"}}));
+    EXPECT_TRUE(test::has_log(
+        "Edit Allocation",
+        "Rent 12500.00 -> 12000.00 | Bed " + id(ground.first_bed_id) + " -> " + id(ground.first_bed_id + 1)));
     EXPECT_EQ(voucher(), nullptr);
     EXPECT_EQ(saved, std::vector<std::int64_t>{alloc});
     EXPECT_EQ(one("SELECT COUNT(*) FROM payment"), "0");
@@ -200,12 +212,15 @@ TEST_F(AllocationEditPageTest, AnotherRoomTypeAndMealRaiseTheRentWithAPaidVouche
     EXPECT_EQ(voucher(), nullptr);
     EXPECT_EQ(saved, std::vector<std::int64_t>{alloc});
     // The adjustment stands under the room before the edit, paid.
-    EXPECT_EQ(q("SELECT month, year, room_id, amount, type, due_date, status FROM monthly_fees WHERE type LIKE 'Rent Adj%'"),
-              (Table{{"March", "2026", id(ground.room_id), "2000.0", "Rent Adjustment (Extra)", "2026-03-05", "paid"}}));
-    EXPECT_EQ(q("SELECT allocation_id, payment_type, payment_method, total_amount, amount_with_discount, status, "
-                "monthly_fee_id IS NOT NULL FROM payment"),
-              (Table{{id(alloc), "Rent Adjustment (Extra) \u2014 Rent extra charge", "Bank Transfer", "2000.0", "2000.0",
-                      "paid", "1"}}));
+    EXPECT_EQ(q("SELECT month, year, room_id, amount, type, due_date, status FROM monthly_fees WHERE type "
+                "LIKE 'Rent Adj%'"),
+              (Table{{"March", "2026", id(ground.room_id), "2000.0", "Rent Adjustment (Extra)", "2026-03-05",
+                      "paid"}}));
+    EXPECT_EQ(
+        q("SELECT allocation_id, payment_type, payment_method, total_amount, amount_with_discount, status, "
+          "monthly_fee_id IS NOT NULL FROM payment"),
+        (Table{{id(alloc), "Rent Adjustment (Extra) \u2014 Rent extra charge", "Bank Transfer", "2000.0",
+                "2000.0", "paid", "1"}}));
     // March's rent is still made by the monthly run.
     auto db = store::connect_db();
     fees::generate_monthly_fees(db);
@@ -222,7 +237,8 @@ TEST_F(AllocationEditPageTest, ACentMoreOffersAVoucherThatCanBeSkipped) {
     test::click(d, "skipVoucherButton");
     test::settle();
     EXPECT_EQ(voucher(), nullptr);
-    EXPECT_TRUE(test::has_log("Rent Adjustment Skipped", "Allocation " + id(alloc) + " diff +0.01 (no voucher created)"));
+    EXPECT_TRUE(test::has_log("Rent Adjustment Skipped",
+                              "Allocation " + id(alloc) + " diff +0.01 (no voucher created)"));
     EXPECT_EQ(one("SELECT COUNT(*) FROM payment"), "0");
     EXPECT_EQ(saved, std::vector<std::int64_t>{alloc});
     EXPECT_EQ(one("SELECT rent_amount FROM allocation"), "12500.01");

@@ -24,14 +24,20 @@ TEST_F(AllocationsSectionTest, OpensOnTheFormAndRebuildsEachTab) {
     ASSERT_NE(section, nullptr);
     shown->show();
     EXPECT_NE(qobject_cast<ui::AllocationPage*>(section->current_page()), nullptr);
-    EXPECT_TRUE(test::child<QPushButton>(section, "allocationTab")->styleSheet().startsWith("QPushButton { background-color: #18222C"));
+    EXPECT_TRUE(test::child<QPushButton>(section, "allocationTab")
+                    ->styleSheet()
+                    .startsWith("QPushButton { background-color: #18222C"));
 
     test::click(section, "allocationDetailTab");
     test::settle();
     QWidget* details = section->current_page();
     EXPECT_NE(qobject_cast<ui::AllocationDetailPage*>(details), nullptr);
-    EXPECT_TRUE(test::child<QPushButton>(section, "allocationDetailTab")->styleSheet().startsWith("QPushButton { background-color: #18222C"));
-    EXPECT_FALSE(test::child<QPushButton>(section, "allocationTab")->styleSheet().startsWith("QPushButton { background-color: #18222C"));
+    EXPECT_TRUE(test::child<QPushButton>(section, "allocationDetailTab")
+                    ->styleSheet()
+                    .startsWith("QPushButton { background-color: #18222C"));
+    EXPECT_FALSE(test::child<QPushButton>(section, "allocationTab")
+                     ->styleSheet()
+                     .startsWith("QPushButton { background-color: #18222C"));
     EXPECT_EQ(section->findChildren<ui::AllocationPage*>().size(), 0);
 
     // Opening the tab shown builds it again, reading the database afresh.
