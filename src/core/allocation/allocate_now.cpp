@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "allocation/allocation_form.h"
 #include "allocation/booking_helpers.h"
 #include "charges/charge_engine.h"
 #include "store/db.h"
@@ -19,12 +20,6 @@ namespace {
 std::string text(SQLite::Statement& q, int column) {
     const auto c = q.getColumn(column);
     return c.isNull() ? std::string() : c.getString();
-}
-
-double read_number(const std::string& value, const std::string& field) {
-    auto v = util::parse_double(util::trim(value));
-    if (!v) throw Error(field + " must be a number, not '" + value + "'.");
-    return *v;
 }
 
 }  // namespace
@@ -105,8 +100,8 @@ AllocatedFromBooking commit_allocation_from_booking(SQLite::Database& db, const 
         if (!meal.executeStep()) throw Error("Invalid meal plan selected");
         meal_price = meal.getColumn(0).getDouble();
     }
-    const double rent = read_number(in.rent, "Rent Amount");
-    const double deposit = read_number(in.deposit, "Security Deposit");
+    const double rent = read_amount(in.rent, "Rent Amount");
+    const double deposit = read_amount(in.deposit, "Security Deposit");
     auto totals =
         _calc_totals({in.rent_type, in.rent, in.deposit, in.stay_days, booking.advance_paid, meal_price});
     if (!totals) throw Error("Stay Days must be a whole number, not '" + in.stay_days + "'.");

@@ -200,6 +200,26 @@ TEST_F(AllocateNowUiTest, SaveChecksAndAnAdvanceAboveTheTotal) {
     EXPECT_EQ(one("SELECT meal_id || '/' || rent_amount FROM allocation"), id(lunch) + "/40.0");
 }
 
+TEST_F(AllocateNowUiTest, ABedTakenWhileTheFormWasOpenIsRefused) {
+    QPointer<ui::AllocateNowWindow> w = new ui::AllocateNowWindow(nullptr, "admin", QString::number(student));
+    auto* f = w->form();
+    const auto other = ground.first_bed_id + 1;
+    pick_bed(f, other);
+    ASSERT_EQ(f->bed_choice(), QString::number(other));
+    test::exec_main("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + id(other));
+    test::click(f, "saveAllocationButton");
+    EXPECT_EQ(dialogs.last().text,
+              "Allocation failed: This bed was taken meanwhile. Please choose another bed.");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM allocation"), "0");
+    EXPECT_EQ(one("SELECT booking_status FROM booking"), "Active");
+    EXPECT_EQ(bed(ground.first_bed_id), "Booked");
+    // The beds are drawn again without the taken one; the form stays open.
+    test::settle();
+    EXPECT_EQ(f->findChild<QPushButton*>(QString("bedTile_%1").arg(other)), nullptr);
+    EXPECT_FALSE(w.isNull());
+    w->close();
+}
+
 TEST_F(AllocateNowUiTest, CancelAndTheCloseButtonWriteNothing) {
     QPointer<ui::AllocateNowWindow> w =
         new ui::AllocateNowWindow(nullptr, "admin", QString::number(student), [this] { ++closed; });
