@@ -7,6 +7,7 @@
 
 #include "ui/activity/logs_page.h"
 #include "ui/catalogue/meal_page.h"
+#include "ui/charges/charges_page.h"
 #include "ui/catalogue/rooms_navigation_page.h"
 #include "ui/dashboard/dashboard_ui.h"
 #include "ui/expenses/expenses_management_page.h"
@@ -53,7 +54,7 @@ const QMap<QString, PageFactory>& registry() {
         {"Allocations", placeholder(QStringLiteral("📋 Allocations"))},
         {"Bookings", placeholder(QStringLiteral("📚 Bookings"))},
         {"Payments", placeholder(QStringLiteral("💰 Payments"))},
-        {"Charges", placeholder(QStringLiteral("💼 Charges"))},
+        {"Charges", page<ChargesPage>()},
         {"Invoices", placeholder(QStringLiteral("📄 Invoices"))},
         {"Checkout", placeholder(QStringLiteral("📦 Checkout"))},
         {"Expenses", page<ExpensesManagementPage>()},
