@@ -12,10 +12,10 @@ namespace bunkhold::charges {
 // An allocation with status "Active", with what its pick-list entry shows.
 struct ActiveAllocation {
     std::int64_t allocation_id = 0;
-    std::string full_name;
-    std::string room_number;
-    std::string bed_number;
-    std::string payment_cycle;
+    std::string full_name{};
+    std::string room_number{};
+    std::string bed_number{};
+    std::string payment_cycle{};
 };
 
 // Every active allocation, by the student's full name.
@@ -24,13 +24,13 @@ std::vector<ActiveAllocation> list_active_allocations();
 struct Assignment {
     std::int64_t student_charge_id = 0;
     std::int64_t charge_type_id = 0;
-    std::string charge_name;
-    std::string billing_type;
+    std::string charge_name{};
+    std::string billing_type{};
     double amount_per_unit = 0;
-    std::string start_date;
-    std::optional<std::string> end_date;
+    std::string start_date{};
+    std::optional<std::string> end_date{};
     bool is_active = true;
-    std::string notes;
+    std::string notes{};
 };
 
 // All assignments of one allocation, active and not, by id.
@@ -41,8 +41,8 @@ std::optional<Assignment> find_assignment(std::int64_t student_charge_id);
 // A charge type that new assignments may use.
 struct ChargeTypeChoice {
     std::int64_t charge_type_id = 0;
-    std::string name;
-    std::string billing_type;
+    std::string name{};
+    std::string billing_type{};
     double default_amount = 0;
 };
 // The active charge types, by name.
@@ -53,15 +53,15 @@ double read_assignment_amount(const std::string& text);
 
 struct AssignmentInput {
     double amount_per_unit = 0;
-    std::string start_date;
-    std::optional<std::string> end_date;
-    std::string notes;
+    std::string start_date{};
+    std::optional<std::string> end_date{};
+    std::string notes{};
 };
 
 struct ChargeAssigned {
     std::int64_t student_charge_id = 0;
     // Set when the current month's bill was asked for but the database could not be opened for it.
-    std::optional<std::string> bill_failure;
+    std::optional<std::string> bill_failure{};
 };
 
 // Inserts an active assignment and commits; a failure throws and writes nothing. With `bill_now` and a

@@ -11,15 +11,15 @@ namespace bunkhold::charges {
 // An active assignment of an active allocation that applies in the month and has no bill for it yet.
 struct UnbilledCharge {
     std::int64_t student_charge_id = 0;
-    std::string full_name;
-    std::string room_number;
-    std::string bed_number;
-    std::string payment_cycle;
-    std::string charge_name;
-    std::string billing_type;
+    std::string full_name{};
+    std::string room_number{};
+    std::string bed_number{};
+    std::string payment_cycle{};
+    std::string charge_name{};
+    std::string billing_type{};
     double amount_per_unit = 0;
     // The units typed for the month so far; none when nothing was typed.
-    std::optional<double> pending_units;
+    std::optional<double> pending_units{};
 };
 
 // Everything still to bill for the month, by student name and then charge name; one query. The charge

@@ -14,14 +14,14 @@ inline const std::vector<std::string> MANDATORY_CYCLES = {"both", "Monthly", "Da
 
 struct ChargeType {
     std::int64_t charge_type_id = 0;
-    std::string name;
-    std::string billing_type;
+    std::string name{};
+    std::string billing_type{};
     double default_amount = 0;
-    std::string unit_label;  // empty when none is stored
-    std::string description;
+    std::string unit_label{};  // empty when none is stored
+    std::string description{};
     bool is_active = true;
     bool is_mandatory = false;
-    std::optional<std::string> mandatory_cycle;
+    std::optional<std::string> mandatory_cycle{};
     bool auto_generate = false;
 };
 
@@ -34,13 +34,13 @@ std::vector<std::string> charge_type_names();
 
 // The charge-type dialog's fields as the user left them.
 struct ChargeTypeForm {
-    std::string name;
-    std::string billing_type;
-    std::string default_amount;
-    std::string unit_label;
-    std::string description;
+    std::string name{};
+    std::string billing_type{};
+    std::string default_amount{};
+    std::string unit_label{};
+    std::string description{};
     bool is_mandatory = false;
-    std::string mandatory_cycle;
+    std::string mandatory_cycle{};
     bool auto_generate = false;
 };
 
@@ -61,7 +61,7 @@ struct ChargeTypeSaved {
     int propagated = 0;     // active assignments given the new amount
     int updated_bills = 0;  // current-month bills re-priced
     // Set when the type was saved but a step after it (propagation, re-pricing, sync) failed.
-    std::string follow_up_error;
+    std::string follow_up_error{};
 };
 
 // Inserts the type (active, created now) or rewrites the stored one, and commits. A failure of that save

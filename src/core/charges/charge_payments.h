@@ -12,23 +12,23 @@ namespace bunkhold::charges {
 inline const std::vector<std::string> PAYMENT_METHODS = {"Cash", "Card", "Bank Transfer", "UPI"};
 
 struct OutstandingFilter {
-    std::string student;                // part of the full name; trimmed, empty keeps all
-    std::optional<std::string> charge;  // the charge type's name
-    std::optional<std::string> month;   // month name
-    std::string year;                   // trimmed; ignored unless a whole number
+    std::string student{};                // part of the full name; trimmed, empty keeps all
+    std::optional<std::string> charge{};  // the charge type's name
+    std::optional<std::string> month{};   // month name
+    std::string year{};                   // trimmed; ignored unless a whole number
 };
 
 struct OutstandingBill {
     std::int64_t charge_bill_id = 0;
-    std::string full_name;
-    std::string room_number;
-    std::string bed_number;
-    std::string charge_name;
-    std::string month;
+    std::string full_name{};
+    std::string room_number{};
+    std::string bed_number{};
+    std::string charge_name{};
+    std::string month{};
     int year = 0;
     double amount = 0;
-    std::optional<std::string> due_date;
-    std::string payment_cycle;
+    std::optional<std::string> due_date{};
+    std::string payment_cycle{};
 };
 
 // Every unpaid charge bill (of allocations of any status) that the filter keeps, by year (newest first),
@@ -37,9 +37,9 @@ std::vector<OutstandingBill> list_outstanding_bills(const OutstandingFilter& fil
 
 struct AllocationBill {
     std::int64_t charge_bill_id = 0;
-    std::string charge_name;
+    std::string charge_name{};
     double amount = 0;
-    std::string status;
+    std::string status{};
 };
 
 // The unpaid bills of one allocation for one month, by charge name.
@@ -63,24 +63,24 @@ ChargePayment pay_charge_bills(const std::vector<std::int64_t>& charge_bill_ids,
                                double discount_percentage);
 
 struct InvoiceFilter {
-    std::string student;                   // part of the full name; trimmed
-    std::string invoice;                   // part of the invoice number; trimmed
-    std::optional<std::string> charge;     // equals the payment type
-    std::optional<std::string> from_date;  // YYYY-MM-DD, the payment's date on or after it
-    std::optional<std::string> to_date;    // YYYY-MM-DD, on or before it
+    std::string student{};                   // part of the full name; trimmed
+    std::string invoice{};                   // part of the invoice number; trimmed
+    std::optional<std::string> charge{};     // equals the payment type
+    std::optional<std::string> from_date{};  // YYYY-MM-DD, the payment's date on or after it
+    std::optional<std::string> to_date{};    // YYYY-MM-DD, on or before it
 };
 
 struct ChargeInvoice {
     std::int64_t payment_id = 0;
-    std::string invoice_number;
-    std::string created_date;
-    std::string full_name;
-    std::string payment_type;
+    std::string invoice_number{};
+    std::string created_date{};
+    std::string full_name{};
+    std::string payment_type{};
     double total_amount = 0;
-    std::optional<double> amount_with_discount;
-    std::string payment_method;
-    std::string payment_cycle;
-    std::string bill_month;
+    std::optional<double> amount_with_discount{};
+    std::string payment_method{};
+    std::string payment_cycle{};
+    std::string bill_month{};
 };
 
 // Every payment that settled at least one charge bill and that the filter keeps, newest first; one query.
