@@ -138,15 +138,17 @@ void OutstandingBillsSubTab::load() {
     const auto bills = charges::list_outstanding_bills(filter);
     table_->clear();
     double total = 0;
+    QList<QTreeWidgetItem*> rows;
     for (const charges::OutstandingBill& b : bills) {
-        auto* item =
-            add_row(table_, {QString::number(b.charge_bill_id), qs(b.full_name),
-                             qs(b.room_number + "/" + b.bed_number), qs(b.charge_name),
-                             qs(b.month + " " + std::to_string(b.year)), amount_text(b.amount),
-                             b.due_date ? qs(*b.due_date) : QStringLiteral("—"), qs(b.payment_cycle)});
+        auto* item = new_row({QString::number(b.charge_bill_id), qs(b.full_name),
+                              qs(b.room_number + "/" + b.bed_number), qs(b.charge_name),
+                              qs(b.month + " " + std::to_string(b.year)), amount_text(b.amount),
+                              b.due_date ? qs(*b.due_date) : QStringLiteral("—"), qs(b.payment_cycle)});
         item->setData(0, Qt::UserRole, qlonglong(b.charge_bill_id));
         total += b.amount;
+        rows.append(item);
     }
+    show_rows(table_, rows);
     summary_->setText(QString("%1 unpaid bill(s) — Total Outstanding: %2")
                           .arg(bills.size())
                           .arg(qs(util::money(session::get_currency(), total))));
@@ -222,12 +224,15 @@ void ProcessPaymentSubTab::load() {
     if (allocation_->currentIndex() < 0) return;
     auto year = util::parse_int(util::trim(ss(year_->text())));
     if (!year) return;
+    QList<QTreeWidgetItem*> rows;
     for (const charges::AllocationBill& b : charges::list_allocation_bills(
              allocation_->currentData().toLongLong(), ss(month_->currentText()), int(*year))) {
-        auto* item = add_row(table_, {QString(), QString::number(b.charge_bill_id), qs(b.charge_name),
-                                      amount_text(b.amount), qs(b.status)});
+        auto* item = new_row({QString(), QString::number(b.charge_bill_id), qs(b.charge_name),
+                              amount_text(b.amount), qs(b.status)});
         item->setData(0, Qt::UserRole, qlonglong(b.charge_bill_id));
+        rows.append(item);
     }
+    show_rows(table_, rows);
 }
 
 void ProcessPaymentSubTab::_on_click(QTreeWidgetItem* item, int column) {
@@ -341,15 +346,17 @@ void InvoicesSubTab::load() {
     const auto invoices = charges::list_charge_invoices(filter);
     table_->clear();
     double total = 0;
+    QList<QTreeWidgetItem*> rows;
     for (const charges::ChargeInvoice& i : invoices) {
-        auto* item =
-            add_row(table_, {qs(i.invoice_number), qs(i.created_date), qs(i.full_name), qs(i.payment_type),
-                             amount_text(i.total_amount),
-                             i.amount_with_discount ? amount_text(*i.amount_with_discount) : QString(),
-                             qs(i.payment_method), qs(i.payment_cycle), qs(i.bill_month)});
+        auto* item = new_row({qs(i.invoice_number), qs(i.created_date), qs(i.full_name), qs(i.payment_type),
+                              amount_text(i.total_amount),
+                              i.amount_with_discount ? amount_text(*i.amount_with_discount) : QString(),
+                              qs(i.payment_method), qs(i.payment_cycle), qs(i.bill_month)});
         item->setData(0, Qt::UserRole, qlonglong(i.payment_id));
         total += i.amount_with_discount.value_or(0.0);
+        rows.append(item);
     }
+    show_rows(table_, rows);
     summary_->setText(QString("%1 invoice(s) — Total Collected: %2")
                           .arg(invoices.size())
                           .arg(qs(util::money(session::get_currency(), total))));

@@ -67,14 +67,16 @@ ChargeTypesTab::ChargeTypesTab(QWidget* parent, ChargesPage* page) : QWidget(par
 
 void ChargeTypesTab::refresh() {
     table_->clear();
+    QList<QTreeWidgetItem*> rows;
     for (const charges::ChargeType& t : charges::list_charge_types()) {
-        auto* item =
-            add_row(table_, {QString::number(t.charge_type_id), qs(t.name), qs(t.billing_type),
-                             amount_text(t.default_amount), qs(t.unit_label), t.is_mandatory ? "Yes" : "No",
-                             t.is_mandatory ? qs(t.mandatory_cycle.value_or("")) : QStringLiteral("—"),
-                             t.is_active ? "Yes" : "No"});
+        auto* item = new_row({QString::number(t.charge_type_id), qs(t.name), qs(t.billing_type),
+                              amount_text(t.default_amount), qs(t.unit_label), t.is_mandatory ? "Yes" : "No",
+                              t.is_mandatory ? qs(t.mandatory_cycle.value_or("")) : QStringLiteral("—"),
+                              t.is_active ? "Yes" : "No"});
         item->setData(0, Qt::UserRole, qlonglong(t.charge_type_id));
+        rows.append(item);
     }
+    show_rows(table_, rows);
 }
 
 std::optional<std::int64_t> ChargeTypesTab::selected_id() {

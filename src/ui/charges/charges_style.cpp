@@ -56,10 +56,15 @@ QTreeWidget* make_table(QWidget* parent, const QString& object_name, const QStri
     return t;
 }
 
-QTreeWidgetItem* add_row(QTreeWidget* table, const QStringList& cells) {
-    auto* item = new QTreeWidgetItem(table, cells);
-    for (int c = 0; c < table->columnCount(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
+QTreeWidgetItem* new_row(const QStringList& cells) {
+    auto* item = new QTreeWidgetItem(cells);
+    for (int c = 0; c < cells.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
     return item;
+}
+
+void show_rows(QTreeWidget* table, const QList<QTreeWidgetItem*>& rows) {
+    table->clear();
+    table->addTopLevelItems(rows);
 }
 
 void centre_on_screen(QDialog* dialog) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -48,8 +49,10 @@ QLabel* bold_label(QWidget* parent, const QString& text);
 // A list with headings only (no tree column), every column centred at its width, about `rows` rows high.
 QTreeWidget* make_table(QWidget* parent, const QString& object_name, const QStringList& headings,
                         const std::vector<int>& widths, int rows);
-// A row of centred cells added to the table.
-QTreeWidgetItem* add_row(QTreeWidget* table, const QStringList& cells);
+// A row of centred cells, not yet in a table; a list adds its rows at once with show_rows().
+QTreeWidgetItem* new_row(const QStringList& cells);
+// Replaces the table's rows.
+void show_rows(QTreeWidget* table, const QList<QTreeWidgetItem*>& rows);
 
 // Places a dialog in the middle of the screen.
 void centre_on_screen(QDialog* dialog);

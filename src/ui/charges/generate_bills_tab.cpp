@@ -105,15 +105,18 @@ void GenerateBillsTab::load() {
     }
     const std::string month = ss(month_->currentText());
     clear_list();
+    QList<QTreeWidgetItem*> rows;
     for (const charges::UnbilledCharge& c : charges::list_unbilled_charges(month, *year)) {
         const double units = c.pending_units.value_or(0.0);
-        auto* item = add_row(table_, {QString(), qs(c.full_name), qs(c.room_number + "/" + c.bed_number),
-                                      qs(c.payment_cycle), qs(c.charge_name), qs(c.billing_type),
-                                      amount_text(c.amount_per_unit), units_text(units)});
+        auto* item = new_row({QString(), qs(c.full_name), qs(c.room_number + "/" + c.bed_number),
+                              qs(c.payment_cycle), qs(c.charge_name), qs(c.billing_type),
+                              amount_text(c.amount_per_unit), units_text(units)});
         item->setData(0, ID_ROLE, qlonglong(c.student_charge_id));
         item->setData(0, BILLING_ROLE, qs(c.billing_type));
         item->setData(0, UNITS_ROLE, units);
+        rows.append(item);
     }
+    show_rows(table_, rows);
     listed_ = charges::MonthYear{month, *year};
 }
 

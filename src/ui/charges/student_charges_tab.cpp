@@ -82,13 +82,16 @@ void StudentChargesTab::refresh_charges() {
     table_->clear();
     auto allocation = chosen_allocation();
     if (!allocation) return;
+    QList<QTreeWidgetItem*> rows;
     for (const charges::Assignment& a : charges::list_assignments(*allocation)) {
-        auto* item = add_row(table_, {QString::number(a.student_charge_id), qs(a.charge_name),
-                                      qs(a.billing_type), amount_text(a.amount_per_unit), qs(a.start_date),
-                                      a.end_date ? qs(*a.end_date) : QStringLiteral("—"),
-                                      a.is_active ? "Yes" : "No", qs(a.notes)});
+        auto* item = new_row({QString::number(a.student_charge_id), qs(a.charge_name), qs(a.billing_type),
+                              amount_text(a.amount_per_unit), qs(a.start_date),
+                              a.end_date ? qs(*a.end_date) : QStringLiteral("—"), a.is_active ? "Yes" : "No",
+                              qs(a.notes)});
         item->setData(0, Qt::UserRole, qlonglong(a.student_charge_id));
+        rows.append(item);
     }
+    show_rows(table_, rows);
 }
 
 std::optional<std::int64_t> StudentChargesTab::selected_assignment() {
