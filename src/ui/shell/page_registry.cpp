@@ -8,6 +8,7 @@
 #include "ui/activity/logs_page.h"
 #include "ui/allocation/allocation_page.h"
 #include "ui/catalogue/meal_page.h"
+#include "ui/charges/charges_page.h"
 #include "ui/catalogue/rooms_navigation_page.h"
 #include "ui/dashboard/dashboard_ui.h"
 #include "ui/expenses/expenses_management_page.h"
@@ -54,7 +55,7 @@ const QMap<QString, PageFactory>& registry() {
         {"Allocations", page<AllocationPage>()},
         {"Bookings", placeholder(QStringLiteral("📚 Bookings"))},
         {"Payments", placeholder(QStringLiteral("💰 Payments"))},
-        {"Charges", placeholder(QStringLiteral("💼 Charges"))},
+        {"Charges", page<ChargesPage>()},
         {"Invoices", placeholder(QStringLiteral("📄 Invoices"))},
         {"Checkout", placeholder(QStringLiteral("📦 Checkout"))},
         {"Expenses", page<ExpensesManagementPage>()},
