@@ -5,8 +5,12 @@
 namespace bunkhold::payments {
 
 namespace {
-std::string text(const SQLite::Column& c) { return c.isNull() ? std::string() : c.getString(); }
-double number(const SQLite::Column& c) { return c.isNull() ? 0.0 : c.getDouble(); }
+std::string text(const SQLite::Column& c) {
+    return c.isNull() ? std::string() : c.getString();
+}
+double number(const SQLite::Column& c) {
+    return c.isNull() ? 0.0 : c.getDouble();
+}
 }  // namespace
 
 std::vector<InvoiceStudent> list_invoice_students(SQLite::Database& db, const std::string& search,
@@ -15,7 +19,8 @@ std::vector<InvoiceStudent> list_invoice_students(SQLite::Database& db, const st
     std::string sql =
         "SELECT student_id, full_name, roll_number, room_number, fee_status FROM ("
         "SELECT DISTINCT s.student_id, s.full_name, s.roll_number, r.room_number, "
-        "CASE WHEN EXISTS (SELECT 1 FROM monthly_fees m WHERE m.student_id = s.student_id AND m.status = 'unpaid') "
+        "CASE WHEN EXISTS (SELECT 1 FROM monthly_fees m WHERE m.student_id = s.student_id AND m.status = "
+        "'unpaid') "
         "OR EXISTS (SELECT 1 FROM daily_fees d WHERE d.student_id = s.student_id AND d.status = 'unpaid') "
         "THEN 'Unpaid' ELSE 'Paid' END AS fee_status "
         "FROM student s JOIN allocation a ON a.student_id = s.student_id AND a.allocation_status = 'Active' "
@@ -36,7 +41,8 @@ std::vector<InvoiceStudent> list_invoice_students(SQLite::Database& db, const st
     return out;
 }
 
-InvoiceList list_student_invoices(SQLite::Database& db, std::int64_t student_id, const InvoiceFilter& filter) {
+InvoiceList list_student_invoices(SQLite::Database& db, std::int64_t student_id,
+                                  const InvoiceFilter& filter) {
     const std::string search = util::to_lower(util::trim(filter.search));
     const std::string from = util::trim(filter.from);
     const std::string to = util::trim(filter.to);
@@ -47,9 +53,11 @@ InvoiceList list_student_invoices(SQLite::Database& db, std::int64_t student_id,
         "p.payment_method, p.total_amount, p.discount_percentage, p.amount_with_discount, p.status, "
         "EXISTS (SELECT 1 FROM payment_receipts pr WHERE pr.payment_id = p.payment_id "
         "AND pr.file_path IS NOT NULL AND pr.file_path <> ''), "
-        "SUM(CASE WHEN lower(p.status) = 'paid' THEN coalesce(p.amount_with_discount, 0) ELSE 0 END) OVER (), "
+        "SUM(CASE WHEN lower(p.status) = 'paid' THEN coalesce(p.amount_with_discount, 0) ELSE 0 END) OVER "
+        "(), "
         "SUM(CASE WHEN lower(p.status) = 'paid' THEN 0 ELSE coalesce(p.amount_with_discount, 0) END) OVER () "
-        "FROM payment p WHERE p.allocation_id IN (SELECT allocation_id FROM allocation WHERE student_id = :student)";
+        "FROM payment p WHERE p.allocation_id IN (SELECT allocation_id FROM allocation WHERE student_id = "
+        ":student)";
     if (!search.empty()) sql += " AND lower(p.invoice_number) LIKE :search";
     if (by_status) sql += " AND lower(p.status) = lower(:status)";
     // A text the database cannot read as a date makes date() null, so the bound keeps no row.

@@ -1,5 +1,7 @@
 #include "payments/rent_payments.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <set>
 
@@ -12,8 +14,12 @@ namespace bunkhold::payments {
 
 namespace {
 
-std::string text(const SQLite::Column& c) { return c.isNull() ? std::string() : c.getString(); }
-double number(const SQLite::Column& c) { return c.isNull() ? 0.0 : c.getDouble(); }
+std::string text(const SQLite::Column& c) {
+    return c.isNull() ? std::string() : c.getString();
+}
+double number(const SQLite::Column& c) {
+    return c.isNull() ? 0.0 : c.getDouble();
+}
 
 // A fee row counts as owed only with the status exactly "unpaid".
 const char* const OWES =
@@ -45,10 +51,12 @@ std::vector<OwingStudent> list_owing_students(SQLite::Database& db, const std::s
 
 std::optional<AllocationDetails> load_allocation_details(SQLite::Database& db, std::int64_t student_id) {
     std::string sql =
-        "SELECT a.allocation_id, a.student_id, a.payment_cycle, s.full_name, s.college, s.roll_number, s.phone, "
+        "SELECT a.allocation_id, a.student_id, a.payment_cycle, s.full_name, s.college, s.roll_number, "
+        "s.phone, "
         "s.email, r.room_number, b.bed_number, a.allocation_date, a.expected_checkout_date, a.rent_amount, "
         "m.price, a.advance_paid, a.security_deposit "
-        "FROM allocation a JOIN student s ON s.student_id = a.student_id JOIN room r ON r.room_id = a.room_id "
+        "FROM allocation a JOIN student s ON s.student_id = a.student_id JOIN room r ON r.room_id = "
+        "a.room_id "
         "JOIN bed b ON b.bed_id = a.bed_id LEFT JOIN meal m ON m.meal_id = a.meal_id "
         "WHERE a.student_id = ? AND a.allocation_status = 'Active' AND ";
     sql += OWES;
@@ -106,11 +114,12 @@ std::vector<PendingFee> list_pending_fees(SQLite::Database& db, std::int64_t stu
 }
 
 std::vector<PaymentListRow> list_allocation_payments(SQLite::Database& db, std::int64_t allocation_id) {
-    SQLite::Statement q(db,
-                        "SELECT p.payment_id, p.invoice_number, p.created_date, p.amount_with_discount, "
-                        "p.payment_method, p.status, EXISTS (SELECT 1 FROM payment_receipts pr "
-                        "WHERE pr.payment_id = p.payment_id AND pr.file_path IS NOT NULL AND pr.file_path <> '') "
-                        "FROM payment p WHERE p.allocation_id = ? ORDER BY p.created_date DESC, p.payment_id DESC");
+    SQLite::Statement q(
+        db,
+        "SELECT p.payment_id, p.invoice_number, p.created_date, p.amount_with_discount, "
+        "p.payment_method, p.status, EXISTS (SELECT 1 FROM payment_receipts pr "
+        "WHERE pr.payment_id = p.payment_id AND pr.file_path IS NOT NULL AND pr.file_path <> '') "
+        "FROM payment p WHERE p.allocation_id = ? ORDER BY p.created_date DESC, p.payment_id DESC");
     q.bind(1, allocation_id);
     std::vector<PaymentListRow> out;
     while (q.executeStep())
@@ -120,7 +129,9 @@ std::vector<PaymentListRow> list_allocation_payments(SQLite::Database& db, std::
     return out;
 }
 
-std::string generate_invoice_number(SQLite::Database& db) { return charges::_invoice_number(db); }
+std::string generate_invoice_number(SQLite::Database& db) {
+    return charges::_invoice_number(db);
+}
 
 std::vector<std::string> generate_bill_months() {
     const util::Date today = util::Date::today();
@@ -143,8 +154,10 @@ std::optional<double> parse_discount(const std::string& text) {
     return v;
 }
 
-std::vector<PaidFee> process_payment(SQLite::Database& db, const PaymentForm& form,
-                                     const std::vector<std::int64_t>& fee_ids) {
+namespace {
+
+std::vector<PaidFee> pay_rows(SQLite::Database& db, const PaymentForm& form,
+                              const std::vector<std::int64_t>& fee_ids) {
     const double pct = form.discount_percentage;
     if (!std::isfinite(pct) || pct < 0 || pct > 100) throw Error("Discount must be a number from 0 to 100.");
     if (fee_ids.empty()) throw Error("Please select at least one fee to pay");
@@ -156,14 +169,15 @@ std::vector<PaidFee> process_payment(SQLite::Database& db, const PaymentForm& fo
 
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement read(db, "SELECT amount, status FROM " + table + " WHERE fee_id = ?");
-    SQLite::Statement mark(db, "UPDATE " + table + " SET status = 'paid' WHERE fee_id = ? AND status = 'unpaid'");
+    SQLite::Statement mark(db,
+                           "UPDATE " + table + " SET status = 'paid' WHERE fee_id = ? AND status = 'unpaid'");
     SQLite::Statement insert(db,
                              "INSERT INTO payment (allocation_id, payment_type, payment_cycle, total_amount, "
                              "bill_month, payment_method, discount_percentage, amount_with_discount, status, "
                              "invoice_number, created_date, monthly_fee_id, daily_fee_id) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    SQLite::Statement settle(db, "UPDATE charge_bills SET status = 'paid', payment_id = ? WHERE " + bill_column +
-                                     " = ? AND status = 'unpaid'");
+    SQLite::Statement settle(db, "UPDATE charge_bills SET status = 'paid', payment_id = ? WHERE " +
+                                     bill_column + " = ? AND status = 'unpaid'");
 
     std::set<std::string> taken{form.invoice_number};
     std::vector<PaidFee> paid;
@@ -175,7 +189,8 @@ std::vector<PaidFee> process_payment(SQLite::Database& db, const PaymentForm& fo
         const double amount = number(read.getColumn(0));
         const bool unpaid = !read.getColumn(1).isNull() && read.getColumn(1).getString() == "unpaid";
         if (!unpaid)
-            throw FeeAlreadyPaid("One of the selected fees has been paid in the meantime. Nothing was recorded.");
+            throw FeeAlreadyPaid(
+                "One of the selected fees has been paid in the meantime. Nothing was recorded.");
 
         // The row's share of the discount on the selected total is the percentage of its own amount.
         const double share = form.total_amount > 0 ? amount * pct / 100.0 : 0.0;
@@ -184,7 +199,8 @@ std::vector<PaidFee> process_payment(SQLite::Database& db, const PaymentForm& fo
         mark.reset();
         mark.bind(1, fee_id);
         if (mark.exec() != 1)
-            throw FeeAlreadyPaid("One of the selected fees has been paid in the meantime. Nothing was recorded.");
+            throw FeeAlreadyPaid(
+                "One of the selected fees has been paid in the meantime. Nothing was recorded.");
 
         insert.reset();
         insert.clearBindings();
@@ -199,8 +215,10 @@ std::vector<PaidFee> process_payment(SQLite::Database& db, const PaymentForm& fo
         insert.bind(9, form.status);
         insert.bind(10, invoice);
         insert.bind(11, util::now_local());
-        if (monthly) insert.bind(12, fee_id);
-        else insert.bind(13, fee_id);
+        if (monthly)
+            insert.bind(12, fee_id);
+        else
+            insert.bind(13, fee_id);
         insert.exec();
         const std::int64_t payment_id = db.getLastInsertRowid();
 
@@ -215,6 +233,19 @@ std::vector<PaidFee> process_payment(SQLite::Database& db, const PaymentForm& fo
     }
     tx.commit();
     return paid;
+}
+
+}  // namespace
+
+std::vector<PaidFee> process_payment(SQLite::Database& db, const PaymentForm& form,
+                                     const std::vector<std::int64_t>& fee_ids) {
+    try {
+        return pay_rows(db, form, fee_ids);
+    } catch (const SQLite::Exception& e) {
+        if ((e.getErrorCode() & 0xff) == SQLITE_CONSTRAINT)
+            throw DuplicatePayment("Duplicate invoice number or payment already exists");
+        throw;
+    }
 }
 
 std::optional<LatestPayment> latest_payment(SQLite::Database& db, std::int64_t allocation_id) {

@@ -108,11 +108,17 @@ public:
     using Error::Error;
 };
 
+// An invoice number of the payment was already stored (the database refused the row).
+class DuplicatePayment : public Error {
+public:
+    using Error::Error;
+};
+
 // Pays the fee rows in one transaction: one `payment` row each (the first with the form's invoice number,
 // each further one with a new number), the fee row set to "paid" only while it is still "unpaid", and the
 // charge bill whose fee row it is marked "paid" with the new payment. Any row that is no longer unpaid
 // undoes everything and throws FeeAlreadyPaid; a discount outside 0 to 100 throws Error before anything is
-// written; an invoice number already stored throws the database's constraint error.
+// written; a row the database refuses as a duplicate throws DuplicatePayment.
 std::vector<PaidFee> process_payment(SQLite::Database& db, const PaymentForm& form,
                                      const std::vector<std::int64_t>& fee_ids);
 
