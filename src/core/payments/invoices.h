@@ -29,9 +29,10 @@ std::vector<InvoiceStudent> list_invoice_students(SQLite::Database& db, const st
                                                   const std::string& filter);
 
 struct InvoiceFilter {
-    std::string search;          // part of the invoice number, any case
+    std::string search = "";     // part of the invoice number, any case
     std::string status = "All";  // one of INVOICE_STATUSES, compared without regard to case
-    std::string from, to;        // dates the database reads; an empty text is no bound
+    std::string from = "";       // dates the database reads; an empty text is no bound
+    std::string to = "";
 };
 
 struct InvoiceRow {
