@@ -229,8 +229,7 @@ QWidget* InvoicesPage::build_invoices_panel() {
     invoices_table_ = make_list_table(panel, "invoicesTable");
     invoices_table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     invoices_table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    std::string symbol;
-    guarded_quiet([&] { symbol = session::get_currency(); });
+    const std::string symbol = session::get_currency();
     set_columns(invoices_table_, invoice_columns(symbol));
     set_rows_high(invoices_table_, 16);
     layout->addWidget(invoices_table_);
@@ -320,18 +319,16 @@ void InvoicesPage::_load_students() {
 }
 
 void InvoicesPage::_on_student_select() {
-    guarded(this, "Error", [this] {
-        const auto selected = students_table_->selectedItems();
-        if (selected.isEmpty()) return;
-        const int index = students_table_->indexOfTopLevelItem(selected.first());
-        if (index < 0 || index >= int(students_.size())) return;
-        const auto& st = students_[std::size_t(index)];
-        student_id_ = st.student_id;
-        student_name_ = st.full_name;
-        _load_invoices();
-        log("Select Student (Invoices)",
-            "Student '" + st.full_name + "' (ID " + std::to_string(st.student_id) + ")");
-    });
+    const auto selected = students_table_->selectedItems();
+    if (selected.isEmpty()) return;
+    const int index = students_table_->indexOfTopLevelItem(selected.first());
+    if (index < 0 || index >= int(students_.size())) return;
+    const auto& st = students_[std::size_t(index)];
+    student_id_ = st.student_id;
+    student_name_ = st.full_name;
+    _load_invoices();
+    log("Select Student (Invoices)",
+        "Student '" + st.full_name + "' (ID " + std::to_string(st.student_id) + ")");
 }
 
 // ---- invoices ----
@@ -393,76 +390,69 @@ QTreeWidgetItem* InvoicesPage::first_selected(int* index) const {
 }
 
 void InvoicesPage::_on_invoice_select() {
-    guarded(this, "Error", [this] {
-        for (int i = 0; i < invoices_table_->topLevelItemCount(); ++i)
-            invoices_table_->topLevelItem(i)->setText(0, BOX);
-        int index = 0;
-        QTreeWidgetItem* item = first_selected(&index);
-        if (!item) return;
-        item->setText(0, TICK);
-        const auto& r = invoices_[std::size_t(index)];
-        status_label_->setText(q("Invoice selected: " + r.invoice_number));
-        log("Select Invoice",
-            "Invoice " + r.invoice_number + " | Payment ID " + std::to_string(r.payment_id));
-    });
+    for (int i = 0; i < invoices_table_->topLevelItemCount(); ++i)
+        invoices_table_->topLevelItem(i)->setText(0, BOX);
+    int index = 0;
+    QTreeWidgetItem* item = first_selected(&index);
+    if (!item) return;
+    item->setText(0, TICK);
+    const auto& r = invoices_[std::size_t(index)];
+    status_label_->setText(q("Invoice selected: " + r.invoice_number));
+    log("Select Invoice", "Invoice " + r.invoice_number + " | Payment ID " + std::to_string(r.payment_id));
 }
 
 void InvoicesPage::_generate_invoice() {
-    guarded(this, "Error", [this] {
-        int index = 0;
-        if (!first_selected(&index)) {
-            platform::show_info(this, "No Selection", "Please select an invoice first.");
+    int index = 0;
+    if (!first_selected(&index)) {
+        platform::show_info(this, "No Selection", "Please select an invoice first.");
+        return;
+    }
+    const std::int64_t payment_id = invoices_[std::size_t(index)].payment_id;
+    try {
+        const auto payment = payments::find_receipt_payment(db(), payment_id);
+        if (!payment) {
+            platform::show_warning(this, "Error", "Payment record not found.");
             return;
         }
-        const std::int64_t payment_id = invoices_[std::size_t(index)].payment_id;
-        try {
-            const auto payment = payments::find_receipt_payment(db(), payment_id);
-            if (!payment) {
-                platform::show_warning(this, "Error", "Payment record not found.");
-                return;
-            }
-            const auto path = documents::generate_unified_receipt(payment_id);
-            if (!path) return;
-            payments::record_receipt(db(), payment_id, s(*path));
-            platform::show_info(this, "Success", "Invoice generated successfully!\nSaved to:\n" + *path);
-            status_label_->setText("Invoice generated");
-            _load_invoices();
-            log("Generate Invoice", "Invoice " + payment->invoice_number + " | File: " + s(*path));
-        } catch (const std::exception& e) {
-            platform::show_error(this, "Error", q(std::string("Failed to generate invoice:\n") + e.what()));
-            log("Generate Invoice Failed", e.what());
-        }
-    });
+        const auto path = documents::generate_unified_receipt(payment_id);
+        if (!path) return;
+        payments::record_receipt(db(), payment_id, s(*path));
+        platform::show_info(this, "Success", "Invoice generated successfully!\nSaved to:\n" + *path);
+        status_label_->setText("Invoice generated");
+        _load_invoices();
+        log("Generate Invoice", "Invoice " + payment->invoice_number + " | File: " + s(*path));
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", q(std::string("Failed to generate invoice:\n") + e.what()));
+        log("Generate Invoice Failed", e.what());
+    }
 }
 
 void InvoicesPage::_view_receipt() {
-    guarded(this, "Error", [this] {
-        int index = 0;
-        if (!first_selected(&index)) {
-            platform::show_info(this, "No Selection", "Please select an invoice first.");
+    int index = 0;
+    if (!first_selected(&index)) {
+        platform::show_info(this, "No Selection", "Please select an invoice first.");
+        return;
+    }
+    const std::string invoice = invoices_[std::size_t(index)].invoice_number;
+    QString path;
+    try {
+        path = q(payments::receipt_file(invoice).string());
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", q(std::string("Could not open receipt:\n") + e.what()));
+        return;
+    }
+    if (QFileInfo::exists(path)) {
+        if (!platform::open_with_default_program(path)) {
+            platform::show_error(this, "Error",
+                                 "Could not open receipt:\nThe desktop could not open " + path);
             return;
         }
-        const std::string invoice = invoices_[std::size_t(index)].invoice_number;
-        QString path;
-        try {
-            path = q(payments::receipt_file(invoice).string());
-        } catch (const std::exception& e) {
-            platform::show_error(this, "Error", q(std::string("Could not open receipt:\n") + e.what()));
-            return;
-        }
-        if (QFileInfo::exists(path)) {
-            if (!platform::open_with_default_program(path)) {
-                platform::show_error(this, "Error",
-                                     "Could not open receipt:\nThe desktop could not open " + path);
-                return;
-            }
-            log("View Receipt (Invoices)", "Invoice " + invoice);
-            return;
-        }
-        if (platform::ask_yes_no(this, "Receipt Not Found",
-                                 "No receipt file found for this invoice.\nGenerate one now?"))
-            _generate_invoice();
-    });
+        log("View Receipt (Invoices)", "Invoice " + invoice);
+        return;
+    }
+    if (platform::ask_yes_no(this, "Receipt Not Found",
+                             "No receipt file found for this invoice.\nGenerate one now?"))
+        _generate_invoice();
 }
 
 void InvoicesPage::_clear_invoice_filters() {

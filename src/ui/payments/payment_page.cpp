@@ -102,7 +102,7 @@ PaymentPage::PaymentPage(QWidget* parent, const QString& username) : QFrame(pare
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor("#F4F6F7"));
     setPalette(pal);
-    guarded(this, "Error", [this] { guarded(this, "Error", [this] { setup_database(); }); });
+    guarded(this, "Error", [this] { setup_database(); });
     build();
     load_students();
     const std::string user = username_.isEmpty() ? session::current_user() : s(username_);
@@ -256,7 +256,7 @@ QWidget* PaymentPage::build_right() {
     total_row->addWidget(selected_total_);
     pending_layout->addLayout(total_row);
     connect(pending_table_, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (!quiet_selection_) on_fee_select();
+        if (!quiet_selection_) guarded(this, "Error", [this] { on_fee_select(); });
     });
     layout->addWidget(pending_box);
 
@@ -315,6 +315,7 @@ QWidget* PaymentPage::build_right() {
 void PaymentPage::configure_pending_table(const std::string& cycle) {
     const QString amount = q("Amount (" + symbol() + ")");
     const bool monthly = cycle == "Monthly";
+    QSignalBlocker block(pending_table_);
     pending_table_->clear();
     pending_table_->setColumnCount(7);
     if (monthly)
@@ -477,24 +478,22 @@ std::vector<std::int64_t> PaymentPage::selected_fee_ids() const {
 }
 
 void PaymentPage::on_fee_select() {
-    guarded(this, "Error", [this] {
-        mark_selection();
-        double total = 0;
-        int count = 0;
-        for (int i = 0; i < pending_table_->topLevelItemCount() && i < int(pending_.size()); ++i) {
-            if (!pending_table_->topLevelItem(i)->isSelected()) continue;
-            total += util::round_cents(pending_[std::size_t(i)].amount);  // the amount as shown
-            ++count;
-        }
-        const std::string sym = symbol();
-        total_ = total;
-        selected_total_->setText(q(util::money_plain(sym, total)));
-        total_amount_->setText(q(util::real_text(total)));
-        update_final(false);
-        log("Select Fees",
-            "Selected " + std::to_string(count) + " fees | Total " + util::money_plain(sym, total));
-        invoice_number_->setText(q(payments::generate_invoice_number(db())));
-    });
+    mark_selection();
+    double total = 0;
+    int count = 0;
+    for (int i = 0; i < pending_table_->topLevelItemCount() && i < int(pending_.size()); ++i) {
+        if (!pending_table_->topLevelItem(i)->isSelected()) continue;
+        total += util::round_cents(pending_[std::size_t(i)].amount);  // the amount as shown
+        ++count;
+    }
+    const std::string sym = symbol();
+    total_ = total;
+    selected_total_->setText(q(util::money_plain(sym, total)));
+    total_amount_->setText(q(util::real_text(total)));
+    update_final(false);
+    log("Select Fees",
+        "Selected " + std::to_string(count) + " fees | Total " + util::money_plain(sym, total));
+    invoice_number_->setText(q(payments::generate_invoice_number(db())));
 }
 
 // ---- discount ----
@@ -517,71 +516,68 @@ void PaymentPage::update_final(bool log_it) {
 }
 
 void PaymentPage::calculate_discount() {
-    guarded(this, "Error", [this] { update_final(true); });
+    update_final(true);
 }
 
 // ---- payment ----
 
 void PaymentPage::process_payment() {
-    guarded(this, "Error", [this] {
-        const std::string invoice = s(invoice_number_->text());
-        log("Process Payment Attempt",
-            "Invoice " + invoice + " | Allocation ID " +
-                (allocation_id_ ? std::to_string(*allocation_id_) : std::string()));
-        if (!allocation_id_) {
-            platform::show_error(this, "Error", "Please select a student first");
-            return;
-        }
-        const auto fee_ids = selected_fee_ids();
-        if (fee_ids.empty()) {
-            platform::show_error(this, "Error", "Please select at least one fee to pay");
-            return;
-        }
-        if (invoice.empty()) {
-            platform::show_error(this, "Error", "Invoice number is required");
-            return;
-        }
-        const auto pct = payments::parse_discount(s(discount_->text()));
-        if (!pct) {
-            platform::show_warning(this, "Invalid Discount", "Discount must be a number from 0 to 100.");
-            return;
-        }
+    const std::string invoice = s(invoice_number_->text());
+    log("Process Payment Attempt", "Invoice " + invoice + " | Allocation ID " +
+                                       (allocation_id_ ? std::to_string(*allocation_id_) : std::string()));
+    if (!allocation_id_) {
+        platform::show_error(this, "Error", "Please select a student first");
+        return;
+    }
+    const auto fee_ids = selected_fee_ids();
+    if (fee_ids.empty()) {
+        platform::show_error(this, "Error", "Please select at least one fee to pay");
+        return;
+    }
+    if (invoice.empty()) {
+        platform::show_error(this, "Error", "Invoice number is required");
+        return;
+    }
+    const auto pct = payments::parse_discount(s(discount_->text()));
+    if (!pct) {
+        platform::show_warning(this, "Invalid Discount", "Discount must be a number from 0 to 100.");
+        return;
+    }
 
-        payments::PaymentForm form;
-        form.allocation_id = *allocation_id_;
-        form.payment_cycle = payment_cycle_;
-        form.payment_type = s(payment_type_->currentText());
-        form.payment_method = s(payment_method_->currentText());
-        form.bill_month = s(bill_month_->currentText());
-        form.status = s(payment_status_->currentText());
-        form.total_amount = total_;
-        form.discount_percentage = *pct;
-        form.invoice_number = invoice;
-        try {
-            payments::process_payment(db(), form, fee_ids);
-        } catch (const payments::FeeAlreadyPaid& e) {
-            log("Payment Failed", e.what());
-            platform::show_warning(this, "Payment Not Recorded",
-                                   q(std::string(e.what()) + "\nThe pending fees have been reloaded."));
-            load_pending_fees();
-            load_payment_receipts();
-            return;
-        } catch (const payments::DuplicatePayment& e) {
-            platform::show_error(this, "Error", q(e.what()));
-            return;
-        } catch (const std::exception& e) {
-            log("Payment Failed", e.what());
-            platform::show_error(this, "Error", q(std::string("Payment processing failed: ") + e.what()));
-            return;
-        }
-        log("Payment Successful", "Invoice " + invoice + " | Amount " + util::money_plain(symbol(), final_) +
-                                      " | Method " + form.payment_method + " | Cycle " + payment_cycle_);
-        platform::show_info(this, "Success", "Payment processed successfully!");
-        set_status("Payment completed");
+    payments::PaymentForm form;
+    form.allocation_id = *allocation_id_;
+    form.payment_cycle = payment_cycle_;
+    form.payment_type = s(payment_type_->currentText());
+    form.payment_method = s(payment_method_->currentText());
+    form.bill_month = s(bill_month_->currentText());
+    form.status = s(payment_status_->currentText());
+    form.total_amount = total_;
+    form.discount_percentage = *pct;
+    form.invoice_number = invoice;
+    try {
+        payments::process_payment(db(), form, fee_ids);
+    } catch (const payments::FeeAlreadyPaid& e) {
+        log("Payment Failed", e.what());
+        platform::show_warning(this, "Payment Not Recorded",
+                               q(std::string(e.what()) + "\nThe pending fees have been reloaded."));
         load_pending_fees();
         load_payment_receipts();
-        clear_payment_form();
-    });
+        return;
+    } catch (const payments::DuplicatePayment& e) {
+        platform::show_error(this, "Error", q(e.what()));
+        return;
+    } catch (const std::exception& e) {
+        log("Payment Failed", e.what());
+        platform::show_error(this, "Error", q(std::string("Payment processing failed: ") + e.what()));
+        return;
+    }
+    log("Payment Successful", "Invoice " + invoice + " | Amount " + util::money_plain(symbol(), final_) +
+                                  " | Method " + form.payment_method + " | Cycle " + payment_cycle_);
+    platform::show_info(this, "Success", "Payment processed successfully!");
+    set_status("Payment completed");
+    load_pending_fees();
+    load_payment_receipts();
+    clear_payment_form();
 }
 
 // ---- receipts ----
@@ -613,62 +609,57 @@ void PaymentPage::load_payment_receipts() {
 }
 
 void PaymentPage::generate_receipt() {
-    guarded(this, "Error", [this] {
-        if (!allocation_id_) {
-            platform::show_error(this, "Error", "Please select a student first");
-            return;
-        }
-        const char* const FAILED = "No payment found for receipt generation";
-        try {
-            const auto latest = payments::latest_payment(db(), *allocation_id_);
-            if (!latest) {
-                log("Generate Receipt Failed", FAILED);
-                platform::show_warning(this, "No Payment", "No payment found to generate receipt");
-                return;
-            }
-            const auto path = documents::generate_unified_receipt(latest->payment_id);
-            if (!path) throw Error("Payment record not found.");
-            payments::record_receipt(db(), latest->payment_id, s(*path));
-            log("Generate Payment Receipt", "Invoice " + latest->invoice_number + " | File generated");
-            platform::show_info(this, "Success", "Receipt generated successfully!\nSaved as: " + *path);
-        } catch (const std::exception& e) {
+    if (!allocation_id_) {
+        platform::show_error(this, "Error", "Please select a student first");
+        return;
+    }
+    const char* const FAILED = "No payment found for receipt generation";
+    try {
+        const auto latest = payments::latest_payment(db(), *allocation_id_);
+        if (!latest) {
             log("Generate Receipt Failed", FAILED);
-            platform::show_error(this, "Error", q(std::string("Failed to generate receipt: ") + e.what()));
+            platform::show_warning(this, "No Payment", "No payment found to generate receipt");
             return;
         }
-        set_status("Receipt generated");
-        load_payment_receipts();
-    });
+        const auto path = documents::generate_unified_receipt(latest->payment_id);
+        if (!path) throw Error("Payment record not found.");
+        payments::record_receipt(db(), latest->payment_id, s(*path));
+        log("Generate Payment Receipt", "Invoice " + latest->invoice_number + " | File generated");
+        platform::show_info(this, "Success", "Receipt generated successfully!\nSaved as: " + *path);
+    } catch (const std::exception& e) {
+        log("Generate Receipt Failed", FAILED);
+        platform::show_error(this, "Error", q(std::string("Failed to generate receipt: ") + e.what()));
+        return;
+    }
+    set_status("Receipt generated");
+    load_payment_receipts();
 }
 
 void PaymentPage::view_receipt() {
-    guarded(this, "Error", [this] {
-        const auto selected = receipts_table_->selectedItems();
-        if (selected.isEmpty()) return;
-        const QTreeWidgetItem* item = selected.first();
-        const std::string invoice = s(item->text(0));
-        if (item->text(5) != AVAILABLE) {
-            platform::show_info(this, "No Receipt", "No receipt has been generated for this payment.");
-            return;
-        }
-        std::string path;
-        try {
-            path = payments::receipt_file(invoice).string();
-        } catch (const std::exception& e) {
-            platform::show_error(this, "Error", q(std::string("Failed to open receipt: ") + e.what()));
-            return;
-        }
-        log("View Receipt", "Invoice " + invoice);
-        if (!QFileInfo::exists(q(path))) {
-            platform::show_warning(this, "Receipt Not Found",
-                                   "Receipt file not found. Please generate it again.");
-            log("Receipt Missing", "Invoice " + invoice + " file not found");
-            return;
-        }
-        if (!platform::open_with_default_program(q(path)))
-            platform::show_error(this, "Error",
-                                 "Failed to open receipt: the desktop could not open " + q(path));
-    });
+    const auto selected = receipts_table_->selectedItems();
+    if (selected.isEmpty()) return;
+    const QTreeWidgetItem* item = selected.first();
+    const std::string invoice = s(item->text(0));
+    if (item->text(5) != AVAILABLE) {
+        platform::show_info(this, "No Receipt", "No receipt has been generated for this payment.");
+        return;
+    }
+    std::string path;
+    try {
+        path = payments::receipt_file(invoice).string();
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", q(std::string("Failed to open receipt: ") + e.what()));
+        return;
+    }
+    log("View Receipt", "Invoice " + invoice);
+    if (!QFileInfo::exists(q(path))) {
+        platform::show_warning(this, "Receipt Not Found",
+                               "Receipt file not found. Please generate it again.");
+        log("Receipt Missing", "Invoice " + invoice + " file not found");
+        return;
+    }
+    if (!platform::open_with_default_program(q(path)))
+        platform::show_error(this, "Error", "Failed to open receipt: the desktop could not open " + q(path));
 }
 
 // ---- clearing ----
@@ -688,28 +679,26 @@ void PaymentPage::clear_payment_form() {
 }
 
 void PaymentPage::clear_form() {
-    guarded(this, "Error", [this] {
-        {
-            QSignalBlocker block(student_choice_);
-            student_choice_->setCurrentIndex(-1);
-        }
-        search_entry_->clear();
-        student_id_.reset();
-        allocation_id_.reset();
-        payment_cycle_.clear();
-        student_name_.clear();
-        clear_student_info();
-        clear_payment_form();
-        {
-            QSignalBlocker block(pending_table_);
-            pending_table_->clear();
-        }
-        pending_.clear();
-        receipts_table_->clear();
-        receipts_.clear();
-        set_status("Form cleared");
-        log("Clear Payment Form", "Payment form and selections cleared");
-    });
+    {
+        QSignalBlocker block(student_choice_);
+        student_choice_->setCurrentIndex(-1);
+    }
+    search_entry_->clear();
+    student_id_.reset();
+    allocation_id_.reset();
+    payment_cycle_.clear();
+    student_name_.clear();
+    clear_student_info();
+    clear_payment_form();
+    {
+        QSignalBlocker block(pending_table_);
+        pending_table_->clear();
+    }
+    pending_.clear();
+    receipts_table_->clear();
+    receipts_.clear();
+    set_status("Form cleared");
+    log("Clear Payment Form", "Payment form and selections cleared");
 }
 
 }  // namespace bunkhold::ui
