@@ -257,7 +257,7 @@ QWidget* InvoicesPage::build_invoices_panel() {
     layout->addLayout(totals);
 
     auto* buttons = new QHBoxLayout();
-    const std::pair<QString, QString> specs[] = {
+    const std::pair<QString, QString> labels[] = {
         {QStringLiteral("⬇  Generate Invoice"), "generateInvoiceButton"},
         {QStringLiteral("👁  View Receipt"), "viewReceiptButton"},
         {QStringLiteral("🔄  Refresh"), "refreshButton"},
@@ -265,8 +265,8 @@ QWidget* InvoicesPage::build_invoices_panel() {
     };
     QPushButton* made[4];
     for (int i = 0; i < 4; ++i) {
-        made[i] = new QPushButton(specs[i].first, panel);
-        made[i]->setObjectName(specs[i].second);
+        made[i] = new QPushButton(labels[i].first, panel);
+        made[i]->setObjectName(labels[i].second);
         buttons->addWidget(made[i]);
     }
     buttons->addStretch();
