@@ -13,6 +13,8 @@
 #include "ui/dashboard/dashboard_ui.h"
 #include "ui/expenses/expenses_management_page.h"
 #include "ui/help/help_page.h"
+#include "ui/payments/invoices_page.h"
+#include "ui/payments/payment_page.h"
 #include "ui/settings/settings_page.h"
 #include "ui/students/student_management_page.h"
 #include "ui/help/about_page.h"
@@ -54,9 +56,9 @@ const QMap<QString, PageFactory>& registry() {
         {"Meal Plans", page<MealPage>()},
         {"Allocations", page<AllocationPage>()},
         {"Bookings", placeholder(QStringLiteral("📚 Bookings"))},
-        {"Payments", placeholder(QStringLiteral("💰 Payments"))},
+        {"Payments", page<PaymentPage>()},
         {"Charges", page<ChargesPage>()},
-        {"Invoices", placeholder(QStringLiteral("📄 Invoices"))},
+        {"Invoices", page<InvoicesPage>()},
         {"Checkout", placeholder(QStringLiteral("📦 Checkout"))},
         {"Expenses", page<ExpensesManagementPage>()},
         {"Reports", placeholder(QStringLiteral("📊 Reports"))},
