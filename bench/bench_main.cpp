@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    bunkhold::bench::BenchHostel::instance().remove();
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

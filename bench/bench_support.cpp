@@ -31,6 +31,11 @@ void BenchHostel::restore() const {
     fs::copy_file(pristine_log_, util::log_db_path(), fs::copy_options::overwrite_existing);
 }
 
+void BenchHostel::remove() {
+    std::error_code ec;
+    if (!home_.empty()) fs::remove_all(home_, ec);
+}
+
 namespace {
 std::map<std::string, Target>& target_map() {
     static std::map<std::string, Target> m;

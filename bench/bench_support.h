@@ -17,6 +17,8 @@ public:
     // Puts the pristine databases back (call with the timer paused).
     void restore() const;
     const std::filesystem::path& home() const { return home_; }
+    // Deletes the temporary HOME and everything in it.
+    void remove();
 
 private:
     std::filesystem::path home_, pristine_main_, pristine_log_;

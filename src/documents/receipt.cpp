@@ -11,9 +11,9 @@
 
 #include "documents/qr_code.h"
 #include "payments/receipt_data.h"
+#include "payments/receipt_files.h"
 #include "session/currency.h"
 #include "session/state.h"
-#include "util/error.h"
 #include "util/money.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -92,12 +92,8 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
     const std::string user = session::current_user();
 
     // The file is named by the invoice number: only names the system makes may become a path.
-    if (d.invoice_number.empty() ||
-        d.invoice_number.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-") !=
-            std::string::npos)
-        throw Error("The invoice number '" + d.invoice_number + "' cannot name a receipt file.");
+    const QString path = q(payments::receipt_file(d.invoice_number).string());
     QDir().mkpath(q(util::receipts_dir().string()));
-    const QString path = q((util::receipts_dir() / (d.invoice_number + ".pdf")).string());
 
     const std::size_t n = d.items.size();
     const double width = 80 * MM;

@@ -255,6 +255,17 @@ const char* const CHARGE_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_fee_rows ON charge_bills(monthly_fee_id, daily_fee_id)",
 };
 
+// The payment pages list an allocation's payments newest first, a student's owed fee rows and each payment's
+// receipt row on large hostels; these keep each of those lists to index look-ups.
+const char* const PAYMENT_INDEXES[] = {
+    "CREATE INDEX IF NOT EXISTS idx_payment_allocation_created ON payment(allocation_id, created_date)",
+    "CREATE INDEX IF NOT EXISTS idx_payment_receipts_payment ON payment_receipts(payment_id)",
+    "CREATE INDEX IF NOT EXISTS idx_monthly_fees_student_status ON monthly_fees(student_id, status)",
+    "CREATE INDEX IF NOT EXISTS idx_daily_fees_student_status ON daily_fees(student_id, status)",
+    "CREATE INDEX IF NOT EXISTS idx_allocation_student ON allocation(student_id)",
+    "CREATE INDEX IF NOT EXISTS idx_charge_bills_daily_fee ON charge_bills(daily_fee_id)",
+};
+
 const char* const PENDING_UNITS_TABLE = R"(CREATE TABLE IF NOT EXISTS pending_charge_units (
         student_charge_id INTEGER NOT NULL,
         month TEXT NOT NULL,
@@ -335,6 +346,7 @@ void create_schema(SQLite::Database& db) {
     db.exec(PENDING_UNITS_TABLE);
     db.exec(QUICK_BOOKING_TABLE);
     for (const char* sql : HISTORY_STEPS) db.exec(sql);
+    for (const char* sql : PAYMENT_INDEXES) db.exec(sql);
     for (const auto& c : ADDED_COLUMNS) {
         if (!column_exists(db, c.table, c.column)) {
             db.exec("ALTER TABLE " + util::quote_identifier(c.table) + " ADD COLUMN " +

@@ -8,10 +8,13 @@
 #include "ui/activity/logs_page.h"
 #include "ui/allocation/allocations_navigation_page.h"
 #include "ui/catalogue/meal_page.h"
+#include "ui/charges/charges_page.h"
 #include "ui/catalogue/rooms_navigation_page.h"
 #include "ui/dashboard/dashboard_ui.h"
 #include "ui/expenses/expenses_management_page.h"
 #include "ui/help/help_page.h"
+#include "ui/payments/invoices_page.h"
+#include "ui/payments/payment_page.h"
 #include "ui/settings/settings_page.h"
 #include "ui/students/student_management_page.h"
 #include "ui/help/about_page.h"
@@ -53,9 +56,9 @@ const QMap<QString, PageFactory>& registry() {
         {"Meal Plans", page<MealPage>()},
         {"Allocations", page<AllocationsNavigationPage>()},
         {"Bookings", placeholder(QStringLiteral("📚 Bookings"))},
-        {"Payments", placeholder(QStringLiteral("💰 Payments"))},
-        {"Charges", placeholder(QStringLiteral("💼 Charges"))},
-        {"Invoices", placeholder(QStringLiteral("📄 Invoices"))},
+        {"Payments", page<PaymentPage>()},
+        {"Charges", page<ChargesPage>()},
+        {"Invoices", page<InvoicesPage>()},
         {"Checkout", placeholder(QStringLiteral("📦 Checkout"))},
         {"Expenses", page<ExpensesManagementPage>()},
         {"Reports", placeholder(QStringLiteral("📊 Reports"))},

@@ -1,0 +1,81 @@
+#include "ui/charges/charges_style.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include "ui/platform/fonts.h"
+#include "ui/widgets/catalogue_page.h"
+#include "util/money.h"
+
+namespace bunkhold::ui::charges_ui {
+
+void use_background(QWidget* w) {
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QColor(BG));
+    w->setPalette(pal);
+}
+
+QPushButton* flat_button(QWidget* parent, const QString& text, const QString& object_name,
+                         const QString& background) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(object_name);
+    style_button(b, background, background == BTN_WARN ? "black" : "white");
+    return b;
+}
+
+QLabel* bold_label(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(platform::font("Arial", 10, true));
+    return l;
+}
+
+QTreeWidget* make_table(QWidget* parent, const QString& object_name, const QStringList& headings,
+                        const std::vector<int>& widths, int rows) {
+    auto* t = new QTreeWidget(parent);
+    t->setObjectName(object_name);
+    t->setColumnCount(int(headings.size()));
+    t->setHeaderLabels(headings);
+    t->setRootIsDecorated(false);
+    t->setItemsExpandable(false);
+    t->setUniformRowHeights(true);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->header()->setStretchLastSection(false);
+    t->header()->setDefaultAlignment(Qt::AlignCenter);
+    for (int c = 0; c < int(widths.size()) && c < t->columnCount(); ++c)
+        t->setColumnWidth(c, widths[size_t(c)]);
+    const int row_height = t->fontMetrics().height() + 6;
+    t->setMinimumHeight(row_height * rows + t->header()->sizeHint().height() + 4);
+    return t;
+}
+
+QTreeWidgetItem* new_row(const QStringList& cells) {
+    auto* item = new QTreeWidgetItem(cells);
+    for (int c = 0; c < cells.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
+    return item;
+}
+
+void show_rows(QTreeWidget* table, const QList<QTreeWidgetItem*>& rows) {
+    table->clear();
+    table->addTopLevelItems(rows);
+}
+
+void centre_on_screen(QDialog* dialog) {
+    QScreen* s = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect g = s->geometry();
+    dialog->move(g.x() + g.width() / 2 - dialog->width() / 2, g.y() + g.height() / 2 - dialog->height() / 2);
+}
+
+QString amount_text(double amount) {
+    return qs(util::plain(amount));
+}
+
+}  // namespace bunkhold::ui::charges_ui

@@ -1,0 +1,146 @@
+#include "ui/charges/student_charges_tab.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "charges/charge_assignments.h"
+#include "charges/charge_engine.h"
+#include "ui/charges/assign_charge_dialog.h"
+#include "ui/charges/charges_page.h"
+#include "ui/charges/charges_style.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/fonts.h"
+#include "ui/widgets/guard.h"
+
+namespace bunkhold::ui {
+
+using namespace charges_ui;
+
+StudentChargesTab::StudentChargesTab(QWidget* parent, ChargesPage* page) : QWidget(parent), page_(page) {
+    setObjectName("studentChargesTab");
+    use_background(this);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout();
+    bar->addWidget(bold_label(this, "Allocation:"));
+    allocation_ = new QComboBox(this);
+    allocation_->setObjectName("allocationChoice");
+    allocation_->setFixedWidth(platform::char_width(allocation_, 60));
+    bar->addWidget(allocation_);
+    struct Button {
+        const char* text;
+        const char* name;
+        const QString& colour;
+        void (StudentChargesTab::*action)();
+    };
+    const Button buttons[] = {
+        {"⟳ Reload", "reloadAllocationsButton", BTN_NEUTRAL, &StudentChargesTab::reload},
+        {"➕ Add Charge", "addChargeButton", BTN_OK, &StudentChargesTab::add_charge},
+        {"✏ Edit", "editChargeButton", BTN_WARN, &StudentChargesTab::edit_charge},
+        {"⏯ Toggle Active", "toggleChargeButton", BTN_TOGGLE, &StudentChargesTab::toggle_active},
+    };
+    for (const Button& b : buttons) {
+        auto* button = flat_button(this, QString::fromUtf8(b.text), b.name, b.colour);
+        connect(button, &QPushButton::clicked, this,
+                [this, action = b.action] { guarded(this, TITLE, [&] { (this->*action)(); }); });
+        bar->addWidget(button);
+    }
+    bar->addStretch();
+    layout->addLayout(bar);
+    table_ = make_table(this, "chargesTable",
+                        {"ID", "Charge", "Billing", "Amount/Unit", "Start", "End", "Active", "Notes"},
+                        {50, 160, 80, 110, 100, 100, 70, 220}, 18);
+    layout->addWidget(table_, 1);
+    connect(allocation_, &QComboBox::currentIndexChanged, this,
+            [this] { guarded(this, TITLE, [this] { refresh_charges(); }); });
+    guarded(this, TITLE, [this] { reload(); });
+}
+
+void StudentChargesTab::reload() {
+    {
+        const QSignalBlocker quiet(allocation_);
+        allocation_->clear();
+        for (const charges::ActiveAllocation& a : charges::list_active_allocations())
+            allocation_->addItem(qs(a.full_name + " — Room " + a.room_number + "/" + a.bed_number + " [" +
+                                    a.payment_cycle + "]"),
+                                 qlonglong(a.allocation_id));
+        allocation_->setCurrentIndex(allocation_->count() ? 0 : -1);
+    }
+    refresh_charges();
+}
+
+std::optional<std::int64_t> StudentChargesTab::chosen_allocation() const {
+    if (allocation_->currentIndex() < 0) return std::nullopt;
+    return allocation_->currentData().toLongLong();
+}
+
+void StudentChargesTab::refresh_charges() {
+    table_->clear();
+    auto allocation = chosen_allocation();
+    if (!allocation) return;
+    QList<QTreeWidgetItem*> rows;
+    for (const charges::Assignment& a : charges::list_assignments(*allocation)) {
+        auto* item = new_row({QString::number(a.student_charge_id), qs(a.charge_name), qs(a.billing_type),
+                              amount_text(a.amount_per_unit), qs(a.start_date),
+                              a.end_date ? qs(*a.end_date) : QStringLiteral("—"), a.is_active ? "Yes" : "No",
+                              qs(a.notes)});
+        item->setData(0, Qt::UserRole, qlonglong(a.student_charge_id));
+        rows.append(item);
+    }
+    show_rows(table_, rows);
+}
+
+std::optional<std::int64_t> StudentChargesTab::selected_assignment() {
+    auto* item = table_->currentItem();
+    if (!item || !item->isSelected()) {
+        platform::show_warning(this, TITLE, "Select a row first.");
+        return std::nullopt;
+    }
+    return item->data(0, Qt::UserRole).toLongLong();
+}
+
+void StudentChargesTab::add_charge() {
+    auto allocation = chosen_allocation();
+    if (!allocation) {
+        platform::show_warning(this, TITLE, "Pick an allocation.");
+        return;
+    }
+    new AssignChargeDialog(this, *allocation, [this] { refresh_charges(); });
+}
+
+void StudentChargesTab::edit_charge() {
+    auto id = selected_assignment();
+    if (!id) return;
+    new AssignChargeDialog(
+        this, chosen_allocation().value_or(0), [this] { refresh_charges(); }, *id);
+}
+
+void StudentChargesTab::toggle_active() {
+    auto id = selected_assignment();
+    if (!id) return;
+    auto assignment = charges::find_assignment(*id);
+    if (!assignment) return;
+    if (assignment->is_active) {
+        const charges::MonthYear now = charges::_current_month_year();
+        const QString text = QString(
+                                 "Deactivate this charge from next month onwards.\n\n"
+                                 "Keep the current month (%1 %2) bill?\n\n"
+                                 "Yes   → keep current month, stop future months\n"
+                                 "No    → also remove current month's unpaid bill\n"
+                                 "Cancel → do nothing")
+                                 .arg(qs(now.month))
+                                 .arg(now.year);
+        const platform::Answer answer = platform::ask_yes_no_cancel(this, "Deactivate Charge", text);
+        if (answer == platform::Answer::Cancel) return;
+        charges::deactivate_assignment(*id, answer == platform::Answer::No);
+    } else {
+        charges::reactivate_assignment(*id);
+    }
+    refresh_charges();
+}
+
+}  // namespace bunkhold::ui

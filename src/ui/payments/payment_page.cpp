@@ -1,0 +1,704 @@
+#include "ui/payments/payment_page.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "activity/log_store.h"
+#include "documents/receipt.h"
+#include "payments/receipt_files.h"
+#include "session/currency.h"
+#include "session/state.h"
+#include "store/db.h"
+#include "ui/payments/payment_tables.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/fonts.h"
+#include "ui/widgets/catalogue_page.h"
+#include "ui/widgets/guard.h"
+#include "util/error.h"
+#include "util/money.h"
+#include "util/real_text.h"
+#include "util/text.h"
+
+namespace bunkhold::ui {
+
+namespace {
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string s(const QString& q) {
+    return q.toStdString();
+}
+
+std::string symbol() {
+    return session::get_currency();
+}
+
+const char* const NO_VALUE = "-";
+const char* const AVAILABLE = "Available";
+const char* const NOT_GENERATED = "Not Generated";
+const char* const BOX = "□";
+const char* const TICK = "✓";
+
+// The thirteen detail values, by label, with the object names of their value labels.
+const std::pair<const char*, const char*> DETAIL_FIELDS[] = {
+    {"Full Name:", "fullNameValue"},
+    {"College:", "collegeValue"},
+    {"Roll Number:", "rollNumberValue"},
+    {"Phone:", "phoneValue"},
+    {"Email:", "emailValue"},
+    {"Room:", "roomValue"},
+    {"Bed:", "bedValue"},
+    {"Allocation Date:", "allocationDateValue"},
+    {"Expected Checkout:", "expectedCheckoutValue"},
+    {"Rent Amount:", "rentAmountValue"},
+    {"Meal Price", "mealPriceValue"},
+    {"Advance Paid:", "advancePaidValue"},
+    {"Security Deposit:", "securityDepositValue"},
+};
+
+const std::vector<double> MONTHLY_WEIGHTS = {0.08, 0.14, 0.15, 0.10, 0.15, 0.18, 0.16};
+const std::vector<double> DAILY_WEIGHTS = {0.08, 0.14, 0.18, 0.18, 0.15, 0.18, 0.16};
+const std::vector<double> RECEIPT_WEIGHTS = {0.22, 0.16, 0.14, 0.16, 0.14, 0.18};
+
+QComboBox* read_only_choice(QWidget* parent, const QString& name, const std::vector<std::string>& items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(false);
+    for (const auto& i : items) c->addItem(q(i));
+    return c;
+}
+
+QLineEdit* field(QWidget* parent, const QString& name, bool read_only) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(read_only);
+    return e;
+}
+
+QString value_or_dash(const std::string& v) {
+    return v.empty() ? QString(NO_VALUE) : q(v);
+}
+
+}  // namespace
+
+PaymentPage::PaymentPage(QWidget* parent, const QString& username) : QFrame(parent), username_(username) {
+    setObjectName("paymentPage");
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor("#F4F6F7"));
+    setPalette(pal);
+    guarded(this, "Error", [this] { setup_database(); });
+    build();
+    load_students();
+    const std::string user = username_.isEmpty() ? session::current_user() : s(username_);
+    activity::log_action(user, "Open Payment Page", "Payment management page opened");
+}
+
+PaymentPage::~PaymentPage() = default;
+
+void PaymentPage::setup_database() {
+    db_ = std::make_unique<SQLite::Database>(store::connect_direct());
+    payments::ensure_payment_columns(*db_);
+}
+
+SQLite::Database& PaymentPage::db() {
+    if (!db_) throw Error("The database is not open.");
+    return *db_;
+}
+
+void PaymentPage::log(const std::string& action, const std::string& details) const {
+    activity::log_action(session::current_user(), action, details);
+}
+
+void PaymentPage::set_status(const QString& text) {
+    status_label_->setText(text);
+}
+
+// ---- layout ----
+
+void PaymentPage::build() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 10, 10, 10);
+
+    auto* header = new QHBoxLayout();
+    auto* title = new QLabel("Payment Management", this);
+    title->setObjectName("titleLabel");
+    title->setFont(platform::font("Arial", 18, true));
+    title->setStyleSheet("color: #2C3E50;");
+    header->addWidget(title);
+    header->addStretch();
+    status_label_ = new QLabel("Ready", this);
+    status_label_->setObjectName("statusLabel");
+    status_label_->setStyleSheet("color: #27AE60;");
+    header->addWidget(status_label_);
+    outer->addLayout(header);
+
+    auto* columns = new QHBoxLayout();
+    columns->addWidget(build_left(), 2);
+    columns->addWidget(build_right(), 3);
+    outer->addLayout(columns, 1);
+}
+
+QWidget* PaymentPage::build_left() {
+    auto* panel = new QGroupBox("Student Information", this);
+    panel->setObjectName("studentInformationPanel");
+    auto* layout = new QVBoxLayout(panel);
+
+    auto* search_row = new QHBoxLayout();
+    search_row->addWidget(new QLabel("Search Student:", panel));
+    search_entry_ = field(panel, "searchStudentEntry", false);
+    search_row->addWidget(search_entry_, 1);
+    auto* refresh = new QPushButton("Refresh", panel);
+    refresh->setObjectName("refreshStudentsButton");
+    search_row->addWidget(refresh);
+    layout->addLayout(search_row);
+    connect(search_entry_, &QLineEdit::textEdited, this,
+            [this] { guarded(this, "Error", [this] { search_students(); }); });
+    connect(refresh, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { load_students(); }); });
+
+    auto* pick_row = new QHBoxLayout();
+    pick_row->addWidget(new QLabel("Select Student:", panel));
+    student_choice_ = read_only_choice(panel, "studentChoice", {});
+    pick_row->addWidget(student_choice_, 1);
+    layout->addLayout(pick_row);
+    connect(student_choice_, &QComboBox::currentIndexChanged, this,
+            [this] { guarded(this, "Error", [this] { on_student_select(); }); });
+
+    auto* details_box = new QGroupBox("Student && Allocation Details", panel);
+    details_box->setObjectName("detailsPanel");
+    auto* box_layout = new QVBoxLayout(details_box);
+    auto* scroll = new QScrollArea(details_box);
+    scroll->setObjectName("detailsScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* inner = new QWidget(scroll);
+    auto* grid = new QGridLayout(inner);
+    int row = 0;
+    for (const auto& [label, name] : DETAIL_FIELDS) {
+        auto* l = new QLabel(label, inner);
+        l->setFont(platform::font("Arial", 10, true));
+        auto* v = new QLabel(NO_VALUE, inner);
+        v->setObjectName(name);
+        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(v, row, 1);
+        details_.insert(label, v);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);
+    scroll->setWidget(inner);
+    box_layout->addWidget(scroll);
+    layout->addWidget(details_box, 1);
+
+    auto* buttons = new QGridLayout();
+    auto* process = new QPushButton("Process Payment", panel);
+    process->setObjectName("processPaymentButton");
+    style_button(process, "#2E86C1", "white");
+    auto* generate = new QPushButton("Generate Receipt", panel);
+    generate->setObjectName("generateReceiptButton");
+    auto* preview = new QPushButton("Preview Receipt", panel);
+    preview->setObjectName("previewReceiptButton");
+    auto* clear = new QPushButton("Clear Form", panel);
+    clear->setObjectName("clearFormButton");
+    buttons->addWidget(process, 0, 0);
+    buttons->addWidget(generate, 0, 1);
+    buttons->addWidget(preview, 1, 0);
+    buttons->addWidget(clear, 1, 1);
+    layout->addLayout(buttons);
+    connect(process, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { process_payment(); }); });
+    connect(generate, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { generate_receipt(); }); });
+    connect(preview, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { view_receipt(); }); });
+    connect(clear, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { clear_form(); }); });
+    return panel;
+}
+
+QWidget* PaymentPage::build_right() {
+    auto* right = new QWidget(this);
+    auto* layout = new QVBoxLayout(right);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* pending_box = new QGroupBox("Pending Fees", right);
+    pending_box->setObjectName("pendingFeesPanel");
+    auto* pending_layout = new QVBoxLayout(pending_box);
+    pending_table_ = make_list_table(pending_box, "pendingFeesTable");
+    pending_table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    pending_columns_ = new WeightedColumns(pending_table_);
+    configure_pending_table("Monthly");
+    set_rows_high(pending_table_, 6);
+    pending_layout->addWidget(pending_table_);
+    auto* total_row = new QHBoxLayout();
+    total_row->addStretch();
+    total_row->addWidget(new QLabel("Selected Total:", pending_box));
+    selected_total_ = new QLabel(q(util::money_plain(symbol(), 0)), pending_box);
+    selected_total_->setObjectName("selectedTotalLabel");
+    selected_total_->setFont(platform::font("Arial", 10, true));
+    selected_total_->setStyleSheet("color: #E74C3C;");
+    total_row->addWidget(selected_total_);
+    pending_layout->addLayout(total_row);
+    connect(pending_table_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!quiet_selection_) guarded(this, "Error", [this] { on_fee_select(); });
+    });
+    layout->addWidget(pending_box);
+
+    auto* entry_box = new QGroupBox("Payment Entry", right);
+    entry_box->setObjectName("paymentEntryPanel");
+    auto* grid = new QGridLayout(entry_box);
+    payment_type_ = read_only_choice(entry_box, "paymentTypeChoice", payments::PAYMENT_TYPES);
+    payment_method_ = read_only_choice(entry_box, "paymentMethodChoice", payments::PAYMENT_METHODS);
+    bill_month_ = read_only_choice(entry_box, "billMonthChoice", {});
+    payment_status_ = read_only_choice(entry_box, "paymentStatusChoice", payments::PAYMENT_STATUSES);
+    total_amount_ = field(entry_box, "totalAmountEntry", true);
+    discount_ = field(entry_box, "discountEntry", false);
+    final_amount_ = field(entry_box, "finalAmountEntry", true);
+    final_amount_->setFont(platform::font("Arial", 10, true));
+    final_amount_->setStyleSheet("color: #E74C3C;");
+    invoice_number_ = field(entry_box, "invoiceNumberEntry", true);
+    invoice_number_->setStyleSheet("color: #2E86C1;");
+    const std::pair<const char*, QWidget*> pairs[] = {
+        {"Payment Type:", payment_type_}, {"Payment Method:", payment_method_}, {"Bill Month:", bill_month_},
+        {"Status:", payment_status_},     {"Total Amount:", total_amount_},     {"Discount (%):", discount_},
+        {"Final Amount:", final_amount_}, {"Invoice Number:", invoice_number_},
+    };
+    for (int i = 0; i < 8; ++i) {
+        grid->addWidget(new QLabel(pairs[i].first, entry_box), i / 2, (i % 2) * 2);
+        grid->addWidget(pairs[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    total_amount_->setText("0.0");
+    discount_->setText("0.0");
+    final_amount_->setText("0.0");
+    guarded(this, "Error", [this] {
+        for (const auto& m : payments::generate_bill_months()) bill_month_->addItem(q(m));
+        bill_month_->setCurrentIndex(0);
+    });
+    connect(discount_, &QLineEdit::textEdited, this,
+            [this] { guarded(this, "Error", [this] { calculate_discount(); }); });
+    layout->addWidget(entry_box);
+
+    auto* receipts_box = new QGroupBox("Payment Receipts", right);
+    receipts_box->setObjectName("paymentReceiptsPanel");
+    auto* receipts_layout = new QVBoxLayout(receipts_box);
+    receipts_table_ = make_list_table(receipts_box, "receiptsTable");
+    receipts_table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    receipts_table_->setHeaderLabels({"Invoice No", "Date", "Amount", "Method", "Status", "Receipt"});
+    (new WeightedColumns(receipts_table_))->set_weights(RECEIPT_WEIGHTS);
+    set_rows_high(receipts_table_, 6);
+    receipts_layout->addWidget(receipts_table_);
+    connect(receipts_table_, &QTreeWidget::itemDoubleClicked, this,
+            [this] { guarded(this, "Error", [this] { view_receipt(); }); });
+    layout->addWidget(receipts_box);
+    layout->addStretch();
+    return right;
+}
+
+void PaymentPage::configure_pending_table(const std::string& cycle) {
+    const QString amount = q("Amount (" + symbol() + ")");
+    const bool monthly = cycle == "Monthly";
+    QSignalBlocker block(pending_table_);
+    pending_table_->clear();
+    pending_table_->setColumnCount(7);
+    if (monthly)
+        pending_table_->setHeaderLabels({"Select", "Type", "Month", "Year", amount, "Due Date", "Status"});
+    else
+        pending_table_->setHeaderLabels(
+            {"Select", "Type", "Start Date", "End Date", amount, "Due Date", "Status"});
+    pending_columns_->set_weights(monthly ? MONTHLY_WEIGHTS : DAILY_WEIGHTS);
+}
+
+// ---- students ----
+
+void PaymentPage::fill_students(const std::vector<payments::OwingStudent>& students) {
+    students_ = students;
+    QSignalBlocker block(student_choice_);
+    student_choice_->clear();
+    for (const auto& st : students_)
+        student_choice_->addItem(
+            q(st.full_name + " (ID: " + std::to_string(st.student_id) + ", Roll: " + st.roll_number + ")"));
+}
+
+void PaymentPage::load_students() {
+    try {
+        fill_students(payments::list_owing_students(db()));
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", q(std::string("Failed to load students: ") + e.what()));
+        log("Load Students Failed", e.what());
+        return;
+    }
+    if (students_.empty()) return;
+    {
+        QSignalBlocker block(student_choice_);
+        student_choice_->setCurrentIndex(0);
+    }
+    on_student_select();
+    log("Load Active Students",
+        "Loaded " + std::to_string(students_.size()) + " active students for payment");
+}
+
+void PaymentPage::search_students() {
+    const std::string text = util::to_lower(s(search_entry_->text()));
+    if (text.empty()) {
+        load_students();
+        return;
+    }
+    log("Search Student", "Search keyword: '" + text + "'");
+    try {
+        fill_students(payments::list_owing_students(db(), text));
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", q(std::string("Search failed: ") + e.what()));
+        return;
+    }
+    if (students_.empty()) {
+        clear_student_info();
+        return;
+    }
+    {
+        QSignalBlocker block(student_choice_);
+        student_choice_->setCurrentIndex(0);
+    }
+    on_student_select();
+}
+
+void PaymentPage::on_student_select() {
+    const int index = student_choice_->currentIndex();
+    if (index < 0 || index >= int(students_.size())) return;
+    std::optional<payments::AllocationDetails> d;
+    try {
+        d = payments::load_allocation_details(db(), students_[std::size_t(index)].student_id);
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", q(std::string("Failed to load student details: ") + e.what()));
+        return;
+    }
+    if (!d) return;
+    const std::string sym = symbol();
+    details_["Full Name:"]->setText(value_or_dash(d->full_name));
+    details_["College:"]->setText(value_or_dash(d->college));
+    details_["Roll Number:"]->setText(value_or_dash(d->roll_number));
+    details_["Phone:"]->setText(value_or_dash(d->phone));
+    details_["Email:"]->setText(value_or_dash(d->email));
+    details_["Room:"]->setText(q("Room " + d->room_number));
+    details_["Bed:"]->setText(q("Bed " + d->bed_number));
+    details_["Allocation Date:"]->setText(value_or_dash(d->allocation_date));
+    details_["Expected Checkout:"]->setText(value_or_dash(d->expected_checkout));
+    details_["Rent Amount:"]->setText(q(util::money_plain(sym, d->rent_amount)));
+    details_["Meal Price"]->setText(q(util::money_plain(sym, d->meal_price)));
+    details_["Advance Paid:"]->setText(q(util::money_plain(sym, d->advance_paid)));
+    details_["Security Deposit:"]->setText(q(util::money_plain(sym, d->security_deposit)));
+
+    allocation_id_ = d->allocation_id;
+    student_id_ = d->student_id;
+    payment_cycle_ = d->payment_cycle;
+    student_name_ = d->full_name;
+    configure_pending_table(payment_cycle_);
+    load_pending_fees();
+    load_payment_receipts();
+    log("Select Student For Payment", "Student '" + d->full_name + "' | Allocation ID " +
+                                          std::to_string(d->allocation_id) + " | Room " + d->room_number +
+                                          " Bed " + d->bed_number + " | Cycle " + d->payment_cycle);
+}
+
+void PaymentPage::clear_student_info() {
+    for (auto* v : details_) v->setText(NO_VALUE);
+}
+
+// ---- pending fees ----
+
+void PaymentPage::load_pending_fees() {
+    if (!student_id_) return;
+    const bool monthly = payment_cycle_ == "Monthly";
+    {
+        QSignalBlocker block(pending_table_);
+        pending_table_->clear();
+    }
+    pending_.clear();
+    try {
+        pending_ = payments::list_pending_fees(db(), *student_id_, monthly);
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", q(std::string("Failed to load pending fees: ") + e.what()));
+        return;
+    }
+    const std::string sym = symbol();
+    QList<QTreeWidgetItem*> items;
+    for (const auto& f : pending_) {
+        QStringList cells{BOX, q(f.type)};
+        if (monthly)
+            cells << q(f.month) << QString::number(f.year);
+        else
+            cells << q(f.start_date) << q(f.end_date);
+        cells << q(util::money_plain(sym, f.amount)) << q(f.due_date) << q(f.status);
+        auto* item = new QTreeWidgetItem(cells);
+        for (int c = 0; c < cells.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
+        items << item;
+    }
+    {
+        QSignalBlocker block(pending_table_);
+        pending_table_->addTopLevelItems(items);
+    }
+    selected_total_->setText(q(util::money_plain(sym, 0)));
+    total_ = 0;
+    final_ = 0;
+    total_amount_->setText("0.0");
+    final_amount_->setText("0.0");
+    log("View Pending Fees", "Student ID " + std::to_string(*student_id_) + " | Cycle " + payment_cycle_ +
+                                 " | Pending fees: " + std::to_string(pending_.size()));
+}
+
+void PaymentPage::mark_selection() {
+    for (int i = 0; i < pending_table_->topLevelItemCount(); ++i) {
+        auto* item = pending_table_->topLevelItem(i);
+        item->setText(0, item->isSelected() ? TICK : BOX);
+    }
+}
+
+std::vector<std::int64_t> PaymentPage::selected_fee_ids() const {
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < pending_table_->topLevelItemCount() && i < int(pending_.size()); ++i)
+        if (pending_table_->topLevelItem(i)->isSelected()) ids.push_back(pending_[std::size_t(i)].fee_id);
+    return ids;
+}
+
+void PaymentPage::on_fee_select() {
+    mark_selection();
+    double total = 0;
+    int count = 0;
+    for (int i = 0; i < pending_table_->topLevelItemCount() && i < int(pending_.size()); ++i) {
+        if (!pending_table_->topLevelItem(i)->isSelected()) continue;
+        total += util::round_cents(pending_[std::size_t(i)].amount);  // the amount as shown
+        ++count;
+    }
+    const std::string sym = symbol();
+    total_ = total;
+    selected_total_->setText(q(util::money_plain(sym, total)));
+    total_amount_->setText(q(util::real_text(total)));
+    update_final(false);
+    log("Select Fees",
+        "Selected " + std::to_string(count) + " fees | Total " + util::money_plain(sym, total));
+    invoice_number_->setText(q(payments::generate_invoice_number(db())));
+}
+
+// ---- discount ----
+
+void PaymentPage::update_final(bool log_it) {
+    const std::string typed = s(discount_->text());
+    const auto pct = payments::parse_discount(typed);
+    if (!pct) {
+        final_ = 0;
+        final_amount_->setText("0.0");
+        return;
+    }
+    final_ = total_ - total_ * *pct / 100.0;
+    final_amount_->setText(q(util::real_text(final_)));
+    if (log_it) {
+        const std::string sym = symbol();
+        log("Apply Discount", "Total " + util::money_plain(sym, total_) + " | Discount " + typed +
+                                  "% | Final " + util::money_plain(sym, final_));
+    }
+}
+
+void PaymentPage::calculate_discount() {
+    update_final(true);
+}
+
+// ---- payment ----
+
+void PaymentPage::process_payment() {
+    const std::string invoice = s(invoice_number_->text());
+    log("Process Payment Attempt", "Invoice " + invoice + " | Allocation ID " +
+                                       (allocation_id_ ? std::to_string(*allocation_id_) : std::string()));
+    if (!allocation_id_) {
+        platform::show_error(this, "Error", "Please select a student first");
+        return;
+    }
+    const auto fee_ids = selected_fee_ids();
+    if (fee_ids.empty()) {
+        platform::show_error(this, "Error", "Please select at least one fee to pay");
+        return;
+    }
+    if (invoice.empty()) {
+        platform::show_error(this, "Error", "Invoice number is required");
+        return;
+    }
+    const auto pct = payments::parse_discount(s(discount_->text()));
+    if (!pct) {
+        platform::show_warning(this, "Invalid Discount", "Discount must be a number from 0 to 100.");
+        return;
+    }
+
+    payments::PaymentForm form;
+    form.allocation_id = *allocation_id_;
+    form.payment_cycle = payment_cycle_;
+    form.payment_type = s(payment_type_->currentText());
+    form.payment_method = s(payment_method_->currentText());
+    form.bill_month = s(bill_month_->currentText());
+    form.status = s(payment_status_->currentText());
+    form.total_amount = total_;
+    form.discount_percentage = *pct;
+    form.invoice_number = invoice;
+    try {
+        payments::process_payment(db(), form, fee_ids);
+    } catch (const payments::FeeAlreadyPaid& e) {
+        log("Payment Failed", e.what());
+        platform::show_warning(this, "Payment Not Recorded",
+                               q(std::string(e.what()) + "\nThe pending fees have been reloaded."));
+        load_pending_fees();
+        load_payment_receipts();
+        return;
+    } catch (const payments::DuplicatePayment& e) {
+        platform::show_error(this, "Error", q(e.what()));
+        return;
+    } catch (const std::exception& e) {
+        log("Payment Failed", e.what());
+        platform::show_error(this, "Error", q(std::string("Payment processing failed: ") + e.what()));
+        return;
+    }
+    log("Payment Successful", "Invoice " + invoice + " | Amount " + util::money_plain(symbol(), final_) +
+                                  " | Method " + form.payment_method + " | Cycle " + payment_cycle_);
+    platform::show_info(this, "Success", "Payment processed successfully!");
+    set_status("Payment completed");
+    load_pending_fees();
+    load_payment_receipts();
+    clear_payment_form();
+}
+
+// ---- receipts ----
+
+void PaymentPage::load_payment_receipts() {
+    if (!allocation_id_) return;
+    receipts_table_->clear();
+    receipts_.clear();
+    try {
+        receipts_ = payments::list_allocation_payments(db(), *allocation_id_);
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", q(std::string("Failed to load payment receipts: ") + e.what()));
+        return;
+    }
+    const std::string sym = symbol();
+    QList<QTreeWidgetItem*> items;
+    for (const auto& r : receipts_) {
+        QStringList cells{q(r.invoice_number),
+                          q(r.created_date.substr(0, 10)),
+                          q(util::money_plain(sym, r.amount_with_discount)),
+                          q(r.payment_method),
+                          q(r.status),
+                          r.has_receipt ? AVAILABLE : NOT_GENERATED};
+        auto* item = new QTreeWidgetItem(cells);
+        for (int c = 0; c < cells.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
+        items << item;
+    }
+    receipts_table_->addTopLevelItems(items);
+}
+
+void PaymentPage::generate_receipt() {
+    if (!allocation_id_) {
+        platform::show_error(this, "Error", "Please select a student first");
+        return;
+    }
+    const char* const FAILED = "No payment found for receipt generation";
+    try {
+        const auto latest = payments::latest_payment(db(), *allocation_id_);
+        if (!latest) {
+            log("Generate Receipt Failed", FAILED);
+            platform::show_warning(this, "No Payment", "No payment found to generate receipt");
+            return;
+        }
+        const auto path = documents::generate_unified_receipt(latest->payment_id);
+        if (!path) throw Error("Payment record not found.");
+        payments::record_receipt(db(), latest->payment_id, s(*path));
+        log("Generate Payment Receipt", "Invoice " + latest->invoice_number + " | File generated");
+        platform::show_info(this, "Success", "Receipt generated successfully!\nSaved as: " + *path);
+    } catch (const std::exception& e) {
+        log("Generate Receipt Failed", FAILED);
+        platform::show_error(this, "Error", q(std::string("Failed to generate receipt: ") + e.what()));
+        return;
+    }
+    set_status("Receipt generated");
+    load_payment_receipts();
+}
+
+void PaymentPage::view_receipt() {
+    const auto selected = receipts_table_->selectedItems();
+    if (selected.isEmpty()) return;
+    const QTreeWidgetItem* item = selected.first();
+    const std::string invoice = s(item->text(0));
+    if (item->text(5) != AVAILABLE) {
+        platform::show_info(this, "No Receipt", "No receipt has been generated for this payment.");
+        return;
+    }
+    std::string path;
+    try {
+        path = payments::receipt_file(invoice).string();
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", q(std::string("Failed to open receipt: ") + e.what()));
+        return;
+    }
+    log("View Receipt", "Invoice " + invoice);
+    if (!QFileInfo::exists(q(path))) {
+        platform::show_warning(this, "Receipt Not Found",
+                               "Receipt file not found. Please generate it again.");
+        log("Receipt Missing", "Invoice " + invoice + " file not found");
+        return;
+    }
+    if (!platform::open_with_default_program(q(path)))
+        platform::show_error(this, "Error", "Failed to open receipt: the desktop could not open " + q(path));
+}
+
+// ---- clearing ----
+
+void PaymentPage::clear_payment_form() {
+    total_ = 0;
+    final_ = 0;
+    total_amount_->setText("0.0");
+    discount_->setText("0.0");
+    final_amount_->setText("0.0");
+    invoice_number_->clear();
+    selected_total_->setText(q(util::money_plain(symbol(), 0)));
+    quiet_selection_ = true;
+    pending_table_->clearSelection();
+    quiet_selection_ = false;
+    mark_selection();
+}
+
+void PaymentPage::clear_form() {
+    {
+        QSignalBlocker block(student_choice_);
+        student_choice_->setCurrentIndex(-1);
+    }
+    search_entry_->clear();
+    student_id_.reset();
+    allocation_id_.reset();
+    payment_cycle_.clear();
+    student_name_.clear();
+    clear_student_info();
+    clear_payment_form();
+    {
+        QSignalBlocker block(pending_table_);
+        pending_table_->clear();
+    }
+    pending_.clear();
+    receipts_table_->clear();
+    receipts_.clear();
+    set_status("Form cleared");
+    log("Clear Payment Form", "Payment form and selections cleared");
+}
+
+}  // namespace bunkhold::ui

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "session/state.h"
+#include "support/db_inspect.h"
+#include "support/payment_seed.h"
+#include "support/pdf_inspect.h"
+#include "support/seed_hostel.h"
+#include "support/temp_home.h"
+#include "support/ui_actions.h"
+#include "ui/payments/invoices_page.h"
+#include "util/clock.h"
+#include "util/paths.h"
+
+using namespace bunkhold;
+using test::Answer;
+using test::BoxKind;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class InvoicesPageTest : public test::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        session::set_logged_in("clerk", "Staff", 1);
+        test::seed_hostel("Maple House");
+        auto db = test::open_main_db();
+        stay = test::insert_stay(db);
+        test::insert_monthly_fee(db, {.student_id = stay.student_id, .room_id = stay.room_id});
+        auto other =
+            test::insert_stay(db, {.full_name = "Ali Raza", .roll_number = "AR-5", .room_number = "102"});
+        (void)other;
+        const auto ended = test::insert_second_stay(db, stay.student_id, "301", "Ended");
+        old_id = test::insert_payment(db, {.allocation_id = ended,
+                                           .invoice_number = "INV-20250201100000-0001",
+                                           .created_date = "2025-02-01 10:00:00",
+                                           .total_amount = 1500,
+                                           .amount_with_discount = 1500,
+                                           .status = "paid"});
+        new_id = test::insert_payment(db, {.allocation_id = stay.allocation_id,
+                                           .invoice_number = "INV-20260301090000-0002",
+                                           .created_date = "2026-03-01 09:00:00",
+                                           .total_amount = 12000,
+                                           .discount_percentage = 12.5,
+                                           .amount_with_discount = 10500});
+    }
+    void open_page() {
+        page = std::make_unique<ui::InvoicesPage>(nullptr, "");
+        page->resize(1400, 800);
+        page->show();
+        students = page->findChild<QTreeWidget*>("studentsTable");
+        invoices = page->findChild<QTreeWidget*>("invoicesTable");
+    }
+    QString label(const char* name) { return test::child<QLabel>(page.get(), name)->text(); }
+    void pick_invoice(int row) {
+        auto* item = invoices->topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(invoices->viewport(), Qt::LeftButton, {}, invoices->visualItemRect(item).center());
+    }
+
+    util::ScopedFixedClock clock{"2026-03-05 10:00:00"};
+    test::Stay stay;
+    test::Id old_id = 0, new_id = 0;
+    std::unique_ptr<ui::InvoicesPage> page;
+    QTreeWidget* students = nullptr;
+    QTreeWidget* invoices = nullptr;
+};
+
+TEST_F(InvoicesPageTest, ListsAStudentsPaymentsWithTotalsAndFilters) {
+    open_page();
+    EXPECT_TRUE(test::has_log("Open Invoices Page", "Invoice management page opened"));
+    EXPECT_EQ(test::log_entries().back()[0], "clerk");
+    EXPECT_EQ(label("studentCountLabel"), "2 student(s)");
+    EXPECT_EQ(label("totalPaidLabel"), "Rs 0.00");
+    EXPECT_EQ(invoices->topLevelItemCount(), 0);
+    ASSERT_EQ(test::table_rows(students),
+              (std::vector<QStringList>{{"2", "Ali Raza", "AR-5", "102", "Paid"},
+                                        {"1", "Sara Khan", "R-1", "101", "Unpaid"}}));
+    EXPECT_EQ(students->topLevelItem(1)->foreground(1).color(), QColor("#C0392B"));
+
+    test::select_row(students, "1");
+    ASSERT_EQ(
+        test::table_rows(invoices),
+        (std::vector<QStringList>{{"□", "INV-20260301090000-0002", "2026-03-01", "Monthly Rent", "Monthly",
+                                   "Cash", "12,000.00", "12.5%", "10,500.00", "Paid", "Generate"},
+                                  {"□", "INV-20250201100000-0001", "2025-02-01", "Monthly Rent", "Monthly",
+                                   "Cash", "1,500.00", "0.0%", "1,500.00", "paid", "Generate"}}));
+    EXPECT_EQ(label("totalPaidLabel"), "Rs 12,000.00");
+    EXPECT_EQ(label("totalUnpaidLabel"), "Rs 0.00");
+    EXPECT_EQ(label("invoiceCountLabel"), "2 invoice(s)");
+    EXPECT_EQ(label("statusLabel"), "Invoices loaded for Sara Khan");
+
+    test::type_into(page.get(), "fromDateEntry", "2026-01-01");
+    test::click(page.get(), "filterButton");
+    EXPECT_EQ(invoices->topLevelItemCount(), 1);
+    test::type_into(page.get(), "fromDateEntry", "not a date");
+    test::click(page.get(), "filterButton");
+    EXPECT_EQ(invoices->topLevelItemCount(), 0);
+    test::click(page.get(), "clearFiltersButton");
+    EXPECT_EQ(invoices->topLevelItemCount(), 2);
+    test::choose(page.get(), "invoiceStatusChoice", "Unpaid");
+    EXPECT_EQ(invoices->topLevelItemCount(), 0);
+    EXPECT_TRUE(test::has_log("Load Invoices", "Student ID 1 | 0 invoices | Status: Unpaid | Method: All"));
+    test::click(page.get(), "clearFiltersButton");
+    test::type_into(page.get(), "invoiceSearchEntry", "0001");
+    EXPECT_EQ(invoices->topLevelItemCount(), 1);
+
+    test::choose(page.get(), "studentFilterChoice", "All Paid");
+    EXPECT_EQ(label("studentCountLabel"), "1 student(s)");
+}
+
+TEST_F(InvoicesPageTest, GeneratesRecordsAndOpensTheSelectedReceipt) {
+    open_page();
+    test::click(page.get(), "generateInvoiceButton");
+    EXPECT_TRUE(dialogs.shown_with(BoxKind::Information, "Please select an invoice first."));
+    test::select_row(students, "1");
+
+    // No file yet: the question offers to draw it, "No" leaves everything as it is.
+    pick_invoice(1);
+    EXPECT_EQ(invoices->topLevelItem(1)->text(0), "✓");
+    EXPECT_EQ(label("statusLabel"), "Invoice selected: INV-20250201100000-0001");
+    dialogs.next_answer(Answer::No);
+    test::click(page.get(), "viewReceiptButton");
+    EXPECT_EQ(dialogs.last().kind, BoxKind::YesNo);
+    EXPECT_EQ(dialogs.last().text, "No receipt file found for this invoice.\nGenerate one now?");
+    EXPECT_TRUE(desktop.opened.isEmpty());
+
+    pick_invoice(0);
+    test::click(page.get(), "generateInvoiceButton");
+    test::select_row(invoices, "□");  // drawn a second time: still one receipt row
+    test::click(page.get(), "generateInvoiceButton");
+    const auto file = util::receipts_dir() / "INV-20260301090000-0002.pdf";
+    EXPECT_TRUE(dialogs.shown_with(
+        BoxKind::Information,
+        QString::fromStdString("Invoice generated successfully!\nSaved to:\n" + file.string())));
+    auto db = test::open_main_db();
+    EXPECT_EQ(test::rows(db, "SELECT payment_id, file_path FROM payment_receipts"),
+              (Rows{{std::to_string(new_id), file.string()}}));
+    EXPECT_EQ(invoices->topLevelItemCount(), 2);
+    EXPECT_EQ(invoices->topLevelItem(0)->text(10), "Available");
+    const auto pdf = test::read_pdf(file.string());
+    EXPECT_NEAR(pdf.width_mm, 80, 0.5);
+    EXPECT_NE(pdf.text.find("12.5 %"), std::string::npos);
+    EXPECT_NE(pdf.text.find("Rs 10,500.00"), std::string::npos);
+
+    pick_invoice(0);
+    test::click(page.get(), "viewReceiptButton");
+    EXPECT_EQ(desktop.opened, QStringList{QString::fromStdString(file.string())});
+    EXPECT_TRUE(test::has_log("View Receipt (Invoices)", "Invoice INV-20260301090000-0002"));
+
+    // "Yes" draws the missing one and records it.
+    pick_invoice(1);
+    test::click(page.get(), "viewReceiptButton");
+    EXPECT_TRUE(std::filesystem::exists(util::receipts_dir() / "INV-20250201100000-0001.pdf"));
+    EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM payment_receipts"), 2);
+
+    pick_invoice(0);
+    test::click(page.get(), "clearSelectionButton");
+    EXPECT_TRUE(invoices->selectedItems().isEmpty());
+    EXPECT_EQ(invoices->topLevelItem(0)->text(0), "□");
+    EXPECT_EQ(label("statusLabel"), "Selection cleared");
+}
+
+TEST_F(InvoicesPageTest, AnInvoiceNumberThatCannotNameAFileIsRefused) {
+    test::exec_main("UPDATE payment SET invoice_number = '../../escape' WHERE payment_id = " +
+                    std::to_string(new_id));
+    open_page();
+    test::select_row(students, "1");
+    pick_invoice(0);
+    test::click(page.get(), "viewReceiptButton");
+    EXPECT_TRUE(dialogs.shown_with(BoxKind::Error, "Could not open receipt:"));
+    test::click(page.get(), "generateInvoiceButton");
+    EXPECT_TRUE(dialogs.shown_with(BoxKind::Error, "Failed to generate invoice:"));
+    EXPECT_TRUE(test::has_log("Generate Invoice Failed"));
+    auto db = test::open_main_db();
+    EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM payment_receipts"), 0);
+    EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+}  // namespace
