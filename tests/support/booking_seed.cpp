@@ -28,7 +28,7 @@ std::int64_t insert_booking(SQLite::Database& db, const BookingRow& r) {
     return db.getLastInsertRowid();
 }
 
-std::int64_t insert_payment(SQLite::Database& db, const PaymentRow& r) {
+std::int64_t insert_history_payment(SQLite::Database& db, const HistoryPaymentRow& r) {
     static int serial = 0;
     SQLite::Statement q(db,
                         "INSERT INTO payment (allocation_id, payment_type, payment_cycle, total_amount, "

@@ -28,7 +28,7 @@ struct BookingRow {
 };
 std::int64_t insert_booking(SQLite::Database& db, const BookingRow& r);
 
-struct PaymentRow {
+struct HistoryPaymentRow {
     std::int64_t allocation_id = 0;
     std::string payment_type = "Monthly Rent";
     std::string payment_cycle = "Monthly";
@@ -40,6 +40,6 @@ struct PaymentRow {
     std::string invoice_number = "";  // made unique from the id when empty
     std::string created_date = "2026-03-01 09:00:00";
 };
-std::int64_t insert_payment(SQLite::Database& db, const PaymentRow& r);
+std::int64_t insert_history_payment(SQLite::Database& db, const HistoryPaymentRow& r);
 
 }  // namespace bunkhold::test

@@ -106,20 +106,20 @@ TEST_F(AllocationDetailsTest, DetailsJoinEveryRow) {
 
 TEST_F(AllocationDetailsTest, PaymentHistoryMoney) {
     // What was taken counts: the discounted amount, or the full one where no discounted amount is stored.
-    insert_payment(*db, {.allocation_id = a_ali,
-                         .total_amount = 1000,
-                         .amount_with_discount = 900,
-                         .status = "Paid",
-                         .created_date = "2026-02-01 10:00:00"});
-    insert_payment(*db, {.allocation_id = a_ali,
-                         .total_amount = 500,
-                         .status = "paid",
-                         .created_date = "2026-03-01 10:00:00"});
-    insert_payment(*db, {.allocation_id = a_ali,
-                         .total_amount = 300,
-                         .status = "Unpaid",
-                         .created_date = "2026-01-01 10:00:00"});
-    insert_payment(*db, {.allocation_id = a_bina, .total_amount = 7777, .status = "Paid"});
+    insert_history_payment(*db, {.allocation_id = a_ali,
+                                 .total_amount = 1000,
+                                 .amount_with_discount = 900,
+                                 .status = "Paid",
+                                 .created_date = "2026-02-01 10:00:00"});
+    insert_history_payment(*db, {.allocation_id = a_ali,
+                                 .total_amount = 500,
+                                 .status = "paid",
+                                 .created_date = "2026-03-01 10:00:00"});
+    insert_history_payment(*db, {.allocation_id = a_ali,
+                                 .total_amount = 300,
+                                 .status = "Unpaid",
+                                 .created_date = "2026-01-01 10:00:00"});
+    insert_history_payment(*db, {.allocation_id = a_bina, .total_amount = 7777, .status = "Paid"});
     // Unpaid monthly rows of the student over every stay; paid rows and daily rows do not count.
     insert_monthly_fee(*db, {.student_id = ali, .room_id = room2, .amount = 100, .status = "unpaid"});
     insert_monthly_fee(*db, {.student_id = ali, .room_id = g101.room_id, .amount = 250, .status = "unpaid"});
@@ -146,10 +146,10 @@ TEST_F(AllocationDetailsTest, PaymentHistoryMoney) {
     EXPECT_FALSE(d->last_payment);
 
     // The newest payment not paid: no last payment, although older ones were.
-    insert_payment(*db, {.allocation_id = a_ali,
-                         .total_amount = 10,
-                         .status = "Pending",
-                         .created_date = "2026-03-02 10:00:00"});
+    insert_history_payment(*db, {.allocation_id = a_ali,
+                                 .total_amount = 10,
+                                 .status = "Pending",
+                                 .created_date = "2026-03-02 10:00:00"});
     EXPECT_FALSE(load_payment_history(*db, a_ali)->last_payment);
     EXPECT_FALSE(load_payment_history(*db, 4242));
 }

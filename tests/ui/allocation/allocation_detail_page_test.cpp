@@ -44,15 +44,15 @@ protected:
                                         .rent_amount = 12500,
                                         .security_deposit = 5000,
                                         .advance_paid = 250});
-        insert_payment(db, {.allocation_id = active,
-                            .total_amount = 12500,
-                            .amount_with_discount = 11250,
-                            .status = "Paid",
-                            .created_date = "2026-01-05 10:00:00"});
-        insert_payment(db, {.allocation_id = active,
-                            .total_amount = 12500,
-                            .status = "paid",
-                            .created_date = "2026-02-05 10:00:00"});
+        insert_history_payment(db, {.allocation_id = active,
+                                    .total_amount = 12500,
+                                    .amount_with_discount = 11250,
+                                    .status = "Paid",
+                                    .created_date = "2026-01-05 10:00:00"});
+        insert_history_payment(db, {.allocation_id = active,
+                                    .total_amount = 12500,
+                                    .status = "paid",
+                                    .created_date = "2026-02-05 10:00:00"});
         insert_monthly_fee(db,
                            {.student_id = bina, .room_id = g.room_id, .amount = 12500, .status = "unpaid"});
         page = std::make_unique<ui::AllocationDetailPage>(nullptr, "");
