@@ -8,8 +8,8 @@
 #include "session/currency.h"
 #include "store/db.h"
 #include "session/state.h"
-#include "support/db_inspect.h"
-#include "support/pdf_inspect.h"
+#include "support/db_check.h"
+#include "support/pdf_reader.h"
 #include "support/temp_home.h"
 #include "util/paths.h"
 

@@ -4,7 +4,7 @@
 
 #include "activity/log_store.h"
 #include "store/settings.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
 #include "util/paths.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "activity/student_history.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
 

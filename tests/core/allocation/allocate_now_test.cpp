@@ -3,7 +3,7 @@
 #include "allocation/allocate_now.h"
 #include "store/db.h"
 #include "support/booking_seed.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/seed.h"
 #include "support/temp_home.h"
 #include "util/clock.h"

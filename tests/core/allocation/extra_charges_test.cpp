@@ -2,7 +2,7 @@
 
 #include "allocation/extra_charges.h"
 #include "store/db.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/seed.h"
 #include "support/temp_home.h"
 #include "util/clock.h"

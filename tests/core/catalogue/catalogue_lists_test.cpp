@@ -5,7 +5,7 @@
 #include "catalogue/refused.h"
 #include "catalogue/room_types.h"
 #include "support/catalogue_seed.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
 #include "util/real_text.h"

@@ -6,7 +6,7 @@
 #include "catalogue/refused.h"
 #include "catalogue/rooms.h"
 #include "support/catalogue_seed.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 
 using namespace bunkhold;

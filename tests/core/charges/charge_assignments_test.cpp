@@ -6,7 +6,7 @@
 #include "charges/charge_engine.h"
 #include "fees/fee_generator.h"
 #include "support/charge_seed.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
 #include "util/error.h"

@@ -5,7 +5,7 @@
 #include "charges/charge_bill_run.h"
 #include "charges/charge_engine.h"
 #include "support/charge_seed.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
 

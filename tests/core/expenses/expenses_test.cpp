@@ -2,7 +2,7 @@
 
 #include "expenses/expenses.h"
 #include "support/catalogue_seed.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "util/error.h"
 

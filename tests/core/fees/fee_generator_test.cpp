@@ -8,7 +8,7 @@
 #include "charges/charge_engine.h"
 #include "fees/fee_generator.h"
 #include "store/db.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/seed.h"
 #include "support/temp_home.h"
 #include "util/clock.h"

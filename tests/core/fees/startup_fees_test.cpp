@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fees/fee_generator.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/seed.h"
 #include "support/temp_home.h"
 #include "util/clock.h"

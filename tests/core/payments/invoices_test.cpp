@@ -5,7 +5,7 @@
 #include "payments/invoices.h"
 #include "payments/receipt_files.h"
 #include "store/db.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/payment_seed.h"
 #include "support/temp_home.h"
 

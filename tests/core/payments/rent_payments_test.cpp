@@ -5,7 +5,7 @@
 #include "payments/receipt_files.h"
 #include "payments/rent_payments.h"
 #include "store/db.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/payment_seed.h"
 #include "support/temp_home.h"
 #include "util/clock.h"

@@ -4,7 +4,7 @@
 #include "session/hostel_record.h"
 #include "session/state.h"
 #include "store/settings.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/seed_accounts.h"
 #include "support/temp_home.h"
 

@@ -6,7 +6,7 @@
 #include "session/hostel_sync.h"
 #include "session/passwords.h"
 #include "store/settings.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 
 using namespace bunkhold;

@@ -2,7 +2,7 @@
 
 #include "session/passwords.h"
 #include "settings/accounts.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/seed_rows.h"
 #include "support/temp_home.h"
 #include "util/clock.h"

@@ -3,7 +3,7 @@
 #include "session/currency.h"
 #include "settings/hostel_record.h"
 #include "settings/validation.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 
 using namespace bunkhold;

@@ -6,7 +6,7 @@
 #include "settings/maintenance.h"
 #include "store/db.h"
 #include "store/settings.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/seed_rows.h"
 #include "support/temp_home.h"
 #include "util/clock.h"

@@ -5,7 +5,7 @@
 #include "store/db.h"
 #include "store/default_data.h"
 #include "store/schema.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "util/paths.h"
 

@@ -6,7 +6,7 @@
 #include "store/db.h"
 #include "students/student_folder.h"
 #include "students/student_store.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/student_seed.h"
 #include "support/temp_home.h"
 #include "util/error.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "session/state.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/seed_rows.h"
 #include "support/temp_home.h"
 #include "support/ui_input.h"

@@ -7,7 +7,7 @@
 
 #include "store/db.h"
 #include "support/booking_seed.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/seed.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"

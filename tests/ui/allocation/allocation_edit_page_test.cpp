@@ -12,7 +12,7 @@
 #include "allocation/allocation_edit.h"
 #include "fees/fee_generator.h"
 #include "store/db.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/seed.h"
 #include "support/temp_home.h"
 #include "support/ui_input.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "support/ui_input.h"
 #include "ui/allocation/allocation_detail_page.h"

@@ -4,7 +4,7 @@
 
 #include "session/state.h"
 #include "support/catalogue_seed.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
 #include "ui/catalogue/meal_page.h"

@@ -16,7 +16,7 @@
 #include "charges/charge_payments.h"
 #include "session/state.h"
 #include "support/charge_seed.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
 #include "support/ui_helpers.h"

@@ -9,7 +9,7 @@
 
 #include "session/currency.h"
 #include "session/state.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/seed_accounts.h"
 #include "support/temp_home.h"
 #include "support/ui_helpers.h"

@@ -7,7 +7,7 @@
 
 #include "session/passwords.h"
 #include "session/state.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "support/ui_helpers.h"
 #include "ui/forms/policy_dialog.h"

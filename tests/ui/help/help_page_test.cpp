@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "session/state.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "support/ui_input.h"
 #include "ui/help/help_page.h"

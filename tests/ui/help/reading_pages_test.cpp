@@ -7,7 +7,7 @@
 #include <QTextDocument>
 
 #include "session/state.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "ui/help/about_page.h"
 #include "ui/help/policies_page.h"

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "session/state.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/payment_seed.h"
-#include "support/pdf_inspect.h"
+#include "support/pdf_reader.h"
 #include "support/seed_hostel.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"

@@ -12,7 +12,7 @@
 #include "session/currency.h"
 #include "session/passwords.h"
 #include "session/state.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/seed_rows.h"
 #include "support/temp_home.h"
 #include "support/ui_input.h"

@@ -9,7 +9,7 @@
 #include "session/state.h"
 #include "store/schema.h"
 #include "store/settings.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "ui/shell/bunkhold_app.h"
 #include "util/paths.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "session/state.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "support/ui_helpers.h"
 #include "ui/dashboard/dashboard_ui.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "session/state.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/seed_accounts.h"
 #include "support/temp_home.h"
 #include "support/ui_helpers.h"

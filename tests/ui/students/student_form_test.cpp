@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "students/student_store.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/student_seed.h"
 #include "support/temp_home.h"
 #include "ui/students/student_form.h"

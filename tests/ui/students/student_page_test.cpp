@@ -10,7 +10,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/student_seed.h"
 #include "support/temp_home.h"
 #include "ui/student_window/student_detail_window.h"

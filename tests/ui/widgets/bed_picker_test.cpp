@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "store/db.h"
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 #include "support/temp_home.h"
 #include "ui/widgets/bed_picker.h"
 #include "util/clock.h"

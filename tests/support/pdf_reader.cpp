@@ -1,4 +1,4 @@
-#include "support/pdf_inspect.h"
+#include "support/pdf_reader.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page-renderer.h>

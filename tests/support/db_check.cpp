@@ -1,4 +1,4 @@
-#include "support/db_inspect.h"
+#include "support/db_check.h"
 
 #include "activity/log_store.h"
 #include "store/db.h"
