@@ -74,7 +74,8 @@ bool rent_changed(double difference) {
 
 std::string signed_cents(double v) {
     v = util::round_cents(v);
-    return (v < 0 ? "-" : "+") + util::plain(std::fabs(v));
+    std::string out(1, v < 0 ? '-' : '+');
+    return out.append(util::plain(std::fabs(v)));
 }
 
 EditResult _save_edit_changes(SQLite::Database& db, const AllocationSummary& record,
