@@ -1,5 +1,6 @@
 #include "fees/fee_generator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -7,6 +8,8 @@
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "charges/charge_engine.h"
 #include "store/db.h"
@@ -46,9 +49,36 @@ std::optional<std::int64_t> month_key(std::int64_t owner, std::string_view month
     return (owner * 100000 + year) * 16 + m;
 }
 
-std::string_view text_view(const SQLite::Column& c) {
-    const char* t = c.getText("");
-    return std::string_view(t, std::size_t(c.getBytes()));
+// A read-only query stepped through the bare SQLite interface, for the passes over many rows at every login,
+// where a column object per value costs more than the read itself. Errors throw as SQLite::Exception.
+class RawQuery {
+public:
+    RawQuery(SQLite::Database& db, const char* sql) : db_(db.getHandle()) {
+        const int rc = sqlite3_prepare_v2(db_, sql, -1, &st_, nullptr);
+        if (rc != SQLITE_OK) throw SQLite::Exception(db_, rc);
+    }
+    ~RawQuery() { sqlite3_finalize(st_); }
+    RawQuery(const RawQuery&) = delete;
+    RawQuery& operator=(const RawQuery&) = delete;
+
+    bool step() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw SQLite::Exception(db_, rc);
+    }
+    sqlite3_stmt* get() const { return st_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// A text column read in place, without copying it; NULL reads as empty.
+std::string_view raw_text(sqlite3_stmt* st, int col) {
+    const unsigned char* t = sqlite3_column_text(st, col);
+    if (!t) return {};
+    return std::string_view(reinterpret_cast<const char*>(t), std::size_t(sqlite3_column_bytes(st, col)));
 }
 
 bool is_rent_adjustment(std::string_view type) {
@@ -69,26 +99,41 @@ int generate_monthly_fees(SQLite::Database& db) {
     store::WriteScope scope(db, "monthly_fees_run");
 
     // Months that already hold a rent row of the student, whatever the room. The rows are read bare and
-    // sorted out here: this is the one pass over years of fee rows, and it runs at every login.
-    std::unordered_set<std::int64_t> charge_rows;
+    // sorted out here: this is the one pass over years of fee rows, and it runs at every login, so the
+    // columns are read straight from the statement and the keys kept in sorted arrays.
+    std::vector<std::int64_t> charge_rows;
     {
-        SQLite::Statement q(db, "SELECT monthly_fee_id FROM charge_bills WHERE monthly_fee_id IS NOT NULL");
-        while (q.executeStep()) charge_rows.insert(q.getColumn(0).getInt64());
+        RawQuery q(db,
+                   "SELECT monthly_fee_id FROM charge_bills WHERE monthly_fee_id IS NOT NULL "
+                   "ORDER BY monthly_fee_id");
+        sqlite3_stmt* st = q.get();
+        while (q.step()) charge_rows.push_back(sqlite3_column_int64(st, 0));
+        std::sort(charge_rows.begin(), charge_rows.end());  // already in order unless an id is stored as text
     }
-    std::unordered_set<std::int64_t> billed;
+    auto is_charge_row = [&](std::int64_t fee_id) {
+        return std::binary_search(charge_rows.begin(), charge_rows.end(), fee_id);
+    };
+    std::vector<std::int64_t> stored;
     {
-        SQLite::Statement q(db,
-                            "SELECT f.student_id, f.year, f.month, f.type, f.fee_id FROM monthly_fees f "
-                            "WHERE f.student_id IN (SELECT student_id FROM allocation "
-                            "  WHERE allocation_status = 'Active' AND payment_cycle = 'Monthly')");
-        while (q.executeStep()) {
-            if (is_rent_adjustment(text_view(q.getColumn(3)))) continue;
-            if (charge_rows.count(q.getColumn(4).getInt64())) continue;
-            if (auto key =
-                    month_key(q.getColumn(0).getInt64(), text_view(q.getColumn(2)), q.getColumn(1).getInt()))
-                billed.insert(*key);
+        RawQuery q(db,
+                   "SELECT f.student_id, f.year, f.month, f.type, f.fee_id FROM monthly_fees f "
+                   "WHERE f.student_id IN (SELECT student_id FROM allocation "
+                   "  WHERE allocation_status = 'Active' AND payment_cycle = 'Monthly')");
+        sqlite3_stmt* st = q.get();
+        while (q.step()) {
+            if (is_rent_adjustment(raw_text(st, 3))) continue;
+            if (is_charge_row(sqlite3_column_int64(st, 4))) continue;
+            if (auto key = month_key(sqlite3_column_int64(st, 0), raw_text(st, 2), sqlite3_column_int(st, 1)))
+                stored.push_back(*key);
         }
     }
+    std::sort(stored.begin(), stored.end());
+    // Months written by this run, so that two stays of one student never bill a month twice.
+    std::unordered_set<std::int64_t> written_keys;
+    auto not_yet_billed = [&](std::int64_t key) {
+        if (std::binary_search(stored.begin(), stored.end(), key)) return false;
+        return written_keys.insert(key).second;
+    };
 
     struct Stay {
         std::int64_t allocation_id, student_id, room_id;
@@ -120,7 +165,7 @@ int generate_monthly_fees(SQLite::Database& db) {
         }
         for (const Date& due : util::monthly_steps(*start, today)) {
             const std::string& month = charges::MONTHS[due.month() - 1];
-            if (!billed.insert(*month_key(s.student_id, month, due.year())).second) continue;
+            if (!not_yet_billed(*month_key(s.student_id, month, due.year()))) continue;
             insert.reset();
             insert.bind(1, s.student_id);
             insert.bind(2, month);
@@ -275,7 +320,7 @@ int generate_auto_charge_bills(SQLite::Database& db) {
         std::string start, end;
     };
     std::vector<Assignment> assignments;
-    std::unordered_set<std::int64_t> billed;
+    std::vector<std::int64_t> billed;  // sorted once read
     {
         SQLite::Statement q(db, std::string("SELECT sc.student_charge_id, sc.start_date, sc.end_date ") +
                                     AUTO_ASSIGNMENTS + " ORDER BY sc.student_charge_id");
@@ -284,13 +329,15 @@ int generate_auto_charge_bills(SQLite::Database& db) {
                                    text_of(q.getColumn(2)).value_or("")});
         // Months already billed are known up front, so a run over years of history asks only for the new
         // ones.
-        SQLite::Statement b(db, std::string("SELECT b.student_charge_id, b.month, b.year FROM charge_bills b "
-                                            "WHERE b.student_charge_id IN (SELECT sc.student_charge_id ") +
-                                    AUTO_ASSIGNMENTS + ")");
-        while (b.executeStep())
-            if (auto key =
-                    month_key(b.getColumn(0).getInt64(), b.getColumn(1).getString(), b.getColumn(2).getInt()))
-                billed.insert(*key);
+        const std::string bills_sql = std::string("SELECT b.student_charge_id, b.month, b.year FROM charge_bills b "
+                                                  "WHERE b.student_charge_id IN (SELECT sc.student_charge_id ") +
+                                      AUTO_ASSIGNMENTS + ")";
+        RawQuery b(db, bills_sql.c_str());
+        sqlite3_stmt* st = b.get();
+        while (b.step())
+            if (auto key = month_key(sqlite3_column_int64(st, 0), raw_text(st, 1), sqlite3_column_int(st, 2)))
+                billed.push_back(*key);
+        std::sort(billed.begin(), billed.end());
     }
 
     const Date this_month = Date::today().first_of_month();
@@ -310,7 +357,8 @@ int generate_auto_charge_bills(SQLite::Database& db) {
             for (Date month = start->first_of_month(); month <= this_month; month = month.add_months(1)) {
                 if (end && month > *end) break;
                 const std::string& name = charges::MONTHS[month.month() - 1];
-                if (billed.count(*month_key(a.id, name, month.year()))) continue;
+                if (std::binary_search(billed.begin(), billed.end(), *month_key(a.id, name, month.year())))
+                    continue;
                 charges::BillResult r = writer.generate(a.id, name, month.year(), 0);
                 if (r.success) {
                     ++made;
