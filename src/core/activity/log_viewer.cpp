@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "activity/log_store.h"
+#include "store/columns.h"
 #include "util/clock.h"
 #include "util/csv.h"
 #include "util/date.h"
@@ -11,11 +12,9 @@
 
 namespace bunkhold::activity {
 
-namespace {
+using store::text_or_empty;
 
-std::string text_or_empty(const SQLite::Column& c) {
-    return c.isNull() ? std::string() : c.getString();
-}
+namespace {
 
 std::string ago(int days) {
     return util::format_local(util::now() - std::chrono::hours(24) * days, "%Y-%m-%d %H:%M:%S");

@@ -5,6 +5,7 @@
 #include "allocation/allocation_form.h"
 #include "allocation/booking_helpers.h"
 #include "charges/charge_engine.h"
+#include "store/columns.h"
 #include "store/db.h"
 #include "store/write_scope.h"
 #include "util/clock.h"
@@ -15,14 +16,7 @@
 
 namespace bunkhold::allocation {
 
-namespace {
-
-std::string text(SQLite::Statement& q, int column) {
-    const auto c = q.getColumn(column);
-    return c.isNull() ? std::string() : c.getString();
-}
-
-}  // namespace
+using store::text_or_empty;
 
 std::optional<BookingForAllocation> _load_booking(SQLite::Database& db, std::int64_t student_id) {
     SQLite::Statement q(
@@ -47,19 +41,19 @@ std::optional<BookingForAllocation> _load_booking(SQLite::Database& db, std::int
     b.bed_id = q.getColumn(3).getInt64();
     b.meal_id = q.getColumn(4).getInt64();
     b.room_type_id = q.getColumn(5).getInt64();
-    b.booking_type = text(q, 6);
-    b.payment_cycle = text(q, 7);
+    b.booking_type = text_or_empty(q, 6);
+    b.payment_cycle = text_or_empty(q, 7);
     b.stay_days = q.getColumn(8).isNull() ? 1 : q.getColumn(8).getInt64();
     b.rent_amount = q.getColumn(9).getDouble();
     b.security_deposit = q.getColumn(10).getDouble();
     b.advance_paid = q.getColumn(11).getDouble();
-    b.expected_checkout = text(q, 12);
-    b.full_name = text(q, 13);
-    b.college = text(q, 14);
-    b.roll_number = text(q, 15);
-    b.phone = text(q, 16);
-    b.email = text(q, 17);
-    b.status = text(q, 18);
+    b.expected_checkout = text_or_empty(q, 12);
+    b.full_name = text_or_empty(q, 13);
+    b.college = text_or_empty(q, 14);
+    b.roll_number = text_or_empty(q, 15);
+    b.phone = text_or_empty(q, 16);
+    b.email = text_or_empty(q, 17);
+    b.status = text_or_empty(q, 18);
     return b;
 }
 
@@ -186,7 +180,7 @@ NowFee _create_fee(SQLite::Database& db, std::int64_t allocation_id, const std::
     if (!a.executeStep()) throw Error("The allocation no longer exists.");
     const std::int64_t student_id = a.getColumn(0).getInt64();
     const std::int64_t room_id = a.getColumn(1).getInt64();
-    const std::string checkout = text(a, 2);
+    const std::string checkout = text_or_empty(a, 2);
     a.reset();
 
     NowFee fee;

@@ -1,22 +1,16 @@
 #include "allocation/allocation_details.h"
 
+#include "store/columns.h"
 #include "util/text.h"
 
 namespace bunkhold::allocation {
 
-namespace {
-
-std::string text(SQLite::Statement& q, int column) {
-    const auto c = q.getColumn(column);
-    return c.isNull() ? std::string() : c.getString();
-}
-
-}  // namespace
+using store::text_or_empty;
 
 std::vector<std::string> load_room_numbers(SQLite::Database& db) {
     SQLite::Statement q(db, "SELECT DISTINCT room_number FROM room ORDER BY room_number");
     std::vector<std::string> out;
-    while (q.executeStep()) out.push_back(text(q, 0));
+    while (q.executeStep()) out.push_back(text_or_empty(q, 0));
     return out;
 }
 
@@ -52,12 +46,12 @@ std::vector<AllocationListRow> load_allocated_students(SQLite::Database& db, con
     while (q.executeStep()) {
         AllocationListRow row;
         row.allocation_id = q.getColumn(0).getInt64();
-        row.student_name = text(q, 1);
-        row.room_number = text(q, 2);
-        row.bed_number = text(q, 3);
-        row.allocation_date = text(q, 4);
-        row.expected_checkout_date = text(q, 5);
-        row.status = text(q, 6);
+        row.student_name = text_or_empty(q, 1);
+        row.room_number = text_or_empty(q, 2);
+        row.bed_number = text_or_empty(q, 3);
+        row.allocation_date = text_or_empty(q, 4);
+        row.expected_checkout_date = text_or_empty(q, 5);
+        row.status = text_or_empty(q, 6);
         row.rent_amount = q.getColumn(7).getDouble();
         out.push_back(std::move(row));
     }
@@ -95,32 +89,32 @@ std::optional<AllocationDetails> load_allocation_details(SQLite::Database& db, s
     AllocationDetails d;
     d.allocation_id = q.getColumn(0).getInt64();
     d.student_id = q.getColumn(1).getInt64();
-    d.full_name = text(q, 2);
-    d.phone = text(q, 3);
-    d.email = text(q, 4);
-    d.college = text(q, 5);
-    d.year = text(q, 6);
-    d.roll_number = text(q, 7);
-    d.student_status = text(q, 8);
-    d.emergency_contact_name = text(q, 9);
-    d.emergency_contact_relation = text(q, 10);
-    d.emergency_contact_number = text(q, 11);
-    d.father_name = text(q, 12);
-    d.national_id = text(q, 13);
-    d.dob = text(q, 14);
-    d.age = text(q, 15);
-    d.gender = text(q, 16);
-    d.room_number = text(q, 17);
-    d.bed_number = text(q, 18);
-    d.room_type = text(q, 19);
-    d.allocation_date = text(q, 20);
-    d.expected_checkout_date = text(q, 21);
-    d.checkout_date = text(q, 22);
-    d.allocation_status = text(q, 23);
+    d.full_name = text_or_empty(q, 2);
+    d.phone = text_or_empty(q, 3);
+    d.email = text_or_empty(q, 4);
+    d.college = text_or_empty(q, 5);
+    d.year = text_or_empty(q, 6);
+    d.roll_number = text_or_empty(q, 7);
+    d.student_status = text_or_empty(q, 8);
+    d.emergency_contact_name = text_or_empty(q, 9);
+    d.emergency_contact_relation = text_or_empty(q, 10);
+    d.emergency_contact_number = text_or_empty(q, 11);
+    d.father_name = text_or_empty(q, 12);
+    d.national_id = text_or_empty(q, 13);
+    d.dob = text_or_empty(q, 14);
+    d.age = text_or_empty(q, 15);
+    d.gender = text_or_empty(q, 16);
+    d.room_number = text_or_empty(q, 17);
+    d.bed_number = text_or_empty(q, 18);
+    d.room_type = text_or_empty(q, 19);
+    d.allocation_date = text_or_empty(q, 20);
+    d.expected_checkout_date = text_or_empty(q, 21);
+    d.checkout_date = text_or_empty(q, 22);
+    d.allocation_status = text_or_empty(q, 23);
     d.rent_amount = q.getColumn(24).getDouble();
     d.security_deposit = q.getColumn(25).getDouble();
     d.advance_paid = q.getColumn(26).getDouble();
-    d.meal_type = text(q, 27);
+    d.meal_type = text_or_empty(q, 27);
     d.meal_price = q.getColumn(28).getDouble();
     return d;
 }
@@ -133,7 +127,7 @@ std::optional<PaymentHistory> load_payment_history(SQLite::Database& db, std::in
         a.bind(1, allocation_id);
         if (!a.executeStep()) return std::nullopt;
         student_id = a.getColumn(0).getInt64();
-        cycle = text(a, 1);
+        cycle = text_or_empty(a, 1);
     }
 
     PaymentHistory h;
@@ -146,10 +140,10 @@ std::optional<PaymentHistory> load_payment_history(SQLite::Database& db, std::in
         PaymentHistoryRow row;
         row.payment_id = p.getColumn(0).getInt64();
         row.total_amount = p.getColumn(1).getDouble();
-        row.created_date = text(p, 2);
-        row.payment_method = text(p, 3);
-        row.bill_month = text(p, 4);
-        row.status = text(p, 5);
+        row.created_date = text_or_empty(p, 2);
+        row.payment_method = text_or_empty(p, 3);
+        row.bill_month = text_or_empty(p, 4);
+        row.status = text_or_empty(p, 5);
         const bool paid = util::iequals(row.status, "paid");
         if (paid) {
             // What was taken is the amount after discount; older rows may lack it.

@@ -6,6 +6,7 @@
 #include "activity/log_store.h"
 #include "allocation/booking_helpers.h"
 #include "charges/charge_engine.h"
+#include "store/columns.h"
 #include "store/db.h"
 #include "store/write_scope.h"
 #include "util/clock.h"
@@ -16,14 +17,7 @@
 
 namespace bunkhold::allocation {
 
-namespace {
-
-std::string text(SQLite::Statement& q, int column) {
-    const auto c = q.getColumn(column);
-    return c.isNull() ? std::string() : c.getString();
-}
-
-}  // namespace
+using store::text_or_empty;
 
 std::optional<AllocationSummary> load_allocation_summary(SQLite::Database& db, std::int64_t student_id) {
     SQLite::Statement q(
@@ -41,17 +35,17 @@ std::optional<AllocationSummary> load_allocation_summary(SQLite::Database& db, s
     if (!q.executeStep()) return std::nullopt;
     AllocationSummary s;
     s.allocation_id = q.getColumn(0).getInt64();
-    s.allocation_date = text(q, 1);
-    s.expected_checkout_date = text(q, 2);
+    s.allocation_date = text_or_empty(q, 1);
+    s.expected_checkout_date = text_or_empty(q, 2);
     s.rent_amount = q.getColumn(3).getDouble();
     s.security_deposit = q.getColumn(4).getDouble();
     s.advance_paid = q.getColumn(5).getDouble();
-    s.payment_cycle = text(q, 6);
-    s.allocation_status = text(q, 7);
-    s.checkout_date = text(q, 8);
-    s.room_number = text(q, 9);
-    s.bed_number = text(q, 10);
-    s.meal_type = text(q, 11);
+    s.payment_cycle = text_or_empty(q, 6);
+    s.allocation_status = text_or_empty(q, 7);
+    s.checkout_date = text_or_empty(q, 8);
+    s.room_number = text_or_empty(q, 9);
+    s.bed_number = text_or_empty(q, 10);
+    s.meal_type = text_or_empty(q, 11);
     s.meal_price = q.getColumn(12).getDouble();
     s.room_id = q.getColumn(13).getInt64();
     s.bed_id = q.getColumn(14).getInt64();

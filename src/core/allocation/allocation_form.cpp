@@ -4,6 +4,7 @@
 
 #include "activity/student_history.h"
 #include "charges/charge_engine.h"
+#include "store/columns.h"
 #include "store/db.h"
 #include "store/write_scope.h"
 #include "util/clock.h"
@@ -13,15 +14,14 @@
 
 namespace bunkhold::allocation {
 
-namespace {
+using store::text_or_empty;
 
-std::string text(SQLite::Statement& q, int i) {
-    return q.getColumn(i).isNull() ? std::string() : q.getColumn(i).getString();
-}
+namespace {
 
 std::vector<StudentChoice> read_students(SQLite::Statement& q) {
     std::vector<StudentChoice> out;
-    while (q.executeStep()) out.push_back({q.getColumn(0).getInt64(), text(q, 1), text(q, 2)});
+    while (q.executeStep())
+        out.push_back({q.getColumn(0).getInt64(), text_or_empty(q, 1), text_or_empty(q, 2)});
     return out;
 }
 
@@ -63,8 +63,9 @@ std::optional<StudentDetails> load_student_details(SQLite::Database& db, std::in
         "WHERE student_id = ?");
     q.bind(1, student_id);
     if (!q.executeStep()) return std::nullopt;
-    return StudentDetails{
-        q.getColumn(0).getInt64(), text(q, 1), text(q, 2), text(q, 3), text(q, 4), text(q, 5), text(q, 6)};
+    return StudentDetails{q.getColumn(0).getInt64(), text_or_empty(q, 1), text_or_empty(q, 2),
+                          text_or_empty(q, 3),       text_or_empty(q, 4), text_or_empty(q, 5),
+                          text_or_empty(q, 6)};
 }
 
 std::string meal_entry(const MealChoice& m, const std::string& symbol) {
@@ -75,7 +76,7 @@ std::vector<MealChoice> load_meal_choices(SQLite::Database& db) {
     SQLite::Statement q(db, "SELECT meal_id, meal_type, price FROM meal ORDER BY meal_id");
     std::vector<MealChoice> out;
     while (q.executeStep())
-        out.push_back({q.getColumn(0).getInt64(), text(q, 1), q.getColumn(2).getDouble()});
+        out.push_back({q.getColumn(0).getInt64(), text_or_empty(q, 1), q.getColumn(2).getDouble()});
     return out;
 }
 
@@ -90,8 +91,8 @@ std::vector<RoomTypeChoice> load_room_type_choices(SQLite::Database& db) {
         "ORDER BY room_type_id");
     std::vector<RoomTypeChoice> out;
     while (q.executeStep())
-        out.push_back({q.getColumn(0).getInt64(), text(q, 1), q.getColumn(2).getDouble(),
-                       q.getColumn(3).getDouble(), text(q, 4)});
+        out.push_back({q.getColumn(0).getInt64(), text_or_empty(q, 1), q.getColumn(2).getDouble(),
+                       q.getColumn(3).getDouble(), text_or_empty(q, 4)});
     return out;
 }
 
@@ -113,8 +114,8 @@ std::vector<RoomChoice> load_open_rooms(SQLite::Database& db, std::int64_t room_
     if (also_room_id) q.bind(2, *also_room_id);
     std::vector<RoomChoice> out;
     while (q.executeStep())
-        out.push_back(
-            {q.getColumn(0).getInt64(), text(q, 1), q.getColumn(2).getInt64(), q.getColumn(3).getInt64()});
+        out.push_back({q.getColumn(0).getInt64(), text_or_empty(q, 1), q.getColumn(2).getInt64(),
+                       q.getColumn(3).getInt64()});
     return out;
 }
 
@@ -127,7 +128,8 @@ std::vector<BedRow> load_open_beds(SQLite::Database& db, std::int64_t room_id,
     q.bind(1, room_id);
     if (also_bed_id) q.bind(2, *also_bed_id);
     std::vector<BedRow> out;
-    while (q.executeStep()) out.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), text(q, 2)});
+    while (q.executeStep())
+        out.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), text_or_empty(q, 2)});
     return out;
 }
 
@@ -137,7 +139,7 @@ std::optional<BedLocation> locate_bed(SQLite::Database& db, std::int64_t bed_id)
                         "JOIN room r ON r.room_id = b.room_id WHERE b.bed_id = ?");
     q.bind(1, bed_id);
     if (!q.executeStep()) return std::nullopt;
-    return BedLocation{q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), text(q, 2),
+    return BedLocation{q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), text_or_empty(q, 2),
                        q.getColumn(3).getInt64()};
 }
 
@@ -278,7 +280,7 @@ FirstFee create_first_fee(std::int64_t allocation_id, double amount) {
     const std::int64_t room_id = a.getColumn(1).getInt64();
     const std::string from = a.getColumn(2).getString();
     const std::string until = a.getColumn(3).getString();
-    const std::string cycle = text(a, 4);
+    const std::string cycle = text_or_empty(a, 4);
     a.reset();
 
     fee.amount = amount;

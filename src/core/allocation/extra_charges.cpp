@@ -1,6 +1,7 @@
 #include "allocation/extra_charges.h"
 
 #include "charges/charge_engine.h"
+#include "store/columns.h"
 #include "store/db.h"
 #include "store/write_scope.h"
 #include "util/clock.h"
@@ -9,13 +10,15 @@
 
 namespace bunkhold::allocation {
 
+using store::text_or_empty;
+
 std::vector<ChargeOption> load_charge_options(SQLite::Database& db) {
     SQLite::Statement q(
         db,
         "SELECT charge_type_id, name, billing_type, default_amount, unit_label, is_mandatory, "
         "mandatory_cycle FROM charge_types WHERE is_active = 1 ORDER BY name");
     std::vector<ChargeOption> out;
-    auto text = [&q](int i) { return q.getColumn(i).isNull() ? std::string() : q.getColumn(i).getString(); };
+    auto text = [&q](int i) { return text_or_empty(q, i); };
     while (q.executeStep()) {
         ChargeOption o;
         o.charge_type_id = q.getColumn(0).getInt64();

@@ -4,6 +4,7 @@
 
 #include "activity/student_history.h"
 #include "charges/charge_engine.h"
+#include "store/columns.h"
 #include "store/db.h"
 #include "util/date.h"
 #include "util/error.h"
@@ -12,11 +13,9 @@
 
 namespace bunkhold::charges {
 
-namespace {
+using store::text_or_empty;
 
-std::string text_or_empty(const SQLite::Column& c) {
-    return c.isNull() ? std::string() : c.getString();
-}
+namespace {
 
 std::optional<std::string> optional_text(const SQLite::Column& c) {
     if (c.isNull()) return std::nullopt;

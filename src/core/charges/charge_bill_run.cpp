@@ -1,10 +1,13 @@
 #include "charges/charge_bill_run.h"
 
 #include "charges/charge_engine.h"
+#include "store/columns.h"
 #include "store/db.h"
 #include "util/date.h"
 
 namespace bunkhold::charges {
+
+using store::text_or_empty;
 
 std::vector<UnbilledCharge> list_unbilled_charges(const std::string& month, int year) {
     const unsigned days = unsigned(_last_day(month, year));  // throws for a text that is no month name
@@ -35,16 +38,15 @@ std::vector<UnbilledCharge> list_unbilled_charges(const std::string& month, int 
     q.bind(3, first);
     q.bind(4, last);
     std::vector<UnbilledCharge> out;
-    auto text = [](const SQLite::Column& c) { return c.isNull() ? std::string() : c.getString(); };
     while (q.executeStep()) {
         UnbilledCharge row;
         row.student_charge_id = q.getColumn(0).getInt64();
-        row.full_name = text(q.getColumn(1));
-        row.room_number = text(q.getColumn(2));
-        row.bed_number = text(q.getColumn(3));
-        row.payment_cycle = text(q.getColumn(4));
-        row.charge_name = text(q.getColumn(5));
-        row.billing_type = text(q.getColumn(6));
+        row.full_name = text_or_empty(q.getColumn(1));
+        row.room_number = text_or_empty(q.getColumn(2));
+        row.bed_number = text_or_empty(q.getColumn(3));
+        row.payment_cycle = text_or_empty(q.getColumn(4));
+        row.charge_name = text_or_empty(q.getColumn(5));
+        row.billing_type = text_or_empty(q.getColumn(6));
         row.amount_per_unit = q.getColumn(7).getDouble();
         if (!q.getColumn(8).isNull()) row.pending_units = q.getColumn(8).getDouble();
         out.push_back(std::move(row));

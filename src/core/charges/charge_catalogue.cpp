@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "charges/charge_engine.h"
+#include "store/columns.h"
 #include "store/db.h"
 #include "store/write_scope.h"
 #include "util/error.h"
@@ -11,15 +12,13 @@
 
 namespace bunkhold::charges {
 
+using store::text_or_empty;
+
 namespace {
 
 const char* const TYPE_COLUMNS =
     "SELECT charge_type_id, name, billing_type, default_amount, unit_label, description, is_active, "
     "is_mandatory, mandatory_cycle, auto_generate FROM charge_types ";
-
-std::string text_or_empty(const SQLite::Column& c) {
-    return c.isNull() ? std::string() : c.getString();
-}
 
 bool flag(const SQLite::Column& c) {
     return !c.isNull() && c.getInt64() != 0;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "charges/charge_engine.h"
+#include "store/columns.h"
 #include "store/db.h"
 #include "util/date.h"
 #include "util/error.h"
@@ -10,11 +11,9 @@
 
 namespace bunkhold::charges {
 
-namespace {
+using store::text_or_empty;
 
-std::string text_or_empty(const SQLite::Column& c) {
-    return c.isNull() ? std::string() : c.getString();
-}
+namespace {
 
 void bind_optional(SQLite::Statement& q, int index, const std::optional<std::string>& v) {
     if (v)

@@ -1,13 +1,13 @@
 #include "payments/invoices.h"
 
+#include "store/columns.h"
 #include "util/text.h"
 
 namespace bunkhold::payments {
 
+using store::text_or_empty;
+
 namespace {
-std::string text(const SQLite::Column& c) {
-    return c.isNull() ? std::string() : c.getString();
-}
 double number(const SQLite::Column& c) {
     return c.isNull() ? 0.0 : c.getDouble();
 }
@@ -36,8 +36,9 @@ std::vector<InvoiceStudent> list_invoice_students(SQLite::Database& db, const st
     if (wanted) q.bind(":status", wanted);
     std::vector<InvoiceStudent> out;
     while (q.executeStep())
-        out.push_back({q.getColumn(0).getInt64(), text(q.getColumn(1)), text(q.getColumn(2)),
-                       text(q.getColumn(3)), text(q.getColumn(4))});
+        out.push_back({q.getColumn(0).getInt64(), text_or_empty(q.getColumn(1)),
+                       text_or_empty(q.getColumn(2)), text_or_empty(q.getColumn(3)),
+                       text_or_empty(q.getColumn(4))});
     return out;
 }
 
@@ -76,15 +77,15 @@ InvoiceList list_student_invoices(SQLite::Database& db, std::int64_t student_id,
     while (q.executeStep()) {
         InvoiceRow r;
         r.payment_id = q.getColumn(0).getInt64();
-        r.invoice_number = text(q.getColumn(1));
-        r.created_date = text(q.getColumn(2));
-        r.payment_type = text(q.getColumn(3));
-        r.payment_cycle = text(q.getColumn(4));
-        r.payment_method = text(q.getColumn(5));
+        r.invoice_number = text_or_empty(q.getColumn(1));
+        r.created_date = text_or_empty(q.getColumn(2));
+        r.payment_type = text_or_empty(q.getColumn(3));
+        r.payment_cycle = text_or_empty(q.getColumn(4));
+        r.payment_method = text_or_empty(q.getColumn(5));
         r.total_amount = number(q.getColumn(6));
         r.discount_percentage = number(q.getColumn(7));
         r.amount_with_discount = number(q.getColumn(8));
-        r.status = text(q.getColumn(9));
+        r.status = text_or_empty(q.getColumn(9));
         r.has_receipt = q.getColumn(10).getInt() != 0;
         list.total_paid = number(q.getColumn(11));
         list.total_unpaid = number(q.getColumn(12));
@@ -101,7 +102,7 @@ std::optional<InvoicePayment> find_receipt_payment(SQLite::Database& db, std::in
                         "JOIN bed b ON b.bed_id = a.bed_id WHERE p.payment_id = ?");
     q.bind(1, payment_id);
     if (!q.executeStep()) return std::nullopt;
-    return InvoicePayment{q.getColumn(0).getInt64(), text(q.getColumn(1))};
+    return InvoicePayment{q.getColumn(0).getInt64(), text_or_empty(q.getColumn(1))};
 }
 
 }  // namespace bunkhold::payments

@@ -6,13 +6,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "store/columns.h"
 #include "util/money.h"
 #include "util/paths.h"
 
 namespace bunkhold::payments {
 
+using store::text_or_empty;
+
 namespace {
-std::string text(const SQLite::Column& c) { return c.isNull() ? std::string() : c.getString(); }
 double number(const SQLite::Column& c) { return c.isNull() ? 0.0 : c.getDouble(); }
 }  // namespace
 
@@ -24,8 +26,10 @@ std::optional<ReceiptData> load_receipt_data(long long payment_id) {
                             "SELECT hostel_name, phone_number, email, city, address, postal_code, area FROM hostel "
                             "ORDER BY rowid LIMIT 1");
         if (h.executeStep()) {
-            r.hostel = {text(h.getColumn(0)), text(h.getColumn(1)), text(h.getColumn(2)), text(h.getColumn(3)),
-                        text(h.getColumn(4)), text(h.getColumn(5)), text(h.getColumn(6))};
+            r.hostel = {text_or_empty(h.getColumn(0)), text_or_empty(h.getColumn(1)),
+                        text_or_empty(h.getColumn(2)), text_or_empty(h.getColumn(3)),
+                        text_or_empty(h.getColumn(4)), text_or_empty(h.getColumn(5)),
+                        text_or_empty(h.getColumn(6))};
         }
     }
     SQLite::Statement p(db,
@@ -38,18 +42,18 @@ std::optional<ReceiptData> load_receipt_data(long long payment_id) {
     p.bind(1, static_cast<int64_t>(payment_id));
     if (!p.executeStep()) return std::nullopt;
     r.payment_id = payment_id;
-    r.invoice_number = text(p.getColumn(0));
-    r.created_date = text(p.getColumn(1));
+    r.invoice_number = text_or_empty(p.getColumn(0));
+    r.created_date = text_or_empty(p.getColumn(1));
     r.total_amount = number(p.getColumn(2));
     if (!p.getColumn(3).isNull()) r.discount_percentage = p.getColumn(3).getDouble();
     r.amount_with_discount = number(p.getColumn(4));
-    r.payment_method = text(p.getColumn(5));
-    r.bill_month = text(p.getColumn(6));
-    r.status = text(p.getColumn(7));
-    r.payment_type = text(p.getColumn(8));
-    r.student_name = text(p.getColumn(9));
-    r.room_number = text(p.getColumn(10));
-    r.bed_number = text(p.getColumn(11));
+    r.payment_method = text_or_empty(p.getColumn(5));
+    r.bill_month = text_or_empty(p.getColumn(6));
+    r.status = text_or_empty(p.getColumn(7));
+    r.payment_type = text_or_empty(p.getColumn(8));
+    r.student_name = text_or_empty(p.getColumn(9));
+    r.room_number = text_or_empty(p.getColumn(10));
+    r.bed_number = text_or_empty(p.getColumn(11));
 
     SQLite::Statement c(db,
                         "SELECT ct.name, ct.billing_type, sc.amount_per_unit, cb.units_used, cb.amount "
@@ -58,8 +62,8 @@ std::optional<ReceiptData> load_receipt_data(long long payment_id) {
                         "WHERE cb.payment_id = ? ORDER BY ct.name");
     c.bind(1, static_cast<int64_t>(payment_id));
     while (c.executeStep())
-        r.items.push_back({text(c.getColumn(0)), text(c.getColumn(1)), number(c.getColumn(2)),
-                           number(c.getColumn(3)), number(c.getColumn(4))});
+        r.items.push_back({text_or_empty(c.getColumn(0)), text_or_empty(c.getColumn(1)),
+                           number(c.getColumn(2)), number(c.getColumn(3)), number(c.getColumn(4))});
     return r;
 }
 

@@ -6,17 +6,17 @@
 #include <set>
 
 #include "charges/charge_engine.h"
+#include "store/columns.h"
 #include "util/clock.h"
 #include "util/date.h"
 #include "util/text.h"
 
 namespace bunkhold::payments {
 
+using store::text_or_empty;
+
 namespace {
 
-std::string text(const SQLite::Column& c) {
-    return c.isNull() ? std::string() : c.getString();
-}
 double number(const SQLite::Column& c) {
     return c.isNull() ? 0.0 : c.getDouble();
 }
@@ -45,7 +45,8 @@ std::vector<OwingStudent> list_owing_students(SQLite::Database& db, const std::s
     if (!search.empty()) q.bind(1, util::like_pattern(search));
     std::vector<OwingStudent> out;
     while (q.executeStep())
-        out.push_back({q.getColumn(0).getInt64(), text(q.getColumn(1)), text(q.getColumn(2))});
+        out.push_back(
+            {q.getColumn(0).getInt64(), text_or_empty(q.getColumn(1)), text_or_empty(q.getColumn(2))});
     return out;
 }
 
@@ -67,16 +68,16 @@ std::optional<AllocationDetails> load_allocation_details(SQLite::Database& db, s
     AllocationDetails d;
     d.allocation_id = q.getColumn(0).getInt64();
     d.student_id = q.getColumn(1).getInt64();
-    d.payment_cycle = text(q.getColumn(2));
-    d.full_name = text(q.getColumn(3));
-    d.college = text(q.getColumn(4));
-    d.roll_number = text(q.getColumn(5));
-    d.phone = text(q.getColumn(6));
-    d.email = text(q.getColumn(7));
-    d.room_number = text(q.getColumn(8));
-    d.bed_number = text(q.getColumn(9));
-    d.allocation_date = text(q.getColumn(10));
-    d.expected_checkout = text(q.getColumn(11));
+    d.payment_cycle = text_or_empty(q.getColumn(2));
+    d.full_name = text_or_empty(q.getColumn(3));
+    d.college = text_or_empty(q.getColumn(4));
+    d.roll_number = text_or_empty(q.getColumn(5));
+    d.phone = text_or_empty(q.getColumn(6));
+    d.email = text_or_empty(q.getColumn(7));
+    d.room_number = text_or_empty(q.getColumn(8));
+    d.bed_number = text_or_empty(q.getColumn(9));
+    d.allocation_date = text_or_empty(q.getColumn(10));
+    d.expected_checkout = text_or_empty(q.getColumn(11));
     d.rent_amount = number(q.getColumn(12));
     d.meal_price = number(q.getColumn(13));
     d.advance_paid = number(q.getColumn(14));
@@ -97,17 +98,17 @@ std::vector<PendingFee> list_pending_fees(SQLite::Database& db, std::int64_t stu
     while (q.executeStep()) {
         PendingFee f;
         f.fee_id = q.getColumn(0).getInt64();
-        f.type = text(q.getColumn(1));
+        f.type = text_or_empty(q.getColumn(1));
         if (monthly) {
-            f.month = text(q.getColumn(2));
+            f.month = text_or_empty(q.getColumn(2));
             f.year = q.getColumn(3).getInt();
         } else {
-            f.start_date = text(q.getColumn(2));
-            f.end_date = text(q.getColumn(3));
+            f.start_date = text_or_empty(q.getColumn(2));
+            f.end_date = text_or_empty(q.getColumn(3));
         }
         f.amount = number(q.getColumn(4));
-        f.due_date = text(q.getColumn(5));
-        f.status = text(q.getColumn(6));
+        f.due_date = text_or_empty(q.getColumn(5));
+        f.status = text_or_empty(q.getColumn(6));
         out.push_back(std::move(f));
     }
     return out;
@@ -123,9 +124,9 @@ std::vector<PaymentListRow> list_allocation_payments(SQLite::Database& db, std::
     q.bind(1, allocation_id);
     std::vector<PaymentListRow> out;
     while (q.executeStep())
-        out.push_back({q.getColumn(0).getInt64(), text(q.getColumn(1)), text(q.getColumn(2)),
-                       number(q.getColumn(3)), text(q.getColumn(4)), text(q.getColumn(5)),
-                       q.getColumn(6).getInt() != 0});
+        out.push_back({q.getColumn(0).getInt64(), text_or_empty(q.getColumn(1)),
+                       text_or_empty(q.getColumn(2)), number(q.getColumn(3)), text_or_empty(q.getColumn(4)),
+                       text_or_empty(q.getColumn(5)), q.getColumn(6).getInt() != 0});
     return out;
 }
 
@@ -257,7 +258,7 @@ std::optional<LatestPayment> latest_payment(SQLite::Database& db, std::int64_t a
                         "WHERE p.allocation_id = ? ORDER BY p.created_date DESC, p.payment_id DESC LIMIT 1");
     q.bind(1, allocation_id);
     if (!q.executeStep()) return std::nullopt;
-    return LatestPayment{q.getColumn(0).getInt64(), text(q.getColumn(1))};
+    return LatestPayment{q.getColumn(0).getInt64(), text_or_empty(q.getColumn(1))};
 }
 
 }  // namespace bunkhold::payments

@@ -6,17 +6,16 @@
 #include <cstdint>
 
 #include "session/passwords.h"
+#include "store/columns.h"
 #include "store/db.h"
 #include "util/clock.h"
 #include "util/text.h"
 
 namespace bunkhold::settings {
 
-namespace {
+using store::text_or_empty;
 
-std::string text_or_empty(const SQLite::Column& c) {
-    return c.isNull() ? std::string() : c.getString();
-}
+namespace {
 
 // Role and name of one account; throws when it does not exist (deleted meanwhile).
 std::pair<std::string, std::string> account_role(SQLite::Database& db, long long user_id) {

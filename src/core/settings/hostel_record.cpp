@@ -5,16 +5,13 @@
 
 #include "session/currency.h"
 #include "settings/validation.h"
+#include "store/columns.h"
 #include "store/db.h"
 #include "util/text.h"
 
 namespace bunkhold::settings {
 
-namespace {
-std::string text_or_empty(const SQLite::Column& c) {
-    return c.isNull() ? std::string() : c.getString();
-}
-}  // namespace
+using store::text_or_empty;
 
 HostelRecord read_hostel_record() {
     SQLite::Database db = store::connect_direct();

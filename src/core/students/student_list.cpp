@@ -4,10 +4,13 @@
 #include <map>
 #include <tuple>
 
+#include "store/columns.h"
 #include "store/db.h"
 #include "util/text.h"
 
 namespace bunkhold::students {
+
+using store::text_or_empty;
 
 namespace {
 
@@ -15,7 +18,7 @@ constexpr const char* ROW_COLUMNS = "student_id, full_name, father_name, photo, 
 
 std::vector<StudentRow> read_rows(SQLite::Statement& q) {
     std::vector<StudentRow> rows;
-    auto text = [&q](int i) { return q.getColumn(i).isNull() ? std::string() : q.getColumn(i).getString(); };
+    auto text = [&q](int i) { return text_or_empty(q, i); };
     while (q.executeStep()) {
         StudentRow r;
         r.student_id = q.getColumn(0).getInt64();

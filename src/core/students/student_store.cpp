@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "store/columns.h"
 #include "store/db.h"
 #include "students/student_folder.h"
 #include "util/clock.h"
@@ -10,6 +11,8 @@
 #include "util/text.h"
 
 namespace bunkhold::students {
+
+using store::text_or_empty;
 
 namespace fs = std::filesystem;
 
@@ -49,10 +52,6 @@ int bind_fields(SQLite::Statement& q, const StudentFields& f, const std::string&
     q.bind(i++, f.emergency_contact_number);
     q.bind(i++, f.verified ? 1 : 0);
     return i;
-}
-
-std::string text_of(const SQLite::Column& c) {
-    return c.isNull() ? std::string() : c.getString();
 }
 
 bool file_exists(const std::string& path) {
@@ -176,22 +175,22 @@ std::optional<StudentFields> load_student(long long student_id) {
     if (!q.executeStep()) return std::nullopt;
     StudentFields f;
     int i = 0;
-    f.full_name = text_of(q.getColumn(i++));
-    f.father_name = text_of(q.getColumn(i++));
-    f.photo = text_of(q.getColumn(i++));
-    const std::string dob = text_of(q.getColumn(i++));
+    f.full_name = text_or_empty(q.getColumn(i++));
+    f.father_name = text_or_empty(q.getColumn(i++));
+    f.photo = text_or_empty(q.getColumn(i++));
+    const std::string dob = text_or_empty(q.getColumn(i++));
     if (!dob.empty()) f.dob = dob;
-    f.age = text_of(q.getColumn(i++));
-    f.gender = text_of(q.getColumn(i++));
-    f.national_id = text_of(q.getColumn(i++));
-    f.phone = text_of(q.getColumn(i++));
-    f.email = text_of(q.getColumn(i++));
-    f.college = text_of(q.getColumn(i++));
-    f.year = text_of(q.getColumn(i++));
-    f.roll_number = text_of(q.getColumn(i++));
-    f.emergency_contact_name = text_of(q.getColumn(i++));
-    f.emergency_contact_relation = text_of(q.getColumn(i++));
-    f.emergency_contact_number = text_of(q.getColumn(i++));
+    f.age = text_or_empty(q.getColumn(i++));
+    f.gender = text_or_empty(q.getColumn(i++));
+    f.national_id = text_or_empty(q.getColumn(i++));
+    f.phone = text_or_empty(q.getColumn(i++));
+    f.email = text_or_empty(q.getColumn(i++));
+    f.college = text_or_empty(q.getColumn(i++));
+    f.year = text_or_empty(q.getColumn(i++));
+    f.roll_number = text_or_empty(q.getColumn(i++));
+    f.emergency_contact_name = text_or_empty(q.getColumn(i++));
+    f.emergency_contact_relation = text_or_empty(q.getColumn(i++));
+    f.emergency_contact_number = text_or_empty(q.getColumn(i++));
     const SQLite::Column v = q.getColumn(i++);
     f.verified = v.isNull() ? 0 : (v.getInt() ? 1 : 0);
     return f;
@@ -204,7 +203,7 @@ std::map<std::string, std::string> load_student_documents(long long student_id) 
                         "SELECT document_type, file_path FROM student_documents WHERE student_id = ? "
                         "ORDER BY document_id");
     q.bind(1, static_cast<int64_t>(student_id));
-    while (q.executeStep()) docs[text_of(q.getColumn(0))] = text_of(q.getColumn(1));
+    while (q.executeStep()) docs[text_or_empty(q.getColumn(0))] = text_or_empty(q.getColumn(1));
     return docs;
 }
 
@@ -213,9 +212,9 @@ void normalize_student_photo(long long student_id) {
     SQLite::Statement q(db, "SELECT full_name, national_id, photo FROM student WHERE student_id = ?");
     q.bind(1, static_cast<int64_t>(student_id));
     if (!q.executeStep()) throw Error("Student not found");
-    const std::string full_name = text_of(q.getColumn(0));
-    const std::string national_id = text_of(q.getColumn(1));
-    const std::string photo = text_of(q.getColumn(2));
+    const std::string full_name = text_or_empty(q.getColumn(0));
+    const std::string national_id = text_or_empty(q.getColumn(1));
+    const std::string photo = text_or_empty(q.getColumn(2));
     q.reset();
     if (photo.empty()) return;
 

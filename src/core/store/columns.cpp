@@ -1,0 +1,13 @@
+#include "store/columns.h"
+
+namespace bunkhold::store {
+
+std::string text_or_empty(const SQLite::Column& column) {
+    return column.isNull() ? std::string() : column.getString();
+}
+
+std::string text_or_empty(SQLite::Statement& row, int index) {
+    return text_or_empty(row.getColumn(index));
+}
+
+}  // namespace bunkhold::store
