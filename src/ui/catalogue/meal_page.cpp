@@ -35,12 +35,8 @@ MealPage::MealPage(QWidget* parent, const QString& username) : CataloguePage(par
            {"Meal_Id", "Meal_Type", "Price"},
            Qt::AlignLeft});
     if (may_change()) {
-        add_action(QStringLiteral("➕ Add Meal"), "addButton", "#27AE60", "white",
-                   [this] { add_meal_window(); });
-        add_action(QStringLiteral("✏ Edit Meal"), "editButton", "#F1C40F", "black",
-                   [this] { edit_meal_window(); });
-        add_action(QStringLiteral("🗑 Delete Meal"), "deleteButton", "#E74C3C", "white",
-                   [this] { delete_meal(); });
+        add_change_actions(
+            "Meal", [this] { add_meal_window(); }, [this] { edit_meal_window(); }, [this] { delete_meal(); });
     }
     run([this] { load_meals(); });
 }

@@ -50,12 +50,8 @@ RoomPage::RoomPage(QWidget* parent, const QString& username) : CataloguePage(par
            {"Room Id", "Room Number", "Room Type", "Beds"},
            Qt::AlignCenter});
     if (may_change()) {
-        add_action(QStringLiteral("➕ Add Room"), "addButton", "#27AE60", "white",
-                   [this] { add_room_window(); });
-        add_action(QStringLiteral("✏ Edit Room"), "editButton", "#F1C40F", "black",
-                   [this] { edit_room_window(); });
-        add_action(QStringLiteral("🗑 Delete Room"), "deleteButton", "#E74C3C", "white",
-                   [this] { delete_room(); });
+        add_change_actions(
+            "Room", [this] { add_room_window(); }, [this] { edit_room_window(); }, [this] { delete_room(); });
     }
     run([this] { load_rooms_tab(); });
 }

@@ -51,12 +51,9 @@ RoomTypeManagementPage::RoomTypeManagementPage(QWidget* parent, const QString& u
            {"Room Type Id", "Room Type", "Daily Price", "Monthly Price", "Description", "Created Date"},
            Qt::AlignCenter});
     if (may_change()) {
-        add_action(QStringLiteral("➕ Add Type"), "addButton", "#27AE60", "white",
-                   [this] { add_room_type_window(); });
-        add_action(QStringLiteral("✏ Edit Type"), "editButton", "#F1C40F", "black",
-                   [this] { edit_room_type_window(); });
-        add_action(QStringLiteral("🗑 Delete Type"), "deleteButton", "#E74C3C", "white",
-                   [this] { delete_room_type(); });
+        add_change_actions(
+            "Type", [this] { add_room_type_window(); }, [this] { edit_room_type_window(); },
+            [this] { delete_room_type(); });
     }
     run([this] { load_room_types(); });
 }

@@ -81,12 +81,9 @@ ExpensesManagementPage::ExpensesManagementPage(QWidget* parent, const QString& u
            "Search Expenses:",
            {"Expense_Id", "Type", "Category", "Description", "Price", "Date"},
            Qt::AlignLeft});
-    add_action(QStringLiteral("➕ Add Expense"), "addButton", "#27AE60", "white",
-               [this] { add_expense_window(); });
-    add_action(QStringLiteral("✏ Edit Expense"), "editButton", "#F1C40F", "black",
-               [this] { edit_expense_window(); });
-    add_action(QStringLiteral("🗑 Delete Expense"), "deleteButton", "#E74C3C", "white",
-               [this] { delete_expense(); });
+    add_change_actions(
+        "Expense", [this] { add_expense_window(); }, [this] { edit_expense_window(); },
+        [this] { delete_expense(); });
     run([this] { load_expenses(); });
 }
 

@@ -121,6 +121,14 @@ QPushButton* CataloguePage::add_action(const QString& text, const QString& objec
     return button;
 }
 
+void CataloguePage::add_change_actions(const QString& noun, std::function<void()> on_add,
+                                       std::function<void()> on_edit, std::function<void()> on_delete) {
+    add_action(QStringLiteral("➕ Add ") + noun, "addButton", "#27AE60", "white", std::move(on_add));
+    add_action(QStringLiteral("✏ Edit ") + noun, "editButton", "#F1C40F", "black", std::move(on_edit));
+    add_action(QStringLiteral("🗑 Delete ") + noun, "deleteButton", "#E74C3C", "white",
+               std::move(on_delete));
+}
+
 void CataloguePage::show_rows(const std::vector<QStringList>& rows) {
     tree_->clear();
     QList<QTreeWidgetItem*> items;

@@ -68,6 +68,9 @@ protected:
 
     QPushButton* add_action(const QString& text, const QString& object_name, const QString& background,
                             const QString& foreground, std::function<void()> on_click, int width_chars = 18);
+    // The pattern's three buttons: "➕ Add {noun}", "✏ Edit {noun}" and "🗑 Delete {noun}".
+    void add_change_actions(const QString& noun, std::function<void()> on_add, std::function<void()> on_edit,
+                            std::function<void()> on_delete);
 
     // Replaces every row of the table; each row holds the column texts.
     void show_rows(const std::vector<QStringList>& rows);
