@@ -126,24 +126,9 @@ AllocatedFromBooking commit_allocation_from_booking(SQLite::Database& db, const 
         if (!meta.at(in.bed_id).clickable) throw taken();
     }
 
-    SQLite::Statement insert(db,
-                             "INSERT INTO allocation (student_id, room_id, bed_id, meal_id, allocation_date, "
-                             "expected_checkout_date, checkout_date, allocation_status, rent_amount, "
-                             "security_deposit, advance_paid, payment_cycle, created_date) "
-                             "VALUES (?, ?, ?, ?, ?, ?, NULL, 'Active', ?, ?, ?, ?, ?)");
-    insert.bind(1, booking.student_id);
-    insert.bind(2, in.room_id);
-    insert.bind(3, in.bed_id);
-    insert.bind(4, in.meal_id);
-    insert.bind(5, in.today);
-    insert.bind(6, in.expected_checkout);
-    insert.bind(7, out.rent_amount);
-    insert.bind(8, deposit);
-    insert.bind(9, booking.advance_paid);
-    insert.bind(10, in.rent_type);
-    insert.bind(11, util::now_local());
-    insert.exec();
-    out.allocation_id = store::last_id(db);
+    out.allocation_id = insert_active_allocation(
+        db, {booking.student_id, in.room_id, in.bed_id, in.meal_id, in.today, in.expected_checkout,
+             out.rent_amount, deposit, booking.advance_paid, in.rent_type});
 
     if (in.bed_id != booking.bed_id) {
         // Only a bed the booking still holds is freed.
@@ -153,14 +138,8 @@ AllocatedFromBooking commit_allocation_from_booking(SQLite::Database& db, const 
         out.bed_released = release.exec() == 1;
     }
 
-    SQLite::Statement occupy(db, "UPDATE bed SET status = 'Occupied' WHERE bed_id = ? AND status = ?");
-    occupy.bind(1, in.bed_id);
-    occupy.bind(2, seen_status);
-    if (occupy.exec() != 1) throw taken();
-
-    SQLite::Statement student(db, "UPDATE student SET status = 'Active' WHERE student_id = ?");
-    student.bind(1, booking.student_id);
-    if (student.exec() != 1) throw Error("The student no longer exists.");
+    if (!occupy_bed(db, in.bed_id, seen_status)) throw taken();
+    activate_student(db, booking.student_id);
 
     SQLite::Statement mark(db,
                            "UPDATE booking SET booking_status = 'Allocated' "

@@ -211,36 +211,48 @@ CommittedAllocation commit_new_allocation(SQLite::Database& db, const NewAllocat
         if (!meta.at(in.bed_id).clickable) throw taken();
     }
 
+    out.allocation_id =
+        insert_active_allocation(db, {in.student_id, in.room_id, in.bed_id, in.meal_id, out.allocation_date,
+                                      until->str(), out.rent_amount, deposit, in.advance, in.rent_type});
+    if (!occupy_bed(db, in.bed_id, in.bed_status_seen)) throw taken();
+    activate_student(db, in.student_id);
+
+    scope.release();
+    return out;
+}
+
+std::int64_t insert_active_allocation(SQLite::Database& db, const ActiveStay& stay) {
     SQLite::Statement insert(db,
                              "INSERT INTO allocation (student_id, room_id, bed_id, meal_id, allocation_date, "
                              "expected_checkout_date, checkout_date, allocation_status, rent_amount, "
                              "security_deposit, advance_paid, payment_cycle, created_date) "
                              "VALUES (?, ?, ?, ?, ?, ?, NULL, 'Active', ?, ?, ?, ?, ?)");
-    insert.bind(1, in.student_id);
-    insert.bind(2, in.room_id);
-    insert.bind(3, in.bed_id);
-    insert.bind(4, in.meal_id);
-    insert.bind(5, out.allocation_date);
-    insert.bind(6, until->str());
-    insert.bind(7, out.rent_amount);
-    insert.bind(8, deposit);
-    insert.bind(9, in.advance);
-    insert.bind(10, in.rent_type);
+    insert.bind(1, stay.student_id);
+    insert.bind(2, stay.room_id);
+    insert.bind(3, stay.bed_id);
+    insert.bind(4, stay.meal_id);
+    insert.bind(5, stay.allocation_date);
+    insert.bind(6, stay.expected_checkout);
+    insert.bind(7, stay.rent_amount);
+    insert.bind(8, stay.security_deposit);
+    insert.bind(9, stay.advance_paid);
+    insert.bind(10, stay.payment_cycle);
     insert.bind(11, util::now_local());
     insert.exec();
-    out.allocation_id = store::last_id(db);
+    return store::last_id(db);
+}
 
+bool occupy_bed(SQLite::Database& db, std::int64_t bed_id, const std::string& expected_status) {
     SQLite::Statement bed(db, "UPDATE bed SET status = 'Occupied' WHERE bed_id = ? AND status = ?");
-    bed.bind(1, in.bed_id);
-    bed.bind(2, in.bed_status_seen);
-    if (bed.exec() != 1) throw taken();
+    bed.bind(1, bed_id);
+    bed.bind(2, expected_status);
+    return bed.exec() == 1;
+}
 
+void activate_student(SQLite::Database& db, std::int64_t student_id) {
     SQLite::Statement student(db, "UPDATE student SET status = 'Active' WHERE student_id = ?");
-    student.bind(1, in.student_id);
+    student.bind(1, student_id);
     if (student.exec() != 1) throw Error("The student no longer exists.");
-
-    scope.release();
-    return out;
 }
 
 // ---- follow-up steps ----

@@ -150,6 +150,21 @@ inline constexpr const char* CHECKOUT_BEFORE_TEXT =
 inline constexpr const char* BED_TAKEN_TEXT =
     "This bed was taken meanwhile. Please choose another bed; the beds have been reloaded.";
 
+// One new stay as both allocation forms write it.
+struct ActiveStay {
+    std::int64_t student_id = 0, room_id = 0, bed_id = 0, meal_id = 0;
+    std::string allocation_date, expected_checkout;
+    double rent_amount = 0, security_deposit = 0, advance_paid = 0;
+    std::string payment_cycle;
+};
+
+// The steps of placing a student, inside the caller's transaction: the "Active" allocation row (returns its
+// id), the bed set "Occupied" only while it still has `expected_status` (false when it changed meanwhile),
+// and the student set "Active" (throws Error when the student no longer exists).
+std::int64_t insert_active_allocation(SQLite::Database& db, const ActiveStay& stay);
+bool occupy_bed(SQLite::Database& db, std::int64_t bed_id, const std::string& expected_status);
+void activate_student(SQLite::Database& db, std::int64_t student_id);
+
 // Inserts the "Active" allocation, sets its bed "Occupied" and its student "Active", as one transaction on
 // the caller's connection. The bed is taken only while it still has the status it was shown with and no
 // reservation holds it for the allocation date. Throws SaveRefused or Error (unreadable amounts) before any
