@@ -48,9 +48,6 @@ QString sym() {
 QString or_dash(const std::string& v) {
     return util::trim(v).empty() ? QStringLiteral("-") : qs(v);
 }
-QDate qdate(const util::Date& d) {
-    return QDate(d.year(), int(d.month()), int(d.day()));
-}
 
 QLabel* section_title(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
@@ -247,7 +244,7 @@ QWidget* AllocateNowForm::build_dates(QWidget* parent) {
     expected_checkout_ = new DateField(box);
     expected_checkout_->setObjectName("expectedCheckout");
     const auto checkout = util::Date::parse(booking_.expected_checkout);
-    expected_checkout_->set_date(qdate(checkout ? *checkout : util::Date::from_string(today_).add_days(365)));
+    expected_checkout_->set_date(checkout ? *checkout : util::Date::from_string(today_).add_days(365));
     meal_box_ = new QComboBox(box);
     meal_box_->setObjectName("mealPlan");
     meal_box_->setMinimumWidth(platform::char_width(meal_box_, 25));
@@ -493,7 +490,7 @@ void AllocateNowForm::_on_stay_days_change() {
     auto n = util::parse_int(util::trim(ss(stay_days_->text())));
     if (!n) return;
     const long long days = std::max<long long>(*n, 1);
-    expected_checkout_->set_date(qdate(util::Date::from_string(today_).add_days(long(days))));
+    expected_checkout_->set_date(util::Date::from_string(today_).add_days(long(days)));
     if (rent_type_->currentText() == allocation::CYCLE_DAILY)
         rent_->setText(qs(util::real_text(current_room_daily_price_ * double(days))));
     _calc_totals();

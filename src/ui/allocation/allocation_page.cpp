@@ -48,9 +48,6 @@ std::string ss(const QString& s) {
 QString symbol() {
     return qs(session::get_currency());
 }
-QDate qdate(const util::Date& d) {
-    return QDate(d.year(), int(d.month()), int(d.day()));
-}
 
 QLabel* section_title(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
@@ -242,11 +239,11 @@ void AllocationPage::build_period_section(QWidget* parent, QVBoxLayout* column) 
     const util::Date today = util::Date::today();
     allocation_date_ = new DateField(parent);
     allocation_date_->setObjectName("allocationDate");
-    allocation_date_->set_date(qdate(today));
+    allocation_date_->set_date(today);
     connect(allocation_date_, &QDateEdit::dateChanged, this, [this] { on_allocation_date_change(); });
     expected_checkout_ = new DateField(parent);
     expected_checkout_->setObjectName("expectedCheckout");
-    expected_checkout_->set_date(qdate(today.add_days(365)));
+    expected_checkout_->set_date(today.add_days(365));
     meal_box_ = new QComboBox(parent);
     meal_box_->setObjectName("mealPlan");
     meal_box_->setMinimumWidth(platform::char_width(meal_box_, 25));
@@ -654,7 +651,7 @@ void AllocationPage::on_stay_days_change() {
     auto days = util::parse_int(util::trim(ss(stay_days_->text())));
     if (!days || *days < 1) return;
     if (auto from = util::Date::parse(ss(allocation_date_->text())))
-        expected_checkout_->set_date(qdate(from->add_days(long(*days))));
+        expected_checkout_->set_date(from->add_days(long(*days)));
     if (edit_)
         set_edit_rent_from_choices();
     else if (prices_known_)
@@ -812,8 +809,8 @@ void AllocationPage::clear_form() {
     rent_->setText("0.0");
     deposit_->setText("0.0");
     const util::Date today = util::Date::today();
-    allocation_date_->set_date(qdate(today));
-    expected_checkout_->set_date(qdate(today.add_days(365)));
+    allocation_date_->set_date(today);
+    expected_checkout_->set_date(today.add_days(365));
     show_student_details(std::nullopt);
     reset_room_information();
     calculate_totals();

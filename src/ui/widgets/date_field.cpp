@@ -36,6 +36,8 @@ void DateField::set_text(const QString& text) {
 
 void DateField::set_date(const QDate& d) { setDate(d); }
 
+void DateField::set_date(const util::Date& d) { setDate(QDate(d.year(), int(d.month()), int(d.day()))); }
+
 void DateField::clear_date() {
     if (allow_empty_) setDate(sentinel());
 }

@@ -4,6 +4,8 @@
 #include <QDateEdit>
 #include <QString>
 
+#include "util/date.h"
+
 namespace bunkhold::ui {
 
 // A date picker with a calendar pop-up that shows and returns yyyy-MM-dd. With `allow_empty` it also
@@ -19,6 +21,7 @@ public:
     // leaves today).
     void set_text(const QString& text);
     void set_date(const QDate& date);
+    void set_date(const util::Date& date);
     void clear_date();
     bool is_empty() const;
     bool allows_empty() const { return allow_empty_; }
