@@ -20,6 +20,7 @@
 #include "ui/activity/log_table_model.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/access_restricted.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "util/clock.h"
@@ -70,11 +71,7 @@ LogsPage::LogsPage(QWidget* parent, const QString& username) : QWidget(parent), 
     layout->setContentsMargins(20, 20, 20, 20);
 
     if (session::current_role() != "Admin") {
-        auto* denied = new QLabel("⛔ Access Restricted", this);
-        denied->setObjectName("accessRestrictedLabel");
-        denied->setFont(platform::font("Arial", 18, true));
-        denied->setStyleSheet("color: red;");
-        denied->setAlignment(Qt::AlignHCenter);
+        auto* denied = access_restricted_label(this, 18);
         auto* why = new QLabel("You need administrator privileges to view system logs.", this);
         why->setObjectName("accessRestrictedReason");
         why->setAlignment(Qt::AlignHCenter);

@@ -13,6 +13,7 @@
 #include "ui/charges/generate_bills_tab.h"
 #include "ui/charges/student_charges_tab.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/access_restricted.h"
 #include "ui/widgets/guard.h"
 
 namespace bunkhold::ui {
@@ -29,11 +30,7 @@ ChargesPage::ChargesPage(QWidget* parent, const QString& username)
 
     if (role_ == session::ROLE_STAFF) {
         activity::log_action(ss(username_), "Access Denied", "Attempted to access Charges page");
-        auto* denied = new QLabel(QStringLiteral("⛔ Access Restricted"), this);
-        denied->setObjectName("accessRestrictedLabel");
-        denied->setFont(platform::font("Arial", 16, true));
-        denied->setStyleSheet("color: red;");
-        denied->setAlignment(Qt::AlignHCenter);
+        auto* denied = access_restricted_label(this);
         layout->addSpacing(50);
         layout->addWidget(denied);
         layout->addStretch();

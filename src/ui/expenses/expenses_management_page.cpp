@@ -12,6 +12,7 @@
 #include "session/state.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/access_restricted.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/entry_dialog.h"
 #include "ui/widgets/guard.h"
@@ -67,10 +68,7 @@ ExpensesManagementPage::ExpensesManagementPage(QWidget* parent, const QString& u
     guarded_quiet([&] { user_id_ = expenses::find_user_id(s(username)); });
     if (role() == session::ROLE_STAFF) {
         log_user("Access Denied", "Attempted to access Expenses Management page");
-        auto* notice = new QLabel(QStringLiteral("⛔ Access Restricted"), this);
-        notice->setObjectName("accessRestrictedLabel");
-        notice->setFont(platform::font("Arial", 16, true));
-        notice->setStyleSheet("color: red;");
+        auto* notice = access_restricted_label(this);
         notice->setAlignment(Qt::AlignCenter);
         page_layout()->addWidget(notice, 1);
         return;

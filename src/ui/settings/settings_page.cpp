@@ -16,6 +16,7 @@
 #include "ui/settings/settings_common.h"
 #include "ui/settings/system_tab.h"
 #include "ui/settings/user_management_tab.h"
+#include "ui/widgets/access_restricted.h"
 
 namespace bunkhold::ui {
 
@@ -29,11 +30,7 @@ SettingsPage::SettingsPage(QWidget* parent, const QString& username) : QWidget(p
     const std::string role = session::current_role();
     if (role != "Admin") {
         log_action(log_user(), "Access Denied", "Attempted to open Settings with " + role + " role");
-        auto* denied = new QLabel("⛔ Access Restricted", this);
-        denied->setObjectName("accessRestrictedLabel");
-        denied->setFont(platform::font("Arial", 16, true));
-        denied->setStyleSheet("color: red;");
-        denied->setAlignment(Qt::AlignHCenter);
+        auto* denied = access_restricted_label(this);
         layout->addSpacing(50);
         layout->addWidget(denied);
         layout->addStretch();

@@ -1,0 +1,18 @@
+#include "ui/widgets/access_restricted.h"
+
+#include <QLabel>
+
+#include "ui/platform/fonts.h"
+
+namespace bunkhold::ui {
+
+QLabel* access_restricted_label(QWidget* parent, int point_size) {
+    auto* label = new QLabel(QStringLiteral("⛔ Access Restricted"), parent);
+    label->setObjectName("accessRestrictedLabel");
+    label->setFont(platform::font("Arial", point_size, true));
+    label->setStyleSheet("color: red;");
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
+}
+
+}  // namespace bunkhold::ui
