@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <filesystem>
 #include <iostream>
 
 #include "activity/log_store.h"
@@ -26,6 +25,7 @@
 #include "ui/forms/register_window.h"
 #include "ui/platform/dialogs.h"
 #include "ui/shell/dashboard_window.h"
+#include "util/files.h"
 #include "util/paths.h"
 
 namespace bunkhold::ui {
@@ -59,8 +59,11 @@ BunkholdApp::BunkholdApp() : QWidget(nullptr) {
     layout->addWidget(container_);
 
     // The default backup folder exists from the first start on.
-    std::error_code backup_dir_error;
-    std::filesystem::create_directories(util::default_backup_dir(), backup_dir_error);
+    try {
+        util::make_private_dirs(util::default_backup_dir());
+    } catch (const std::exception& e) {
+        std::cout << e.what() << std::endl;
+    }
 
     store::initialize_database();
     activity::initialize_db();
@@ -184,7 +187,7 @@ void BunkholdApp::on_app_close() {
                "Window closed using close button (role: " + (role.empty() ? std::string("None") : role) + ")");
 
     if (exit_pause_ms() > 0) QThread::msleep(exit_pause_ms());
-    activity::flush_remaining_logs();
+    activity::flush_remaining_logs(activity::EXIT_FLUSH_BUSY_TIMEOUT_MS);
     activity::cleanup_old_logs();
 
     exited_ = true;
