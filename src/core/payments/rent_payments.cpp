@@ -8,6 +8,7 @@
 #include "charges/charge_engine.h"
 #include "store/columns.h"
 #include "util/clock.h"
+#include "util/cycle.h"
 #include "util/date.h"
 #include "util/text.h"
 
@@ -164,7 +165,7 @@ std::vector<PaidFee> pay_rows(SQLite::Database& db, const PaymentForm& form,
     if (fee_ids.empty()) throw Error("Please select at least one fee to pay");
     if (form.invoice_number.empty()) throw Error("Invoice number is required");
 
-    const bool monthly = form.payment_cycle == "Monthly";
+    const bool monthly = util::parse_cycle(form.payment_cycle) == util::Cycle::Monthly;
     const std::string table = monthly ? "monthly_fees" : "daily_fees";
     const std::string bill_column = monthly ? "monthly_fee_id" : "daily_fee_id";
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "util/cycle.h"
 #include "util/error.h"
 
 // The rent payments page's database work: who owes, what they owe, paying fee rows, and the receipts of an
@@ -38,7 +39,7 @@ struct AllocationDetails {
     std::string allocation_date, expected_checkout;
     double rent_amount = 0, meal_price = 0, advance_paid = 0, security_deposit = 0;
 
-    bool monthly() const { return payment_cycle == "Monthly"; }
+    bool monthly() const { return util::parse_cycle(payment_cycle) == util::Cycle::Monthly; }
 };
 
 // The newest active allocation of a student who still has an unpaid fee row; nothing otherwise.

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "activity/log_store.h"
-#include "allocation/allocation_edit.h"
+#include "allocation/placement.h"
 #include "session/currency.h"
 #include "store/db.h"
 #include "ui/allocation/additional_charges_selector.h"
@@ -27,6 +27,7 @@
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "util/clock.h"
+#include "util/cycle.h"
 #include "util/date.h"
 #include "util/money.h"
 #include "util/real_text.h"
@@ -143,7 +144,7 @@ void AllocateNowForm::build_ui() {
     options.context = QStringLiteral("Allocate Now");
     options.initial_cycle = rent_type_->currentText();
     options.show_read_error = false;
-    charges_ = new AdditionalChargesSelector(left, *db_, username_, options);
+    charges_ = new AdditionalChargesSelector(left, *db_, options);
     left_layout->addWidget(charges_);
     left_layout->addWidget(build_actions(left, "2"));
     left_layout->addStretch(1);
@@ -270,10 +271,13 @@ QWidget* AllocateNowForm::build_finance(QWidget* parent) {
 
     rent_type_ = new QComboBox(box);
     rent_type_->setObjectName("rentType");
-    rent_type_->addItems({allocation::CYCLE_MONTHLY, allocation::CYCLE_DAILY});
-    rent_type_->setCurrentText(qs(allocation::normalized_cycle(booking_.payment_cycle)));
-    const bool daily = rent_type_->currentText() == allocation::CYCLE_DAILY;
-    stay_days_ = new QLineEdit(QString::number(booking_.stay_days > 0 ? booking_.stay_days : 1), box);
+    rent_type_->addItems({util::cycle_text(util::Cycle::Monthly), util::cycle_text(util::Cycle::Daily)});
+    rent_type_->setCurrentText(util::cycle_text(booking_.cycle));
+    const bool daily = booking_.cycle == util::Cycle::Daily;
+    const long days = long(booking_.stay_days > 0 ? booking_.stay_days : 1);
+    stay_days_ = new QLineEdit(QString::number(days), box);
+    // A daily stay begins today: its check-out is its days from today, whatever the booking planned.
+    if (daily) expected_checkout_->set_text(qs(*allocation::checkout_after(today_, days)));
     stay_days_->setObjectName("stayDays");
     stay_days_->setEnabled(daily);
     rent_ = new QLineEdit(qs(util::real_text(booking_.rent_amount)), box);
@@ -312,6 +316,8 @@ QWidget* AllocateNowForm::build_finance(QWidget* parent) {
             [this] { guarded(this, "Error", [this] { _on_stay_days_change(); }); });
     connect(rent_, &QLineEdit::textChanged, this, [this] { _calc_totals(); });
     connect(deposit_, &QLineEdit::textChanged, this, [this] { _calc_totals(); });
+    connect(expected_checkout_, &QDateEdit::dateChanged, this,
+            [this] { guarded(this, "Error", [this] { on_checkout_change(); }); });
     return box;
 }
 
@@ -438,8 +444,7 @@ void AllocateNowForm::_on_room_type_select(std::optional<std::int64_t> preselect
     info_daily_->setText(qs("Daily Price: " + util::money_plain(c, type->daily_price)));
     info_monthly_->setText(qs("Monthly Price: " + util::money_plain(c, type->monthly_price)));
     info_description_->setText(qs("Description: ") + or_dash(type->description));
-    current_room_daily_price_ = type->daily_price;
-    current_room_monthly_price_ = type->monthly_price;
+    prices_ = {type->daily_price, type->monthly_price};
     // The rent stays as it is: it changes with the cycle and the stay days only.
     if (preselect_row >= 0) {
         {
@@ -468,20 +473,21 @@ void AllocateNowForm::_on_room_select(std::optional<std::int64_t> preselect_bed)
     _calc_totals();
 }
 
-QString AllocateNowForm::bed_choice() const {
-    return bed_picker_ ? bed_picker_->bed_var() : QString();
+std::optional<std::int64_t> AllocateNowForm::bed_choice() const {
+    return bed_picker_ ? bed_picker_->bed_var() : std::nullopt;
+}
+
+util::Cycle AllocateNowForm::cycle() const {
+    return util::parse_cycle(ss(rent_type_->currentText())).value_or(util::Cycle::Monthly);
+}
+
+long AllocateNowForm::stay_days() const {
+    return long(std::max<long long>(util::parse_int(util::trim(ss(stay_days_->text()))).value_or(1), 1));
 }
 
 void AllocateNowForm::_on_rent_type_change() {
-    const bool daily = rent_type_->currentText() == allocation::CYCLE_DAILY;
-    stay_days_->setEnabled(daily);
-    if (daily) {
-        const long long days =
-            std::max<long long>(util::parse_int(util::trim(ss(stay_days_->text()))).value_or(1), 1);
-        rent_->setText(qs(util::real_text(current_room_daily_price_ * double(days))));
-    } else {
-        rent_->setText(qs(util::real_text(current_room_monthly_price_)));
-    }
+    stay_days_->setEnabled(cycle() == util::Cycle::Daily);
+    rent_->setText(qs(util::real_text(allocation::room_rent(cycle(), prices_, stay_days()))));
     _calc_totals();
     if (charges_) charges_->apply_mandatory_autoselect(rent_type_->currentText());
 }
@@ -489,25 +495,40 @@ void AllocateNowForm::_on_rent_type_change() {
 void AllocateNowForm::_on_stay_days_change() {
     auto n = util::parse_int(util::trim(ss(stay_days_->text())));
     if (!n) return;
-    const long long days = std::max<long long>(*n, 1);
-    expected_checkout_->set_date(util::Date::from_string(today_).add_days(long(days)));
-    if (rent_type_->currentText() == allocation::CYCLE_DAILY)
-        rent_->setText(qs(util::real_text(current_room_daily_price_ * double(days))));
+    {
+        QSignalBlocker block(expected_checkout_);
+        expected_checkout_->set_text(qs(*allocation::checkout_after(today_, long(*n))));
+    }
+    if (cycle() == util::Cycle::Daily)
+        rent_->setText(qs(util::real_text(allocation::room_rent(cycle(), prices_, stay_days()))));
+    _calc_totals();
+}
+
+void AllocateNowForm::on_checkout_change() {
+    // On the Daily cycle the stay days are the days from today to the check-out.
+    if (cycle() != util::Cycle::Daily) return;
+    auto days = allocation::stay_days_between(today_, ss(expected_checkout_->text()));
+    if (!days) return;
+    {
+        QSignalBlocker block(stay_days_);
+        stay_days_->setText(QString::number(*days));
+    }
+    rent_->setText(qs(util::real_text(allocation::room_rent(cycle(), prices_, *days))));
     _calc_totals();
 }
 
 void AllocateNowForm::_calc_totals() {
     if (!totals_) return;
     auto meal = chosen_meal();
-    auto t =
-        allocation::_calc_totals({ss(rent_type_->currentText()), ss(rent_->text()), ss(deposit_->text()),
-                                  ss(stay_days_->text()), booking_.advance_paid, meal ? meal->price : 0.0});
-    if (!t) {
+    auto q = allocation::quote_rent({cycle(), ss(rent_->text()), ss(deposit_->text()), ss(stay_days_->text()),
+                                     meal ? meal->price : 0.0, booking_.advance_paid});
+    if (!q) {
         totals_->setText("Total: error");
         return;
     }
-    last_total_due = t->due_now;
-    totals_->setText(qs(allocation::totals_text(*t, booking_.advance_paid, session::get_currency())));
+    last_total_due = q->due_now;
+    totals_->setText(
+        qs(allocation::totals_text(q->total, booking_.advance_paid, q->due_now, session::get_currency())));
 }
 
 // ---- saving and closing ----
@@ -515,60 +536,72 @@ void AllocateNowForm::_calc_totals() {
 void AllocateNowForm::_save() {
     if (closed_ || !db_) return;
     if (!current_room_id_) return platform::show_error(this, "Error", "Select a room");
-    auto bed = util::parse_int(ss(bed_choice()));
+    const auto bed = bed_choice();
     if (!bed) return platform::show_error(this, "Error", "Select a bed");
     auto meal = chosen_meal();
     if (!meal) return platform::show_error(this, "Error", "Select a meal plan");
 
-    allocation::AllocateNowInput in;
+    allocation::PlacementRequest in;
+    in.student_id = booking_.student_id;
     in.room_id = *current_room_id_;
     in.bed_id = *bed;
     in.meal_id = meal->meal_id;
+    in.allocation_date = util::today();  // the day of the save, also for a form left open past midnight
     in.expected_checkout = ss(expected_checkout_->text());
-    in.rent_type = ss(rent_type_->currentText());
+    in.cycle = cycle();
     in.rent = ss(rent_->text());
     in.deposit = ss(deposit_->text());
     in.stay_days = ss(stay_days_->text());
-    in.today = util::today();  // the day of the save, also for a form left open past midnight
+    in.booking = allocation::BookingHold{booking_.booking_id, booking_.bed_id, booking_.advance_paid};
+    in.charges = charges_->picks();
+    in.record_history = false;
+    in.username = ss(username_);
 
-    allocation::AllocatedFromBooking done;
+    allocation::PlacementResult done;
     try {
-        done = allocation::commit_allocation_from_booking(*db_, booking_, in);
+        done = allocation::place_student(*db_, in);
+    } catch (const allocation::SaveRefused& e) {
+        if (e.kind() == allocation::SaveRefused::Kind::CheckoutBeforeAllocation) {
+            platform::show_warning(this, "Warning", e.what());
+            return;
+        }
+        refused(in.bed_id, e.what());
+        return;
     } catch (const std::exception& e) {
-        platform::show_error(this, "Error", QString("Allocation failed: ") + e.what());
-        log("Allocate Now Failed", e.what());
-        // A bed taken meanwhile shows as such when the beds are drawn again; one still free stays chosen.
-        guarded_quiet(
-            [this, &in] {
-                draw_beds();
-                bed_picker_->select_bed(in.bed_id);
-            },
-            [](const QString&) {});
+        refused(in.bed_id, e.what());
         return;
     }
 
-    // Each follow-up step stands on the committed allocation and undoes nothing when it fails.
-    guarded_quiet(
-        [&] { allocation::_create_fee(*db_, done.allocation_id, in.rent_type, in.today, done.due_now); },
-        [this](const QString& error) { log("Fee Create Failed (Allocate Now)", ss(error)); });
-    int charged = 0;
-    guarded_quiet([&] { charged = charges_->save_selected_charges(done.allocation_id, qs(in.today)); },
-                  [this](const QString& error) { log("Charge Assign Failed (Allocate Now)", ss(error)); });
-
+    if (!done.fee_error.empty()) log("Fee Create Failed (Allocate Now)", done.fee_error);
+    if (!done.charges_error.empty()) log("Charge Assign Failed (Allocate Now)", done.charges_error);
+    if (!done.bills_error.empty()) log("Auto Charge Bill Failed (Allocate Now)", done.bills_error);
     log("Allocation Confirmed (from Booking)", "Booking " + std::to_string(booking_.booking_id) +
                                                    " -> Allocation " + std::to_string(done.allocation_id) +
-                                                   ", advance " + util::real_text(done.advance) +
+                                                   ", advance " + util::real_text(booking_.advance_paid) +
                                                    " subtracted from total");
     QString message = QString(
                           "Student allocated successfully.\nAllocation ID: %1\nAdvance (%2) was applied "
                           "against the total.")
                           .arg(done.allocation_id)
-                          .arg(qs(util::money(session::get_currency(), done.advance)));
-    if (charged > 0) message += QString("\n%1 additional charge(s) assigned.").arg(charged);
+                          .arg(qs(util::money(session::get_currency(), booking_.advance_paid)));
+    if (done.charges_assigned > 0)
+        message += QString("\n%1 additional charge(s) assigned.").arg(done.charges_assigned);
     platform::show_info(this, "Allocated", message);
 
     saved_ = true;
     _close();
+}
+
+void AllocateNowForm::refused(std::int64_t bed_id, const std::string& error) {
+    platform::show_error(this, "Error", qs("Allocation failed: " + error));
+    log("Allocate Now Failed", error);
+    // A bed taken meanwhile shows as such when the beds are drawn again; one still free stays chosen.
+    guarded_quiet(
+        [this, bed_id] {
+            draw_beds();
+            bed_picker_->select_bed(bed_id);
+        },
+        [](const QString&) {});
 }
 
 void AllocateNowForm::_close() {

@@ -15,6 +15,8 @@
 
 #include "allocation/allocate_now.h"
 #include "allocation/allocation_form.h"
+#include "allocation/rent_quote.h"
+#include "util/cycle.h"
 
 class QComboBox;
 class QLabel;
@@ -61,12 +63,14 @@ public:
     void _on_room_select(std::optional<std::int64_t> preselect_bed = std::nullopt);
     void _on_rent_type_change();
     void _on_stay_days_change();
+    // The check-out date changed: on the Daily cycle the stay days follow it.
+    void on_checkout_change();
     void _calc_totals();
     void _save();
     // Cancel, the pop-up's close button, and the end of a save.
     void _close();
 
-    QString bed_choice() const;
+    std::optional<std::int64_t> bed_choice() const;
 
 protected:
     AllocateNowForm(QWidget* parent, bool embedded);
@@ -90,6 +94,10 @@ private:
     void draw_beds();
     std::optional<allocation::MealChoice> chosen_meal() const;
     std::optional<allocation::RoomTypeChoice> chosen_room_type() const;
+    util::Cycle cycle() const;
+    long stay_days() const;  // at least one
+    // A save that wrote nothing: the box, the log entry, and the beds drawn again.
+    void refused(std::int64_t bed_id, const std::string& error);
     QPushButton* action_button(QWidget* parent, const QString& text, const QString& name, const char* bg);
     void log(const std::string& action, const std::string& details) const;
 
@@ -105,8 +113,7 @@ private:
 
     std::map<std::int64_t, allocation::MealChoice> meals_;
     std::vector<allocation::RoomTypeChoice> room_types_;
-    double current_room_daily_price_ = 0;
-    double current_room_monthly_price_ = 0;
+    allocation::RoomPrices prices_;
     std::optional<std::int64_t> current_room_id_;
 
     QVBoxLayout* layout_ = nullptr;

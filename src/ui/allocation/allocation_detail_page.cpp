@@ -407,7 +407,7 @@ void AllocationDetailPage::load_payment_history(std::int64_t allocation_id) {
         if (!h) return;
         for (const auto& p : h->rows) {
             add_centred_row(payments_,
-                            {QString::number(p.payment_id), money(p.total_amount), q(p.created_date),
+                            {QString::number(p.payment_id), money(p.amount_taken), q(p.created_date),
                              q(p.payment_method), q(p.bill_month), q(p.status)});
         }
         set_value("Total Paid:", money(h->total_paid));

@@ -18,6 +18,7 @@
 
 #include "activity/log_store.h"
 #include "activity/student_history.h"
+#include "allocation/placement.h"
 #include "session/currency.h"
 #include "store/db.h"
 #include "ui/allocation/additional_charges_selector.h"
@@ -28,6 +29,7 @@
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "util/clock.h"
+#include "util/cycle.h"
 #include "util/date.h"
 #include "util/money.h"
 #include "util/real_text.h"
@@ -240,10 +242,14 @@ void AllocationPage::build_period_section(QWidget* parent, QVBoxLayout* column) 
     allocation_date_ = new DateField(parent);
     allocation_date_->setObjectName("allocationDate");
     allocation_date_->set_date(today);
-    connect(allocation_date_, &QDateEdit::dateChanged, this, [this] { on_allocation_date_change(); });
+    connect(allocation_date_, &QDateEdit::dateChanged, this, [this] {
+        on_allocation_date_change();
+        on_dates_change();
+    });
     expected_checkout_ = new DateField(parent);
     expected_checkout_->setObjectName("expectedCheckout");
     expected_checkout_->set_date(today.add_days(365));
+    connect(expected_checkout_, &QDateEdit::dateChanged, this, [this] { on_dates_change(); });
     meal_box_ = new QComboBox(parent);
     meal_box_->setObjectName("mealPlan");
     meal_box_->setMinimumWidth(platform::char_width(meal_box_, 25));
@@ -264,7 +270,7 @@ void AllocationPage::build_financial_section(QWidget* parent, QVBoxLayout* colum
     auto* grid = new QGridLayout();
     rent_type_ = new QComboBox(parent);
     rent_type_->setObjectName("rentType");
-    rent_type_->addItems({allocation::CYCLE_MONTHLY, allocation::CYCLE_DAILY});
+    rent_type_->addItems({util::cycle_text(util::Cycle::Monthly), util::cycle_text(util::Cycle::Daily)});
     connect(rent_type_, &QComboBox::currentIndexChanged, this, [this] { on_rent_type_change(); });
     stay_days_ = new QLineEdit("1", parent);
     stay_days_->setObjectName("stayDays");
@@ -294,7 +300,7 @@ void AllocationPage::build_financial_section(QWidget* parent, QVBoxLayout* colum
 }
 
 void AllocationPage::create_charges_section(QWidget* parent) {
-    charges_ = new AdditionalChargesSelector(parent, db_, username_);
+    charges_ = new AdditionalChargesSelector(parent, db_);
 }
 
 void AllocationPage::build_buttons(QWidget* parent, QVBoxLayout* column) {
@@ -402,12 +408,22 @@ std::optional<std::int64_t> AllocationPage::chosen_student_id() const {
     return chosen_student_;
 }
 
-QString AllocationPage::bed_choice() const {
+std::optional<std::int64_t> AllocationPage::bed_choice() const {
     return bed_picker_->bed_var();
 }
 
 QString AllocationPage::rent_type() const {
     return rent_type_->currentText();
+}
+
+util::Cycle AllocationPage::cycle() const {
+    return util::parse_cycle(ss(rent_type())).value_or(util::Cycle::Monthly);
+}
+
+long AllocationPage::stay_days() const {
+    if (cycle() != util::Cycle::Daily) return 1;
+    auto days = util::parse_int(util::trim(ss(stay_days_->text())));
+    return long(std::max<long long>(days.value_or(1), 1));
 }
 
 std::optional<allocation::RoomTypeChoice> AllocationPage::chosen_room_type() const {
@@ -564,8 +580,7 @@ void AllocationPage::on_room_type_select() {
         info_daily_->setText(qs("Daily Price: " + util::money_plain(sym, type->daily_price)));
         info_monthly_->setText(qs("Monthly Price: " + util::money_plain(sym, type->monthly_price)));
         info_description_->setText(qs("Description: " + type->description));
-        daily_price_ = type->daily_price;
-        monthly_price_ = type->monthly_price;
+        prices_ = {type->daily_price, type->monthly_price};
         prices_known_ = true;
         update_rent_amount();
     } catch (const std::exception& e) {
@@ -597,7 +612,7 @@ void AllocationPage::draw_beds() {
     beds_shown_ = allocation::load_open_beds(db_, *chosen_room_id_, own_bed);
     bed_picker_->render_bed_buttons(
         db_, beds_shown_,
-        allocation::TileOptions{std::nullopt, own_bed ? std::optional<long long>(*own_bed) : std::nullopt,
+        allocation::TileOptions{std::nullopt, own_bed ? std::optional<std::int64_t>(*own_bed) : std::nullopt,
                                 ss(allocation_date_->text())});
 }
 
@@ -629,12 +644,11 @@ void AllocationPage::update_rent_amount() {
         set_edit_rent_from_choices();
         return;
     }
-    rent_->setText(
-        qs(util::real_text(rent_type() == allocation::CYCLE_DAILY ? daily_price_ : monthly_price_)));
+    rent_->setText(qs(util::real_text(allocation::room_rent(cycle(), prices_, stay_days()))));
 }
 
 void AllocationPage::on_rent_type_change() {
-    const bool daily = rent_type() == allocation::CYCLE_DAILY;
+    const bool daily = cycle() == util::Cycle::Daily;
     stay_days_->setEnabled(daily);
     {
         QSignalBlocker block(stay_days_);
@@ -647,40 +661,49 @@ void AllocationPage::on_rent_type_change() {
 }
 
 void AllocationPage::on_stay_days_change() {
-    if (rent_type() != allocation::CYCLE_DAILY) return;
+    if (cycle() != util::Cycle::Daily) return;
     auto days = util::parse_int(util::trim(ss(stay_days_->text())));
     if (!days || *days < 1) return;
-    if (auto from = util::Date::parse(ss(allocation_date_->text())))
-        expected_checkout_->set_date(from->add_days(long(*days)));
-    if (edit_)
-        set_edit_rent_from_choices();
-    else if (prices_known_)
-        rent_->setText(qs(util::real_text(daily_price_ * double(*days))));
+    if (auto until = allocation::checkout_after(ss(allocation_date_->text()), long(*days))) {
+        QSignalBlocker block(expected_checkout_);
+        expected_checkout_->set_text(qs(*until));
+    }
+    update_rent_amount();
+    calculate_totals();
+}
+
+void AllocationPage::on_dates_change() {
+    // On the Daily cycle the stay days are the days between the two dates, so the period written and the
+    // days billed never drift apart.
+    if (cycle() != util::Cycle::Daily) return;
+    auto days = allocation::stay_days_between(ss(allocation_date_->text()), ss(expected_checkout_->text()));
+    if (!days) return;
+    {
+        QSignalBlocker block(stay_days_);
+        stay_days_->setText(QString::number(*days));
+    }
+    update_rent_amount();
     calculate_totals();
 }
 
 void AllocationPage::calculate_totals() {
     if (!total_) return;
     auto meal = chosen_meal();
-    auto total = allocation::compute_total({ss(rent_type()), ss(rent_->text()), ss(deposit_->text()),
-                                            ss(stay_days_->text()), edit_ ? edit_->advance_paid : 0.0,
-                                            meal ? meal->price : 0.0});
-    if (!total) {
+    auto quote =
+        allocation::quote_rent({cycle(), ss(rent_->text()), ss(deposit_->text()), ss(stay_days_->text()),
+                                meal ? meal->price : 0.0, edit_ ? edit_->advance_paid : 0.0});
+    if (!quote) {
         total_->setText("Total Due: Error");
         return;
     }
-    last_total_due = *total;
-    total_->setText(qs("Total Due: " + util::money_plain(session::get_currency(), *total)));
+    last_total_due = quote->due_now;
+    total_->setText(qs("Total Due: " + util::money_plain(session::get_currency(), quote->due_now)));
 }
 
 // ---- extra charges ----
 
 void AllocationPage::_apply_mandatory_autoselect() {
     if (charges_) charges_->apply_mandatory_autoselect(rent_type());
-}
-
-int AllocationPage::_save_selected_charges(std::int64_t allocation_id, const QString& today) {
-    return charges_ ? charges_->save_selected_charges(allocation_id, today) : 0;
 }
 
 // ---- saving ----
@@ -690,8 +713,7 @@ void AllocationPage::allocate_room() {
         platform::show_error(this, "Error", text);
         log("Allocate Failed", detail);
     };
-    const QString bed_text = bed_choice();
-    auto bed_id = util::parse_int(ss(bed_text));
+    const auto bed_id = bed_choice();
     if (!chosen_student_) return refuse("Please select a student", "No student selected");
     if (!chosen_room_id_) return refuse("Please select a room", "No room selected");
     if (!bed_id) return refuse("Please select a bed", "No bed selected");
@@ -702,7 +724,7 @@ void AllocationPage::allocate_room() {
         return;
     }
 
-    allocation::NewAllocation in;
+    allocation::PlacementRequest in;
     in.student_id = *chosen_student_;
     in.room_id = *chosen_room_id_;
     in.bed_id = *bed_id;
@@ -711,14 +733,16 @@ void AllocationPage::allocate_room() {
     in.meal_id = meal->meal_id;
     in.allocation_date = ss(allocation_date_->text());
     in.expected_checkout = ss(expected_checkout_->text());
-    in.rent_type = ss(rent_type());
+    in.cycle = cycle();
     in.rent = ss(rent_->text());
     in.deposit = ss(deposit_->text());
     in.stay_days = ss(stay_days_->text());
+    if (charges_) in.charges = charges_->picks();
+    in.username = ss(username_);
 
-    allocation::CommittedAllocation done;
+    allocation::PlacementResult done;
     try {
-        done = allocation::commit_new_allocation(db_, in);
+        done = allocation::place_student(db_, in);
     } catch (const allocation::SaveRefused& e) {
         using Kind = allocation::SaveRefused::Kind;
         if (e.kind() == Kind::CheckoutBeforeAllocation) {
@@ -740,30 +764,25 @@ void AllocationPage::allocate_room() {
     platform::show_info(this, "Success", "Room allocated successfully!");
     set_status("Allocation completed");
     const std::string id = std::to_string(done.allocation_id);
-    log("Allocate Room", "Student " + std::to_string(done.student_id) + " allocated to room ID: " +
-                             std::to_string(done.room_id) + ", bed ID: " + std::to_string(done.bed_id));
-
-    // What follows stands on the committed allocation: each step fails on its own and undoes nothing.
-    guarded_quiet([&] { allocation::record_allocation_created(db_, done, ss(username_)); },
-                  [](const QString&) {});
-    guarded_quiet(
-        [&] {
-            auto fee = allocation::create_first_fee(done.allocation_id, done.first_fee_amount);
-            if (!fee.written) return;
-            const std::string amount = session::get_currency() + " " + util::real_text(fee.amount);
-            if (fee.monthly)
-                log("Monthly Fee Created",
-                    fee.month + " " + std::to_string(fee.year) + ", Allocation " + id + ", " + amount);
-            else
-                log("Daily Fee Created", "Allocation " + id + ", " + amount);
-        },
-        [this](const QString& error) { log("Allocate Room Error", ss(error)); });
-    int charged = 0;
-    guarded_quiet([&] { charged = _save_selected_charges(done.allocation_id, qs(done.allocation_date)); },
-                  [](const QString&) {});
-    if (charged > 0)
-        platform::show_info(this, "Charges Assigned",
-                            QString("%1 additional charge(s) assigned to student.").arg(charged));
+    log("Allocate Room", "Student " + std::to_string(in.student_id) + " allocated to room ID: " +
+                             std::to_string(in.room_id) + ", bed ID: " + std::to_string(in.bed_id));
+    if (const auto& fee = done.first_fee) {
+        const std::string amount = session::get_currency() + " " + util::real_text(fee->amount);
+        if (fee->monthly)
+            log("Monthly Fee Created",
+                fee->month + " " + std::to_string(fee->year) + ", Allocation " + id + ", " + amount);
+        else
+            log("Daily Fee Created", "Allocation " + id + ", " + amount);
+    } else {
+        log("Allocate Room Error", done.fee_error);
+    }
+    const std::string context = charges_ ? ss(charges_->context()) : std::string("Allocation");
+    if (!done.charges_error.empty()) log("Charge Assign Failed (" + context + ")", done.charges_error);
+    if (!done.bills_error.empty()) log("Auto Charge Bill Failed (" + context + ")", done.bills_error);
+    if (done.charges_assigned > 0)
+        platform::show_info(
+            this, "Charges Assigned",
+            QString("%1 additional charge(s) assigned to student.").arg(done.charges_assigned));
 
     clear_form();
     load_students();
@@ -809,8 +828,13 @@ void AllocationPage::clear_form() {
     rent_->setText("0.0");
     deposit_->setText("0.0");
     const util::Date today = util::Date::today();
-    allocation_date_->set_date(today);
-    expected_checkout_->set_date(today.add_days(365));
+    {
+        QSignalBlocker block_from(allocation_date_);
+        QSignalBlocker block_until(expected_checkout_);
+        allocation_date_->set_date(today);
+        // A daily stay keeps its days from the new allocation date.
+        expected_checkout_->set_date(today.add_days(cycle() == util::Cycle::Daily ? stay_days() : 365));
+    }
     show_student_details(std::nullopt);
     reset_room_information();
     calculate_totals();
@@ -852,13 +876,8 @@ void AllocationPage::_preselect_bed_flow() {
 
 std::optional<double> AllocationPage::edit_rent_for_choices() const {
     if (!prices_known_) return std::nullopt;
-    double base = monthly_price_;
-    if (rent_type() == allocation::CYCLE_DAILY) {
-        auto days = util::parse_int(util::trim(ss(stay_days_->text())));
-        base = daily_price_ * double(std::max<long long>(days.value_or(1), 1));
-    }
     auto meal = chosen_meal();
-    return base + (meal ? meal->price : 0.0);
+    return allocation::stored_rent(cycle(), prices_, stay_days(), meal ? meal->price : 0.0);
 }
 
 void AllocationPage::set_edit_rent_from_choices() {
@@ -888,10 +907,11 @@ void AllocationPage::_apply_edit_defaults() {
         rent_type_->setEnabled(true);
         {
             QSignalBlocker block(rent_type_);
-            rent_type_->setCurrentText(qs(allocation::normalized_cycle(r.payment_cycle)));
+            rent_type_->setCurrentText(util::cycle_text(util::read_cycle(r.payment_cycle)));
         }
         on_rent_type_change();
     });
+    // Setting the dates gives a daily stay back its own day count.
     step([&] { allocation_date_->set_text(qs(r.allocation_date.substr(0, 10))); });
     step([&] { expected_checkout_->set_text(qs(r.expected_checkout_date.substr(0, 10))); });
     step([&] {
@@ -922,7 +942,7 @@ void AllocationPage::_apply_edit_defaults() {
 void AllocationPage::_save_edit_changes() {
     if (!edit_) return;
     const QString title = "Edit Allocation";
-    auto bed_id = util::parse_int(ss(bed_choice()));
+    const auto bed_id = bed_choice();
     if (!bed_id) return platform::show_error(this, title, "Please select a bed.");
     if (meal_box_->currentIndex() < 0) return platform::show_error(this, title, "Please select a meal plan.");
     if (!chosen_room_id_) return platform::show_error(this, title, "Please select a room.");

@@ -13,6 +13,8 @@
 
 #include "allocation/allocation_edit.h"
 #include "allocation/allocation_form.h"
+#include "allocation/rent_quote.h"
+#include "util/cycle.h"
 
 class QComboBox;
 class QGroupBox;
@@ -82,7 +84,6 @@ public:
     // The extra-charges section.
     void create_charges_section(QWidget* parent);
     void _apply_mandatory_autoselect();
-    int _save_selected_charges(std::int64_t allocation_id, const QString& today);
 
     // Chooses the room type, room and bed of `preselected_bed_id`, then opens the student list.
     void _preselect_bed_flow();
@@ -91,8 +92,11 @@ public:
 
     std::optional<std::int64_t> chosen_student_id() const;
     std::optional<std::int64_t> chosen_room_id() const { return chosen_room_id_; }
-    QString bed_choice() const;
+    std::optional<std::int64_t> bed_choice() const;
     QString rent_type() const;
+    util::Cycle cycle() const;
+    // The stay days as shown on the Daily cycle (at least one); 1 on the Monthly cycle.
+    long stay_days() const;
 
 protected:
     // Builds the whole form; both constructors run it.
@@ -122,6 +126,8 @@ protected:
     // Draws the chosen room's beds for the date in the allocation-date picker; throws database errors.
     void draw_beds();
     void on_allocation_date_change();
+    // Either date changed: on the Daily cycle the stay days follow them.
+    void on_dates_change();
     // After the bed was taken meanwhile: the type's rooms again, with the same room chosen if still listed.
     void reload_rooms_keeping_choice();
 
@@ -140,8 +146,7 @@ protected:
     std::optional<std::int64_t> chosen_student_;
     std::optional<std::int64_t> chosen_room_id_;
     std::int64_t chosen_room_beds_ = 0;
-    double daily_price_ = 0;
-    double monthly_price_ = 0;
+    allocation::RoomPrices prices_;
     bool prices_known_ = false;
 
     QLabel* status_ = nullptr;

@@ -113,7 +113,6 @@ PaymentPage::~PaymentPage() = default;
 
 void PaymentPage::setup_database() {
     db_ = std::make_unique<SQLite::Database>(store::connect_direct());
-    payments::ensure_payment_columns(*db_);
 }
 
 SQLite::Database& PaymentPage::db() {
