@@ -10,6 +10,7 @@
 #include "util/clock.h"
 #include "util/cycle.h"
 #include "util/date.h"
+#include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::payments {
@@ -148,6 +149,20 @@ std::vector<std::string> generate_bill_months() {
         }
     }
     return out;
+}
+
+PaymentQuote quote_payment(const std::vector<PendingFee>& pending, const std::vector<std::int64_t>& selected,
+                           const std::string& discount_text) {
+    PaymentQuote q;
+    const std::set<std::int64_t> chosen(selected.begin(), selected.end());
+    for (const auto& f : pending) {
+        if (!chosen.count(f.fee_id)) continue;
+        q.total += util::round_cents(f.amount);
+        ++q.count;
+    }
+    q.discount = parse_discount(discount_text);
+    if (q.discount) q.final_amount = q.total - q.total * *q.discount / 100.0;
+    return q;
 }
 
 std::optional<double> parse_discount(const std::string& text) {

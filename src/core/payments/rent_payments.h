@@ -82,6 +82,17 @@ std::vector<std::string> generate_bill_months();
 // A discount typed in the form: a number from 0 to 100, else nothing.
 std::optional<double> parse_discount(const std::string& text);
 
+// What the form shows for the fee rows selected: their total as listed (each amount rounded to cents), and
+// that total less the discount typed (0 while the discount does not read).
+struct PaymentQuote {
+    int count = 0;
+    double total = 0;
+    std::optional<double> discount;
+    double final_amount = 0;
+};
+PaymentQuote quote_payment(const std::vector<PendingFee>& pending, const std::vector<std::int64_t>& selected,
+                           const std::string& discount_text);
+
 // What the payment form holds when "Process Payment" is pressed.
 struct PaymentForm {
     std::int64_t allocation_id = 0;

@@ -19,10 +19,10 @@ QString qs(const std::string& s) {
 }
 }  // namespace
 
-AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, SQLite::Database& db)
+AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, store::Connection& db)
     : AdditionalChargesSelector(parent, db, Options{}) {}
 
-AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, SQLite::Database& db, Options options)
+AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, store::Connection& db, Options options)
     : QGroupBox(QStringLiteral("Additional Charges"), parent), options_(std::move(options)) {
     setObjectName("additionalCharges");
     auto* outer = new QVBoxLayout(this);

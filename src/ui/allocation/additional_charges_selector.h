@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "allocation/extra_charges.h"
+#include "store/db.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -33,8 +34,8 @@ public:
     };
 
     // Reads the catalogue through the form's connection once, while it is built.
-    AdditionalChargesSelector(QWidget* parent, SQLite::Database& db);
-    AdditionalChargesSelector(QWidget* parent, SQLite::Database& db, Options options);
+    AdditionalChargesSelector(QWidget* parent, store::Connection& db);
+    AdditionalChargesSelector(QWidget* parent, store::Connection& db, Options options);
 
     struct ChargeRow {
         allocation::ChargeOption option;

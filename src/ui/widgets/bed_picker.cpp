@@ -109,9 +109,12 @@ std::map<std::int64_t, allocation::BedMeta> BedPicker::render_bed_buttons(
         }
         tile->setObjectName(QString("bedTile_%1").arg(bed.bed_id));
         tile->setProperty("tileKind", allocation::tile_kind_name(m.status));
-        tile->setMinimumWidth(platform::char_width(tile, 18));
+        // Eighteen characters wide where the column allows it; a narrower screen narrows the tiles, so that
+        // four always fit in the column.
+        tile->setMinimumWidth(platform::char_width(tile, 9));
+        tile->setMaximumWidth(std::max(platform::char_width(tile, 18), 130 + 16));
+        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         tile->setMinimumHeight(tile->fontMetrics().height() * 4 + 8);
-        tile->setMaximumWidth(std::max(tile->minimumWidth(), 130 + 16));
         grid_->addWidget(tile, int(i) / beds_per_row, int(i) % beds_per_row);
     }
     return meta_;

@@ -238,12 +238,12 @@ TEST_F(AllocateNowUiTest, CancelAndTheCloseButtonWriteNothing) {
 
     // Embedded in the student window, Cancel goes back to the student's details.
     auto* win = new ui::StudentDetailWindow(nullptr, QString::number(student), "admin");
-    auto* tab = new QWidget(win->nb);
-    win->nb->addTab(tab, "Allocation");
-    auto* frame = new ui::AllocateNowFrame(tab, "admin", QString::number(student), [this] { ++closed; });
-    win->nb->setCurrentWidget(tab);
+    auto* frame = new ui::AllocateNowFrame(nullptr, "admin", QString::number(student), [this] { ++closed; });
+    frame->on_cancel = [win] { win->show_tab(ui::StudentDetailWindow::DETAILS_TAB); };
+    win->add_tab("allocation", "Allocation", frame);
+    ASSERT_TRUE(win->show_tab("allocation"));
     test::click(frame, "cancelButton2");
-    EXPECT_EQ(win->nb->currentWidget(), win->tab_details);
+    EXPECT_EQ(win->current_tab(), ui::StudentDetailWindow::DETAILS_TAB);
     EXPECT_EQ(closed, 0);
     win->close();
     test::settle();

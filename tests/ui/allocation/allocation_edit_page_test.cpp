@@ -17,7 +17,7 @@
 #include "support/temp_home.h"
 #include "support/ui_input.h"
 #include "ui/allocation/additional_charges_selector.h"
-#include "ui/allocation/allocation_page.h"
+#include "ui/allocation/allocation_edit_page.h"
 #include "ui/allocation/rent_voucher_dialog.h"
 #include "ui/widgets/date_field.h"
 #include "util/clock.h"
@@ -59,8 +59,8 @@ protected:
                                       .amount = 17500,
                                       .due_date = "2026-02-05"});
         record = *allocation::load_allocation_summary(db, student);
-        page = std::make_unique<ui::AllocationPage>(nullptr, "admin", QString::number(student), record,
-                                                    [this](std::int64_t i) { saved.push_back(i); });
+        page = std::make_unique<ui::AllocationEditPage>(nullptr, "admin", QString::number(student), record,
+                                                        [this](std::int64_t i) { saved.push_back(i); });
         page->resize(1200, 800);
         page->show();
         test::settle();
@@ -105,12 +105,11 @@ protected:
     test::Ground ground;
     test::Id lunch = 0, deluxe = 0, room201 = 0, bed201 = 0, student = 0, alloc = 0;
     allocation::AllocationSummary record;
-    std::unique_ptr<ui::AllocationPage> page;
+    std::unique_ptr<ui::AllocationEditPage> page;
     std::vector<std::int64_t> saved;
 };
 
 TEST_F(AllocationEditPageTest, OpensFilledFromTheRecordWithTheCycleFixed) {
-    EXPECT_TRUE(page->edit_mode());
     EXPECT_EQ(get<QComboBox>("rentType")->currentText(), "Monthly");
     EXPECT_FALSE(get<QComboBox>("rentType")->isEnabled());
     EXPECT_FALSE(get<QComboBox>("studentBox")->isEnabled());
@@ -284,8 +283,8 @@ TEST_F(AllocationEditPageTest, ADailyStayKeepsItsDaysWhenItsChoicesChange) {
                                      .payment_cycle = "Daily"});
         record = *allocation::load_allocation_summary(db, guest);
     }
-    page = std::make_unique<ui::AllocationPage>(nullptr, "admin", QString::number(guest), record,
-                                                [this](std::int64_t i) { saved.push_back(i); });
+    page = std::make_unique<ui::AllocationEditPage>(nullptr, "admin", QString::number(guest), record,
+                                                    [this](std::int64_t i) { saved.push_back(i); });
     page->resize(1200, 800);
     page->show();
     test::settle();
