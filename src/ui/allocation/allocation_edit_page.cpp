@@ -40,10 +40,10 @@ AllocationEditPage::AllocationEditPage(QWidget* parent, const QString& username,
       on_saved(std::move(on_saved_callback)),
       record_(record) {
     auto* row = new QHBoxLayout();
-    save_button_ = flat_button(left_content(), "Save Changes", "saveChangesButton", theme::ACCENT);
+    save_button_ = colour_button(left_content(), "Save Changes", "saveChangesButton", theme::ACCENT);
     connect(save_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Edit Allocation", [this] { _save_edit_changes(); }); });
-    reset_button_ = flat_button(left_content(), "Reset", "resetButton", theme::MUTED);
+    reset_button_ = colour_button(left_content(), "Reset", "resetButton", theme::MUTED);
     connect(reset_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Edit Allocation", [this] { _apply_edit_defaults(); }); });
     row->addWidget(save_button_);
