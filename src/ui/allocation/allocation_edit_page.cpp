@@ -7,7 +7,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "activity/student_history.h"
 #include "session/currency.h"
 #include "ui/allocation/rent_voucher_dialog.h"
 #include "ui/platform/dialogs.h"
@@ -140,13 +139,11 @@ void AllocationEditPage::_save_edit_changes() {
 
     allocation::EditResult result;
     try {
-        result = allocation::_save_edit_changes(db_, record, changes);
+        result = allocation::_save_edit_changes(db_, record, changes, ss(username_));
     } catch (const std::exception& e) {
         return fail(e.what());
     }
 
-    activity::log_student_event(result.student_id, activity::EVENT_ALLOCATION_EDITED,
-                                allocation::edit_history_text(changes), ss(username_));
     log("Edit Allocation",
         allocation::edit_log_details(record, result, meal_entry, changes.expected_checkout));
     platform::show_info(this, "Saved", "Allocation updated successfully.");

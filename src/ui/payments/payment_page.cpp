@@ -118,18 +118,9 @@ void PaymentPage::build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 10, 10, 10);
 
-    auto* header = new QHBoxLayout();
-    auto* title = new QLabel("Payment Management", this);
-    title->setObjectName("titleLabel");
-    title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
-    header->addWidget(title);
-    header->addStretch();
-    status_label_ = new QLabel("Ready", this);
-    status_label_->setObjectName("statusLabel");
-    status_label_->setStyleSheet((QString("color: ") + theme::SUCCESS + ";"));
-    header->addWidget(status_label_);
-    outer->addLayout(header);
+    PageHeader header = page_header(this, "Payment Management", "titleLabel", "statusLabel");
+    status_label_ = header.status;
+    outer->addWidget(header.widget);
 
     auto* columns = new QHBoxLayout();
     columns->addWidget(build_left(), 2);
