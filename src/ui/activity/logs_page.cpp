@@ -23,6 +23,7 @@
 #include "ui/widgets/access_restricted.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 #include "util/clock.h"
 #include "util/paths.h"
 
@@ -131,7 +132,7 @@ LogsPage::LogsPage(QWidget* parent, const QString& username) : QWidget(parent), 
     auto* bar = new QWidget(this);
     bar->setObjectName("totalBar");
     bar->setFixedHeight(40);
-    bar->setStyleSheet("#totalBar { background: #E5E8E8; }");
+    bar->setStyleSheet((QString("#totalBar { background: ") + theme::LINE_LIGHT + "; }"));
     auto* bar_layout = new QHBoxLayout(bar);
     total_ = new QLabel("Total Logs: 0", bar);
     total_->setObjectName("totalLogsLabel");

@@ -15,6 +15,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -72,7 +73,7 @@ GenerateBillsTab::GenerateBillsTab(QWidget* parent, ChargesPage* page) : QWidget
         "Tick the rows you want to bill. For per-unit charges, double-click the Units column "
         "to enter usage.",
         this);
-    hint->setStyleSheet("color: #5d6d7e;");
+    hint->setStyleSheet((QString("color: ") + theme::SLATE + ";"));
     layout->addWidget(hint);
     table_ = make_table(
         this, "billsTable",

@@ -26,6 +26,7 @@
 #include "ui/forms/register_window.h"
 #include "ui/platform/dialogs.h"
 #include "ui/shell/dashboard_window.h"
+#include "ui/widgets/theme.h"
 #include "util/files.h"
 #include "util/paths.h"
 
@@ -43,7 +44,7 @@ BunkholdApp::BunkholdApp() : QWidget(nullptr) {
     setWindowTitle("Bunkhold");
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
     setWindowState(Qt::WindowMaximized);
-    setStyleSheet("#bunkholdApp { background: #ecf0f3; }");
+    setStyleSheet((QString("#bunkholdApp { background: ") + theme::STRIP_COOL + "; }"));
     bind_shortcuts();
 
     log_action("SYSTEM", "Application Started", "Bunkhold application launched");

@@ -8,18 +8,19 @@
 #include "ui/activity/logs_page.h"
 #include "ui/allocation/allocations_navigation_page.h"
 #include "ui/catalogue/meal_page.h"
-#include "ui/charges/charges_page.h"
 #include "ui/catalogue/rooms_navigation_page.h"
+#include "ui/charges/charges_page.h"
 #include "ui/dashboard/dashboard_ui.h"
 #include "ui/expenses/expenses_management_page.h"
+#include "ui/help/about_page.h"
 #include "ui/help/help_page.h"
+#include "ui/help/policies_page.h"
 #include "ui/payments/invoices_page.h"
 #include "ui/payments/payment_page.h"
+#include "ui/platform/fonts.h"
 #include "ui/settings/settings_page.h"
 #include "ui/students/student_management_page.h"
-#include "ui/help/about_page.h"
-#include "ui/help/policies_page.h"
-#include "ui/platform/fonts.h"
+#include "ui/widgets/theme.h"
 #include "util/error.h"
 
 namespace bunkhold::ui {
@@ -36,12 +37,12 @@ PageFactory placeholder(const QString& title) {
         auto* frame = new QFrame(parent);
         frame->setObjectName("placeholderPage");
         frame->setAttribute(Qt::WA_StyledBackground, true);
-        frame->setStyleSheet("#placeholderPage { background: #F4F6F7; }");
+        frame->setStyleSheet((QString("#placeholderPage { background: ") + theme::BACKGROUND + "; }"));
         auto* layout = new QVBoxLayout(frame);
         auto* label = new QLabel(title, frame);
         label->setObjectName("placeholderTitle");
         label->setFont(platform::font("Arial", 18, true));
-        label->setStyleSheet("color: #2C3E50;");
+        label->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
         layout->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
         layout->addStretch(1);
         return frame;
