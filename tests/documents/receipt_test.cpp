@@ -6,12 +6,13 @@
 #include "documents/receipt.h"
 #include "payments/receipt_data.h"
 #include "session/currency.h"
-#include "store/db.h"
 #include "session/state.h"
+#include "store/db.h"
 #include "support/db_check.h"
 #include "support/pdf_reader.h"
 #include "support/temp_home.h"
 #include "util/paths.h"
+#include "util/real_text.h"
 
 using namespace bunkhold;
 using namespace bunkhold::test;
@@ -44,12 +45,16 @@ protected:
                 long long payment) {
         exec_main("INSERT INTO charge_types (name, billing_type, default_amount) VALUES ('" + name + "', '" + type +
                   "', 0)");
-        exec_main("INSERT INTO student_charges (allocation_id, charge_type_id, amount_per_unit, start_date) VALUES "
-                  "(1, (SELECT MAX(charge_type_id) FROM charge_types), " + std::to_string(per_unit) + ", '2026-03-01')");
-        exec_main("INSERT INTO charge_bills (student_charge_id, allocation_id, month, year, units_used, amount, "
-                  "status, payment_id) VALUES ((SELECT MAX(student_charge_id) FROM student_charges), 1, 'March', "
-                  "2026, " + std::to_string(units) + ", " + std::to_string(amount) + ", 'paid', " +
-                  std::to_string(payment) + ")");
+        exec_main(
+            "INSERT INTO student_charges (allocation_id, charge_type_id, amount_per_unit, start_date) VALUES "
+            "(1, (SELECT MAX(charge_type_id) FROM charge_types), " +
+            util::real_text(per_unit) + ", '2026-03-01')");
+        exec_main(
+            "INSERT INTO charge_bills (student_charge_id, allocation_id, month, year, units_used, amount, "
+            "status, payment_id) VALUES ((SELECT MAX(student_charge_id) FROM student_charges), 1, 'March', "
+            "2026, " +
+            util::real_text(units) + ", " + util::real_text(amount) + ", 'paid', " + std::to_string(payment) +
+            ")");
     }
 };
 

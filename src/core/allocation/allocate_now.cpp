@@ -65,8 +65,8 @@ bool has_active_allocation(SQLite::Database& db, std::int64_t student_id) {
 }
 
 std::optional<NowTotals> _calc_totals(const NowTotalsInput& in) {
-    auto rent = util::parse_double(util::trim(in.rent));
-    auto deposit = util::parse_double(util::trim(in.deposit));
+    auto rent = util::parse_amount(in.rent);
+    auto deposit = util::parse_amount(in.deposit);
     if (!rent || !deposit) return std::nullopt;
     NowTotals t;
     if (in.rent_type == "Daily") {

@@ -9,6 +9,7 @@
 #include "store/write_scope.h"
 #include "util/clock.h"
 #include "util/date.h"
+#include "util/money.h"
 #include "util/real_text.h"
 #include "util/text.h"
 
@@ -146,8 +147,8 @@ std::optional<BedLocation> locate_bed(SQLite::Database& db, std::int64_t bed_id)
 // ---- totals ----
 
 std::optional<double> compute_total(const TotalsInput& in) {
-    auto rent = util::parse_double(in.rent);
-    auto deposit = util::parse_double(in.deposit);
+    auto rent = util::parse_amount(in.rent);
+    auto deposit = util::parse_amount(in.deposit);
     if (!rent || !deposit) return std::nullopt;
     if (in.rent_type == CYCLE_DAILY) {
         auto days = util::parse_int(util::trim(in.stay_days));
@@ -158,7 +159,7 @@ std::optional<double> compute_total(const TotalsInput& in) {
 }
 
 double read_amount(const std::string& value, const std::string& field) {
-    auto v = util::parse_double(value);
+    auto v = util::parse_amount(value);
     if (!v) throw Error(field + " must be a number, not '" + value + "'.");
     return *v;
 }

@@ -16,7 +16,6 @@
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/entry_dialog.h"
 #include "ui/widgets/guard.h"
-#include "util/clock.h"
 #include "util/real_text.h"
 
 namespace bunkhold::ui {
@@ -117,7 +116,6 @@ EntryDialog* ExpensesManagementPage::open_dialog(const QString& object_name, con
     f.price = dialog->add_entry("Price:", "priceEntry");
     f.date = new DateField(dialog);
     f.date->setObjectName("dateField");
-    f.date->set_text(q(util::today()));
     dialog->add_field("Expense Date:", f.date);
 
     QLabel* label = f.custom_label;
