@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then runs the core and UI tests once more on a
+# Installs what is missing, builds, and runs every test; then runs the core, document and UI tests once more on a
 # comma-decimal desktop (German locale), where numbers must read and show as they do everywhere else.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -18,5 +18,5 @@ if [ "$(locale decimal_point)" != "," ]; then
   echo "The comma-decimal locale de_DE.UTF-8 could not be made." >&2
   exit 1
 fi
-echo "Running the core and UI tests again under $LC_ALL (decimal sign \",\")"
-ctest --output-on-failure -j"$(nproc)" --timeout 300 -L '^(core_tests|ui_tests)$'
+echo "Running the core, document and UI tests again under $LC_ALL (decimal sign \",\")"
+ctest --output-on-failure -j"$(nproc)" --timeout 300 -L '^(core_tests|documents_tests|ui_tests)$'

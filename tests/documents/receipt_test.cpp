@@ -36,7 +36,7 @@ protected:
     long long pay(const std::string& status, const std::string& invoice, double discount = 0) {
         exec_main("INSERT INTO payment (allocation_id, payment_type, payment_cycle, total_amount, bill_month, "
                   "payment_method, discount_percentage, amount_with_discount, status, invoice_number, created_date) "
-                  "VALUES (1, 'Monthly Rent', 'Monthly', 12000, 'March 2026', 'Cash', " + std::to_string(discount) +
+                  "VALUES (1, 'Monthly Rent', 'Monthly', 12000, 'March 2026', 'Cash', " + util::real_text(discount) +
                   ", 12000, '" + status + "', '" + invoice + "', '2026-03-05 10:11:12')");
         auto db = open_main_db();
         return scalar_int(db, "SELECT MAX(payment_id) FROM payment");
