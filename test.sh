@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then runs the core, document and UI tests once more on a
-# comma-decimal desktop (German locale), where numbers must read and show as they do everywhere else.
+# Installs what is missing, builds, and runs every test; then runs the core, document and UI tests once
+# more on a comma-decimal desktop (German locale), where numbers must read and show as everywhere else.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure_packages.sh
