@@ -117,9 +117,6 @@ LogsPage::LogsPage(QWidget* parent, const QString& username) : QWidget(parent), 
     from_->setObjectName("fromDateField");
     to_ = new DateField(custom_row_);
     to_->setObjectName("toDateField");
-    const QDate today = QDate::fromString(QString::fromStdString(util::today()), "yyyy-MM-dd");
-    from_->set_date(today);
-    to_->set_date(today);
     custom->addWidget(new QLabel("From:", custom_row_));
     custom->addWidget(from_);
     custom->addWidget(new QLabel("To:", custom_row_));

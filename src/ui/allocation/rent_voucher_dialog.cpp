@@ -109,7 +109,7 @@ void RentAdjustmentVoucherDialog::skip() {
 
 void RentAdjustmentVoucherDialog::create_voucher() {
     const std::string text = util::trim(amount_->text().toStdString());
-    const auto amount = text.empty() ? std::optional<double>(0.0) : util::parse_double(text);
+    const auto amount = text.empty() ? std::optional<double>(0.0) : util::parse_amount(text);
     if (!amount) return platform::show_error(this, "Voucher", "Invalid amount.");
     if (*amount <= 0) return platform::show_error(this, "Voucher", "Amount must be greater than zero.");
     std::string method = method_->currentText().toStdString();

@@ -97,7 +97,11 @@ void RoomPage::save_room(const Fields& f, EntryDialog* dialog) {
     }
     const auto type_id = type_id_of(type);
     if (!type_id) throw Error("The chosen room type is not valid.");
-    catalogue::add_room(number, *type_id, *count);
+    try {
+        catalogue::add_room(number, *type_id, *count);
+    } catch (const catalogue::Refused& r) {
+        return show_refusal(dialog, r);
+    }
     log("Add Room", "Room added | Room Number: '" + number + "', Room Type ID: " + std::to_string(*type_id) +
                         ", Beds: " + std::to_string(*count));
     dialog->close();

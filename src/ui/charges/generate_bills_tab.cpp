@@ -16,6 +16,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/theme.h"
+#include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -177,7 +178,7 @@ void GenerateBillsTab::finish_editing(bool keep) {
     double units = item->data(0, UNITS_ROLE).toDouble();
     if (util::trim(text).empty()) {
         units = 0;
-    } else if (auto v = util::parse_double(text)) {
+    } else if (auto v = util::parse_amount(text, util::AmountSign::AllowNegative)) {
         units = *v;
     } else {
         return;  // not a number: the cell keeps its value

@@ -18,7 +18,6 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
-#include "util/clock.h"
 #include "util/real_text.h"
 
 namespace bunkhold::ui {
@@ -112,7 +111,6 @@ EntryDialog* ExpensesManagementPage::open_dialog(const QString& object_name, con
     f.price = dialog->add_entry("Price:", "priceEntry");
     f.date = new DateField(dialog);
     f.date->setObjectName("dateField");
-    f.date->set_text(qs(util::today()));
     dialog->add_field("Expense Date:", f.date);
 
     QLabel* label = f.custom_label;

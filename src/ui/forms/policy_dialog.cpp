@@ -93,10 +93,15 @@ PolicyDialog::~PolicyDialog() {
 void PolicyDialog::reject() {}
 
 void PolicyDialog::closeEvent(QCloseEvent* event) {
-    if (accepted_)
+    if (accepted_) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    // Without accepting, the one way out is closing the program: a close request here goes to the
+    // program's window, whose close handler asks and exits (the program's window itself gets no close
+    // request from the window system while this modal dialog is open).
+    event->ignore();
+    if (QWidget* p = parentWidget()) p->window()->close();
 }
 
 bool PolicyDialog::eventFilter(QObject* watched, QEvent* event) {
