@@ -66,13 +66,6 @@ click() { xdotool mousemove "$1" "$2" click 1; }
 click_at() { click "$(awk "BEGIN{print int($1*$width)}")" "$(awk "BEGIN{print int($2*$height)}")"; }
 keys() { xdotool key --delay 80 "$@"; }
 type_text() { xdotool type --delay 30 "$1"; }
-# Without a window manager a dialog has the keyboard only once clicked; its top middle is a safe spot.
-close_window() {
-  click $((width / 2)) $((height / 2 - 110))
-  keys Escape
-  sleep 0.5
-}
-
 # Sidebar entries sit 28 pixels apart from "Dashboard" at y 118, whatever the screen size.
 SIDEBAR=(Dashboard Students Rooms "Meal Plans" Allocations Bookings Payments Charges Invoices Checkout Expenses
   Reports Settings Help About Policies Logs)
@@ -81,6 +74,7 @@ open_page() {
   for i in "${!SIDEBAR[@]}"; do
     if [ "${SIDEBAR[$i]}" = "$1" ]; then
       click 60 $((118 + 28 * i))
+      sleep 1.5
       return
     fi
   done
@@ -116,7 +110,7 @@ sqlite3 "$db" "INSERT INTO hostel SELECT * FROM hostel_kept; DROP TABLE hostel_k
 sqlite3 "$db" "UPDATE user SET policy_accepted = 0 WHERE username = 'admin';"
 start
 shot 03-login
-click $((width * 3 / 4)) $((height / 2 + 67)); shot 03-forgot-password; close_window
+click $((width * 3 / 4)) $((height / 2 + 67)); shot 03-forgot-password; click_screen 61 142
 click $((width * 3 / 4)) $((height / 2 - 83))
 type_text admin
 keys Tab
@@ -126,40 +120,44 @@ shot 04-policy 2
 click_screen -339 244; click_screen 0 272
 shot 05-dashboard 3
 
+# Escape is the program's own key (it leaves full-screen mode), so dialogs are closed with their Cancel
+# buttons, or, when they belong to a page, by opening the page again.
 open_page Students; shot 10-students
 click_content -135 163; shot 11-add-student
-click_content -8 294; shot 12-photo-picker; close_window
+click_content -8 294; shot 12-photo-picker; click_screen 248 141
 open_page Rooms; shot 20-rooms
-click_content -126 182; shot 20-add-room; close_window
-click 400 237; click_content 0 182; shot 20-edit-room; close_window
-click 230 82; shot 21-room-types
-click_content -126 182; shot 21-add-room-type; close_window
-click 420 82; shot 22-beds
-click 400 237; click_content 0 182; shot 22-edit-bed-status; close_window
-click 600 82; shot 23-rooms-overview
+click_content -126 182; shot 20-add-room
+open_page Rooms; click 400 237; click_content 0 182; shot 20-edit-room
+open_page Rooms; click 439 80; shot 21-room-types
+click_content -126 182; shot 21-add-room-type
+open_page Rooms; click 641 80; shot 22-beds
+click 400 265; click_content 0 182; shot 22-edit-bed-status
+open_page Rooms; click 853 80; shot 23-rooms-overview
 open_page "Meal Plans"; shot 30-meal-plans
-click_content -150 72; shot 30-add-meal; close_window
+click_content -116 144; shot 30-add-meal
 open_page Allocations; shot 40-allocations
 click 340 79; shot 41-allocation-details
 open_page Bookings; shot 45-bookings
 open_page Payments; shot 50-payments
 open_page Charges; shot 55-charge-types
-click 230 170; shot 55-add-charge-type; close_window
+click 230 170; shot 55-add-charge-type; click_screen 35 296
 click 340 137; shot 56-student-charges
-click 750 170; shot 56-assign-charge; close_window
+click 750 170; shot 56-assign-charge; click_screen 35 226
 click 472 137; shot 57-generate-bills
 click 583 137; shot 58-charge-payments
 open_page Invoices; shot 60-invoices
 click 300 186; shot 61-invoices-of-a-student
 open_page Checkout; shot 65-checkout
 open_page Expenses; shot 70-expenses
-click_content -134 144; shot 71-add-expense; close_window
+click_content -134 144; shot 71-add-expense
 open_page Reports; shot 75-reports
-open_page Settings; shot 80-settings
-click 372 135; shot 81-user-management
-click 516 135; shot 82-system-settings
-click 658 135; shot 83-backup
 open_page Help; shot 85-help
 open_page About; shot 86-about
 open_page Policies; shot 87-policies
 open_page Logs; shot 90-logs
+open_page Settings; shot 80-settings
+click 372 135; shot 81-user-management
+click 516 135; shot 82-system-settings
+click 658 135; shot 83-backup
+# The account dialogs have no Cancel button and hold the program until closed, so they come last.
+click 372 135; click 228 438; shot 84-add-user
