@@ -62,10 +62,9 @@ shot() {
   echo "$out/$1.png"
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
-# A point given as a share of the screen: "click_at 0.75 0.5" clicks the middle of the right half.
-click_at() { click "$(awk "BEGIN{print int($1*$width)}")" "$(awk "BEGIN{print int($2*$height)}")"; }
 keys() { xdotool key --delay 80 "$@"; }
 type_text() { xdotool type --delay 30 "$1"; }
+
 # Sidebar entries sit 28 pixels apart from "Dashboard" at y 118, whatever the screen size.
 SIDEBAR=(Dashboard Students Rooms "Meal Plans" Allocations Bookings Payments Charges Invoices Checkout Expenses
   Reports Settings Help About Policies Logs)
