@@ -4,8 +4,12 @@
 
 namespace bunkhold::test {
 
-ScriptedDialogs::ScriptedDialogs() { ui::platform::set_dialog_hook(this); }
-ScriptedDialogs::~ScriptedDialogs() { ui::platform::set_dialog_hook(nullptr); }
+ScriptedDialogs::ScriptedDialogs() {
+    ui::platform::set_dialog_hook(this);
+}
+ScriptedDialogs::~ScriptedDialogs() {
+    ui::platform::set_dialog_hook(nullptr);
+}
 
 ShownBox ScriptedDialogs::last() const {
     if (shown_.empty()) {
@@ -38,15 +42,20 @@ Answer ScriptedDialogs::question(BoxKind, const QString&, const QString&) {
     return a;
 }
 
-QString ScriptedDialogs::file(FileKind, const QString&, const QString&, const QString&) {
+QString ScriptedDialogs::file(FileKind, const QString&, const QString& dir, const QString&) {
+    file_dirs_.push_back(dir);
     if (files_.empty()) return {};
     QString f = files_.front();
     files_.pop_front();
     return f;
 }
 
-RecordingDesktop::RecordingDesktop() { ui::platform::set_desktop_hook(this); }
-RecordingDesktop::~RecordingDesktop() { ui::platform::set_desktop_hook(nullptr); }
+RecordingDesktop::RecordingDesktop() {
+    ui::platform::set_desktop_hook(this);
+}
+RecordingDesktop::~RecordingDesktop() {
+    ui::platform::set_desktop_hook(nullptr);
+}
 
 bool RecordingDesktop::open(const QString& path) {
     opened << path;

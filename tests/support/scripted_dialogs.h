@@ -31,6 +31,8 @@ public:
     void next_file(const QString& path) { files_.push_back(path); }
 
     const std::vector<ShownBox>& shown() const { return shown_; }
+    // The folder each file dialog was to open in, in order.
+    const std::vector<QString>& file_dirs() const { return file_dirs_; }
     void clear() { shown_.clear(); }
     // The last box shown; fails the test when there was none.
     ShownBox last() const;
@@ -46,6 +48,7 @@ private:
     std::deque<Answer> answers_;
     std::deque<QString> files_;
     std::vector<ShownBox> shown_;
+    std::vector<QString> file_dirs_;
 };
 
 // Records every file the program asks the desktop to open.

@@ -13,6 +13,9 @@ namespace bunkhold::ui {
 class LogTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The column of the entries' details, the one that takes the table's spare width.
+    static constexpr int DETAILS = 3;
+
     explicit LogTableModel(QObject* parent);
 
     void set_rows(std::vector<activity::LogRow> rows);

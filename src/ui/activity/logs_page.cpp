@@ -23,6 +23,7 @@
 #include "ui/widgets/access_restricted.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 #include "util/clock.h"
 #include "util/paths.h"
@@ -151,9 +152,7 @@ LogsPage::LogsPage(QWidget* parent, const QString& username) : QWidget(parent), 
     // Fixed row heights: the view never measures rows, which keeps very long logs fast.
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(25);
-    const int widths[] = {80, 120, 150, 300, 180};
-    for (int i = 0; i < 5; ++i) table_->setColumnWidth(i, widths[i]);
-    table_->horizontalHeader()->setStretchLastSection(false);
+    fit_columns(table_, {80, 120, 150, 300, 180}, LogTableModel::DETAILS);
     layout->addWidget(table_, 1);
 
     auto* bottom = new QHBoxLayout();

@@ -10,6 +10,7 @@
 
 #include "ui/platform/fonts.h"
 #include "ui/widgets/catalogue_page.h"
+#include "ui/widgets/table_columns.h"
 #include "util/money.h"
 
 namespace bunkhold::ui::charges_ui {
@@ -47,10 +48,8 @@ QTreeWidget* make_table(QWidget* parent, const QString& object_name, const QStri
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->header()->setStretchLastSection(false);
     t->header()->setDefaultAlignment(Qt::AlignCenter);
-    for (int c = 0; c < int(widths.size()) && c < t->columnCount(); ++c)
-        t->setColumnWidth(c, widths[size_t(c)]);
+    fit_columns(t, widths);
     const int row_height = t->fontMetrics().height() + 6;
     t->setMinimumHeight(row_height * rows + t->header()->sizeHint().height() + 4);
     return t;

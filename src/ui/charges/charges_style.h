@@ -42,7 +42,8 @@ QPushButton* flat_button(QWidget* parent, const QString& text, const QString& ob
 // An Arial 10 bold label.
 QLabel* bold_label(QWidget* parent, const QString& text);
 
-// A list with headings only (no tree column), every column centred at its width, about `rows` rows high.
+// A list with headings only (no tree column), every column centred, about `rows` rows high; the widths
+// are the designed ones, widened for the text, the last column filling the table (see TableColumns).
 QTreeWidget* make_table(QWidget* parent, const QString& object_name, const QStringList& headings,
                         const std::vector<int>& widths, int rows);
 // A row of centred cells, not yet in a table; a list adds its rows at once with show_rows().

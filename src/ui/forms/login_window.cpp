@@ -38,14 +38,19 @@ void LoginWindow::build_ui() {
     v->setContentsMargins(30, 20, 30, 20);
     v->addWidget(card_title(card, "User Login"));
     v->addSpacing(10);
-    v->addWidget(card_label(card, "Username"));
+    // Each label sits over its input, both centred at the input's width, so their left edges line up.
+    auto add_field = [card, v](const QString& text, QLineEdit* input) {
+        input->setFixedWidth(platform::char_width(input, 30));
+        QLabel* label = card_label(card, text);
+        label->setFixedWidth(input->minimumWidth());
+        label->setBuddy(input);
+        v->addWidget(label, 0, Qt::AlignHCenter);
+        v->addWidget(input, 0, Qt::AlignHCenter);
+    };
     username_ = card_input(card, "loginUsername");
-    username_->setFixedWidth(platform::char_width(username_, 30));
-    v->addWidget(username_, 0, Qt::AlignHCenter);
-    v->addWidget(card_label(card, "Password"));
+    add_field("Username", username_);
     password_ = card_input(card, "loginPassword", true);
-    password_->setFixedWidth(platform::char_width(password_, 30));
-    v->addWidget(password_, 0, Qt::AlignHCenter);
+    add_field("Password", password_);
     v->addSpacing(15);
     login_button_ = card_button(card, "Login", "loginButton", 15);
     v->addWidget(login_button_, 0, Qt::AlignHCenter);

@@ -24,6 +24,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 #include "util/error.h"
 #include "util/money.h"
@@ -55,10 +56,12 @@ void set_columns(QTreeWidget* tree, const std::vector<Column>& columns) {
     for (const auto& c : columns) headings << c.heading;
     tree->setColumnCount(int(columns.size()));
     tree->setHeaderLabels(headings);
+    std::vector<int> widths;
     for (int i = 0; i < int(columns.size()); ++i) {
-        tree->setColumnWidth(i, std::max(30, columns[std::size_t(i)].width));
+        widths.push_back(std::max(30, columns[std::size_t(i)].width));
         tree->headerItem()->setTextAlignment(i, columns[std::size_t(i)].align | Qt::AlignVCenter);
     }
+    fit_columns(tree, widths);
 }
 
 QTreeWidgetItem* make_row(const QStringList& cells, const std::vector<Column>& columns) {
@@ -139,8 +142,10 @@ void InvoicesPage::build() {
     outer->addLayout(header);
 
     auto* panels = new QHBoxLayout();
-    panels->addWidget(build_students_panel(), 1);
-    panels->addWidget(build_invoices_panel(), 1);
+    // The invoices list has more than twice the students list's columns: it gets the larger share, so that
+    // on a laptop screen neither list is cut while the other has room to spare.
+    panels->addWidget(build_students_panel(), 2);
+    panels->addWidget(build_invoices_panel(), 3);
     outer->addLayout(panels, 1);
 }
 
@@ -189,6 +194,7 @@ QWidget* InvoicesPage::build_invoices_panel() {
     bar->addWidget(new QLabel("Search:", panel));
     invoice_search_ = new QLineEdit(panel);
     invoice_search_->setObjectName("invoiceSearchEntry");
+    invoice_search_->setMinimumWidth(platform::char_width(invoice_search_, 12));
     bar->addWidget(invoice_search_, 1);
     bar->addWidget(new QLabel("Status:", panel));
     status_filter_ = new QComboBox(panel);
@@ -226,6 +232,7 @@ QWidget* InvoicesPage::build_invoices_panel() {
     invoices_table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const std::string symbol = session::get_currency();
     set_columns(invoices_table_, invoice_columns(symbol));
+    TableColumns::of(invoices_table_)->elide_middle(1);
     set_rows_high(invoices_table_, 16);
     layout->addWidget(invoices_table_);
     connect(invoices_table_, &QTreeWidget::itemSelectionChanged, this,

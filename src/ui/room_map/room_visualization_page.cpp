@@ -12,6 +12,7 @@
 #include "catalogue/room_overview.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
@@ -47,8 +48,9 @@ RoomVisualizationPage::RoomVisualizationPage(QWidget* parent, const QString& use
     tree_->setHeaderLabels(headings);
     tree_->setRootIsDecorated(false);
     tree_->setUniformRowHeights(true);
-    tree_->header()->setStretchLastSection(false);
-    for (int c = 0; c < tree_->columnCount(); ++c) tree_->setColumnWidth(c, c < 3 ? 110 : 170);
+    std::vector<int> widths;
+    for (int c = 0; c < tree_->columnCount(); ++c) widths.push_back(c < 3 ? 110 : 170);
+    fit_columns(tree_, widths);
     layout->addWidget(tree_, 1);
 
     guarded(this, QStringLiteral("Error"), [this] { refresh(); });

@@ -15,6 +15,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/settings/settings_common.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/table_columns.h"
 
 namespace bunkhold::ui {
 
@@ -67,8 +68,8 @@ BackupRestoreTab::BackupRestoreTab(QWidget* parent) : QWidget(parent) {
     history_ = new QTableWidget(0, 4, this);
     history_->setObjectName("backupHistoryTable");
     history_->setHorizontalHeaderLabels({"Date", "File Name", "Size", "Status"});
-    const int widths[] = {150, 200, 120, 120};
-    for (int i = 0; i < 4; ++i) history_->setColumnWidth(i, widths[i]);
+    // On a narrow table the file names keep both ends, which tell the backups apart.
+    fit_columns(history_, {150, 200, 120, 120})->elide_middle(1);
     history_->verticalHeader()->hide();
     history_->setSelectionBehavior(QAbstractItemView::SelectRows);
     history_->setSelectionMode(QAbstractItemView::SingleSelection);

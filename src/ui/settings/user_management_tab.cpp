@@ -17,6 +17,7 @@
 #include "ui/settings/settings_common.h"
 #include "ui/settings/user_dialogs.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/table_columns.h"
 
 namespace bunkhold::ui {
 
@@ -92,8 +93,7 @@ UserManagementTab::UserManagementTab(QWidget* parent, const QString& username)
         users_ = new QTableWidget(0, 5, this);
         users_->setObjectName("usersTable");
         users_->setHorizontalHeaderLabels({"ID", "Username", "Role", "Email", "Created Date"});
-        const int widths[] = {50, 100, 100, 150, 120};
-        for (int i = 0; i < 5; ++i) users_->setColumnWidth(i, widths[i]);
+        fit_columns(users_, {50, 100, 100, 150, 120});
         users_->verticalHeader()->hide();
         users_->setSelectionBehavior(QAbstractItemView::SelectRows);
         users_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -23,6 +23,7 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
+#include "util/paths.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -45,6 +46,11 @@ std::pair<QString, bool> shown_path(const std::string& stored) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(resolved, ec)) return {qs(resolved), true};
     return {qs(stored), false};
+}
+
+// The pickers start in the user's home folder, where photos and scans are, not in the program's folder.
+QString home_folder() {
+    return qs(util::home_dir().string());
 }
 
 }  // namespace
@@ -312,7 +318,7 @@ bool StudentForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StudentForm::pick_photo() {
-    const QString path = platform::get_open_file_name(this, "Select Photo", {}, IMAGE_FILTER);
+    const QString path = platform::get_open_file_name(this, "Select Photo", home_folder(), IMAGE_FILTER);
     if (path.isEmpty()) return;
     set_photo(path);
 }
@@ -327,7 +333,8 @@ void StudentForm::set_photo(const QString& path) {
 }
 
 void StudentForm::pick_document(const std::string& key, const QString& label) {
-    const QString path = platform::get_open_file_name(this, "Select " + label, {}, DOCUMENT_FILTER);
+    const QString path =
+        platform::get_open_file_name(this, "Select " + label, home_folder(), DOCUMENT_FILTER);
     if (path.isEmpty()) return;
     doc_fields[key]->setText(path);
     _show_doc_preview(key, path);

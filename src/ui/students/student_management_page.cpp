@@ -22,6 +22,7 @@
 #include "ui/students/student_table_model.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
@@ -55,10 +56,15 @@ QStringList to_list(const char* const (&values)[N]) {
     return out;
 }
 
-// Draws the thumbnail centred in the photo column.
+// Draws the thumbnail centred in the photo column; every row is as high as a thumbnail needs, and every
+// cell as wide as its text, so the columns can be sized to their content.
 class ThumbnailDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), StudentTableModel::ROW_HEIGHT};
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -204,9 +210,7 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     lv.model = new StudentTableModel(lv.tree, thumbnails_.get());
     lv.tree->setModel(lv.model);
     lv.tree->header()->setDefaultAlignment(Qt::AlignCenter);
-    lv.tree->header()->setStretchLastSection(false);
-    lv.tree->setColumnWidth(0, 60);
-    for (int c = 1; c < 6; ++c) lv.tree->setColumnWidth(c, 120);
+    fit_columns(lv.tree, {60, 120, 120, 120, 120, 120});
     v->addWidget(lv.tree, 1);
 
     auto slot = [this](void (StudentManagementPage::*action)()) {

@@ -55,8 +55,6 @@ QVariant StudentTableModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::TextAlignmentRole:
             return static_cast<int>(Qt::AlignCenter);
-        case Qt::SizeHintRole:
-            return QSize(0, ROW_HEIGHT);
         case Qt::UserRole:
             return QVariant::fromValue(r.student_id);
         default:

@@ -13,13 +13,15 @@
 #include "session/state.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
 namespace {
+// The designed width of every column; wider text widens its column.
 constexpr int COLUMN_WIDTH = 150;
-}
+}  // namespace
 
 void style_button(QPushButton* button, const QString& background, const QString& foreground) {
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; "
@@ -103,9 +105,8 @@ void CataloguePage::build(const Layout& layout) {
     tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tree_->header()->setStretchLastSection(false);
     tree_->header()->setDefaultAlignment(cell_alignment_ | Qt::AlignVCenter);
-    for (int c = 0; c < tree_->columnCount(); ++c) tree_->setColumnWidth(c, COLUMN_WIDTH);
+    fit_columns(tree_, std::vector<int>(std::size_t(tree_->columnCount()), COLUMN_WIDTH));
     layout_->addWidget(tree_, 1);
 }
 
@@ -115,7 +116,8 @@ QPushButton* CataloguePage::add_action(const QString& text, const QString& objec
     auto* button = new QPushButton(text, action_row_);
     button->setObjectName(object_name);
     style_button(button, background, foreground);
-    button->setFixedWidth(platform::char_width(button, width_chars));
+    // At least the given width, and never narrower than its text.
+    button->setMinimumWidth(platform::char_width(button, width_chars));
     connect(button, &QPushButton::clicked, this, [this, on_click = std::move(on_click)] { run(on_click); });
     action_layout_->insertWidget(action_layout_->count() - 1, button);
     action_row_->show();

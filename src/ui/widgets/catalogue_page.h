@@ -26,7 +26,8 @@ namespace bunkhold::ui {
 //   search row       centred: label, entry 40 characters wide, "🔍 Search" (blue), "⟳ Refresh" (green)
 //   action row       centred buttons (18 characters wide by default), added by the page only for the
 //                    roles that may change the catalogue; see may_change()
-//   table            column headings, no tree column, both scroll bars, every column 150 pixels wide
+//   table            column headings, no tree column, both scroll bars; columns at least 150 pixels
+//                    where there is room, wider for their text, the last one filling the table
 //
 // A page derives from it, calls build() in its constructor with its own texts, adds its action buttons,
 // and then loads its rows. "🔍 Search" calls search() and "⟳ Refresh" calls reload(); both run through

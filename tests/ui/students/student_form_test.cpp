@@ -89,6 +89,8 @@ TEST_F(StudentFormTest, AddingAStudentWithPhotoAndDocumentsFillsTheFolderAndTheR
     QTest::mouseClick(child<QLabel>("photoBox"), Qt::LeftButton);
     EXPECT_FALSE(child<QLabel>("photoBox")->pixmap().isNull());
     EXPECT_EQ(child<QLabel>("photoBox")->pixmap().size(), QSize(130, 170));
+    ASSERT_EQ(dialogs.file_dirs().size(), 1u);
+    EXPECT_EQ(dialogs.file_dirs().front(), q(home->path())) << "the picker starts in the home folder";
 
     pick_document("id_card_front", test::make_image(home->path() / "scans" / "front.jpg", 800, 500));
     // A file outside HOME is copied as well.

@@ -1,0 +1,179 @@
+#include "ui/widgets/table_columns.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QToolTip>
+#include <QTreeView>
+
+#include <algorithm>
+#include <numeric>
+
+namespace bunkhold::ui {
+
+namespace {
+
+// Room on either side of the widest text, so that neighbouring columns do not run together.
+constexpr int PADDING = 12;
+
+class MiddleElideDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
+
+}  // namespace
+
+TableColumns::TableColumns(QAbstractItemView* view, int stretch)
+    : QObject(view), view_(view), timer_(new QTimer(this)), stretch_(stretch) {
+    timer_->setSingleShot(true);
+    timer_->setInterval(0);
+    connect(timer_, &QTimer::timeout, this, &TableColumns::fit);
+
+    QHeaderView* h = header();
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(QHeaderView::Interactive);
+    view_->viewport()->installEventFilter(this);
+
+    QAbstractItemModel* model = view_->model();
+    connect(model, &QAbstractItemModel::modelReset, this, &TableColumns::schedule);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &TableColumns::schedule);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TableColumns::schedule);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &TableColumns::schedule);
+    connect(model, &QAbstractItemModel::columnsInserted, this, &TableColumns::schedule);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, &TableColumns::schedule);
+    connect(model, &QAbstractItemModel::dataChanged, this, &TableColumns::schedule);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, &TableColumns::schedule);
+    fit();
+}
+
+void TableColumns::set_minimum_widths(std::vector<int> widths) {
+    minimum_ = std::move(widths);
+    fit();
+}
+
+void TableColumns::elide_middle(int column) {
+    if (std::find(elided_.begin(), elided_.end(), column) != elided_.end()) return;
+    elided_.push_back(column);
+    view_->setItemDelegateForColumn(column, new MiddleElideDelegate(view_));
+    apply();
+}
+
+QHeaderView* TableColumns::header() const {
+    if (auto* tree = qobject_cast<QTreeView*>(view_)) return tree->header();
+    return static_cast<QTableView*>(view_)->horizontalHeader();
+}
+
+int TableColumns::stretch_column() const {
+    return stretch_ == LAST ? header()->count() - 1 : stretch_;
+}
+
+void TableColumns::schedule() {
+    timer_->start();
+}
+
+void TableColumns::fit() {
+    timer_->stop();
+    measure();
+    apply();
+}
+
+void TableColumns::measure() {
+    QHeaderView* h = header();
+    const int columns = h->count();
+    content_.assign(std::size_t(columns), 0);
+    for (int c = 0; c < columns; ++c)
+        if (!h->isSectionHidden(c))
+            content_[std::size_t(c)] = std::max(h->sectionSizeHint(c), view_->sizeHintForColumn(c)) + PADDING;
+}
+
+int TableColumns::minimum_width(int column) const {
+    return column < int(minimum_.size()) ? minimum_[std::size_t(column)] : 0;
+}
+
+void TableColumns::apply() {
+    QHeaderView* h = header();
+    const int columns = h->count();
+    if (applying_ || columns == 0) return;
+    if (int(content_.size()) != columns) measure();
+    applying_ = true;
+
+    const int available = view_->viewport()->width();
+    const int stretch = std::clamp(stretch_column(), 0, columns - 1);
+    std::vector<int> widths = content_;
+    std::vector<int> extra(std::size_t(columns), 0);
+    for (int c = 0; c < columns; ++c)
+        if (!h->isSectionHidden(c))
+            extra[std::size_t(c)] = std::max(0, minimum_width(c) - content_[std::size_t(c)]);
+    const int content_total = std::accumulate(widths.begin(), widths.end(), 0);
+    const int extra_total = std::accumulate(extra.begin(), extra.end(), 0);
+
+    if (content_total + extra_total <= available) {
+        for (int c = 0; c < columns; ++c) widths[std::size_t(c)] += extra[std::size_t(c)];
+        widths[std::size_t(stretch)] += available - content_total - extra_total;
+    } else if (content_total <= available) {
+        // The designed widths give way, each in proportion, to what the text needs.
+        const double share = double(available - content_total) / extra_total;
+        for (int c = 0; c < columns; ++c) widths[std::size_t(c)] += int(extra[std::size_t(c)] * share);
+    } else {
+        // Short of room even for the text: the stretch column, then the middle-elided ones, shrink to
+        // their headings; the rest scrolls.
+        int overflow = content_total - available;
+        std::vector<int> yielding{stretch};
+        for (int c : elided_)
+            if (c != stretch && c < columns) yielding.push_back(c);
+        for (int c : yielding) {
+            if (overflow <= 0 || h->isSectionHidden(c)) continue;
+            const int floor = h->sectionSizeHint(c) + PADDING;
+            const int give = std::clamp(widths[std::size_t(c)] - floor, 0, overflow);
+            widths[std::size_t(c)] -= give;
+            overflow -= give;
+        }
+    }
+    for (int c = 0; c < columns; ++c)
+        if (!h->isSectionHidden(c)) h->resizeSection(c, widths[std::size_t(c)]);
+    applying_ = false;
+}
+
+bool TableColumns::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport()) {
+        if (event->type() == QEvent::Resize) apply();
+        if (event->type() == QEvent::ToolTip && show_cut_text(event)) return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool TableColumns::show_cut_text(QEvent* event) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = view_->indexAt(help->pos());
+    if (!index.isValid() || index.data(Qt::ToolTipRole).isValid()) return false;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect cell = view_->visualRect(index);
+    if (text.isEmpty() || view_->sizeHintForIndex(index).width() <= cell.width()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), text, view_->viewport(), cell);
+    return true;
+}
+
+TableColumns* TableColumns::of(const QAbstractItemView* view) {
+    return view->findChild<TableColumns*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+TableColumns* fit_columns(QAbstractItemView* view, std::vector<int> minimum_widths, int stretch) {
+    auto* columns = new TableColumns(view, stretch);
+    if (!minimum_widths.empty()) columns->set_minimum_widths(std::move(minimum_widths));
+    return columns;
+}
+
+}  // namespace bunkhold::ui

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+
+#include <vector>
+
+class QAbstractItemView;
+class QHeaderView;
+class QTimer;
+
+namespace bunkhold::ui {
+
+// Sizes a list's columns to their content and gives the table's spare width to one column, so that no
+// text is cut while room is left beside it.
+//
+// Every column is as wide as its heading and its widest cell (measured over the rows the header's
+// resize precision allows, so very long lists stay fast), and as wide as its designed width where the
+// table has room for it; the stretch column takes whatever is left of the table's width. On a narrow
+// table the designed widths give way first, then the stretch column and the columns marked with
+// elide_middle() shrink, down to their headings at most; only then does the horizontal scroll bar appear.
+//
+// A cell whose text does not fit shows it elided (in the middle for the columns marked with
+// elide_middle(), for file names and invoice numbers whose ends tell rows apart) and shows the whole text
+// as its tooltip. Columns are measured again whenever the rows or headings change, and shared out again
+// whenever the table changes width; the user may still drag a column wider until the next change.
+//
+// The helper is the view's child and follows the model the view holds when the helper is attached.
+class TableColumns : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int LAST = -1;
+
+    // `stretch` is the column that takes the spare width; LAST for the last column.
+    explicit TableColumns(QAbstractItemView* view, int stretch = LAST);
+
+    // The designed widths, by column; missing or 0 entries mean none.
+    void set_minimum_widths(std::vector<int> widths);
+    // Text of this column that does not fit is elided in the middle instead of at its end.
+    void elide_middle(int column);
+
+    // Measures the columns and shares out the width now (it otherwise happens on the next event-loop turn
+    // after a change of rows).
+    void fit();
+
+    // The helper attached to a view, if any.
+    static TableColumns* of(const QAbstractItemView* view);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QHeaderView* header() const;
+    int stretch_column() const;
+    void schedule();
+    void measure();
+    int minimum_width(int column) const;
+    void apply();
+    bool show_cut_text(QEvent* event);
+
+    QAbstractItemView* view_;
+    QTimer* timer_;
+    std::vector<int> minimum_;
+    std::vector<int> content_;
+    std::vector<int> elided_;
+    int stretch_;
+    bool applying_ = false;
+};
+
+// Attaches a TableColumns to the view and returns it.
+TableColumns* fit_columns(QAbstractItemView* view, std::vector<int> minimum_widths = {},
+                          int stretch = TableColumns::LAST);
+
+}  // namespace bunkhold::ui

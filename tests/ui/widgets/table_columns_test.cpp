@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QTreeWidget>
+
+#include <numeric>
+
+#include "ui/widgets/table_columns.h"
+
+using namespace bunkhold;
+
+namespace {
+
+const char* const LONG_NAME = "hostel_backup_20261216_141230_before_the_restore_of_the_spring_term.db";
+
+struct Table {
+    QTreeWidget tree;
+
+    explicit Table(int width, const QStringList& headings = {"Date", "File Name", "Size", "Status"}) {
+        tree.setHeaderLabels(headings);
+        tree.setRootIsDecorated(false);
+        tree.resize(width, 240);
+        tree.show();
+    }
+    void add(const QStringList& cells) { tree.addTopLevelItem(new QTreeWidgetItem(cells)); }
+    int width(int c) const { return tree.columnWidth(c); }
+    int total() const {
+        int sum = 0;
+        for (int c = 0; c < tree.columnCount(); ++c) sum += tree.columnWidth(c);
+        return sum;
+    }
+    int viewport() const { return tree.viewport()->width(); }
+    // Whether the cell shows its whole text.
+    bool whole(int row, int column) const {
+        const QModelIndex index = tree.model()->index(row, column);
+        return tree.sizeHintForIndex(index).width() <= tree.columnWidth(column);
+    }
+    // The tooltip a pointer resting on the cell shows (asked before any other tooltip was shown).
+    QString tooltip_at(int row, int column) {
+        const QRect cell = tree.visualRect(tree.model()->index(row, column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), tree.viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(tree.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+};
+
+TEST(TableColumnsTest, ColumnsFitTheirTextAndTheLastFillsTheTable) {
+    Table t(900);
+    t.add({"2026-12-16 14:12:30", "hostel_backup_20261216_141230.db", "0.12 MB", "✅ Available"});
+    ui::fit_columns(&t.tree);
+    for (int c = 0; c < 4; ++c) EXPECT_TRUE(t.whole(0, c)) << "column " << c;
+    EXPECT_EQ(t.total(), t.viewport());
+    EXPECT_GT(t.width(3), t.width(2)) << "the last column takes the spare width";
+
+    // New rows are measured on the next turn of the event loop.
+    t.add({"2026-12-17 09:00:00", LONG_NAME, "12.50 MB", "✅ Available"});
+    QApplication::processEvents();
+    EXPECT_TRUE(t.whole(1, 1));
+    EXPECT_EQ(t.total(), t.viewport());
+}
+
+TEST(TableColumnsTest, DesignedWidthsHoldWhereThereIsRoomAndGiveWayWhereNot) {
+    Table wide(900);
+    wide.add({"1", "Single Room", "500.0"});
+    ui::fit_columns(&wide.tree, {150, 150, 150, 150});
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(wide.width(c), 150);
+
+    Table narrow(900);
+    narrow.add({"2026-12-16 14:12:30", "hostel_backup_20261216_141230.db", "0.12 MB", "✅ Available"});
+    ui::fit_columns(&narrow.tree, {400, 400, 400, 400});
+    for (int c = 0; c < 4; ++c) EXPECT_TRUE(narrow.whole(0, c)) << "column " << c;
+    EXPECT_LE(narrow.total(), narrow.viewport());
+}
+
+TEST(TableColumnsTest, ANarrowTableElidesTheNamedColumnAndShowsTheWholeTextAsTooltip) {
+    Table t(480);
+    t.add({"2026-12-16 14:12:30", LONG_NAME, "0.12 MB", "✅ Available"});
+    ui::TableColumns* columns = ui::fit_columns(&t.tree);
+    columns->elide_middle(1);
+
+    EXPECT_EQ(t.total(), t.viewport()) << "no horizontal scrolling while a column can give way";
+    EXPECT_FALSE(t.whole(0, 1));
+    for (int c : {0, 2}) EXPECT_TRUE(t.whole(0, c)) << "column " << c;
+    EXPECT_EQ(t.tooltip_at(0, 0), QString()) << "text that fits needs no tooltip";
+    EXPECT_EQ(t.tooltip_at(0, 1), LONG_NAME);
+    EXPECT_EQ(ui::TableColumns::of(&t.tree), columns);
+}
+
+TEST(TableColumnsTest, TheNamedStretchColumnTakesTheSpareWidth) {
+    Table t(900, {"ID", "User", "Action", "Details", "Timestamp"});
+    t.add({"1", "admin", "Login", "User logged in (role: Admin)", "2026-12-16 09:00:00"});
+    ui::fit_columns(&t.tree, {}, 3);
+    EXPECT_EQ(t.total(), t.viewport());
+    EXPECT_GT(t.width(3), t.width(4));
+    EXPECT_TRUE(t.whole(0, 4));
+}
+
+}  // namespace
