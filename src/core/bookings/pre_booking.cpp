@@ -15,13 +15,10 @@
 
 namespace bunkhold::bookings {
 
+using store::real_or_zero;
 using store::text_or_empty;
 
 namespace {
-
-double real_or_zero(const SQLite::Column& c) {
-    return c.isNull() ? 0.0 : c.getDouble();
-}
 
 double read_number(const std::string& typed, const std::string& field) {
     const auto v = util::parse_double(util::trim(typed));

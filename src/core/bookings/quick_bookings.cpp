@@ -12,13 +12,10 @@
 
 namespace bunkhold::bookings {
 
+using store::real_or_zero;
 using store::text_or_empty;
 
 namespace {
-
-double real_or_zero(const SQLite::Column& c) {
-    return c.isNull() ? 0.0 : c.getDouble();
-}
 
 void bind_text_or_null(SQLite::Statement& q, int index, const std::string& text) {
     const std::string t = util::trim(text);

@@ -38,7 +38,8 @@ QString or_dash(const std::string& s) {
 
 QPushButton* button(QWidget* parent, const QString& text, const QString& object_name,
                     const QString& background, const QString& foreground) {
-    auto* b = new QPushButton(text, parent);
+    // An "&" in the label is shown, not taken as a shortcut marker.
+    auto* b = new QPushButton(QString(text).replace('&', "&&"), parent);
     b->setObjectName(object_name);
     b->setFont(platform::font("Arial", 10, true));
     b->setCursor(Qt::PointingHandCursor);

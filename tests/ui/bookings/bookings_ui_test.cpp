@@ -300,8 +300,10 @@ TEST_F(BookingsUiTest, PreBookingRefusesAStudentWhoIsNotInactive) {
     QPointer<ui::BookingWindow> w = new ui::BookingWindow(nullptr, "clerk", student, [this] { ++closed; });
     EXPECT_FALSE(w->opened());
     EXPECT_EQ(dialogs.last().title, "Already in use");
-    QTest::qWait(80);
-    test::process_deletes();
+    for (int i = 0; i < 100 && !w.isNull(); ++i) {  // it goes by itself shortly after the box
+        QTest::qWait(20);
+        test::process_deletes();
+    }
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(closed, 0);
 }
