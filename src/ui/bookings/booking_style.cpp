@@ -15,6 +15,7 @@
 #include "session/currency.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/guard.h"
 #include "util/money.h"
 #include "util/text.h"
 
@@ -46,6 +47,16 @@ QPushButton* button(QWidget* parent, const QString& text, const QString& object_
     b->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; padding: 6px 12px; }"
                              "QPushButton:disabled { background: #BDC3C7; }")
                          .arg(background, foreground));
+    return b;
+}
+
+QPushButton* add_action(QBoxLayout* row, QWidget* parent, const QString& text, const QString& object_name,
+                        const QString& background, std::function<void()> on_click,
+                        const QString& foreground) {
+    auto* b = button(parent, text, object_name, background, foreground);
+    row->addWidget(b);
+    QObject::connect(b, &QPushButton::clicked, parent,
+                     [parent, on_click = std::move(on_click)] { guarded(parent, "Error", on_click); });
     return b;
 }
 

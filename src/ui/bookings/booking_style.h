@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+class QBoxLayout;
 class QFrame;
 class QGroupBox;
 class QPushButton;
@@ -39,6 +41,11 @@ QString or_dash(const std::string& s);
 
 QPushButton* button(QWidget* parent, const QString& text, const QString& object_name,
                     const QString& background, const QString& foreground = "white");
+
+// A button added to `row` whose click runs `on_click` through the error guard.
+QPushButton* add_action(QBoxLayout* row, QWidget* parent, const QString& text, const QString& object_name,
+                        const QString& background, std::function<void()> on_click,
+                        const QString& foreground = "white");
 
 // A list with the given headings and pixel widths, `rows_high` rows tall; the last column stretches.
 QTreeWidget* table(QWidget* parent, const QString& object_name,

@@ -1,7 +1,6 @@
 #include "ui/bookings/booking_window.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -14,7 +13,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "activity/log_store.h"
@@ -62,16 +60,12 @@ QLabel* info_label(QWidget* parent, const QString& name, const QString& text) {
 
 BookingWindow::BookingWindow(QWidget* parent, const QString& username, std::int64_t student_id,
                              std::function<void()> on_close, std::optional<std::int64_t> existing_booking_id)
-    : QDialog(parent),
+    : BookingPopup(parent, "bookingWindow", std::move(on_close)),
       username_(username),
       student_id_(student_id),
-      existing_id_(existing_booking_id),
-      on_close_(std::move(on_close)) {
-    setObjectName("bookingWindow");
+      existing_id_(existing_booking_id) {
     setWindowTitle("Booking");
     resize(1100, 760);
-    setModal(true);
-    setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet("#bookingWindow { background: #F4F6F7; }");
     show();
     const std::string existing = existing_id_ ? std::to_string(*existing_id_) : std::string("None");
@@ -92,7 +86,7 @@ BookingWindow::BookingWindow(QWidget* parent, const QString& username, std::int6
     });
     loading_ = false;
     if (!ok) {
-        fail_opening();
+        close_silently_soon();
         return;
     }
     opened_ = true;
@@ -130,11 +124,6 @@ bool BookingWindow::open_checks() {
         return false;
     }
     return true;
-}
-
-void BookingWindow::fail_opening() {
-    closing_ = true;  // closes without calling on_close
-    QTimer::singleShot(50, this, [this] { close(); });
 }
 
 // ---- building ----
@@ -214,17 +203,13 @@ QWidget* BookingWindow::build_left(QWidget* parent) {
     v->addWidget(money_box);
 
     auto* buttons = new QHBoxLayout();
-    auto* save = button(box, stored_ ? QStringLiteral("💾 Update Booking") : QStringLiteral("✅ Save Booking"),
-                        "saveBookingButton", GREEN);
-    auto* close = button(box, "Close", "closeButton", GREY);
-    buttons->addWidget(save);
-    buttons->addWidget(close);
+    add_action(buttons, box, stored_ ? QStringLiteral("💾 Update Booking") : QStringLiteral("✅ Save Booking"),
+               "saveBookingButton", GREEN, [this] { _save(); });
+    add_action(buttons, box, "Close", "closeButton", GREY, [this] { _close(); });
     buttons->addStretch(1);
     v->addLayout(buttons);
     v->addStretch(1);
 
-    connect(save, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { _save(); }); });
-    connect(close, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { _close(); }); });
     connect(rent_type_, &QComboBox::currentTextChanged, this,
             [this] { guarded(this, "Error", [this] { _on_rent_type_change(); }); });
     connect(stay_days_, &QLineEdit::textChanged, this,
@@ -496,28 +481,6 @@ void BookingWindow::_save() {
         platform::show_info(this, "Updated", "Booking updated successfully.");
     }
     _close();
-}
-
-void BookingWindow::finish() {
-    if (closing_) return;
-    closing_ = true;
-    db_.reset();
-    if (on_close_) guarded_quiet([this] { on_close_(); }, [](const QString&) {});
-}
-
-void BookingWindow::_close() {
-    finish();
-    close();
-}
-
-void BookingWindow::reject() {
-    _close();
-}
-
-void BookingWindow::closeEvent(QCloseEvent* event) {
-    finish();
-    QDialog::closeEvent(event);
-    deleteLater();
 }
 
 }  // namespace bunkhold::ui

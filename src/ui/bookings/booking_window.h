@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -12,6 +11,7 @@
 
 #include "allocation/allocation_form.h"
 #include "bookings/pre_booking.h"
+#include "ui/bookings/booking_popup.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -33,7 +33,7 @@ class DateField;
 // "mealPlan", "rentType", "stayDays", "rentAmount", "securityDeposit", "advancePaid", "paymentMethod",
 // "totalsLine", "saveBookingButton", "closeButton", "roomType", "roomList", "bedRadio_{bed id}",
 // "roomInfoType", "roomInfoBeds", "roomInfoDaily", "roomInfoMonthly", "roomInfoDescription".
-class BookingWindow : public QDialog {
+class BookingWindow : public BookingPopup {
     Q_OBJECT
 public:
     static constexpr const char* BOOKING_TYPE = bookings::BOOKING_TYPE;
@@ -53,11 +53,6 @@ public:
     void _on_stay_days_change();
     void _calc_totals();
     void _save();
-    void _close();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     bool open_checks();
@@ -68,18 +63,13 @@ private:
     void load_room_types();
     void load_stored_values();
     void set_rent_from_type();
-    void fail_opening();
-    void finish();
     std::optional<std::int64_t> chosen_bed() const;
     double meal_price() const;
 
     QString username_;
     std::int64_t student_id_ = 0;
     std::optional<std::int64_t> existing_id_;
-    std::function<void()> on_close_;
-    std::optional<SQLite::Database> db_;
     bool opened_ = false;
-    bool closing_ = false;
     bool loading_ = false;
 
     allocation::StudentDetails student_;

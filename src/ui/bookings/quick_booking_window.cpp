@@ -1,7 +1,6 @@
 #include "ui/bookings/quick_booking_window.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -51,16 +50,13 @@ QLabel* buddy_label(QWidget* parent, const QString& text, QWidget* field) {
 
 QuickBookingWindow::QuickBookingWindow(QWidget* parent, const QString& username,
                                        std::function<void()> on_close)
-    : QDialog(parent), on_close_(std::move(on_close)) {
+    : BookingPopup(parent, "quickBookingWindow", std::move(on_close)) {
     username_ = username;
     if (username_.isEmpty()) username_ = qs(session::current_user());
     if (username_.isEmpty()) username_ = QStringLiteral("Admin");
-    setObjectName("quickBookingWindow");
     setWindowTitle(QStringLiteral("📌 New Booking"));
     resize(860, 680);
     setMinimumSize(780, 620);
-    setModal(true);
-    setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet("#quickBookingWindow { background: #ECF0F1; }");
     _build_ui();
     guarded(this, "Error", [this] {
@@ -79,13 +75,10 @@ void QuickBookingWindow::_build_ui() {
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto* band = header_band(this, QStringLiteral("📌 New Booking (Walk-in / Token)"), "#2C3E50", 44);
-    auto* close = button(band, QStringLiteral("✕ Close"), "closeButton", RED);
-    auto* book = button(band, QStringLiteral("✅ Book Now"), "bookNowButton", GREEN);
-    band->layout()->addWidget(close);
-    band->layout()->addWidget(book);
+    auto* band_row = static_cast<QBoxLayout*>(band->layout());
+    add_action(band_row, this, QStringLiteral("✕ Close"), "closeButton", RED, [this] { _close(); });
+    add_action(band_row, this, QStringLiteral("✅ Book Now"), "bookNowButton", GREEN, [this] { _book_now(); });
     layout->addWidget(band);
-    connect(close, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { _close(); }); });
-    connect(book, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { _book_now(); }); });
 
     auto* body = new QVBoxLayout();
     body->setContentsMargins(12, 8, 12, 8);
@@ -117,12 +110,11 @@ void QuickBookingWindow::_build_ui() {
     filter_->addItem("All Rooms");
     bar->addWidget(buddy_label(beds, "Filter Room:", filter_));
     bar->addWidget(filter_);
-    auto* whole = button(beds, QStringLiteral("✓ Select Whole Room"), "selectRoomButton", BLUE);
-    auto* clear = button(beds, QStringLiteral("✗ Clear"), "clearButton", GREY);
-    auto* refresh = button(beds, QStringLiteral("⟳ Refresh"), "refreshBedsButton", TEAL);
-    bar->addWidget(whole);
-    bar->addWidget(clear);
-    bar->addWidget(refresh);
+    add_action(bar, beds, QStringLiteral("✓ Select Whole Room"), "selectRoomButton", BLUE,
+               [this] { _select_whole_room(); });
+    add_action(bar, beds, QStringLiteral("✗ Clear"), "clearButton", GREY, [this] { _clear_selection(); });
+    add_action(bar, beds, QStringLiteral("⟳ Refresh"), "refreshBedsButton", TEAL,
+               [this] { _load_available_beds(); });
     bar->addStretch(1);
     b->addLayout(bar);
     auto* scroll = new QScrollArea(beds);
@@ -141,12 +133,6 @@ void QuickBookingWindow::_build_ui() {
     body->addWidget(beds);
     connect(filter_, &QComboBox::currentTextChanged, this,
             [this] { guarded(this, "Error", [this] { _render_beds(); }); });
-    connect(whole, &QPushButton::clicked, this,
-            [this] { guarded(this, "Error", [this] { _select_whole_room(); }); });
-    connect(clear, &QPushButton::clicked, this,
-            [this] { guarded(this, "Error", [this] { _clear_selection(); }); });
-    connect(refresh, &QPushButton::clicked, this,
-            [this] { guarded(this, "Error", [this] { _load_available_beds(); }); });
 
     auto* payment = new QGroupBox("Payment", this);
     auto* p = new QHBoxLayout(payment);
@@ -328,28 +314,6 @@ void QuickBookingWindow::_book_now() {
                             .arg(made.bed_labels.size())
                             .arg(qs(util::join(made.bed_labels, ", ")), money(made.advance)));
     _close();
-}
-
-void QuickBookingWindow::finish() {
-    if (closing_) return;
-    closing_ = true;
-    db_.reset();
-    if (on_close_) guarded_quiet([this] { on_close_(); }, [](const QString&) {});
-}
-
-void QuickBookingWindow::_close() {
-    finish();
-    close();
-}
-
-void QuickBookingWindow::reject() {
-    _close();
-}
-
-void QuickBookingWindow::closeEvent(QCloseEvent* event) {
-    finish();
-    QDialog::closeEvent(event);
-    deleteLater();
 }
 
 }  // namespace bunkhold::ui

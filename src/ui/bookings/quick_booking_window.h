@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "bookings/quick_bookings.h"
+#include "ui/bookings/booking_popup.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +31,7 @@ class DateField;
 // "roomFilter", "selectRoomButton", "clearButton", "refreshBedsButton", "bedCheck_{bed id}",
 // "noBedsLabel", "selectionCount", "advanceEntry", "advanceHint", "bookedDate", "allocationDate",
 // "expectedCheckout".
-class QuickBookingWindow : public QDialog {
+class QuickBookingWindow : public BookingPopup {
     Q_OBJECT
 public:
     QuickBookingWindow(QWidget* parent, const QString& username = {}, std::function<void()> on_close = {});
@@ -43,22 +43,12 @@ public:
     void _select_whole_room();
     void _clear_selection();
     void _book_now();
-    void _close();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
-    // Closes the connection and calls `on_close`, once.
-    void finish();
     void _build_ui();
     std::vector<std::int64_t> ticked_beds() const;
 
     QString username_;
-    std::function<void()> on_close_;
-    std::optional<SQLite::Database> db_;
-    bool closing_ = false;
 
     std::vector<bookings::AvailableBed> beds_;
     std::map<std::int64_t, bool> ticks_;

@@ -26,29 +26,19 @@ QuickBookingsTab::QuickBookingsTab(QWidget* parent, SQLite::Database& db, const 
     setObjectName("quickBookingsTab");
     auto* layout = new QVBoxLayout(this);
     auto* actions = new QHBoxLayout();
-    auto* add = button(this, QStringLiteral("➕ New Booking"), "newBookingButton", GREEN);
-    auto* view = button(this, QStringLiteral("👁 View Details"), "viewDetailsButton", SLATE);
-    actions->addWidget(add);
-    actions->addWidget(view);
-    connect(add, &QPushButton::clicked, this,
-            [this] { guarded(this, "Error", [this] { new_quick_booking(); }); });
-    connect(view, &QPushButton::clicked, this,
-            [this] { guarded(this, "Error", [this] { view_quick_details(); }); });
+    add_action(actions, this, QStringLiteral("➕ New Booking"), "newBookingButton", GREEN,
+               [this] { new_quick_booking(); });
+    add_action(actions, this, QStringLiteral("👁 View Details"), "viewDetailsButton", SLATE,
+               [this] { view_quick_details(); });
     if (session::current_role() == session::ROLE_ADMIN) {
-        auto* cancel = button(this, QStringLiteral("❌ Cancel"), "cancelTokenButton", GREY);
-        auto* refund = button(this, QStringLiteral("💸 Cancel & Refund"), "refundTokenButton", RED);
-        actions->addWidget(cancel);
-        actions->addWidget(refund);
-        connect(cancel, &QPushButton::clicked, this,
-                [this] { guarded(this, "Error", [this] { _cancel_quick_selected(false); }); });
-        connect(refund, &QPushButton::clicked, this,
-                [this] { guarded(this, "Error", [this] { _cancel_quick_selected(true); }); });
+        add_action(actions, this, QStringLiteral("❌ Cancel"), "cancelTokenButton", GREY,
+                   [this] { _cancel_quick_selected(false); });
+        add_action(actions, this, QStringLiteral("💸 Cancel & Refund"), "refundTokenButton", RED,
+                   [this] { _cancel_quick_selected(true); });
     }
     actions->addStretch(1);
-    auto* refresh = button(this, QStringLiteral("⟳ Refresh"), "refreshTokensButton", TEAL);
-    actions->addWidget(refresh);
-    connect(refresh, &QPushButton::clicked, this,
-            [this] { guarded(this, "Error", [this] { load_quick_bookings(); }); });
+    add_action(actions, this, QStringLiteral("⟳ Refresh"), "refreshTokensButton", TEAL,
+               [this] { load_quick_bookings(); });
     layout->addLayout(actions);
 
     table_ = booking_style::table(this, "tokenTable",

@@ -43,42 +43,30 @@ StudentBookingsTab::StudentBookingsTab(QWidget* parent, SQLite::Database& db, co
     search_->setFixedWidth(platform::char_width(search_, 28));
     auto* search_label = new QLabel("Search:", this);
     search_label->setBuddy(search_);
-    auto* apply = button(this, QStringLiteral("🔍 Apply"), "applyBookingsButton", BLUE);
-    auto* refresh = button(this, QStringLiteral("⟳ Refresh"), "refreshBookingsButton", TEAL);
     filters->addWidget(status_label);
     filters->addWidget(status_);
     filters->addWidget(search_label);
     filters->addWidget(search_);
-    filters->addWidget(apply);
-    filters->addWidget(refresh);
+    add_action(filters, this, QStringLiteral("🔍 Apply"), "applyBookingsButton", BLUE,
+               [this] { load_bookings(); });
+    add_action(filters, this, QStringLiteral("⟳ Refresh"), "refreshBookingsButton", TEAL,
+               [this] { load_bookings(); });
     filters->addStretch(1);
     layout->addLayout(filters);
-    for (auto* b : {apply, refresh})
-        connect(b, &QPushButton::clicked, this,
-                [this] { guarded(this, "Error", [this] { load_bookings(); }); });
 
     auto* actions = new QHBoxLayout();
-    auto* view = button(this, QStringLiteral("👁 View Details"), "viewBookingButton", SLATE);
-    auto* edit = button(this, QStringLiteral("✏ Edit Booking"), "editBookingButton", "#F1C40F", "black");
-    auto* allocate = button(this, QStringLiteral("🛏 Allocate Now"), "allocateNowButton", GREEN);
-    actions->addWidget(view);
-    actions->addWidget(edit);
-    actions->addWidget(allocate);
-    connect(view, &QPushButton::clicked, this,
-            [this] { guarded(this, "Error", [this] { view_booking(); }); });
-    connect(edit, &QPushButton::clicked, this,
-            [this] { guarded(this, "Error", [this] { edit_booking(); }); });
-    connect(allocate, &QPushButton::clicked, this,
-            [this] { guarded(this, "Error", [this] { allocate_now(); }); });
+    add_action(actions, this, QStringLiteral("👁 View Details"), "viewBookingButton", SLATE,
+               [this] { view_booking(); });
+    add_action(
+        actions, this, QStringLiteral("✏ Edit Booking"), "editBookingButton", "#F1C40F",
+        [this] { edit_booking(); }, "black");
+    add_action(actions, this, QStringLiteral("🛏 Allocate Now"), "allocateNowButton", GREEN,
+               [this] { allocate_now(); });
     if (session::current_role() == session::ROLE_ADMIN) {
-        auto* cancel = button(this, QStringLiteral("❌ Cancel"), "cancelBookingButton", GREY);
-        auto* refund = button(this, QStringLiteral("💸 Refund & Cancel"), "refundBookingButton", RED);
-        actions->addWidget(cancel);
-        actions->addWidget(refund);
-        connect(cancel, &QPushButton::clicked, this,
-                [this] { guarded(this, "Error", [this] { cancel_selected(false); }); });
-        connect(refund, &QPushButton::clicked, this,
-                [this] { guarded(this, "Error", [this] { cancel_selected(true); }); });
+        add_action(actions, this, QStringLiteral("❌ Cancel"), "cancelBookingButton", GREY,
+                   [this] { cancel_selected(false); });
+        add_action(actions, this, QStringLiteral("💸 Refund & Cancel"), "refundBookingButton", RED,
+                   [this] { cancel_selected(true); });
     }
     actions->addStretch(1);
     layout->addLayout(actions);
@@ -139,32 +127,32 @@ void StudentBookingsTab::view_booking() {
     new BookingDetailWindow(this, username_, *id, [this] { load_bookings(); });
 }
 
-void StudentBookingsTab::edit_booking() {
-    const auto id = begin_action("Edit Booking");
-    if (!id) return;
-    const auto state = bookings::read_booking_state(db_, *id);
-    if (!state) return;
+std::optional<bookings::BookingState> StudentBookingsTab::active_booking(const std::string& action,
+                                                                         const QString& title,
+                                                                         const QString& verb) {
+    const auto id = begin_action(action);
+    if (!id) return std::nullopt;
+    auto state = bookings::read_booking_state(db_, *id);
+    if (!state) return std::nullopt;
     if (state->status != bookings::STATUS_ACTIVE) {
         platform::show_warning(
-            this, "Cannot edit",
-            qs("Only Active bookings can be edited. This one is '" + state->status + "'."));
-        return;
+            this, title,
+            QString("Only Active bookings can be %1. This one is '%2'.").arg(verb, qs(state->status)));
+        return std::nullopt;
     }
+    return state;
+}
+
+void StudentBookingsTab::edit_booking() {
+    const auto state = active_booking("Edit Booking", "Cannot edit", "edited");
+    if (!state) return;
     new BookingWindow(
-        this, username_, state->student_id, [this] { load_bookings(); }, *id);
+        this, username_, state->student_id, [this] { load_bookings(); }, state->booking_id);
 }
 
 void StudentBookingsTab::allocate_now() {
-    const auto id = begin_action("Allocate Now");
-    if (!id) return;
-    const auto state = bookings::read_booking_state(db_, *id);
+    const auto state = active_booking("Allocate Now", "Cannot allocate", "allocated");
     if (!state) return;
-    if (state->status != bookings::STATUS_ACTIVE) {
-        platform::show_warning(
-            this, "Cannot allocate",
-            qs("Only Active bookings can be allocated. This one is '" + state->status + "'."));
-        return;
-    }
     new AllocateNowWindow(this, username_, QString::number(state->student_id), [this] { load_bookings(); });
 }
 

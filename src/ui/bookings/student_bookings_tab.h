@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+
+#include "bookings/student_bookings.h"
 
 class QComboBox;
 class QLineEdit;
@@ -39,6 +42,9 @@ private:
     std::optional<std::int64_t> selected_id() const;
     // Logs the action for the selected booking; warns and returns nothing without a selection.
     std::optional<std::int64_t> begin_action(const std::string& action);
+    // begin_action, then the selected booking while it exists and is "Active" (warning `title` otherwise).
+    std::optional<bookings::BookingState> active_booking(const std::string& action, const QString& title,
+                                                         const QString& verb);
 
     SQLite::Database& db_;
     QString username_;

@@ -24,6 +24,7 @@
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
 #include "support/ui_helpers.h"
+#include "ui/allocation/allocate_now_window.h"
 #include "ui/bookings/booking_detail_windows.h"
 #include "ui/bookings/booking_management_page.h"
 #include "ui/bookings/booking_settings_tab.h"
@@ -330,6 +331,45 @@ TEST_F(BookingsUiTest, AdminCancelsAStudentBookingFromThePage) {
     EXPECT_EQ(tab->table()->topLevelItemCount(), 0);  // the list shows "Active" bookings
     EXPECT_TRUE(test::has_log("Booking Refunded", "Booking " + s(booking) + " student " + s(student) +
                                                       " (type=Booked, advance=250.0, reason=manual cancel)"));
+}
+
+TEST_F(BookingsUiTest, AllocateNowTurnsTheSelectedActiveBookingIntoAnAllocation) {
+    auto db = store::connect_db();
+    const auto student = test::insert_student(db, {.full_name = "Ali", .status = "Booked"});
+    const auto other = test::insert_student(db, {.full_name = "Bo"});
+    test::exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id = " + s(room101.first_bed_id));
+    const auto booking = test::insert_booking(db, {.student_id = student,
+                                                   .room_id = room101.room_id,
+                                                   .bed_id = room101.first_bed_id,
+                                                   .meal_id = room101.meal_id});
+    const auto old = test::insert_booking(db, {.student_id = other,
+                                               .room_id = room102.room_id,
+                                               .bed_id = room102.first_bed_id,
+                                               .meal_id = room102.meal_id,
+                                               .booking_status = "Cancelled"});
+    auto page = open_page();
+    page->show_tab("students");
+    auto* tab = page->student_tab();
+    test::choose(tab, "bookingStatusFilter", "All");
+    test::click(tab, "applyBookingsButton");
+    test::select_row(tab->table(), QString::number(old));
+    test::click(tab, "allocateNowButton");
+    EXPECT_EQ(dialogs.last().title, "Cannot allocate");
+    EXPECT_EQ(dialogs.last().text, "Only Active bookings can be allocated. This one is 'Cancelled'.");
+
+    test::select_row(tab->table(), QString::number(booking));
+    test::click(tab, "allocateNowButton");
+    auto* window = test::visible_window<ui::AllocateNowWindow>();
+    ASSERT_NE(window, nullptr);
+    test::click(window->form(), "saveAllocationButton");
+    test::process_deletes();
+    EXPECT_EQ(one("SELECT booking_status FROM booking WHERE booking_id = " + s(booking)), "Allocated");
+    EXPECT_EQ(bed(room101.first_bed_id), "Occupied");
+    // The list was reloaded after the allocation.
+    bool shown_allocated = false;
+    for (const auto& row : test::table_rows(tab->table()))
+        if (row[0] == QString::number(booking)) shown_allocated = row[4] == "Allocated";
+    EXPECT_TRUE(shown_allocated);
 }
 
 TEST_F(BookingsUiTest, TokenDetailsShowTheShareOfEachBed) {
