@@ -130,8 +130,8 @@ std::optional<BookingState> check_booking_cancellation(SQLite::Database& db, con
 }
 
 std::optional<CancelledBooking> cancel_booking(SQLite::Database& db, const std::string& username,
-                                               const std::string& role, std::int64_t booking_id, bool refund,
-                                               const std::string& /*reason*/) {
+                                               const std::string& role, std::int64_t booking_id,
+                                               bool refund) {
     require_admin(role);
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement read(

@@ -73,8 +73,7 @@ struct CancelledBooking {
 // student "Inactive" only while "Booked"; a refund of an advance above 0 writes an "Advance Refund" money
 // row. Nothing when the booking is not "Active". Database errors propagate with nothing written.
 std::optional<CancelledBooking> cancel_booking(SQLite::Database& db, const std::string& username,
-                                               const std::string& role, std::int64_t booking_id, bool refund,
-                                               const std::string& reason = "manual cancel");
+                                               const std::string& role, std::int64_t booking_id, bool refund);
 
 // "Booking marked as {status}." and what became of the bed and the student.
 std::string cancelled_booking_text(const CancelledBooking& c);
