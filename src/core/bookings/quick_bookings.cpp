@@ -83,7 +83,7 @@ std::vector<std::int64_t> parse_bed_ids(const std::string& bed_ids) {
     std::vector<std::int64_t> out;
     for (const auto& piece : util::split(bed_ids, ',')) {
         const std::string t = util::trim(piece);
-        if (t.empty()) continue;
+        if (t.empty() || t[0] == '-' || t[0] == '+') continue;
         if (auto id = util::parse_int(t); id && *id > 0) out.push_back(*id);
     }
     return out;
