@@ -344,10 +344,7 @@ void BookingWindow::_on_room_type_select(std::optional<std::int64_t> room, std::
     monthly_price_ = type.monthly_price;
     if (!loading_ || !stored_) set_rent_from_type();
 
-    for (auto* b : bed_group_->buttons()) {
-        bed_group_->removeButton(b);
-        b->deleteLater();
-    }
+    clear_beds();
     room_id_.reset();
     if (!room) return;
     for (std::size_t i = 0; i < rooms_.size(); ++i) {
@@ -364,10 +361,7 @@ void BookingWindow::_on_room_select(std::optional<std::int64_t> bed) {
     const int row = room_list_->currentRow();
     if (row < 0 || row >= int(rooms_.size())) return;
     room_id_ = rooms_[std::size_t(row)].room_id;
-    for (auto* b : bed_group_->buttons()) {
-        bed_group_->removeButton(b);
-        b->deleteLater();
-    }
+    clear_beds();
     const auto beds = bookings::load_booking_beds(
         *db_, *room_id_, stored_ ? std::optional<std::int64_t>(stored_->bed_id) : std::nullopt);
     for (std::size_t i = 0; i < beds.size(); ++i) {
@@ -380,6 +374,13 @@ void BookingWindow::_on_room_select(std::optional<std::int64_t> bed) {
         if (bed && *bed == beds[i].bed_id) radio->setChecked(true);
     }
     info_beds_->setText(QString("Beds: %1 available").arg(beds.size()));
+}
+
+void BookingWindow::clear_beds() {
+    for (auto* b : bed_group_->buttons()) {
+        bed_group_->removeButton(b);
+        delete b;
+    }
 }
 
 std::optional<std::int64_t> BookingWindow::chosen_bed() const {

@@ -63,6 +63,7 @@ private:
     void load_room_types();
     void load_stored_values();
     void set_rent_from_type();
+    void clear_beds();
     std::optional<std::int64_t> chosen_bed() const;
     double meal_price() const;
 

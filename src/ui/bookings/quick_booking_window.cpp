@@ -197,8 +197,9 @@ void QuickBookingWindow::_load_available_beds() {
 }
 
 void QuickBookingWindow::_render_beds() {
+    // Deleted at once, so that no box of the previous drawing is found as the room's.
     while (QLayoutItem* item = bed_layout_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
+        delete item->widget();
         delete item;
     }
     const QString filter = filter_->currentText();
