@@ -1,6 +1,5 @@
 #include "documents/receipt.h"
 
-#include <QDir>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
@@ -14,6 +13,7 @@
 #include "payments/receipt_files.h"
 #include "session/currency.h"
 #include "session/state.h"
+#include "util/files.h"
 #include "util/money.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -93,7 +93,9 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
 
     // The file is named by the invoice number: only names the system makes may become a path.
     const QString path = q(payments::receipt_file(d.invoice_number).string());
-    QDir().mkpath(q(util::receipts_dir().string()));
+    // Receipts name students and amounts: the folder and the file are the owner's only.
+    util::make_private_dirs(util::receipts_dir());
+    util::ensure_private_file(payments::receipt_file(d.invoice_number));
 
     const std::size_t n = d.items.size();
     const double width = 80 * MM;

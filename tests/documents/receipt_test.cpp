@@ -6,11 +6,12 @@
 #include "documents/receipt.h"
 #include "payments/receipt_data.h"
 #include "session/currency.h"
-#include "store/db.h"
 #include "session/state.h"
+#include "store/db.h"
 #include "support/db_check.h"
 #include "support/pdf_reader.h"
 #include "support/temp_home.h"
+#include "util/files.h"
 #include "util/paths.h"
 
 using namespace bunkhold;
@@ -58,6 +59,11 @@ TEST_F(ReceiptTest, RentReceiptWithoutHostelReadsBunkholdAndIsOneShortPage) {
     auto path = documents::generate_unified_receipt(id);
     ASSERT_TRUE(path);
     EXPECT_EQ(path->toStdString(), (util::receipts_dir() / "INV-20260305101112-0001.pdf").string());
+    // A receipt names a student and amounts: its folder and file are the owner's only.
+    EXPECT_EQ(std::filesystem::status(util::receipts_dir()).permissions() & std::filesystem::perms::mask,
+              util::PRIVATE_DIR);
+    EXPECT_EQ(std::filesystem::status(path->toStdString()).permissions() & std::filesystem::perms::mask,
+              util::PRIVATE_FILE);
     auto pdf = read_pdf(path->toStdString());
     ASSERT_EQ(pdf.pages, 1);
     EXPECT_NEAR(pdf.width_mm, 80, 0.5);

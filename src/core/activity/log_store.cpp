@@ -6,8 +6,11 @@
 #include <mutex>
 #include <vector>
 
+#include "settings/app_settings.h"
 #include "store/settings.h"
 #include "util/clock.h"
+#include "util/error.h"
+#include "util/files.h"
 #include "util/paths.h"
 #include "util/text.h"
 
@@ -39,14 +42,23 @@ constexpr const char* CREATE_LOGS = R"(CREATE TABLE IF NOT EXISTS logs (
         details TEXT,
         timestamp DATETIME DEFAULT (datetime('now', 'localtime'))))";
 
-void flush_logs() {
+SQLite::Database open_log_db(int busy_timeout_ms) {
+    util::make_private_dirs(util::database_dir());
+    util::ensure_private_file(util::log_db_path());
+    return SQLite::Database(util::log_db_path().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                            busy_timeout_ms);
+}
+
+void flush_logs(int busy_timeout_ms) {
     auto& q = queue();
     if (q.empty()) return;
     std::lock_guard<std::mutex> guard(db_lock());
     try {
-        SQLite::Database db = connect_log_db();
+        SQLite::Database db = open_log_db(busy_timeout_ms);
         db.exec(CREATE_LOGS);
-        SQLite::Transaction tx(db);
+        // The write lock is taken up front, so a busy file fails here, before any row is inserted; the
+        // transaction writes all queued entries or none, and the queue is emptied only after the commit.
+        SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
         SQLite::Statement ins(db, "INSERT INTO logs (user, action, details, timestamp) VALUES (?, ?, ?, ?)");
         for (const auto& e : q) {
             ins.bind(1, e.user);
@@ -65,26 +77,35 @@ void flush_logs() {
 
 int load_retention_days() {
     auto value = util::parse_int(util::trim(store::load_setting("log_retention", "90")));
-    return value ? int(*value) : 90;
+    // A value the settings page would not take (from a restored or older database) is not used: a negative
+    // one would purge the whole log.
+    if (!value || *value < settings::LOG_RETENTION_MIN || *value > settings::LOG_RETENTION_MAX)
+        return settings::LOG_RETENTION_DEFAULT;
+    return int(*value);
 }
 
 }  // namespace
 
 SQLite::Database connect_log_db() {
-    std::filesystem::create_directories(util::database_dir());
-    return SQLite::Database(util::log_db_path().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
+    return open_log_db(5000);
 }
 
 void log_action(const std::string& user, const std::string& action, const std::string& details) {
     queue().push_back({user, action, details, util::now_local()});
-    if (queue().size() >= BATCH_SIZE) flush_logs();
+    if (queue().size() >= BATCH_SIZE) flush_logs(FLUSH_BUSY_TIMEOUT_MS);
 }
 
-void flush_remaining_logs() { flush_logs(); }
+void flush_remaining_logs(int busy_timeout_ms) {
+    flush_logs(busy_timeout_ms);
+}
 
 void initialize_db() {
-    SQLite::Database db = connect_log_db();
-    db.exec(CREATE_LOGS);
+    try {
+        SQLite::Database db = connect_log_db();
+        db.exec(CREATE_LOGS);
+    } catch (const SQLite::Exception& e) {
+        throw Error("The activity log file " + util::log_db_path().string() + " cannot be used: " + e.what());
+    }
 }
 
 void cleanup_old_logs() {

@@ -9,17 +9,25 @@ namespace bunkhold::activity {
 
 constexpr std::size_t BATCH_SIZE = 10;
 
+// How long a write of the queue waits for a log file that another connection holds. Writes run on the
+// interface thread, so they give up soon and leave the entries queued for the next write; only the write
+// at exit, when the window is going anyway, waits as long as other connections do.
+constexpr int FLUSH_BUSY_TIMEOUT_MS = 100;
+constexpr int EXIT_FLUSH_BUSY_TIMEOUT_MS = 5000;
+
 // Queues one activity-log entry (stamped now) and writes the queue once it holds BATCH_SIZE entries.
-// Never reports an error to the caller.
+// Never reports an error to the caller. A write that fails (the file busy or unwritable) keeps every entry
+// queued and writes none of them, so the next write stores each exactly once.
 void log_action(const std::string& user, const std::string& action, const std::string& details = "");
 
 // Writes whatever the queue holds (at logout and at exit).
-void flush_remaining_logs();
+void flush_remaining_logs(int busy_timeout_ms = FLUSH_BUSY_TIMEOUT_MS);
 
 // Creates the logs table when missing.
 void initialize_db();
 
-// Deletes entries older than the log_retention setting (default 90 days).
+// Deletes entries older than the log_retention setting (90 days when it is missing, not a whole number
+// or outside 7 to 365).
 void cleanup_old_logs();
 
 // A plain connection to the activity-log file, for the log viewer.

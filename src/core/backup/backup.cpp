@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include "settings/app_settings.h"
 #include "store/settings.h"
 #include "util/error.h"
+#include "util/files.h"
 #include "util/paths.h"
 #include "util/text.h"
 
@@ -55,17 +57,48 @@ std::vector<fs::path> apply_retention(const fs::path& folder, int retention_days
     return deleted;
 }
 
-BackupResult write_backup(RetentionTest test) {
-    fs::path folder = get_configured_backup_dir();
-    fs::create_directories(folder);
-    fs::path target = folder / backup_file_name(util::now());
-    util::copy_file_with_times(util::main_db_path(), target);
+namespace {
 
-    BackupResult result{target, {}};
-    std::string retention = util::trim(store::load_setting("backup_retention", "15"));
+// A name not taken yet in the folder: a second backup within the same second gets "_2", a third "_3".
+fs::path free_backup_path(const fs::path& folder, util::TimePoint when) {
+    const fs::path first = folder / backup_file_name(when);
+    const std::string stem = first.stem().string();
+    fs::path p = first;
+    std::error_code ec;
+    for (int n = 2; fs::exists(p, ec) || ec; ++n) p = folder / (stem + "_" + std::to_string(n) + ".db");
+    return p;
+}
+
+}  // namespace
+
+int backup_retention_days() {
+    const std::string retention = util::trim(store::load_setting("backup_retention", "15"));
     auto days = util::parse_int(retention);
     if (!days) throw Error("invalid literal for backup retention: '" + retention + "'");
-    result.deleted = apply_retention(folder, int(*days), test, target);
+    // A value the settings page would not take (from a restored or older database) is not used: 0 or less
+    // would delete every backup.
+    if (*days < settings::BACKUP_RETENTION_MIN || *days > settings::BACKUP_RETENTION_MAX)
+        return settings::BACKUP_RETENTION_DEFAULT;
+    return int(*days);
+}
+
+BackupResult write_backup(RetentionTest test) {
+    fs::path folder = get_configured_backup_dir();
+    util::make_private_dirs(folder);
+    // Written under a hidden temporary name and renamed only when complete, so a failed copy leaves no
+    // truncated file that would count as a backup.
+    const fs::path temp = util::copy_to_temp(util::main_db_path(), folder, /*keep_times=*/true);
+    fs::path target = free_backup_path(folder, util::now());
+    try {
+        util::rename_into_place(temp, target);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        throw;
+    }
+
+    BackupResult result{target, {}};
+    result.deleted = apply_retention(folder, backup_retention_days(), test, target);
     return result;
 }
 

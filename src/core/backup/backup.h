@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 // The backup folder: the trimmed backup_folder setting, else ~/Documents/Bunkhold/Backups. Never fails.
 fs::path get_configured_backup_dir();
 
-// "hostel_backup_YYYYMMDD_HHMMSS.db" for a local time.
+// "hostel_backup_YYYYMMDD_HHMMSS.db" for a local time; a second backup within that second is named
+// "hostel_backup_YYYYMMDD_HHMMSS_2.db".
 std::string backup_file_name(util::TimePoint when);
 // Whether a file name counts as a backup.
 bool is_backup_file_name(const std::string& name);
@@ -35,9 +36,15 @@ struct BackupResult {
     std::vector<fs::path> deleted;
 };
 
-// Makes the folder, byte-copies the main database into it under a new backup name (keeping the
-// database's modification time), then applies retention from the backup_retention setting.
-// A retention that is not a whole number throws after the copy, which stays.
+// The backup_retention setting in days; its default 15 for a value outside 1 to 90. Throws when it is not a
+// whole number.
+int backup_retention_days();
+
+// Makes the folder (owner-only), byte-copies the main database into it under a backup name not taken yet
+// (keeping the database's modification time; the copy is owner-only and appears only once complete), then
+// applies retention from the backup_retention setting. A failed copy leaves nothing and throws
+// bunkhold::Error in plain words ("Not enough disk space in ..."). A retention that is not a whole number
+// throws after the copy, which stays.
 BackupResult write_backup(RetentionTest test);
 
 // The backup files of a folder, newest name first.

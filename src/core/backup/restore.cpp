@@ -8,17 +8,16 @@
 
 #include "backup/backup.h"
 #include "store/schema.h"
+#include "store/schema_check.h"
 #include "util/clock.h"
 #include "util/error.h"
+#include "util/files.h"
 #include "util/paths.h"
+#include "util/text.h"
 
 namespace bunkhold::backup {
 
 namespace {
-
-// Tables every database of this program has had; the rest are added by the schema step after a restore.
-const char* const REQUIRED_TABLES[] = {"user", "hostel",     "student",      "room_type",  "room",   "bed",
-                                       "meal", "allocation", "monthly_fees", "daily_fees", "payment"};
 
 util::TimePoint to_system(fs::file_time_type t) {
     return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
@@ -54,52 +53,99 @@ std::optional<fs::path> find_backup(const std::string& file_name) {
     return p;
 }
 
+namespace {
+
+// Two or three sentences are enough to say what is wrong; a foreign file would list dozens.
+constexpr std::size_t SHOWN_DIFFERENCES = 3;
+
+std::string first_differences(const std::vector<std::string>& all) {
+    std::vector<std::string> shown(all.begin(),
+                                   all.begin() + std::ptrdiff_t(std::min(all.size(), SHOWN_DIFFERENCES)));
+    std::string text = util::join(shown, "; ");
+    if (all.size() > shown.size()) text += "; and " + std::to_string(all.size() - shown.size()) + " more";
+    return text;
+}
+
+}  // namespace
+
 void check_backup_file(const fs::path& file) {
+    std::vector<std::string> differences;
     try {
         SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
         SQLite::Statement q(db, "PRAGMA integrity_check");
         std::string verdict;
         while (q.executeStep()) verdict += (verdict.empty() ? "" : "; ") + q.getColumn(0).getString();
         if (verdict != "ok") throw Error("The backup file is damaged: " + verdict);
-        for (const char* t : REQUIRED_TABLES)
-            if (!store::table_exists(db, t))
-                throw Error("The backup file is not a Bunkhold database (the table '" + std::string(t) +
-                            "' is missing).");
+        differences = store::schema_differences(db);
     } catch (const SQLite::Exception& e) {
         throw Error("The backup file cannot be read as a database: " + std::string(e.what()));
     }
+    if (!differences.empty())
+        throw Error("The backup file is not a database of this program: " + first_differences(differences) +
+                    ".");
 }
 
 fs::path safety_copy_path() {
     return fs::path(util::main_db_path().string() + ".backup");
 }
 
-void restore_backup(const fs::path& backup_file) {
-    check_backup_file(backup_file);
+namespace {
 
+// Brings a checked copy up to the current schema before it goes live, so nothing can fail after the swap.
+void upgrade_schema(const fs::path& file) {
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+    SQLite::Transaction tx(db);
+    store::create_schema(db);
+    tx.commit();
+}
+
+// The live file copied beside itself and compared byte for byte, so the restore goes on only with a
+// complete copy to fall back to.
+void make_safety_copy(const fs::path& main, const fs::path& safety) {
+    try {
+        util::copy_file_atomically(main, safety, /*keep_times=*/true);
+    } catch (const Error& e) {
+        throw Error("The safety copy of the current database could not be written (" + std::string(e.what()) +
+                    "). Nothing was changed.");
+    }
+    if (!util::same_content(main, safety))
+        throw Error("The safety copy of the current database does not match it. Nothing was changed.");
+}
+
+}  // namespace
+
+void restore_backup(const fs::path& backup_file) {
     const fs::path main = util::main_db_path();
     const fs::path safety = safety_copy_path();
-    const fs::path incoming = fs::path(main.string() + ".restoring");
-    fs::create_directories(main.parent_path());
+    util::make_private_dirs(main.parent_path());
+
+    // The backup is copied beside the live file, checked and upgraded there; the live file is touched only
+    // by the final rename, which replaces it whole or not at all.
+    fs::path incoming;
+    bool made_safety_copy = false;
     std::error_code ec;
     try {
-        if (fs::exists(main)) util::copy_file_with_times(main, safety);
-        // Copied beside the database first and renamed into place, so the live file is never half-written.
-        util::copy_file_with_times(backup_file, incoming);
-        check_backup_file(incoming);
-        fs::rename(incoming, main);
-        // A journal left by the previous file must not be played back into the restored one.
-        fs::remove(fs::path(main.string() + "-journal"), ec);
-        store::initialize_database();
-        fs::remove(safety);
-    } catch (...) {
-        fs::remove(incoming, ec);
-        if (fs::exists(safety, ec)) {
-            util::copy_file_with_times(safety, main);
-            fs::remove(safety, ec);
+        try {
+            incoming = util::copy_to_temp(backup_file, main.parent_path(), /*keep_times=*/true);
+        } catch (const Error& e) {
+            throw Error("The backup could not be copied (" + std::string(e.what()) +
+                        "). Nothing was changed.");
         }
+        check_backup_file(incoming);
+        upgrade_schema(incoming);
+        if (fs::exists(main)) {
+            made_safety_copy = true;
+            make_safety_copy(main, safety);
+        }
+        util::rename_into_place(incoming, main);
+    } catch (...) {
+        if (!incoming.empty()) fs::remove(incoming, ec);
+        if (made_safety_copy) fs::remove(safety, ec);
         throw;
     }
+    // A journal left by the previous file must not be played back into the restored one.
+    fs::remove(fs::path(main.string() + "-journal"), ec);
+    fs::remove(safety, ec);
 }
 
 }  // namespace bunkhold::backup

@@ -23,16 +23,19 @@ std::vector<BackupEntry> load_backup_history();
 // or the file is gone.
 std::optional<fs::path> find_backup(const std::string& file_name);
 
-// Opens a file read-only and checks that it is a sound database of this program (integrity check "ok"
-// and the main tables present). Throws bunkhold::Error with the reason otherwise.
+// Opens a file read-only and checks that it is a sound database of this program: integrity check "ok"
+// and this program's schema (store::schema_differences: no trigger, no view, every table and column
+// with its declaration). Throws bunkhold::Error naming what is wrong otherwise.
 void check_backup_file(const fs::path& file);
 
 // The safety copy that exists only while a restore runs.
 fs::path safety_copy_path();
 
-// Replaces the main database by a checked backup. Every connection to the main database must be
-// closed. The previous file is kept as the safety copy until the new one is in place and brought up to
-// the current schema; on any failure it is put back and the failure is thrown.
+// Replaces the main database by a backup. Every connection to the main database must be closed. The
+// backup is copied beside the live file, checked and brought up to the current schema there; then the
+// live file is copied to the safety copy, which must be complete and equal to it, and last the checked
+// copy is renamed over the live file in one step. On any failure before that rename the live file is
+// untouched, what the restore made is removed, and bunkhold::Error says why.
 void restore_backup(const fs::path& backup_file);
 
 }  // namespace bunkhold::backup

@@ -46,6 +46,14 @@ bool check_registration_fields(AdminAccount& a) {
         log_action("SYSTEM", "Register Failed", "Attempted admin registration with missing fields");
         return false;
     }
+    try {
+        check_secret_length(a.password, "password");
+        check_secret_length(a.recovery_word, "recovery word");
+    } catch (const SecretTooLong&) {
+        log_action("SYSTEM", "Register Failed",
+                   "Attempted admin registration with a password or recovery word longer than 72 bytes");
+        throw;
+    }
     return true;
 }
 

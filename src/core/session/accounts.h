@@ -17,7 +17,8 @@ struct AdminAccount {
 void register_user_db(const std::string& username, const std::string& password, const std::string& email,
                       const std::string& recovery_word, int policy_accepted);
 
-// Trims every field. False, with the refusal logged, when any of them is then empty.
+// Trims every field. False, with the refusal logged, when any of them is then empty. Throws
+// SecretTooLong, also logged, when the password or the recovery word is longer than bcrypt reads.
 bool check_registration_fields(AdminAccount& account);
 
 enum class RegisterResult { Registered, DuplicateUsername };

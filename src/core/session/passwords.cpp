@@ -20,7 +20,17 @@ bool constant_time_equal(const char* a, const std::string& b) {
 }
 }  // namespace
 
+std::string secret_too_long_text(const std::string& what) {
+    return "The " + what + " is too long: at most " + std::to_string(MAX_SECRET_BYTES) +
+           " bytes are allowed (72 English letters, digits or signs, fewer with other letters).";
+}
+
+void check_secret_length(const std::string& secret, const std::string& what) {
+    if (secret.size() > MAX_SECRET_BYTES) throw SecretTooLong(secret_too_long_text(what));
+}
+
 std::string hash_password(const std::string& password) {
+    check_secret_length(password, "password");
     char salt[CRYPT_GENSALT_OUTPUT_SIZE];
     if (!crypt_gensalt_rn("$2b$", WORK_FACTOR, nullptr, 0, salt, sizeof salt))
         throw std::runtime_error("could not generate a password salt");

@@ -58,6 +58,7 @@ NewPasswordProblem check_new_password(const std::string& typed_password, const s
     const std::string confirm = util::trim(typed_confirm);
     if (password.empty() || confirm.empty()) return NewPasswordProblem::Missing;
     if (utf8_length(password) < MIN_RECOVERY_PASSWORD_LENGTH) return NewPasswordProblem::TooShort;
+    if (password.size() > MAX_SECRET_BYTES) return NewPasswordProblem::TooLong;
     if (password != confirm) return NewPasswordProblem::Mismatch;
     return NewPasswordProblem::None;
 }

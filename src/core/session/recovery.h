@@ -13,11 +13,12 @@ std::optional<std::string> recovery_find_user(const std::string& typed_username)
 // Step 2: whether the (trimmed) word matches the verified account's stored recovery word.
 bool recovery_check_word(const std::string& verified_username, const std::string& typed_word);
 
-enum class NewPasswordProblem { None, Missing, TooShort, Mismatch };
+enum class NewPasswordProblem { None, Missing, TooShort, TooLong, Mismatch };
 
 inline constexpr std::size_t MIN_RECOVERY_PASSWORD_LENGTH = 6;
 
-// Step 3's checks on the two typed fields (trimmed; length counted in characters).
+// Step 3's checks on the two typed fields (trimmed; the least length counted in characters, the most,
+// MAX_SECRET_BYTES, in bytes).
 NewPasswordProblem check_new_password(const std::string& typed_password, const std::string& typed_confirm);
 
 // Step 3: stores the (trimmed) new password's hash for the verified account and logs the reset.

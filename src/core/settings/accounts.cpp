@@ -61,6 +61,8 @@ void add_user(const std::string& username, const std::string& password, const st
                       word = util::trim(recovery_word);
     if (name.empty() || pass.empty() || mail.empty() || role.empty() || word.empty())
         throw ValidationError("All fields are required.");
+    session::check_secret_length(pass, "password");
+    session::check_secret_length(word, "recovery word");
 
     SQLite::Database db = store::connect_direct();
     {
@@ -89,6 +91,7 @@ void edit_user(long long user_id, const std::string& email, const std::string& r
                const std::string& new_password) {
     const std::string mail = util::trim(email), pass = util::trim(new_password);
     if (mail.empty() || role.empty()) throw ValidationError("Email and role are required.");
+    session::check_secret_length(pass, "password");
     // Hash before the transaction: bcrypt is slow and the write lock should be short.
     const std::string hash = pass.empty() ? std::string() : session::hash_password(pass);
 
@@ -153,6 +156,7 @@ PasswordChange change_own_password(const std::string& username, const std::strin
     if (cur.empty() || next.empty() || again.empty()) return PasswordChange::MissingFields;
     if (next != again) return PasswordChange::Mismatch;
     if (!is_strong_password(next)) return PasswordChange::Weak;
+    if (next.size() > session::MAX_SECRET_BYTES) return PasswordChange::TooLong;
 
     SQLite::Database db = store::connect_direct();
     SQLite::Statement q(db, "SELECT user_id, password FROM user WHERE username = ?");

@@ -36,13 +36,14 @@ std::vector<UserAccount> list_users();
 bool is_admin(const std::string& username);
 
 // Adds an account with both secrets stored as bcrypt hashes. Trims the username, password, e-mail and
-// recovery word; throws ValidationError when a value is empty and DuplicateUsername when the name is taken.
+// recovery word; throws ValidationError when a value is empty, session::SecretTooLong when the password or
+// recovery word is longer than bcrypt reads, and DuplicateUsername when the name is taken.
 void add_user(const std::string& username, const std::string& password, const std::string& email,
               const std::string& role, const std::string& recovery_word);
 
 // Updates the e-mail and role, and the password hash when a new password is typed (trimmed; empty keeps
-// the stored one). Throws ValidationError when the e-mail or role is empty, and Refused when the last
-// "Admin" account would lose that role.
+// the stored one). Throws ValidationError when the e-mail or role is empty, session::SecretTooLong for a
+// password longer than bcrypt reads, and Refused when the last "Admin" account would lose that role.
 void edit_user(long long user_id, const std::string& email, const std::string& role,
                const std::string& new_password);
 
@@ -52,7 +53,7 @@ void check_can_delete_user(long long user_id, const std::string& page_username);
 // Deletes one account (its expenses and reports stay), after the same checks.
 void delete_user(long long user_id, const std::string& page_username);
 
-enum class PasswordChange { Changed, MissingFields, Mismatch, Weak, WrongCurrent };
+enum class PasswordChange { Changed, MissingFields, Mismatch, Weak, TooLong, WrongCurrent };
 
 // The own-password change: the checks run in this order; the new hash is stored only on Changed.
 // Throws when the account cannot be read or written (also when it no longer exists).

@@ -5,6 +5,7 @@
 #include "store/db.h"
 #include "store/schema.h"
 #include "store/settings.h"
+#include "util/files.h"
 #include "util/paths.h"
 #include "util/text.h"
 
@@ -40,7 +41,7 @@ SavedAppSettings save_app_settings(bool auto_backup, const std::string& log_rete
     const int backup_days =
         parse_days(backup_retention, BACKUP_RETENTION_MIN, BACKUP_RETENTION_MAX, "Backup retention");
     SavedAppSettings saved{util::trim(folder)};
-    if (!saved.folder.empty()) std::filesystem::create_directories(saved.folder);
+    if (!saved.folder.empty()) util::make_private_dirs(saved.folder);
 
     SQLite::Database db = store::connect_direct();
     SQLite::Transaction tx(db);

@@ -9,6 +9,8 @@ namespace bunkhold::settings {
 
 inline constexpr int LOG_RETENTION_MIN = 7, LOG_RETENTION_MAX = 365;
 inline constexpr int BACKUP_RETENTION_MIN = 1, BACKUP_RETENTION_MAX = 90;
+// What the clean-ups use when the stored value lies outside those ranges.
+inline constexpr int LOG_RETENTION_DEFAULT = 90, BACKUP_RETENTION_DEFAULT = 15;
 
 // The four application settings as stored (defaults where a key is missing).
 struct AppSettings {

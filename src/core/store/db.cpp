@@ -1,7 +1,6 @@
 #include "store/db.h"
 
-#include <filesystem>
-
+#include "util/files.h"
 #include "util/paths.h"
 #include "util/text.h"
 
@@ -9,7 +8,8 @@ namespace bunkhold::store {
 
 namespace {
 SQLite::Database open_main(bool foreign_keys) {
-    std::filesystem::create_directories(util::database_dir());
+    util::make_private_dirs(util::database_dir());
+    util::ensure_private_file(util::main_db_path());
     SQLite::Database db(util::main_db_path().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
     db.exec(foreign_keys ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
     return db;

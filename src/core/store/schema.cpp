@@ -1,8 +1,13 @@
 #include "store/schema.h"
 
+#include <algorithm>
 #include <iostream>
+#include <iterator>
+#include <set>
 
 #include "store/db.h"
+#include "util/error.h"
+#include "util/paths.h"
 #include "util/text.h"
 
 namespace bunkhold::store {
@@ -355,6 +360,24 @@ void add_column_if_missing(SQLite::Database& db, const AddedColumn& c) {
 
 }  // namespace
 
+bool is_core_table(const std::string& table) {
+    // Read from the table definitions themselves, so the list never drifts from them.
+    static const std::set<std::string> names = [] {
+        SQLite::Database db(":memory:", SQLite::OPEN_READWRITE);
+        for (const char* sql : CORE_TABLES) db.exec(sql);
+        std::set<std::string> out;
+        SQLite::Statement q(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+        while (q.executeStep()) out.insert(q.getColumn(0).getString());
+        return out;
+    }();
+    return names.count(table) > 0;
+}
+
+bool is_added_column(const std::string& table, const std::string& column) {
+    return std::any_of(std::begin(ADDED_COLUMNS), std::end(ADDED_COLUMNS),
+                       [&](const AddedColumn& c) { return table == c.table && column == c.column; });
+}
+
 bool table_exists(SQLite::Database& db, const char* table) {
     SQLite::Statement q(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
     q.bind(1, table);
@@ -381,10 +404,15 @@ void create_schema(SQLite::Database& db) {
 }
 
 void initialize_database() {
-    SQLite::Database db = connect_db();
-    SQLite::Transaction tx(db);
-    create_schema(db);
-    tx.commit();
+    try {
+        SQLite::Database db = connect_db();
+        SQLite::Transaction tx(db);
+        create_schema(db);
+        tx.commit();
+    } catch (const SQLite::Exception& e) {
+        // The database's own text ("file is not a database") does not say which file it means.
+        throw Error("The database file " + util::main_db_path().string() + " cannot be used: " + e.what());
+    }
     std::cout << "Fresh database initialized successfully." << std::endl;
 }
 

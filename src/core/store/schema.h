@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <string>
+
 namespace bunkhold::store {
 
 // Makes whatever part of the main database's schema is missing; never drops or changes a column.
@@ -17,6 +19,12 @@ void ensure_pending_charge_units(SQLite::Database& db);
 void ensure_booking_tables(SQLite::Database& db);
 // charge_types, student_charges, charge_bills and pending_charge_units, each only when missing.
 void create_charge_tables(SQLite::Database& db);
+
+// Whether every file of this program has the table; the others are made by start-up when an older file
+// lacks them.
+bool is_core_table(const std::string& table);
+// Whether start-up appends the column to an older file whose table lacks it.
+bool is_added_column(const std::string& table, const std::string& column);
 
 bool table_exists(SQLite::Database& db, const char* table);
 bool column_exists(SQLite::Database& db, const char* table, const char* column);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "util/error.h"
+#include "util/files.h"
 #include "util/paths.h"
 #include "util/text.h"
 
@@ -76,28 +77,51 @@ fs::path student_folder_for(SQLite::Database& db, long long student_id, const st
     return util::students_dir() / sanitize_folder_name(name + " (" + std::to_string(student_id) + ")");
 }
 
+namespace {
+fs::path target_in(const fs::path& student_folder, const std::string& doc_type, const fs::path& src) {
+    return student_folder / (doc_type + src.extension().string());
+}
+}  // namespace
+
+void check_student_file_fits(const fs::path& student_folder, const std::string& doc_type,
+                             const std::string& src_path) {
+    if (student_folder.filename().native().size() > util::MAX_NAME_BYTES) {
+        const std::string most = std::to_string(util::MAX_NAME_BYTES);
+        throw Error(
+            "The full name and national ID are too long to name the student's folder for the photo "
+            "and documents (at most " +
+            most + " bytes together: " + most +
+            " English letters or digits, fewer with other letters). Please shorten them.");
+    }
+    if (!util::path_fits(student_folder))
+        throw Error("The student's folder would lie too deep in the file system: " + student_folder.string());
+    if (src_path.empty()) return;
+    const fs::path src = util::resolve_stored_path(src_path);
+    if (!util::path_fits(target_in(student_folder, doc_type, src)))
+        throw Error("The name of the picked file is too long to be kept in the student's folder: " +
+                    src.filename().string() + ". Please rename the file.");
+}
+
 std::string copy_file_to_student_folder(const std::string& src_path, const fs::path& student_folder,
                                         const std::string& doc_type, bool keep_times) {
     if (src_path.empty()) return "";
+    check_student_file_fits(student_folder, doc_type, src_path);
     const fs::path src = util::resolve_stored_path(src_path);
-    fs::create_directories(student_folder);
-    const fs::path target = student_folder / (doc_type + src.extension().string());
+    util::make_private_dirs(student_folder);
+    const fs::path target = target_in(student_folder, doc_type, src);
     if (same_file(src, target)) return util::to_stored_path(target);
 
     std::error_code ec;
     if (!fs::is_regular_file(src, ec))
         throw Error("Cannot copy '" + src.string() +
-                    "': " + (ec ? ec.message() : std::string("No such file or directory")));
-    std::string temp_name(1, '.');
-    temp_name.append(target.filename().string()).append(".part");
-    const fs::path temp = student_folder / temp_name;
-    fs::copy_file(src, temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec && keep_times) fs::last_write_time(temp, fs::last_write_time(src, ec), ec);
-    if (!ec) fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw Error("Cannot copy '" + src.string() + "': " + ec.message());
+                    "': " + (ec ? util::describe_file_error(ec) : std::string("No such file or directory")));
+    // Through a temporary file renamed into place, so a failed copy leaves an existing target as it was.
+    const fs::path temp = util::copy_to_temp(src, student_folder, keep_times);
+    try {
+        util::rename_into_place(temp, target);
+    } catch (...) {
+        fs::remove(temp, ec);
+        throw;
     }
     return util::to_stored_path(target);
 }

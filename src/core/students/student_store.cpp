@@ -54,6 +54,15 @@ int bind_fields(SQLite::Statement& q, const StudentFields& f, const std::string&
     return i;
 }
 
+// Every copy the save and the photo placement after it will make is checked first, so that an over-long
+// name is refused before any file is written and the transaction leaves no row.
+void check_files_fit(const fs::path& folder, const StudentFields& f,
+                     const std::vector<DocumentInput>& documents) {
+    for (const DocumentInput& d : documents)
+        if (!d.path.empty()) check_student_file_fits(folder, d.key, d.path);
+    if (!f.photo.empty()) check_student_file_fits(folder, "photo", f.photo);
+}
+
 bool file_exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(util::resolve_stored_path(path), ec);
@@ -98,6 +107,7 @@ SaveResult add_student(const StudentFields& f, const std::vector<DocumentInput>&
     result.student_id = store::last_id(db);
 
     const fs::path folder = student_folder_for(db, result.student_id, f.full_name, f.national_id);
+    check_files_fit(folder, f, documents);
     SQLite::Statement doc(
         db,
         "INSERT INTO student_documents (student_id, document_type, file_path, uploaded_date) "
@@ -136,6 +146,7 @@ SaveResult update_student(long long student_id, const StudentFields& f,
     if (upd.exec() == 0) throw Error("Student with ID " + std::to_string(student_id) + " not found.");
 
     const fs::path folder = student_folder_for(db, student_id, f.full_name, f.national_id);
+    check_files_fit(folder, f, documents);
     SQLite::Statement set_path(db,
                                "UPDATE student_documents SET file_path = ?, uploaded_date = ? "
                                "WHERE student_id = ? AND document_type = ?");

@@ -36,9 +36,4 @@ std::string to_stored_path(const fs::path& p) {
     return p.string();
 }
 
-void copy_file_with_times(const fs::path& from, const fs::path& to) {
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-    fs::last_write_time(to, fs::last_write_time(from));
-}
-
 }  // namespace bunkhold::util

@@ -25,7 +25,4 @@ fs::path resolve_stored_path(const std::string& stored);
 // A path under HOME as stored relative text; others stay absolute.
 std::string to_stored_path(const fs::path& p);
 
-// Copies a file keeping its modification time.
-void copy_file_with_times(const fs::path& from, const fs::path& to);
-
 }  // namespace bunkhold::util

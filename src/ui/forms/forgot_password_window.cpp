@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "session/passwords.h"
 #include "session/recovery.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
@@ -273,6 +274,9 @@ void ForgotPasswordWindow::_reset_password() {
                 return;
             case NewPasswordProblem::TooShort:
                 reset_hint_->setText("Password must be at least 6 characters.");
+                return;
+            case NewPasswordProblem::TooLong:
+                reset_hint_->setText(QString::fromStdString(session::secret_too_long_text("password")));
                 return;
             case NewPasswordProblem::Mismatch:
                 reset_hint_->setText("Passwords do not match. Please try again.");

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "activity/log_store.h"
+#include "session/passwords.h"
 #include "settings/accounts.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
@@ -85,6 +86,9 @@ void AddUserDialog::save_user() {
     } catch (const settings::ValidationError& e) {
         platform::show_warning(this, "Missing Fields", e.what());
         return;
+    } catch (const session::SecretTooLong& e) {
+        platform::show_warning(this, "Too Long", e.what());
+        return;
     } catch (const settings::DuplicateUsername& e) {
         platform::show_error(this, "Error", e.what());
         return;
@@ -128,6 +132,9 @@ void EditUserDialog::save_changes() {
         settings::edit_user(user_id_, ss(email_->text()), ss(role_->currentText()), ss(password_->text()));
     } catch (const settings::ValidationError& e) {
         platform::show_warning(this, "Missing", e.what());
+        return;
+    } catch (const session::SecretTooLong& e) {
+        platform::show_warning(this, "Too Long", e.what());
         return;
     }
     activity::log_action(log_user(), "Edit User", "Edited user ID: " + std::to_string(user_id_));

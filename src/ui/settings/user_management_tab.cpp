@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "activity/log_store.h"
+#include "session/passwords.h"
 #include "settings/accounts.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
@@ -158,6 +159,9 @@ void UserManagementTab::change_password() {
         case R::Weak:
             platform::show_warning(this, "Weak Password",
                                    "Password must be at least 8 characters with both letters and numbers");
+            return;
+        case R::TooLong:
+            platform::show_warning(this, "Too Long", qs(session::secret_too_long_text("password")));
             return;
         case R::WrongCurrent:
             platform::show_error(this, "Error", "Current password is incorrect");

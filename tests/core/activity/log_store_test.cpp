@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "activity/log_store.h"
 #include "store/settings.h"
@@ -79,12 +82,52 @@ TEST_F(LogStoreTest, CleanupHonoursRetentionAndFallsBackToNinetyDays) {
     activity::cleanup_old_logs();
     EXPECT_EQ(remaining(), (R{{"d29"}}));
 
-    for (const char* value : {"abc", ""}) {
+    // Not a whole number, or outside the 7 to 365 days the settings page takes ("-1" would purge all).
+    for (const char* value : {"abc", "", "-1", "0", "6", "366"}) {
         store::save_setting("log_retention", value);
         seed();
         activity::cleanup_old_logs();
         EXPECT_EQ(remaining(), (R{{"d31"}, {"d29"}, {"d89"}})) << value;
     }
+}
+
+TEST_F(LogStoreTest, ABusyLogFileKeepsTheEntriesQueuedWithoutHoldingTheCallerUp) {
+    // Another program holds the log file's write lock until it is told to let go, or for a few seconds.
+    std::mutex m;
+    std::condition_variable cv;
+    bool locked = false, release = false;
+    std::thread holder([&] {
+        SQLite::Database other(util::log_db_path().string(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE");
+        std::unique_lock<std::mutex> lock(m);
+        locked = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(3), [&] { return release; });
+        lock.unlock();
+        other.exec("COMMIT");
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return locked; });
+    }
+    for (int i = 0; i < 12; ++i) activity::log_action("u", "A" + std::to_string(i));
+    // Each call gave up on the busy file at once: all twelve still wait, none was written.
+    const std::size_t queued_while_busy = activity::queued_entries();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    holder.join();
+    EXPECT_EQ(queued_while_busy, 12u);
+    EXPECT_EQ(logged_rows(), 0);
+
+    activity::log_action("u", "A12");
+    EXPECT_EQ(activity::queued_entries(), 0u);
+    auto db = open_log_db();
+    auto r = rows(db, "SELECT action FROM logs ORDER BY log_id");
+    ASSERT_EQ(r.size(), 13u);  // each exactly once, in call order
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(r[std::size_t(i)][0], "A" + std::to_string(i));
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include <fstream>
 
 #include "backup/backup.h"
+#include "backup/restore.h"
 #include "store/settings.h"
+#include "support/db_check.h"
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
+#include "util/files.h"
 #include "util/paths.h"
 
 using namespace bunkhold;
@@ -50,16 +54,56 @@ TEST_F(BackupTest, BackupIsAByteCopyWithTheDatabasesTimeAndNeverDeletedByItsOwnR
     fs::path other = make_file(dir, "notes.db", 400 * DAY);
     fs::path other2 = make_file(dir, "hostel_backup_x.txt", 400 * DAY);
 
+    // Both within the same second: the second gets a suffix instead of replacing the first.
+    const char* names[] = {"hostel_backup_20260305_140309.db", "hostel_backup_20260305_140309_2.db"};
+    int made = 0;
     for (auto test : {backup::RetentionTest::Manual, backup::RetentionTest::Exit}) {
         auto result = backup::write_backup(test);
-        EXPECT_EQ(result.path, dir / "hostel_backup_20260305_140309.db");
+        EXPECT_EQ(result.path, dir / names[made++]);
         ASSERT_TRUE(fs::exists(result.path));
         EXPECT_EQ(fs::file_size(result.path), fs::file_size(util::main_db_path()));
         EXPECT_EQ(fs::last_write_time(result.path), fs::last_write_time(util::main_db_path()));
+        EXPECT_EQ(fs::status(result.path).permissions() & fs::perms::mask, util::PRIVATE_FILE);
     }
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(other));
     EXPECT_TRUE(fs::exists(other2));
+    EXPECT_EQ(fs::status(dir).permissions() & fs::perms::mask, util::PRIVATE_DIR);
+}
+
+TEST_F(BackupTest, ABackupThatFailsHalfWayLeavesNothingAndSaysWhy) {
+    test::exec_main("CREATE TABLE filler (x TEXT)");
+    test::exec_main("INSERT INTO filler VALUES (hex(randomblob(300000)))");
+    const fs::path dir = util::default_backup_dir();
+    fs::create_directories(dir);
+    auto outcome = run_with_file_size_limit(fs::file_size(util::main_db_path()) / 2,
+                                            [] { backup::write_backup(backup::RetentionTest::Manual); });
+    ASSERT_TRUE(outcome.threw);
+    EXPECT_NE(outcome.message.find("Not enough disk space"), std::string::npos) << outcome.message;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 0);
+    EXPECT_TRUE(backup::load_backup_history().empty());
+}
+
+TEST_F(BackupTest, RetentionOutsideItsRangeFallsBackToFifteenDays) {
+    fs::path dir = util::default_backup_dir();
+    for (const char* stored : {"0", "-1", "91", "100000"}) {
+        for (auto test : {backup::RetentionTest::Manual, backup::RetentionTest::Exit}) {
+            SCOPED_TRACE(stored);
+            store::save_setting("backup_retention", stored);
+            fs::path recent = make_file(dir, "hostel_backup_20200101_000000.db", 10 * DAY);
+            fs::path old = make_file(dir, "hostel_backup_20200101_000001.db", 17 * DAY);
+            // The database has not changed for longer than any retention: its copy is old from birth.
+            auto aged = std::chrono::file_clock::from_sys(util::now() - 200 * DAY);
+            fs::last_write_time(util::main_db_path(),
+                                std::chrono::time_point_cast<fs::file_time_type::duration>(aged));
+            auto result = backup::write_backup(test);
+            EXPECT_TRUE(fs::exists(result.path));
+            EXPECT_TRUE(fs::exists(recent));
+            EXPECT_FALSE(fs::exists(old));
+            fs::remove(result.path);
+            fs::remove(recent);
+        }
+    }
 }
 
 TEST_F(BackupTest, FolderSettingAndBadRetention) {

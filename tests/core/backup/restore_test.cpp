@@ -9,10 +9,12 @@
 #include "store/schema.h"
 #include "store/settings.h"
 #include "support/db_check.h"
+#include "support/file_size_limit.h"
 #include "support/seed_rows.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
 #include "util/error.h"
+#include "util/files.h"
 #include "util/paths.h"
 
 using namespace bunkhold;
@@ -20,7 +22,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Restore : public test::AppTest {};
+class Restore : public test::AppTest {
+protected:
+    // Files the restore may leave in the database folder besides the two databases.
+    static std::vector<std::string> leftovers() {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(util::database_dir())) {
+            const std::string name = e.path().filename().string();
+            if (name != "bunkhold.db" && name != "bunkhold_logs.db") out.push_back(name);
+        }
+        return out;
+    }
+};
 
 TEST_F(Restore, BackupChangeRestoreBringsTheDataBack) {
     test::seed_user("boss", "Admin");
@@ -80,6 +93,84 @@ TEST_F(Restore, ADamagedOrForeignFileIsRefusedAndTheLiveDatabaseIsUntouched) {
     EXPECT_EQ(fs::file_size(util::main_db_path()), before);
     auto db = test::open_main_db();
     EXPECT_EQ(test::scalar(db, "SELECT username FROM user"), "boss");
+}
+
+TEST_F(Restore, ASafetyCopyThatCannotBeCompletedStopsTheRestoreAndLeavesTheLiveFileAsItWas) {
+    test::seed_user("boss", "Admin");
+    auto made = backup::write_backup(backup::RetentionTest::Manual);
+    // The live database has since grown well past what the nearly full disk can still take once more.
+    store::save_setting("notes", std::string(800000, 'x'));
+    const auto live_size = fs::file_size(util::main_db_path());
+    const auto backup_size = fs::file_size(made.path);
+    ASSERT_GT(live_size, 2 * backup_size);
+    const std::string before = test::file_bytes(util::main_db_path());
+
+    auto outcome = test::run_with_file_size_limit((live_size + backup_size) / 2,
+                                                  [&] { backup::restore_backup(made.path); });
+    ASSERT_TRUE(outcome.threw);
+    EXPECT_NE(outcome.message.find("safety copy"), std::string::npos) << outcome.message;
+    EXPECT_NE(outcome.message.find("Not enough disk space"), std::string::npos) << outcome.message;
+    EXPECT_TRUE(test::file_bytes(util::main_db_path()) == before);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+
+    // With room on the disk the same restore goes through, and the restored file is the owner's only.
+    backup::restore_backup(made.path);
+    EXPECT_EQ(store::load_setting("notes", "gone"), "gone");
+    EXPECT_EQ(fs::status(util::main_db_path()).permissions() & fs::perms::mask, util::PRIVATE_FILE);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(Restore, OnlyABackupWithThisProgramsSchemaIsTaken) {
+    test::seed_user("boss", "Admin");
+    struct Case {
+        const char* what;
+        const char* change;   // made to a fresh backup before it is restored
+        const char* refusal;  // words of the message; empty when the backup is taken
+    };
+    const Case cases[] = {
+        {"trigger", "CREATE TRIGGER wipe AFTER INSERT ON expenses BEGIN DELETE FROM student; END",
+         "trigger ('wipe' on the table 'expenses')"},
+        {"view", "CREATE VIEW everyone AS SELECT * FROM student", "view ('everyone')"},
+        {"other user columns",
+         "DROP TABLE user; CREATE TABLE user (id INTEGER PRIMARY KEY, username TEXT, password TEXT)",
+         "the table 'user' has no column 'user_id'"},
+        {"other column type",
+         "ALTER TABLE student RENAME COLUMN phone TO old_phone; "
+         "ALTER TABLE student ADD COLUMN phone INTEGER",
+         "'student.phone' is declared INTEGER instead of TEXT"},
+        {"foreign table", "CREATE TABLE notes (x TEXT)", "table ('notes')"},
+        {"missing table", "DROP TABLE bed", "the table 'bed' is missing"},
+        {"extra unique key", "CREATE UNIQUE INDEX one_name ON student(full_name)", "index ('one_name')"},
+        // An older file: a column and a table that start-up adds are missing; both come back.
+        {"older file", "ALTER TABLE allocation DROP COLUMN remarks; DROP TABLE student_history", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto made = backup::write_backup(backup::RetentionTest::Manual);
+        {
+            SQLite::Database b(made.path.string(), SQLite::OPEN_READWRITE);
+            b.exec(c.change);
+        }
+        test::exec_main("INSERT INTO meal (meal_type, price) VALUES ('live', 1)");
+        const std::string before = test::file_bytes(util::main_db_path());
+        if (*c.refusal) {
+            try {
+                backup::restore_backup(made.path);
+                ADD_FAILURE() << "taken";
+            } catch (const Error& e) {
+                EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+            }
+            EXPECT_TRUE(test::file_bytes(util::main_db_path()) == before);
+        } else {
+            backup::restore_backup(made.path);
+            auto db = test::open_main_db();
+            EXPECT_TRUE(store::column_exists(db, "allocation", "remarks"));
+            EXPECT_TRUE(store::table_exists(db, "student_history"));
+            EXPECT_EQ(test::scalar(db, "SELECT username FROM user"), "boss");
+        }
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+        fs::remove(made.path);
+    }
 }
 
 TEST_F(Restore, FindBackupTakesOnlyPlainBackupNamesThatExist) {

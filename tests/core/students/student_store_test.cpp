@@ -6,6 +6,7 @@
 #include "support/temp_home.h"
 #include "util/clock.h"
 #include "util/error.h"
+#include "util/files.h"
 #include "util/paths.h"
 
 using namespace bunkhold;
@@ -128,6 +129,55 @@ TEST_F(StudentStore, PhotoPlacementCopiesIntoTheStudentFolder) {
     auto db = test::open_main_db();
     EXPECT_EQ(test::scalar(db, "SELECT photo FROM student WHERE student_id = " + std::to_string(gone)),
               "pics/gone.png");
+}
+
+TEST_F(StudentStore, AnOverLongNameWithADocumentOrPhotoIsRefusedBeforeAnythingIsWritten) {
+    fs::path doc = test::make_file(home->path() / "card.png", "c");
+    const std::string long_name(300, 'A');
+    struct Case {
+        const char* what;
+        std::string photo;
+        std::vector<students::DocumentInput> documents;
+    };
+    const Case cases[] = {
+        {"document", "", {{"id_card_front", doc.string()}}},
+        {"photo", doc.string(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = fields(long_name);
+        f.photo = c.photo;
+        try {
+            students::add_student(f, c.documents);
+            ADD_FAILURE() << "saved";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("too long to name the student's folder"), std::string::npos)
+                << e.what();
+        }
+        auto db = test::open_main_db();
+        EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM student"), 0);
+        EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM student_documents"), 0);
+        EXPECT_FALSE(fs::exists(util::students_dir()));
+    }
+
+    // The same name without files needs no folder and is saved; an edit that adds a document is refused.
+    auto saved = students::add_student(fields(long_name), {});
+    EXPECT_THROW(students::update_student(saved.student_id, fields(long_name), {{"b_form", doc.string()}}),
+                 Error);
+    auto db = test::open_main_db();
+    EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM student_documents"), 0);
+    EXPECT_FALSE(fs::exists(util::students_dir()));
+}
+
+TEST_F(StudentStore, StudentFoldersAndCopiesAreTheOwnersOnly) {
+    fs::path doc = test::make_file(home->path() / "card.png", "c");
+    fs::permissions(
+        doc, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    students::add_student(fields("Ali"), {{"id_card_front", doc.string()}});
+    const fs::path folder = util::students_dir() / "Ali - NO-CNIC";
+    for (const fs::path& dir : {util::students_dir(), folder})
+        EXPECT_EQ(fs::status(dir).permissions() & fs::perms::mask, util::PRIVATE_DIR) << dir;
+    EXPECT_EQ(fs::status(folder / "id_card_front.png").permissions() & fs::perms::mask, util::PRIVATE_FILE);
 }
 
 }  // namespace

@@ -105,4 +105,19 @@ TEST_F(RegisterScreen, AnEmptyFieldStoresNothingAndAsksNothing) {
     EXPECT_TRUE(test::has_log("Register Failed", "Attempted admin registration with missing fields"));
 }
 
+TEST_F(RegisterScreen, APasswordLongerThanBcryptReadsIsRefusedBeforeThePolicyDialog) {
+    QTest::keyClicks(field("registerUsername"), "admin");
+    QTest::keyClicks(field("registerPassword"), QString(73, 'p'));
+    QTest::keyClicks(field("registerEmail"), "admin@example.org");
+    QTest::keyClicks(field("registerRecoveryWord"), "lantern");
+    QTest::mouseClick(form->findChild<QPushButton*>("registerButton"), Qt::LeftButton);
+
+    EXPECT_EQ(dialogs.last().kind, BoxKind::Error);
+    EXPECT_TRUE(dialogs.last().text.startsWith("The password is too long: at most 72 bytes"))
+        << dialogs.last().text.toStdString();
+    EXPECT_EQ(test::visible_window<ui::PolicyDialog>(), nullptr);
+    EXPECT_EQ(users(), 0);
+    EXPECT_EQ(successes, 0);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 
 #include "activity/log_store.h"
 #include "backup/backup.h"
@@ -12,6 +13,7 @@
 #include "support/db_check.h"
 #include "support/temp_home.h"
 #include "ui/shell/bunkhold_app.h"
+#include "util/files.h"
 #include "util/paths.h"
 
 using namespace bunkhold;
@@ -127,6 +129,44 @@ TEST_F(ShellTest, FullScreenKeys) {
 TEST_F(ShellTest, StartupFailureThrowsInsteadOfShowingAnEmptyWindow) {
     fs::create_directories(util::main_db_path());  // a folder where the database file should be
     EXPECT_THROW(ui::BunkholdApp app, std::exception);
+}
+
+TEST_F(ShellTest, StartupErrorsNameTheFileThatFailed) {
+    for (const fs::path& file : {util::main_db_path(), util::log_db_path()}) {
+        SCOPED_TRACE(file.string());
+        fs::create_directories(file.parent_path());
+        { std::ofstream(file, std::ios::binary) << std::string(5000, 'z'); }
+        try {
+            ui::BunkholdApp app;
+            ADD_FAILURE() << "started";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        }
+        fs::remove(file);
+    }
+}
+
+TEST_F(ShellTest, TheDataFolderAndItsFilesAreTheOwnersOnly) {
+    auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+    { ui::BunkholdApp app; }
+    for (const fs::path& dir : {util::app_dir(), util::database_dir(), util::default_backup_dir()})
+        EXPECT_EQ(mode(dir), util::PRIVATE_DIR) << dir;
+    for (const fs::path& file : {util::main_db_path(), util::log_db_path()})
+        EXPECT_EQ(mode(file), util::PRIVATE_FILE) << file;
+
+    // What an older start left readable by everyone is made the owner's only at the next start.
+    const auto open_to_all =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    for (const fs::path& dir : {util::app_dir(), util::database_dir()})
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    for (const fs::path& file : {util::main_db_path(), util::log_db_path()})
+        fs::permissions(file, open_to_all);
+    { ui::BunkholdApp app; }
+    for (const fs::path& dir : {util::app_dir(), util::database_dir()})
+        EXPECT_EQ(mode(dir), util::PRIVATE_DIR) << dir;
+    for (const fs::path& file : {util::main_db_path(), util::log_db_path()})
+        EXPECT_EQ(mode(file), util::PRIVATE_FILE) << file;
 }
 
 }  // namespace
