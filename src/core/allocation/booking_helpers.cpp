@@ -1,6 +1,5 @@
 #include "allocation/booking_helpers.h"
 
-
 namespace bunkhold::allocation {
 
 std::map<std::int64_t, BedMeta> classify_beds(SQLite::Database& db, const std::vector<BedRow>& beds,
