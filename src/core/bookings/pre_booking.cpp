@@ -20,22 +20,6 @@ using store::text_or_empty;
 
 namespace {
 
-double read_number(const std::string& typed, const std::string& field) {
-    const auto v = util::parse_double(util::trim(typed));
-    if (!v) throw Error(field + " must be a number.");
-    return *v + 0.0;
-}
-
-long long read_days(const std::string& typed) {
-    const auto v = util::parse_int(util::trim(typed));
-    if (!v) throw Error("Stay Days must be a whole number.");
-    return std::max<long long>(1, *v);
-}
-
-bool is_daily(const std::string& cycle) {
-    return cycle == "Daily";
-}
-
 void record_advance(SQLite::Database& db, const PreBookingInput& in, std::int64_t booking_id,
                     const std::string& token, double amount, const std::string& notes,
                     const std::string& now) {
@@ -96,7 +80,7 @@ std::optional<StoredBooking> load_student_booking(SQLite::Database& db, std::int
     b.booking_date = text_or_empty(q, 8);
     b.allocation_date = text_or_empty(q, 9);
     b.expected_checkout = text_or_empty(q, 10);
-    b.payment_cycle = text_or_empty(q, 11);
+    b.cycle = util::read_cycle(text_or_empty(q, 11));
     b.stay_days = q.getColumn(12).isNull() ? 1 : q.getColumn(12).getInt64();
     b.rent = real_or_zero(q.getColumn(13));
     b.deposit = real_or_zero(q.getColumn(14));
@@ -143,21 +127,14 @@ std::vector<BookingBed> load_booking_beds(SQLite::Database& db, std::int64_t roo
     return out;
 }
 
-double booking_rent(const std::string& cycle, double daily_price, double monthly_price, long long stay_days) {
-    return is_daily(cycle) ? daily_price * double(std::max<long long>(1, stay_days)) : monthly_price;
-}
-
-std::optional<BookingTotals> booking_totals(const BookingTotalsInput& in) {
-    const auto rent = util::parse_double(util::trim(in.rent));
-    const auto deposit = util::parse_double(util::trim(in.deposit));
+std::optional<allocation::RentQuote> quote_booking(const BookingTotalsInput& in) {
     const auto advance = util::parse_double(util::trim(in.advance));
-    if (!rent || !deposit || !advance) return std::nullopt;
-    const double days = double(std::max<long long>(1, in.stay_days));
-    const double total = *rent + *deposit + (is_daily(in.cycle) ? in.meal_price * days : in.meal_price);
-    return BookingTotals{total, total - *advance};
+    if (!advance) return std::nullopt;
+    return allocation::quote_rent({in.cycle, in.rent, in.deposit, in.stay_days, in.meal_price, *advance});
 }
 
-std::string booking_totals_text(const std::optional<BookingTotals>& totals, const std::string& symbol) {
+std::string booking_totals_text(const std::optional<allocation::RentQuote>& totals,
+                                const std::string& symbol) {
     if (!totals) return "Total: error";
     return "Total: " + util::money(symbol, totals->total) +
            "   |   Due now: " + util::money(symbol, totals->due_now);
@@ -167,12 +144,9 @@ SavedPreBooking save_pre_booking(SQLite::Database& db, const PreBookingInput& in
     if (!in.room_id) throw Refusal(Refusal::Box::Error, "Error", "Select a room");
     if (!in.bed_id) throw Refusal(Refusal::Box::Error, "Error", "Select a bed");
     if (!in.meal_id) throw Refusal(Refusal::Box::Error, "Error", "Select a meal plan");
-    const double rent = read_number(in.rent, "Rent Amount");
-    const double deposit = read_number(in.deposit, "Security Deposit");
-    const double advance = read_number(in.advance, "Advance Paid");
+    const double advance = allocation::read_amount(in.advance, "Advance Paid");
     if (advance < 0) throw Refusal(Refusal::Box::Error, "Invalid", "Advance cannot be negative.");
-    const long long days = read_days(in.stay_days);
-    const std::string cycle = in.cycle.empty() ? "Monthly" : in.cycle;
+    const std::string cycle = util::cycle_text(in.cycle);
     const std::string method = in.payment_method.empty() ? "Cash" : in.payment_method;
 
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -180,8 +154,10 @@ SavedPreBooking save_pre_booking(SQLite::Database& db, const PreBookingInput& in
     SQLite::Statement meal(db, "SELECT price FROM meal WHERE meal_id = ?");
     meal.bind(1, *in.meal_id);
     if (!meal.executeStep()) throw Refusal(Refusal::Box::Error, "Error", "Select a meal plan");
-    const double meal_price = real_or_zero(meal.getColumn(0));
-    const double total = rent + deposit + (is_daily(cycle) ? meal_price * double(days) : meal_price);
+    const auto quote = allocation::quote_rent_or_throw(
+        {in.cycle, in.rent, in.deposit, in.stay_days, real_or_zero(meal.getColumn(0)), advance});
+    const double rent = quote.rent, deposit = quote.deposit, total = quote.total;
+    const long long days = quote.days;
     const std::string now = util::now_local();
 
     SavedPreBooking saved;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "allocation/rent_quote.h"
+#include "util/cycle.h"
+
 // The pre-booking of one bed for one registered student: what the window lists, the totals it shows and
 // the save of a new or edited booking.
 namespace bunkhold::bookings {
@@ -21,7 +24,8 @@ struct StoredBooking {
     std::int64_t student_id = 0;
     std::int64_t room_id = 0, bed_id = 0, meal_id = 0;
     std::int64_t room_type_id = 0;  // of the booking's room; 0 when the room is gone
-    std::string booking_type, status, booking_date, allocation_date, expected_checkout, payment_cycle;
+    std::string booking_type, status, booking_date, allocation_date, expected_checkout;
+    util::Cycle cycle = util::Cycle::Monthly;  // "Monthly" when empty
     std::int64_t stay_days = 1;
     double rent = 0, deposit = 0, advance = 0, total = 0;
     std::string payment_method, token;
@@ -51,32 +55,25 @@ struct BookingBed {
 std::vector<BookingBed> load_booking_beds(SQLite::Database& db, std::int64_t room_id,
                                           std::optional<std::int64_t> own_bed = std::nullopt);
 
-// The rent a room type gives: the monthly price, or on "Daily" the daily price times the days (at least 1).
-double booking_rent(const std::string& cycle, double daily_price, double monthly_price, long long stay_days);
-
 // The window's money fields as typed.
 struct BookingTotalsInput {
-    std::string cycle = "Monthly";
+    util::Cycle cycle = util::Cycle::Monthly;
     std::string rent, deposit, advance;
+    std::string stay_days;  // read on "Daily" only
     double meal_price = 0;
-    long long stay_days = 1;
 };
-struct BookingTotals {
-    double total = 0;
-    double due_now = 0;  // may be below 0
-};
-// rent + deposit + meal (times the days, at least 1, on "Daily"); nothing when a field does not read.
-std::optional<BookingTotals> booking_totals(const BookingTotalsInput& in);
+// The stay's quote with the advance as paid now; nothing when a field does not read.
+std::optional<allocation::RentQuote> quote_booking(const BookingTotalsInput& in);
 // "Total: {c} 1,000.00   |   Due now: {c} 500.00", or "Total: error".
-std::string booking_totals_text(const std::optional<BookingTotals>& totals, const std::string& symbol);
+std::string booking_totals_text(const std::optional<allocation::RentQuote>& quote, const std::string& symbol);
 
 struct PreBookingInput {
     std::int64_t student_id = 0;
     std::optional<std::int64_t> existing_booking_id;
     std::optional<std::int64_t> room_id, bed_id, meal_id;
     std::string allocation_date, expected_checkout;  // yyyy-mm-dd
-    std::string cycle = "Monthly";
-    std::string stay_days;  // as typed
+    util::Cycle cycle = util::Cycle::Monthly;
+    std::string stay_days;  // as typed; read on "Daily" only
     std::string rent, deposit, advance;
     std::string payment_method;
     std::string username;

@@ -14,6 +14,7 @@
 #include "ui/bookings/student_bookings_tab.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -22,7 +23,7 @@ BookingManagementPage::BookingManagementPage(QWidget* parent, const QString& use
     : QFrame(parent), username_(username.isEmpty() ? QStringLiteral("Admin") : username) {
     setObjectName("bookingManagementPage");
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet("#bookingManagementPage { background: #F4F6F7; }");
+    setStyleSheet(QString("#bookingManagementPage { background: %1; }").arg(theme::BACKGROUND));
     activity::log_action(session::current_user(), "Booking Management Page",
                          "Booking management page loaded");
 
@@ -30,7 +31,7 @@ BookingManagementPage::BookingManagementPage(QWidget* parent, const QString& use
     auto* title = new QLabel(QStringLiteral("📚 Booking Management"), this);
     title->setObjectName("pageTitle");
     title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet("color: #2C3E50;");
+    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
     layout->addWidget(title);
     notebook_ = new QTabWidget(this);
     notebook_->setObjectName("bookingTabs");

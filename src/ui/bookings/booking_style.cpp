@@ -16,17 +16,12 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 #include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::ui::booking_style {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string ss(const QString& s) {
-    return s.toStdString();
-}
 QString money(double amount) {
     return qs(util::money(session::get_currency(), amount));
 }
@@ -40,13 +35,8 @@ QString or_dash(const std::string& s) {
 QPushButton* button(QWidget* parent, const QString& text, const QString& object_name,
                     const QString& background, const QString& foreground) {
     // An "&" in the label is shown, not taken as a shortcut marker.
-    auto* b = new QPushButton(QString(text).replace('&', "&&"), parent);
-    b->setObjectName(object_name);
+    auto* b = flat_button(parent, QString(text).replace('&', "&&"), object_name, background, foreground);
     b->setFont(platform::font("Arial", 10, true));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; padding: 6px 12px; }"
-                             "QPushButton:disabled { background: #BDC3C7; }")
-                         .arg(background, foreground));
     return b;
 }
 

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
+
 class QBoxLayout;
 class QFrame;
 class QGroupBox;
@@ -23,16 +26,18 @@ class Refusal;
 // sections and the way a refusal is shown.
 namespace bunkhold::ui::booking_style {
 
-inline constexpr const char* GREEN = "#27AE60";
-inline constexpr const char* PURPLE = "#8E44AD";
-inline constexpr const char* SLATE = "#34495E";
-inline constexpr const char* GREY = "#7F8C8D";
-inline constexpr const char* RED = "#C0392B";
-inline constexpr const char* TEAL = "#16A085";
-inline constexpr const char* BLUE = "#2E86C1";
+inline constexpr const char* GREEN = theme::SUCCESS;
+inline constexpr const char* PURPLE = "#8E44AD";  // the walk-in token's colour
+inline constexpr const char* YELLOW = "#F1C40F";
+inline constexpr const char* SLATE = theme::SECTION;
+inline constexpr const char* GREY = theme::MUTED;
+inline constexpr const char* RED = theme::DANGER_DARK;
+inline constexpr const char* TEAL = theme::TEAL;
+inline constexpr const char* BLUE = theme::ACCENT;
+inline constexpr const char* BAND = theme::TITLE;  // the dark header bands
 
-QString qs(const std::string& s);
-std::string ss(const QString& s);
+using ui::qs;
+using ui::ss;
 // The currency symbol, a blank and the amount: grouped with two decimals, or whole and grouped.
 QString money(double amount);
 QString money_whole(double amount);

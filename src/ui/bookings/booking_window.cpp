@@ -66,7 +66,7 @@ BookingWindow::BookingWindow(QWidget* parent, const QString& username, std::int6
       existing_id_(existing_booking_id) {
     setWindowTitle("Booking");
     resize(1100, 760);
-    setStyleSheet("#bookingWindow { background: #F4F6F7; }");
+    setStyleSheet(QString("#bookingWindow { background: %1; }").arg(theme::BACKGROUND));
     show();
     const std::string existing = existing_id_ ? std::to_string(*existing_id_) : std::string("None");
     activity::log_action(ss(username_), "Open Booking Window",
@@ -132,8 +132,7 @@ void BookingWindow::build_ui() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(header_band(
-        this, qs(std::string(stored_ ? "✏ Edit Booking" : "📌 Booking") + " — " + student_.full_name),
-        "#2C3E50"));
+        this, qs(std::string(stored_ ? "✏ Edit Booking" : "📌 Booking") + " — " + student_.full_name), BAND));
     auto* halves = new QHBoxLayout();
     halves->setContentsMargins(10, 10, 10, 10);
     halves->addWidget(build_left(this), 1);
@@ -310,9 +309,9 @@ void BookingWindow::load_stored_values() {
     }
     {
         const QSignalBlocker block(rent_type_);
-        rent_type_->setCurrentText(b.payment_cycle.empty() ? "Monthly" : qs(b.payment_cycle));
+        rent_type_->setCurrentText(util::cycle_text(b.cycle));
     }
-    stay_days_->setEnabled(rent_type_->currentText() == "Daily");
+    stay_days_->setEnabled(b.cycle == util::Cycle::Daily);
     {
         const QSignalBlocker block(stay_days_);
         stay_days_->setText(QString::number(b.stay_days));
@@ -394,15 +393,19 @@ double BookingWindow::meal_price() const {
     return i >= 0 && i < int(meals_.size()) ? meals_[std::size_t(i)].price : 0.0;
 }
 
+util::Cycle BookingWindow::cycle() const {
+    return util::read_cycle(ss(rent_type_->currentText()));
+}
+
 void BookingWindow::set_rent_from_type() {
     const auto days = util::parse_int(util::trim(ss(stay_days_->text()))).value_or(1);
-    rent_->setText(qs(util::real_text(
-        bookings::booking_rent(ss(rent_type_->currentText()), daily_price_, monthly_price_, days))));
+    rent_->setText(
+        qs(util::real_text(allocation::room_rent(cycle(), {daily_price_, monthly_price_}, long(days)))));
     _calc_totals();
 }
 
 void BookingWindow::_on_rent_type_change() {
-    stay_days_->setEnabled(rent_type_->currentText() == "Daily");
+    stay_days_->setEnabled(cycle() == util::Cycle::Daily);
     {
         const QSignalBlocker block(stay_days_);
         stay_days_->setText("1");
@@ -415,24 +418,18 @@ void BookingWindow::_on_stay_days_change() {
     if (loading_) return;
     const auto n = util::parse_int(util::trim(ss(stay_days_->text())));
     if (!n) return;
-    const long long days = std::max<long long>(1, *n);
-    if (auto start = util::Date::parse(ss(allocation_date_->text())))
-        checkout_date_->set_date(start->add_days(days));
-    if (rent_type_->currentText() == "Daily") set_rent_from_type();
+    if (auto until = allocation::checkout_after(ss(allocation_date_->text()), long(*n)))
+        checkout_date_->set_text(qs(*until));
+    if (cycle() == util::Cycle::Daily) set_rent_from_type();
     _calc_totals();
 }
 
 void BookingWindow::_calc_totals() {
     if (!totals_) return;
-    bookings::BookingTotalsInput in;
-    in.cycle = ss(rent_type_->currentText());
-    in.rent = ss(rent_->text());
-    in.deposit = ss(deposit_->text());
-    in.advance = ss(advance_->text());
-    in.meal_price = meal_price();
-    in.stay_days = util::parse_int(util::trim(ss(stay_days_->text()))).value_or(1);
-    totals_->setText(
-        qs(bookings::booking_totals_text(bookings::booking_totals(in), session::get_currency())));
+    const bookings::BookingTotalsInput in{
+        cycle(),     ss(rent_->text()), ss(deposit_->text()), ss(advance_->text()), ss(stay_days_->text()),
+        meal_price()};
+    totals_->setText(qs(bookings::booking_totals_text(bookings::quote_booking(in), session::get_currency())));
 }
 
 // ---- saving and closing ----
@@ -448,7 +445,7 @@ void BookingWindow::_save() {
     if (meal >= 0 && meal < int(meals_.size())) in.meal_id = meals_[std::size_t(meal)].meal_id;
     in.allocation_date = ss(allocation_date_->text());
     in.expected_checkout = ss(checkout_date_->text());
-    in.cycle = ss(rent_type_->currentText());
+    in.cycle = cycle();
     in.stay_days = ss(stay_days_->text());
     in.rent = ss(rent_->text());
     in.deposit = ss(deposit_->text());

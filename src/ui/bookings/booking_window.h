@@ -64,6 +64,7 @@ private:
     void load_stored_values();
     void set_rent_from_type();
     void clear_beds();
+    util::Cycle cycle() const;
     std::optional<std::int64_t> chosen_bed() const;
     double meal_price() const;
 

@@ -57,7 +57,7 @@ QuickBookingWindow::QuickBookingWindow(QWidget* parent, const QString& username,
     setWindowTitle(QStringLiteral("📌 New Booking"));
     resize(860, 680);
     setMinimumSize(780, 620);
-    setStyleSheet("#quickBookingWindow { background: #ECF0F1; }");
+    setStyleSheet(QString("#quickBookingWindow { background: %1; }").arg(theme::STRIP));
     _build_ui();
     guarded(this, "Error", [this] {
         db_.emplace(store::connect_direct());
@@ -74,7 +74,7 @@ void QuickBookingWindow::_build_ui() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* band = header_band(this, QStringLiteral("📌 New Booking (Walk-in / Token)"), "#2C3E50", 44);
+    auto* band = header_band(this, QStringLiteral("📌 New Booking (Walk-in / Token)"), BAND, 44);
     auto* band_row = static_cast<QBoxLayout*>(band->layout());
     add_action(band_row, this, QStringLiteral("✕ Close"), "closeButton", RED, [this] { _close(); });
     add_action(band_row, this, QStringLiteral("✅ Book Now"), "bookNowButton", GREEN, [this] { _book_now(); });

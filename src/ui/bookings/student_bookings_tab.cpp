@@ -58,7 +58,7 @@ StudentBookingsTab::StudentBookingsTab(QWidget* parent, SQLite::Database& db, co
     add_action(actions, this, QStringLiteral("👁 View Details"), "viewBookingButton", SLATE,
                [this] { view_booking(); });
     add_action(
-        actions, this, QStringLiteral("✏ Edit Booking"), "editBookingButton", "#F1C40F",
+        actions, this, QStringLiteral("✏ Edit Booking"), "editBookingButton", YELLOW,
         [this] { edit_booking(); }, "black");
     add_action(actions, this, QStringLiteral("🛏 Allocate Now"), "allocateNowButton", GREEN,
                [this] { allocate_now(); });

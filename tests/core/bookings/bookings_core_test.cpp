@@ -182,7 +182,7 @@ TEST_F(BookingsCoreTest, PreBookingIsSavedThenEditedOntoAnotherBed) {
     in.meal_id = ground.meal_id;
     in.allocation_date = "2026-03-15";
     in.expected_checkout = "2026-03-20";
-    in.cycle = "Daily";
+    in.cycle = util::Cycle::Daily;
     in.stay_days = "5";
     in.rent = "250";
     in.deposit = "100";
@@ -203,7 +203,7 @@ TEST_F(BookingsCoreTest, PreBookingIsSavedThenEditedOntoAnotherBed) {
 
     in.existing_booking_id = saved.booking_id;
     in.bed_id = beds[1];
-    in.cycle = "Monthly";
+    in.cycle = util::Cycle::Monthly;
     in.stay_days = "1";
     in.rent = "12000";
     in.advance = "500";
