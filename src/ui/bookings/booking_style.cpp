@@ -129,4 +129,16 @@ void show_refusal(QWidget* parent, const bookings::Refusal& refusal) {
         platform::show_error(parent, qs(refusal.title()), QString::fromUtf8(refusal.what()));
 }
 
+bool run_cancellation(QWidget* parent, const std::function<void()>& body, const QString& prefix) {
+    try {
+        body();
+        return true;
+    } catch (const bookings::Refusal& r) {
+        show_refusal(parent, r);
+    } catch (const std::exception& e) {
+        platform::show_error(parent, "Error", prefix + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
 }  // namespace bunkhold::ui::booking_style

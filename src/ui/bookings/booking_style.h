@@ -69,4 +69,9 @@ QGroupBox* section(QWidget* parent, const QString& title,
 // The refusal in a warning or error box over `parent`.
 void show_refusal(QWidget* parent, const bookings::Refusal& refusal);
 
+// Runs one cancellation: a refusal is shown as such, any other error as "Error" with "{prefix}{error}".
+// Returns whether it ran through.
+bool run_cancellation(QWidget* parent, const std::function<void()>& body,
+                      const QString& prefix = "Cancellation failed: ");
+
 }  // namespace bunkhold::ui::booking_style

@@ -107,7 +107,7 @@ void QuickBookingsTab::_cancel_quick_selected(bool refund) {
     }
     const std::string role = session::current_role();
     const std::string user = ss(username_);
-    try {
+    const bool ran = run_cancellation(this, [&] {
         const auto token = bookings::check_token_cancellation(db_, role, *id, refund);
         const QString question =
             QString(
@@ -120,14 +120,8 @@ void QuickBookingsTab::_cancel_quick_selected(bool refund) {
                              "Token " + done.token + " (qid=" + std::to_string(*id) +
                                  ", advance=" + util::real_text(done.advance) + ")");
         platform::show_info(this, "Done", qs("Token " + done.token + " marked as " + done.new_status + "."));
-    } catch (const bookings::Refusal& r) {
-        show_refusal(this, r);
-        return;
-    } catch (const std::exception& e) {
-        platform::show_error(this, "Error", QString("Cancellation failed: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    load_quick_bookings();
+    });
+    if (ran) load_quick_bookings();
 }
 
 }  // namespace bunkhold::ui

@@ -161,7 +161,7 @@ void StudentBookingsTab::cancel_selected(bool refund) {
     if (!id) return;
     const std::string role = session::current_role();
     const std::string user = ss(username_);
-    try {
+    const bool ran = run_cancellation(this, [&] {
         const auto state = bookings::check_booking_cancellation(db_, role, *id, refund);
         if (!state) return;
         const QString question = QString(
@@ -180,14 +180,8 @@ void StudentBookingsTab::cancel_selected(bool refund) {
                                  std::to_string(done->student_id) + " (type=" + done->booking_type +
                                  ", advance=" + util::real_text(done->advance) + ", reason=manual cancel)");
         platform::show_info(this, "Done", qs(bookings::cancelled_booking_text(*done)));
-    } catch (const bookings::Refusal& r) {
-        show_refusal(this, r);
-        return;
-    } catch (const std::exception& e) {
-        platform::show_error(this, "Error", QString("Cancellation failed: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    load_bookings();
+    });
+    if (ran) load_bookings();
 }
 
 }  // namespace bunkhold::ui
