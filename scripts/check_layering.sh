@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Fails when the core library includes Qt, or when code outside ui/platform calls dialogs or the desktop directly.
+# Fails when the core library includes Qt, when code outside ui/platform calls dialogs or the desktop directly,
+# when a screen runs SQL itself, when anything reads the date or time past the program's clock, or when
+# numbers are read or written through the C library's locale (Qt sets it from the desktop).
 src="${1:-$(dirname "$0")/../src}"
 status=0
 if hits=$(grep -R -n -E '#include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/)' "$src/core" 2>/dev/null); then
@@ -7,6 +9,16 @@ if hits=$(grep -R -n -E '#include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/)' "$src/core" 2
 fi
 if hits=$(grep -R -n -E 'QMessageBox|QFileDialog|QDesktopServices' "$src" 2>/dev/null | grep -v "^$src/ui/platform/"); then
   echo "Dialog or desktop calls outside src/ui/platform:"; echo "$hits"; status=1
+fi
+if hits=$(grep -R -n -E 'SQLite::Statement' "$src/ui" 2>/dev/null); then
+  echo "SQL statements under src/ui (a screen calls core for its data):"; echo "$hits"; status=1
+fi
+if hits=$(grep -R -n -E 'QDate::currentDate|QDateTime::currentDateTime|QTime::currentTime' "$src" 2>/dev/null \
+    | grep -v "^$src/core/util/clock\."); then
+  echo "Date or time read past util/clock.h:"; echo "$hits"; status=1
+fi
+if hits=$(grep -R -n -E '\b(strto(d|f|ld|l|ll|ul|ull)|ato(f|i|l|ll)|std::sto(d|f|ld|i|l|ll|ul|ull)|s?n?printf|sscanf)\s*\(' "$src" 2>/dev/null); then
+  echo "Locale-dependent number parsing or printing (use std::from_chars / std::to_chars):"; echo "$hits"; status=1
 fi
 [ $status -eq 0 ] && echo "layering ok"
 exit $status

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include <clocale>
 #include <exception>
 #include <iostream>
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt sets the C library's locale from the desktop; numbers are read and written the same everywhere.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Bunkhold");
     try {
         bunkhold::ui::BunkholdApp root;

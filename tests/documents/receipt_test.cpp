@@ -13,6 +13,7 @@
 #include "support/temp_home.h"
 #include "util/files.h"
 #include "util/paths.h"
+#include "util/real_text.h"
 
 using namespace bunkhold;
 using namespace bunkhold::test;
@@ -36,7 +37,7 @@ protected:
     long long pay(const std::string& status, const std::string& invoice, double discount = 0) {
         exec_main("INSERT INTO payment (allocation_id, payment_type, payment_cycle, total_amount, bill_month, "
                   "payment_method, discount_percentage, amount_with_discount, status, invoice_number, created_date) "
-                  "VALUES (1, 'Monthly Rent', 'Monthly', 12000, 'March 2026', 'Cash', " + std::to_string(discount) +
+                  "VALUES (1, 'Monthly Rent', 'Monthly', 12000, 'March 2026', 'Cash', " + util::real_text(discount) +
                   ", 12000, '" + status + "', '" + invoice + "', '2026-03-05 10:11:12')");
         auto db = open_main_db();
         return scalar_int(db, "SELECT MAX(payment_id) FROM payment");
@@ -45,12 +46,16 @@ protected:
                 long long payment) {
         exec_main("INSERT INTO charge_types (name, billing_type, default_amount) VALUES ('" + name + "', '" + type +
                   "', 0)");
-        exec_main("INSERT INTO student_charges (allocation_id, charge_type_id, amount_per_unit, start_date) VALUES "
-                  "(1, (SELECT MAX(charge_type_id) FROM charge_types), " + std::to_string(per_unit) + ", '2026-03-01')");
-        exec_main("INSERT INTO charge_bills (student_charge_id, allocation_id, month, year, units_used, amount, "
-                  "status, payment_id) VALUES ((SELECT MAX(student_charge_id) FROM student_charges), 1, 'March', "
-                  "2026, " + std::to_string(units) + ", " + std::to_string(amount) + ", 'paid', " +
-                  std::to_string(payment) + ")");
+        exec_main(
+            "INSERT INTO student_charges (allocation_id, charge_type_id, amount_per_unit, start_date) VALUES "
+            "(1, (SELECT MAX(charge_type_id) FROM charge_types), " +
+            util::real_text(per_unit) + ", '2026-03-01')");
+        exec_main(
+            "INSERT INTO charge_bills (student_charge_id, allocation_id, month, year, units_used, amount, "
+            "status, payment_id) VALUES ((SELECT MAX(student_charge_id) FROM student_charges), 1, 'March', "
+            "2026, " +
+            util::real_text(units) + ", " + util::real_text(amount) + ", 'paid', " + std::to_string(payment) +
+            ")");
     }
 };
 

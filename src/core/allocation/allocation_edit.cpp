@@ -4,6 +4,7 @@
 #include <set>
 
 #include "activity/log_store.h"
+#include "activity/student_history.h"
 #include "allocation/booking_helpers.h"
 #include "charges/charge_engine.h"
 #include "store/columns.h"
@@ -69,7 +70,7 @@ std::string signed_cents(double v) {
 }
 
 EditResult _save_edit_changes(SQLite::Database& db, const AllocationSummary& record,
-                              const EditChanges& changes) {
+                              const EditChanges& changes, const std::string& username) {
     EditResult out;
     out.old_rent = record.rent_amount;
     out.new_rent = changes.rent;
@@ -139,6 +140,8 @@ EditResult _save_edit_changes(SQLite::Database& db, const AllocationSummary& rec
     if (update.exec() != 1) throw Error("This allocation is no longer active.");
 
     scope.release();
+    activity::log_student_event(out.student_id, activity::EVENT_ALLOCATION_EDITED, edit_history_text(changes),
+                                username);
     return out;
 }
 

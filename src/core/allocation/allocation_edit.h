@@ -66,9 +66,10 @@ struct EditResult {
 // becomes "Available" (only while it is "Occupied") and the new one "Occupied" (only while it is still free
 // for the allocation date); then the allocation row gets the new room, bed, meal plan, rent and expected
 // check-out and keeps the record's deposit. Throws bunkhold::Error (meal plan gone, bed taken meanwhile,
-// allocation no longer active) or a database error, with nothing kept.
+// allocation no longer active) or a database error, with nothing kept. Once it is committed, the student's
+// history gets the event "allocation_edited" under `username` (a failure there is only printed).
 EditResult _save_edit_changes(SQLite::Database& db, const AllocationSummary& record,
-                              const EditChanges& changes);
+                              const EditChanges& changes, const std::string& username = {});
 
 // The history text and the activity-log details of a saved edit.
 std::string edit_history_text(const EditChanges& changes);

@@ -6,6 +6,7 @@
 #include "store/write_scope.h"
 #include "util/clock.h"
 #include "util/date.h"
+#include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::allocation {
@@ -63,7 +64,8 @@ AssignedCharges assign_charges(SQLite::Database& db, std::int64_t allocation_id,
                            "SELECT billing_type, COALESCE(auto_generate, 0) FROM charge_types "
                            "WHERE charge_type_id = ?");
     for (const ChargePick& pick : picks) {
-        const double amount = util::parse_double(pick.amount).value_or(pick.default_amount);
+        const double amount =
+            util::parse_amount(pick.amount, util::AmountSign::AllowNegative).value_or(pick.default_amount);
         insert.reset();
         insert.bind(1, allocation_id);
         insert.bind(2, pick.charge_type_id);

@@ -4,6 +4,7 @@
 
 #include "util/date.h"
 #include "util/error.h"
+#include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::allocation {
@@ -38,9 +39,9 @@ std::optional<RentQuote> quote(const QuoteInput& in, std::string* bad_field) {
         if (bad_field) *bad_field = field;
         return std::nullopt;
     };
-    const auto rent = util::parse_double(util::trim(in.rent));
+    const auto rent = util::parse_amount(in.rent);
     if (!rent) return fail("Rent Amount");
-    const auto deposit = util::parse_double(util::trim(in.deposit));
+    const auto deposit = util::parse_amount(in.deposit);
     if (!deposit) return fail("Security Deposit");
     RentQuote q;
     q.rent = *rent;
@@ -75,7 +76,7 @@ RentQuote quote_rent_or_throw(const QuoteInput& in) {
 }
 
 double read_amount(const std::string& value, const std::string& field) {
-    auto v = util::parse_double(util::trim(value));
+    auto v = util::parse_amount(value);
     if (!v) throw Error(field + " must be a number, not '" + value + "'.");
     return *v;
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 #include "backup/backup.h"
 #include "store/schema.h"
@@ -13,6 +12,7 @@
 #include "util/error.h"
 #include "util/files.h"
 #include "util/paths.h"
+#include "util/real_text.h"
 #include "util/text.h"
 
 namespace bunkhold::backup {
@@ -25,9 +25,7 @@ util::TimePoint to_system(fs::file_time_type t) {
 }
 
 std::string size_mb(std::uintmax_t bytes) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f MB", double(bytes) / (1024.0 * 1024.0));
-    return buf;
+    return util::fixed_text(double(bytes) / (1024.0 * 1024.0), 2) + " MB";
 }
 
 }  // namespace

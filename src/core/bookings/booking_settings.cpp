@@ -5,6 +5,7 @@
 #include "store/db.h"
 #include "store/schema.h"
 #include "store/settings.h"
+#include "util/money.h"
 #include "util/real_text.h"
 #include "util/text.h"
 
@@ -61,7 +62,8 @@ int clamp_token_length(const std::string& typed) {
 
 std::string clean_default_advance(const std::string& typed) {
     const std::string t = util::trim(typed);
-    const auto v = t.empty() ? std::optional<double>(0.0) : util::parse_double(t);
+    const auto v =
+        t.empty() ? std::optional<double>(0.0) : util::parse_amount(t, util::AmountSign::AllowNegative);
     if (!v || *v < 0) return "0";
     return util::real_text(*v + 0.0);  // "-0" is saved as 0
 }

@@ -128,7 +128,7 @@ std::vector<BookingBed> load_booking_beds(SQLite::Database& db, std::int64_t roo
 }
 
 std::optional<allocation::RentQuote> quote_booking(const BookingTotalsInput& in) {
-    const auto advance = util::parse_double(util::trim(in.advance));
+    const auto advance = util::parse_amount(in.advance, util::AmountSign::AllowNegative);
     if (!advance) return std::nullopt;
     return allocation::quote_rent({in.cycle, in.rent, in.deposit, in.stay_days, in.meal_price, *advance});
 }
@@ -144,8 +144,10 @@ SavedPreBooking save_pre_booking(SQLite::Database& db, const PreBookingInput& in
     if (!in.room_id) throw Refusal(Refusal::Box::Error, "Error", "Select a room");
     if (!in.bed_id) throw Refusal(Refusal::Box::Error, "Error", "Select a bed");
     if (!in.meal_id) throw Refusal(Refusal::Box::Error, "Error", "Select a meal plan");
-    const double advance = allocation::read_amount(in.advance, "Advance Paid");
-    if (advance < 0) throw Refusal(Refusal::Box::Error, "Invalid", "Advance cannot be negative.");
+    const auto typed_advance = util::parse_amount(in.advance, util::AmountSign::AllowNegative);
+    if (!typed_advance) throw Error("Advance Paid must be a number, not '" + in.advance + "'.");
+    if (*typed_advance < 0) throw Refusal(Refusal::Box::Error, "Invalid", "Advance cannot be negative.");
+    const double advance = *typed_advance + 0.0;
     const std::string cycle = util::cycle_text(in.cycle);
     const std::string method = in.payment_method.empty() ? "Cash" : in.payment_method;
 

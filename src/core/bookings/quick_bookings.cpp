@@ -8,6 +8,7 @@
 #include "bookings/tokens.h"
 #include "store/columns.h"
 #include "util/clock.h"
+#include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::bookings {
@@ -26,7 +27,7 @@ void bind_text_or_null(SQLite::Statement& q, int index, const std::string& text)
 }
 
 double read_advance(const std::string& typed) {
-    const auto v = util::parse_double(util::trim(typed));
+    const auto v = util::parse_amount(typed, util::AmountSign::AllowNegative);
     if (!v) throw Refusal(Refusal::Box::Error, "Invalid amount", "Advance amount must be numeric.");
     if (*v < 0) throw Refusal(Refusal::Box::Error, "Invalid amount", "Advance amount cannot be negative.");
     return *v + 0.0;

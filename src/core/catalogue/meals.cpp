@@ -2,6 +2,7 @@
 
 #include "catalogue/refused.h"
 #include "store/db.h"
+#include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::catalogue {
@@ -16,7 +17,7 @@ std::vector<MealRow> read_meals(SQLite::Statement& q) {
 }
 
 double parse_price(const std::string& price) {
-    auto v = util::parse_double(price);
+    auto v = util::parse_amount(price);
     if (!v) throw Error("Price must be a number");
     return *v;
 }

@@ -3,6 +3,7 @@
 #include "catalogue/refused.h"
 #include "store/db.h"
 #include "util/clock.h"
+#include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::catalogue {
@@ -26,9 +27,9 @@ struct Prices {
 };
 
 Prices parse_prices(const RoomTypeInput& input) {
-    auto daily = util::parse_double(input.daily_price);
+    auto daily = util::parse_amount(input.daily_price);
     if (!daily) throw Error("Daily price must be a number");
-    auto monthly = util::parse_double(input.monthly_price);
+    auto monthly = util::parse_amount(input.monthly_price);
     if (!monthly) throw Error("Monthly price must be a number");
     return {*daily, *monthly};
 }

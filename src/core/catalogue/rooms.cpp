@@ -122,7 +122,15 @@ std::optional<std::int64_t> parse_bed_count(const std::string& text) {
     return n;
 }
 
+namespace {
+void check_bed_limit(std::int64_t bed_count) {
+    if (bed_count > MAX_BEDS_PER_ROOM)
+        throw Refused("Error", "A room can have at most " + std::to_string(MAX_BEDS_PER_ROOM) + " beds.");
+}
+}  // namespace
+
 std::int64_t add_room(const std::string& room_number, std::int64_t room_type_id, std::int64_t bed_count) {
+    check_bed_limit(bed_count);
     auto db = store::connect_db();
     SQLite::Transaction tx(db);
     SQLite::Statement q(db, "INSERT INTO room (room_number, room_type_id, number_of_beds) VALUES (?, ?, ?)");
@@ -145,6 +153,7 @@ std::int64_t add_room(const std::string& room_number, std::int64_t room_type_id,
 
 void update_room(std::int64_t room_id, const std::string& room_number, std::int64_t room_type_id,
                  std::int64_t bed_count) {
+    check_bed_limit(bed_count);
     auto db = store::connect_db();
     SQLite::Transaction tx(db);
     if (!room_exists(db, room_id)) throw Error("This room no longer exists.");

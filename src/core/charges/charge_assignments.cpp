@@ -8,6 +8,7 @@
 #include "store/db.h"
 #include "util/date.h"
 #include "util/error.h"
+#include "util/money.h"
 #include "util/real_text.h"
 #include "util/text.h"
 
@@ -111,7 +112,7 @@ std::vector<ChargeTypeChoice> active_charge_types() {
 
 double read_assignment_amount(const std::string& text) {
     if (util::trim(text).empty()) return 0.0;
-    auto v = util::parse_double(text);
+    auto v = util::parse_amount(text, util::AmountSign::AllowNegative);
     if (!v) throw Error("Amount must be numeric.");
     return *v;
 }

@@ -8,6 +8,7 @@
 #include "store/db.h"
 #include "store/write_scope.h"
 #include "util/error.h"
+#include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::charges {
@@ -150,7 +151,7 @@ ChargeType read_charge_type_form(const ChargeTypeForm& form) {
     if (util::trim(form.default_amount).empty()) {
         v.default_amount = 0;
     } else {
-        auto amount = util::parse_double(form.default_amount);
+        auto amount = util::parse_amount(form.default_amount, util::AmountSign::AllowNegative);
         if (!amount) throw Error("Amount must be a number.");
         v.default_amount = *amount;
     }

@@ -9,6 +9,7 @@
 #include "util/cycle.h"
 #include "util/date.h"
 #include "util/error.h"
+#include "util/money.h"
 #include "util/random.h"
 #include "util/text.h"
 
@@ -93,7 +94,7 @@ double Units::read() const {
     }
     const std::string& text = std::get<std::string>(value_);
     if (util::trim(text).empty()) return 0.0;
-    auto v = util::parse_double(text);
+    auto v = util::parse_amount(text, util::AmountSign::AllowNegative);
     if (!v) throw Error("Units must be a number, not '" + text + "'.");
     return *v;
 }

@@ -2,6 +2,7 @@
 
 #include "store/db.h"
 #include "util/error.h"
+#include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::expenses {
@@ -49,7 +50,7 @@ std::vector<ExpenseRow> search_expenses(const std::string& keyword) {
 }
 
 double parse_price(const std::string& price) {
-    auto v = util::parse_double(price);
+    auto v = util::parse_amount(price);
     if (!v) throw Error("Price must be a number");
     return *v;
 }

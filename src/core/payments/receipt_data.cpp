@@ -4,11 +4,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "store/columns.h"
 #include "util/money.h"
 #include "util/paths.h"
+#include "util/real_text.h"
 
 namespace bunkhold::payments {
 
@@ -69,19 +69,14 @@ std::optional<ReceiptData> load_receipt_data(long long payment_id) {
 
 std::string charge_item_description(const ReceiptChargeItem& item, const std::string& symbol) {
     if (item.billing_type != "per_unit") return item.name;
-    char units[32];
-    std::snprintf(units, sizeof units, "%g", item.units_used);
-    return item.name + ": " + units + " x " + util::money(symbol, item.amount_per_unit);
+    return item.name + ": " + util::general_text(item.units_used) + " x " +
+           util::money(symbol, item.amount_per_unit);
 }
 
 std::string discount_text(std::optional<double> percentage) {
     if (!percentage) return "None";
     double v = *percentage;
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.1f", v);
-        return buf;
-    }
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return util::fixed_text(v, 1);
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);

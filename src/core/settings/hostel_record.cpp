@@ -70,7 +70,7 @@ std::string save_hostel_settings(const HostelRecord& typed, const std::string& c
         if (r.established_year.empty())
             write.bind(3);
         else
-            write.bind(3, static_cast<std::int64_t>(std::stoll(r.established_year)));
+            write.bind(3, static_cast<std::int64_t>(util::parse_int(r.established_year).value_or(0)));
         write.bind(4, r.description);
         write.bind(5, r.owner_name);
         write.bind(6, r.phone_number);

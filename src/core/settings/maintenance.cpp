@@ -1,6 +1,5 @@
 #include "settings/maintenance.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -11,6 +10,7 @@
 #include "store/schema.h"
 #include "util/date.h"
 #include "util/paths.h"
+#include "util/real_text.h"
 #include "util/text.h"
 
 namespace bunkhold::settings {
@@ -54,9 +54,8 @@ std::string pad(const std::string& s, std::size_t width) {
 }
 
 std::string right(long long n, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%*lld", width, n);
-    return buf;
+    const std::string digits = std::to_string(n);
+    return digits.size() >= std::size_t(width) ? digits : std::string(width - digits.size(), ' ') + digits;
 }
 
 std::string capitalize(const std::string& s) {
@@ -133,9 +132,7 @@ std::optional<double> database_size_mb() {
 }
 
 std::string format_mb(double mb) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", mb);
-    return buf;
+    return util::fixed_text(mb, 2);
 }
 
 void optimize_database() {

@@ -1,5 +1,7 @@
 #include "util/clock.h"
 
+#include <cctype>
+#include <charconv>
 #include <ctime>
 #include <stdexcept>
 
@@ -9,6 +11,26 @@ namespace {
 std::function<TimePoint()>& source() {
     static std::function<TimePoint()> s;
     return s;
+}
+
+// Reads up to six numbers laid out as "Y-M-D H:M:S" into `out`; returns how many were read.
+int read_time_fields(const std::string& text, int (&out)[6]) {
+    static constexpr char AFTER[] = {'-', '-', ' ', ':', ':'};
+    const char* p = text.data();
+    const char* end = p + text.size();
+    int count = 0;
+    while (count < 6) {
+        while (p != end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+        auto [next, ec] = std::from_chars(p, end, out[count]);
+        if (ec != std::errc()) break;
+        p = next;
+        if (++count == 6) break;
+        const char sep = AFTER[count - 1];
+        if (sep == ' ') continue;  // the blank before the time may be any run of blanks
+        if (p == end || *p != sep) break;
+        ++p;
+    }
+    return count;
 }
 }  // namespace
 
@@ -41,15 +63,15 @@ std::string now_utc() { return format_utc(now(), "%Y-%m-%d %H:%M:%S"); }
 
 TimePoint parse_local(const std::string& text) {
     std::tm tm{};
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
+    int f[6] = {0, 0, 0, 0, 0, 0};
+    const int n = read_time_fields(text, f);
     if (n != 3 && n != 6) throw std::invalid_argument("not a local time: " + text);
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
+    tm.tm_year = f[0] - 1900;
+    tm.tm_mon = f[1] - 1;
+    tm.tm_mday = f[2];
+    tm.tm_hour = f[3];
+    tm.tm_min = f[4];
+    tm.tm_sec = f[5];
     tm.tm_isdst = -1;
     return std::chrono::system_clock::from_time_t(std::mktime(&tm));
 }

@@ -1,6 +1,6 @@
 #include "util/date.h"
 
-#include <cstdio>
+#include <charconv>
 #include <stdexcept>
 
 #include "util/clock.h"
@@ -8,6 +8,23 @@
 namespace bunkhold::util {
 
 namespace chr = std::chrono;
+
+namespace {
+
+// The digits at text[pos, pos + n), already checked to be digits.
+int digits_at(const std::string& text, std::size_t pos, std::size_t n) {
+    int v = 0;
+    std::from_chars(text.data() + pos, text.data() + pos + n, v);
+    return v;
+}
+
+void append_padded(std::string& out, unsigned value, std::size_t width) {
+    const std::string digits = std::to_string(value);
+    if (digits.size() < width) out.append(width - digits.size(), '0');
+    out += digits;
+}
+
+}  // namespace
 
 Date::Date(int y, unsigned m, unsigned d) : ymd_(chr::year(y), chr::month(m), chr::day(d)) {
     if (!ymd_.ok()) throw std::invalid_argument("invalid date");
@@ -19,9 +36,9 @@ std::optional<Date> Date::parse(const std::string& text) {
         if (text[i] < '0' || text[i] > '9') return std::nullopt;
     if (text[4] != '-' || text[7] != '-') return std::nullopt;
     if (text.size() > 10 && text[10] != ' ' && text[10] != 'T') return std::nullopt;
-    int y = std::stoi(text.substr(0, 4));
-    unsigned m = unsigned(std::stoi(text.substr(5, 2)));
-    unsigned d = unsigned(std::stoi(text.substr(8, 2)));
+    const int y = digits_at(text, 0, 4);
+    const auto m = unsigned(digits_at(text, 5, 2));
+    const auto d = unsigned(digits_at(text, 8, 2));
     chr::year_month_day ymd{chr::year(y), chr::month(m), chr::day(d)};
     if (!ymd.ok()) return std::nullopt;
     return Date(ymd);
@@ -36,9 +53,15 @@ Date Date::from_string(const std::string& text) {
 Date Date::today() { return from_string(util::today()); }
 
 std::string Date::str() const {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", year(), month(), day());
-    return buf;
+    std::string out;
+    out.reserve(10);
+    if (year() < 0) out += '-';
+    append_padded(out, unsigned(year() < 0 ? -year() : year()), 4);
+    out += '-';
+    append_padded(out, month(), 2);
+    out += '-';
+    append_padded(out, day(), 2);
+    return out;
 }
 
 Date Date::add_days(long n) const { return Date(chr::year_month_day(chr::sys_days(ymd_) + chr::days(n))); }

@@ -1,13 +1,23 @@
 #include "util/money.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "util/real_text.h"
+#include "util/text.h"
 
 namespace bunkhold::util {
 
 double round_cents(double amount) { return std::round(amount * 100.0) / 100.0; }
 
 bool money_equal(double a, double b) { return std::llround(a * 100.0) == std::llround(b * 100.0); }
+
+std::optional<double> parse_amount(const std::string& text, AmountSign sign) {
+    const std::string t = trim(text);
+    if (sign == AmountSign::NonNegative && !t.empty() && t[0] == '-') return std::nullopt;
+    auto v = parse_double(t);
+    if (!v || std::fabs(*v) > MAX_AMOUNT) return std::nullopt;
+    return v;
+}
 
 namespace {
 std::string group_digits(const std::string& digits) {
@@ -22,9 +32,7 @@ std::string group_digits(const std::string& digits) {
 }
 
 std::string format(double amount, int decimals, bool group) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(amount) < 0.005 && decimals == 2 ? 0.0 : amount);
-    std::string s = buf;
+    std::string s = fixed_text(std::fabs(amount) < 0.005 && decimals == 2 ? 0.0 : amount, decimals);
     bool negative = !s.empty() && s[0] == '-';
     if (negative) s.erase(0, 1);
     if (s == "0" || s == "0.00") negative = false;

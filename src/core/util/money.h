@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace bunkhold::util {
@@ -7,6 +8,15 @@ namespace bunkhold::util {
 // Money is a double as stored; compare and show it rounded to cents.
 double round_cents(double amount);
 bool money_equal(double a, double b);
+
+// The largest amount, either way, that a form accepts.
+inline constexpr double MAX_AMOUNT = 999'999'999.99;
+
+enum class AmountSign { NonNegative, AllowNegative };
+
+// An amount typed in a form: plain decimal notation (see parse_double; blanks around it ignored), at most
+// MAX_AMOUNT in size, with a leading "-" only when `sign` allows it. Anything else gives nullopt.
+std::optional<double> parse_amount(const std::string& text, AmountSign sign = AmountSign::NonNegative);
 
 // "1,234.50"
 std::string grouped(double amount);

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace bunkhold::util {
 
@@ -59,24 +58,36 @@ bool ends_with(const std::string& s, const std::string& x) {
 std::string like_pattern(const std::string& text) { return "%" + text + "%"; }
 
 std::optional<long long> parse_int(const std::string& s) {
-    if (s.empty()) return std::nullopt;
-    std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    const std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
     if (i == s.size()) return std::nullopt;
     for (std::size_t k = i; k < s.size(); ++k)
         if (!std::isdigit(static_cast<unsigned char>(s[k]))) return std::nullopt;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), nullptr, 10);
-    if (errno == ERANGE) return std::nullopt;
+    const char* first = s.data() + (s[0] == '+' ? 1 : 0);  // from_chars takes a minus only
+    const char* last = s.data() + s.size();
+    long long v = 0;
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last) return std::nullopt;
     return v;
 }
 
 std::optional<double> parse_double(const std::string& s) {
-    std::string t = trim(s);
-    if (t.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
+    const std::string t = trim(s);
+    // Plain notation only: an optional minus, digits and at most one point. from_chars would also take
+    // "inf", "nan" and exponents, which a typed amount never means.
+    std::size_t digits = 0, points = 0;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const char c = t[k];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else if (!(c == '-' && k == 0))
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1) return std::nullopt;
+    double v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
+    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -20,7 +20,9 @@ std::string like_pattern(const std::string& text);
 
 // A whole number written only with digits (and an optional sign), else nullopt.
 std::optional<long long> parse_int(const std::string& s);
-// A decimal number (the whole text), else nullopt.
+// A decimal number in plain notation (an optional "-", digits and at most one "."; blanks around it
+// ignored), else nullopt. Never reads exponents, hexadecimal, "inf" or "nan", and never the locale's
+// decimal sign.
 std::optional<double> parse_double(const std::string& s);
 
 // An SQL identifier in double quotes, inner quotes doubled; for names read from the database.

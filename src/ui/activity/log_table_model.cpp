@@ -1,4 +1,5 @@
 #include "ui/activity/log_table_model.h"
+#include "ui/widgets/theme.h"
 
 #include <QBrush>
 #include <QColor>
@@ -45,7 +46,7 @@ QVariant LogTableModel::data(const QModelIndex& index, int role) const {
             }
             return {};
         case Qt::BackgroundRole:
-            return QBrush(QColor(index.row() % 2 == 0 ? "#FFFFFF" : "#F8F9FA"));
+            return QBrush(QColor(index.row() % 2 == 0 ? theme::PURE_WHITE : theme::PANEL_LIGHT));
         case Qt::TextAlignmentRole:
             if (index.column() == 0 || index.column() == 4) return int(Qt::AlignCenter);
             return int(Qt::AlignLeft | Qt::AlignVCenter);

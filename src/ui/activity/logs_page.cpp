@@ -23,6 +23,7 @@
 #include "ui/widgets/access_restricted.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 #include "util/clock.h"
 #include "util/paths.h"
 
@@ -116,9 +117,6 @@ LogsPage::LogsPage(QWidget* parent, const QString& username) : QWidget(parent), 
     from_->setObjectName("fromDateField");
     to_ = new DateField(custom_row_);
     to_->setObjectName("toDateField");
-    const QDate today = QDate::fromString(QString::fromStdString(util::today()), "yyyy-MM-dd");
-    from_->set_date(today);
-    to_->set_date(today);
     custom->addWidget(new QLabel("From:", custom_row_));
     custom->addWidget(from_);
     custom->addWidget(new QLabel("To:", custom_row_));
@@ -131,7 +129,7 @@ LogsPage::LogsPage(QWidget* parent, const QString& username) : QWidget(parent), 
     auto* bar = new QWidget(this);
     bar->setObjectName("totalBar");
     bar->setFixedHeight(40);
-    bar->setStyleSheet("#totalBar { background: #E5E8E8; }");
+    bar->setStyleSheet((QString("#totalBar { background: ") + theme::LINE_LIGHT + "; }"));
     auto* bar_layout = new QHBoxLayout(bar);
     total_ = new QLabel("Total Logs: 0", bar);
     total_->setObjectName("totalLogsLabel");

@@ -9,15 +9,11 @@
 
 #include "session/currency.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 #include "util/real_text.h"
 
 namespace bunkhold::ui {
-
-namespace {
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-}  // namespace
 
 AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, store::Connection& db)
     : AdditionalChargesSelector(parent, db, Options{}) {}
@@ -62,11 +58,11 @@ AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, store::Con
         grid->setRowStretch(1, 1);
     };
     if (!failure.isEmpty()) {
-        message("Could not load charges: " + failure, "#C0392B");
+        message("Could not load charges: " + failure, theme::DANGER_DARK);
         return;
     }
     if (options_read.empty()) {
-        message("No charge types defined.", "#7F8C8D");
+        message("No charge types defined.", theme::MUTED);
         return;
     }
 
@@ -97,7 +93,7 @@ AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, store::Con
         row.amount->setFixedWidth(platform::char_width(row.amount, 14));
         auto* kind = new QLabel(qs(allocation::charge_kind_text(option)), content);
         kind->setTextFormat(Qt::PlainText);
-        kind->setStyleSheet("color: #7F8C8D;");
+        kind->setStyleSheet((QString("color: ") + theme::MUTED + ";"));
         grid->addWidget(row.tick, r, 0, Qt::AlignHCenter);
         grid->addWidget(name, r, 1);
         grid->addWidget(row.amount, r, 2);

@@ -50,7 +50,7 @@ AllocateNowForm::AllocateNowForm(QWidget* parent, bool embedded)
     : QFrame(parent), db_(store::connect_direct()) {
     setObjectName(embedded ? "allocateNowFrame" : "allocateNowForm");
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QString("#%1 { background: #F4F6F7; }").arg(objectName()));
+    setStyleSheet(QString((QString("#%1 { background: ") + theme::BACKGROUND + "; }")).arg(objectName()));
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
 }
@@ -108,8 +108,9 @@ QPushButton* AllocateNowForm::action_button(QWidget* parent, const QString& text
     b->setObjectName(name);
     b->setFont(platform::font("Arial", 10, true));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QString("QPushButton { background: %1; color: white; border: none; padding: 6px 14px; }"
-                             "QPushButton:disabled { background: #BDC3C7; }")
+    b->setStyleSheet(QString((QString("QPushButton { background: %1; color: white; border: none; padding: "
+                                      "6px 14px; }QPushButton:disabled { background: ") +
+                              theme::DISABLED + "; }"))
                          .arg(bg));
     return b;
 }
@@ -154,7 +155,7 @@ QWidget* AllocateNowForm::build_header() {
     auto* band = new QFrame(this);
     band->setObjectName("headerBand");
     band->setFixedHeight(60);
-    band->setStyleSheet("#headerBand { background: #16A085; }");
+    band->setStyleSheet((QString("#headerBand { background: ") + theme::TEAL + "; }"));
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(14, 0, 14, 0);
     auto* title =
@@ -179,8 +180,9 @@ QWidget* AllocateNowForm::build_actions(QWidget* parent, const QString& suffix) 
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     auto* save = action_button(box, QStringLiteral("\u2705 Save Allocation"), "saveAllocationButton" + suffix,
-                               "#27AE60");
-    auto* cancel = action_button(box, QStringLiteral("\u2716 Cancel"), "cancelButton" + suffix, "#C0392B");
+                               theme::SUCCESS);
+    auto* cancel =
+        action_button(box, QStringLiteral("\u2716 Cancel"), "cancelButton" + suffix, theme::DANGER_DARK);
     connect(save, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { _save(); }); });
     connect(cancel, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { _close(); }); });
     save_buttons_.push_back(save);
@@ -210,7 +212,7 @@ QWidget* AllocateNowForm::build_student(QWidget* parent) {
         auto* value = new QLabel(pairs[i].second.second, box);
         value->setObjectName(pairs[i].second.first);
         value->setTextFormat(Qt::PlainText);
-        value->setStyleSheet("color: #2C3E50;");
+        value->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
         grid->addWidget(caption, i / 2, (i % 2) * 2);
         grid->addWidget(value, i / 2, (i % 2) * 2 + 1);
     }
@@ -294,7 +296,7 @@ QWidget* AllocateNowForm::build_finance(QWidget* parent) {
     totals_ = new QLabel("Total Due Now: " + c + " 0.00", box);
     totals_->setObjectName("totalsLine");
     totals_->setFont(platform::font("Arial", 10, true));
-    totals_->setStyleSheet("color: #E74C3C;");
+    totals_->setStyleSheet((QString("color: ") + theme::DANGER + ";"));
     v->addWidget(totals_);
 
     connect(rent_type_, &QComboBox::currentIndexChanged, this,
@@ -518,7 +520,7 @@ AllocateNowWindow::AllocateNowWindow(QWidget* parent, const QString& username, c
     resize(1150, 760);
     setModal(true);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet("#allocateNowWindow { background: #F4F6F7; }");
+    setStyleSheet((QString("#allocateNowWindow { background: ") + theme::BACKGROUND + "; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* form = new Form(this);

@@ -24,6 +24,8 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 #include "util/money.h"
 
 namespace bunkhold::ui {
@@ -32,17 +34,13 @@ namespace {
 
 const char* const NOT_SELECTED = "Not selected";
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QString money(double v) {
-    return q(util::money(session::get_currency(), v));
+    return qs(util::money(session::get_currency(), v));
 }
 
 // "N/A" for a value left empty or zero.
 QString or_na(const std::string& v) {
-    return v.empty() || v == "0" ? QStringLiteral("N/A") : q(v);
+    return v.empty() || v == "0" ? QStringLiteral("N/A") : qs(v);
 }
 
 QString value_name(const QString& label) {
@@ -85,7 +83,7 @@ AllocationDetailPage::AllocationDetailPage(QWidget* parent, const QString& usern
       db_(store::connect_db()) {
     setObjectName("allocationDetailPage");
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet("#allocationDetailPage { background: #F4F6F7; }");
+    setStyleSheet((QString("#allocationDetailPage { background: ") + theme::BACKGROUND + "; }"));
     log("Open Allocation Detail Page", "Allocation management page opened");
     setup_ui();
     load_room_list();
@@ -103,7 +101,7 @@ void AllocationDetailPage::setup_ui() {
     auto* title = new QLabel(QStringLiteral("🏠 Allocation Management & Details"), this);
     title->setObjectName("pageTitle");
     title->setFont(platform::font("Arial", 20, true));
-    title->setStyleSheet("color: #2C3E50; background: #F4F6F7;");
+    title->setStyleSheet((QString("color: ") + theme::TITLE + "; background: " + theme::BACKGROUND + ";"));
     layout->addWidget(title);
 
     auto* columns = new QHBoxLayout();
@@ -127,7 +125,7 @@ void AllocationDetailPage::setup_ui() {
     status_bar_->setFont(platform::font("Arial", 9));
     status_bar_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status_bar_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    status_bar_->setStyleSheet("color: white; background: #2C3E50; padding: 2px;");
+    status_bar_->setStyleSheet((QString("color: white; background: ") + theme::TITLE + "; padding: 2px;"));
     layout->addWidget(status_bar_);
 }
 
@@ -160,7 +158,8 @@ QWidget* AllocationDetailPage::setup_filters(QWidget* parent) {
     auto* clear = new QPushButton("Clear Filters", box);
     clear->setObjectName("clearFiltersButton");
     clear->setFont(platform::font("Arial", 8));
-    clear->setStyleSheet("QPushButton { background: #95A5A6; color: white; padding: 3px 8px; }");
+    clear->setStyleSheet(
+        (QString("QPushButton { background: ") + theme::MUTED_LIGHT + "; color: white; padding: 3px 8px; }"));
     grid->addWidget(clear, 1, 3);
     grid->setColumnStretch(4, 1);
 
@@ -193,7 +192,7 @@ QWidget* AllocationDetailPage::setup_summary(QWidget* parent) {
     summary_->setObjectName("summaryLabel");
     summary_->setFont(platform::font("Arial", 9, true));
     summary_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    summary_->setStyleSheet("background: #ECF0F1; padding: 4px;");
+    summary_->setStyleSheet((QString("background: ") + theme::STRIP + "; padding: 4px;"));
     return summary_;
 }
 
@@ -286,7 +285,7 @@ void AllocationDetailPage::load_room_list() {
     try {
         const auto numbers = allocation::load_room_numbers(db_);
         const QSignalBlocker block(room_filter_);
-        for (const auto& n : numbers) room_filter_->addItem(q(n));
+        for (const auto& n : numbers) room_filter_->addItem(qs(n));
     } catch (const std::exception& e) {
         std::cout << "Error loading rooms: " << e.what() << std::endl;
     }
@@ -313,16 +312,16 @@ void AllocationDetailPage::load_allocated_students() {
     {
         const QSignalBlocker block(tree_);
         for (const auto& r : rows) {
-            add_centred_row(tree_, {QString::number(r.allocation_id), q(r.student_name), q(r.room_number),
-                                    q(r.bed_number), q(r.allocation_date), q(r.expected_checkout_date),
-                                    q(r.status), money(r.rent_amount)});
+            add_centred_row(tree_, {QString::number(r.allocation_id), qs(r.student_name), qs(r.room_number),
+                                    qs(r.bed_number), qs(r.allocation_date), qs(r.expected_checkout_date),
+                                    qs(r.status), money(r.rent_amount)});
         }
     }
     const auto c = allocation::count_statuses(rows);
     const std::string counts =
         "Active: " + std::to_string(c.active) + " | Checked Out: " + std::to_string(c.checked_out);
-    summary_->setText(q("Total: " + std::to_string(c.total) + " | " + counts));
-    status_bar_->setText(q("Loaded " + std::to_string(c.total) + " allocations"));
+    summary_->setText(qs("Total: " + std::to_string(c.total) + " | " + counts));
+    status_bar_->setText(qs("Loaded " + std::to_string(c.total) + " allocations"));
     log("View Allocations", "Loaded " + std::to_string(c.total) + " allocations | " + counts);
 }
 
@@ -361,29 +360,29 @@ void AllocationDetailPage::load_allocation_details(std::int64_t allocation_id) {
     // A stay whose room type or meal plan is gone finds nothing; the values shown before stay.
     if (!d) return;
 
-    set_value("Student Name:", q(d->full_name));
+    set_value("Student Name:", qs(d->full_name));
     set_value("Student ID:", QString::number(d->student_id));
     set_value("Phone:", or_na(d->phone));
     set_value("Email:", or_na(d->email));
     set_value("College:", or_na(d->college));
     set_value("Year:", or_na(d->year));
     set_value("Roll Number:", or_na(d->roll_number));
-    set_value("Status:", q(d->student_status));
+    set_value("Status:", qs(d->student_status));
 
     set_value("Allocation ID:", QString::number(d->allocation_id));
-    set_value("Room Number:", q(d->room_number));
-    set_value("Bed Number:", q(d->bed_number));
-    set_value("Room Type:", q(d->room_type));
-    set_value("Allocation Date:", q(d->allocation_date));
-    set_value("Expected Checkout:", q(d->expected_checkout_date));
+    set_value("Room Number:", qs(d->room_number));
+    set_value("Bed Number:", qs(d->bed_number));
+    set_value("Room Type:", qs(d->room_type));
+    set_value("Allocation Date:", qs(d->allocation_date));
+    set_value("Expected Checkout:", qs(d->expected_checkout_date));
     set_value("Actual Checkout:",
-              d->checkout_date.empty() ? QStringLiteral("Not Checked Out") : q(d->checkout_date));
-    set_value("Allocation Status:", q(d->allocation_status));
+              d->checkout_date.empty() ? QStringLiteral("Not Checked Out") : qs(d->checkout_date));
+    set_value("Allocation Status:", qs(d->allocation_status));
 
     set_value("Total Amount:", money(d->rent_amount));
     set_value("Security Deposit:", money(d->security_deposit));
     set_value("Advance Paid:", money(d->advance_paid));
-    set_value("Meal Plan:", q(d->meal_type));
+    set_value("Meal Plan:", qs(d->meal_type));
     set_value("Meal Price:", money(d->meal_price));
 
     set_value("Contact Name:", or_na(d->emergency_contact_name));
@@ -405,12 +404,12 @@ void AllocationDetailPage::load_payment_history(std::int64_t allocation_id) {
         if (!h) return;
         for (const auto& p : h->rows) {
             add_centred_row(payments_,
-                            {QString::number(p.payment_id), money(p.amount_taken), q(p.created_date),
-                             q(p.payment_method), q(p.bill_month), q(p.status)});
+                            {QString::number(p.payment_id), money(p.amount_taken), qs(p.created_date),
+                             qs(p.payment_method), qs(p.bill_month), qs(p.status)});
         }
         set_value("Total Paid:", money(h->total_paid));
         set_value("Pending Amount:", money(h->pending));
-        set_value("Last Payment:", h->last_payment ? q(*h->last_payment) : QStringLiteral("Not available"));
+        set_value("Last Payment:", h->last_payment ? qs(*h->last_payment) : QStringLiteral("Not available"));
     } catch (const std::exception& e) {
         std::cout << "Payment load error: " << e.what() << std::endl;
     }

@@ -7,7 +7,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "activity/student_history.h"
 #include "session/currency.h"
 #include "ui/allocation/rent_voucher_dialog.h"
 #include "ui/platform/dialogs.h"
@@ -40,10 +39,10 @@ AllocationEditPage::AllocationEditPage(QWidget* parent, const QString& username,
       on_saved(std::move(on_saved_callback)),
       record_(record) {
     auto* row = new QHBoxLayout();
-    save_button_ = flat_button(left_content(), "Save Changes", "saveChangesButton", theme::ACCENT);
+    save_button_ = colour_button(left_content(), "Save Changes", "saveChangesButton", theme::ACCENT);
     connect(save_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Edit Allocation", [this] { _save_edit_changes(); }); });
-    reset_button_ = flat_button(left_content(), "Reset", "resetButton", theme::MUTED);
+    reset_button_ = colour_button(left_content(), "Reset", "resetButton", theme::MUTED);
     connect(reset_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Edit Allocation", [this] { _apply_edit_defaults(); }); });
     row->addWidget(save_button_);
@@ -140,13 +139,11 @@ void AllocationEditPage::_save_edit_changes() {
 
     allocation::EditResult result;
     try {
-        result = allocation::_save_edit_changes(db_, record, changes);
+        result = allocation::_save_edit_changes(db_, record, changes, ss(username_));
     } catch (const std::exception& e) {
         return fail(e.what());
     }
 
-    activity::log_student_event(result.student_id, activity::EVENT_ALLOCATION_EDITED,
-                                allocation::edit_history_text(changes), ss(username_));
     log("Edit Allocation",
         allocation::edit_log_details(record, result, meal_entry, changes.expected_checkout));
     platform::show_info(this, "Saved", "Allocation updated successfully.");

@@ -33,10 +33,10 @@ AllocationPage::AllocationPage(QWidget* parent, const QString& username, const Q
     left_column()->addWidget(charges_);
 
     auto* row = new QHBoxLayout();
-    allocate_button_ = flat_button(left_content(), "Allocate Room", "allocateButton", theme::ACCENT);
+    allocate_button_ = colour_button(left_content(), "Allocate Room", "allocateButton", theme::ACCENT);
     connect(allocate_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { allocate_room(); }); });
-    clear_button_ = flat_button(left_content(), "Clear Form", "clearButton", theme::MUTED);
+    clear_button_ = colour_button(left_content(), "Clear Form", "clearButton", theme::MUTED);
     connect(clear_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { clear_form(); }); });
     row->addWidget(allocate_button_);

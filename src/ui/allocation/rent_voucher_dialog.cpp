@@ -13,16 +13,14 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 #include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
 
 namespace {
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QPushButton* voucher_button(QWidget* parent, const QString& text, const QString& name, const char* bg,
                             int chars) {
@@ -47,14 +45,14 @@ RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent,
     setModal(true);
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet("#rentVoucherDialog { background: #F4F6F7; }");
+    setStyleSheet((QString("#rentVoucherDialog { background: ") + theme::BACKGROUND + "; }"));
     const std::string sym = session::get_currency();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     auto* heading = new QLabel("Rent Adjustment Detected", this);
     heading->setFont(platform::font("Arial", 13, true));
-    heading->setStyleSheet("color: #2C3E50;");
+    heading->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
     layout->addWidget(heading);
 
     auto* figures = new QLabel(qs("Old Rent: " + sym + " " + util::plain(old_rent) + "\nNew Rent: " + sym +
@@ -66,7 +64,7 @@ RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent,
 
     auto* ask =
         new QLabel("Create a payment voucher for this period?\nYou can edit the amount below or skip.", this);
-    ask->setStyleSheet("color: #34495E;");
+    ask->setStyleSheet((QString("color: ") + theme::SECTION + ";"));
     layout->addWidget(ask);
 
     auto* grid = new QGridLayout();
@@ -88,8 +86,8 @@ RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent,
     layout->addLayout(grid);
 
     auto* buttons = new QHBoxLayout();
-    auto* create = voucher_button(this, "Create Voucher", "createVoucherButton", "#27AE60", 16);
-    auto* skip_button = voucher_button(this, "Skip", "skipVoucherButton", "#7F8C8D", 12);
+    auto* create = voucher_button(this, "Create Voucher", "createVoucherButton", theme::SUCCESS, 16);
+    auto* skip_button = voucher_button(this, "Skip", "skipVoucherButton", theme::MUTED, 12);
     connect(create, &QPushButton::clicked, this,
             [this] { guarded(this, "Voucher", [this] { create_voucher(); }); });
     connect(skip_button, &QPushButton::clicked, this,
@@ -111,7 +109,7 @@ void RentAdjustmentVoucherDialog::skip() {
 
 void RentAdjustmentVoucherDialog::create_voucher() {
     const std::string text = util::trim(amount_->text().toStdString());
-    const auto amount = text.empty() ? std::optional<double>(0.0) : util::parse_double(text);
+    const auto amount = text.empty() ? std::optional<double>(0.0) : util::parse_amount(text);
     if (!amount) return platform::show_error(this, "Voucher", "Invalid amount.");
     if (*amount <= 0) return platform::show_error(this, "Voucher", "Amount must be greater than zero.");
     std::string method = method_->currentText().toStdString();

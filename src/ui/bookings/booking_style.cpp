@@ -35,7 +35,7 @@ QString or_dash(const std::string& s) {
 QPushButton* button(QWidget* parent, const QString& text, const QString& object_name,
                     const QString& background, const QString& foreground) {
     // An "&" in the label is shown, not taken as a shortcut marker.
-    auto* b = flat_button(parent, QString(text).replace('&', "&&"), object_name, background, foreground);
+    auto* b = colour_button(parent, QString(text).replace('&', "&&"), object_name, background, foreground);
     b->setFont(platform::font("Arial", 10, true));
     return b;
 }
@@ -71,13 +71,13 @@ QTreeWidget* table(QWidget* parent, const QString& object_name,
 void colour_row(QTreeWidgetItem* item, const std::string& status) {
     QColor colour;
     if (status == "Active")
-        colour = QColor("#FCF3CF");
+        colour = QColor(theme::YELLOW_WASH);
     else if (status == "Allocated")
-        colour = QColor("#D5F5E3");
+        colour = QColor(theme::GREEN_WASH);
     else if (status == "Cancelled")
-        colour = QColor("#FADBD8");
+        colour = QColor(theme::RED_PALE);
     else if (status == "Refunded")
-        colour = QColor("#D6EAF8");
+        colour = QColor(theme::BLUE_WASH);
     if (!colour.isValid()) return;
     for (int c = 0; c < item->columnCount(); ++c) item->setBackground(c, QBrush(colour));
 }

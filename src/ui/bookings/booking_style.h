@@ -27,8 +27,8 @@ class Refusal;
 namespace bunkhold::ui::booking_style {
 
 inline constexpr const char* GREEN = theme::SUCCESS;
-inline constexpr const char* PURPLE = "#8E44AD";  // the walk-in token's colour
-inline constexpr const char* YELLOW = "#F1C40F";
+inline constexpr const char* PURPLE = theme::PURPLE;
+inline constexpr const char* YELLOW = theme::YELLOW;
 inline constexpr const char* SLATE = theme::SECTION;
 inline constexpr const char* GREY = theme::MUTED;
 inline constexpr const char* RED = theme::DANGER_DARK;

@@ -7,18 +7,16 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/entry_dialog.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QStringList status_options() {
     QStringList out;
-    for (const auto& s : catalogue::BED_STATUS_OPTIONS) out << q(s);
+    for (const auto& s : catalogue::BED_STATUS_OPTIONS) out << qs(s);
     return out;
 }
 
@@ -27,7 +25,7 @@ std::vector<QStringList> cells(const std::vector<catalogue::BedRow>& beds) {
     rows.reserve(beds.size());
     for (const auto& b : beds)
         rows.push_back(
-            {QString::number(b.bed_id), q(b.room_number), QString::number(b.bed_number), q(b.status)});
+            {QString::number(b.bed_id), qs(b.room_number), QString::number(b.bed_number), qs(b.status)});
     return rows;
 }
 
@@ -45,7 +43,7 @@ BedManagementPage::BedManagementPage(QWidget* parent, const QString& username)
            Qt::AlignCenter});
     if (may_change()) {
         add_action(
-            QStringLiteral("✏ Edit Bed Status"), "editStatusButton", "#F1C40F", "black",
+            QStringLiteral("✏ Edit Bed Status"), "editStatusButton", theme::YELLOW, "black",
             [this] { edit_status_window(); }, 20);
     }
     run([this] { load_beds(); });
@@ -78,7 +76,7 @@ void BedManagementPage::edit_status_window() {
         return;
     }
     auto* dialog = new EntryDialog(this, "editBedStatusDialog", "Edit Bed Status",
-                                   q("Edit Status: Bed " + bed.bed_number + " in Room " + bed.room_number),
+                                   qs("Edit Status: Bed " + bed.bed_number + " in Room " + bed.room_number),
                                    QSize(400, 250));
     dialog->heading()->setFont(platform::font("Arial", 14, true));
     auto* choice = new QComboBox(dialog);
@@ -87,11 +85,11 @@ void BedManagementPage::edit_status_window() {
     choice->addItems(STATUS_OPTIONS);
     // The current status shows first, also when it is not one of the choices ("Booked"); it is not
     // offered again once another status is picked.
-    choice->setPlaceholderText(q(bed.status));
-    choice->setCurrentIndex(int(STATUS_OPTIONS.indexOf(q(bed.status))));
+    choice->setPlaceholderText(qs(bed.status));
+    choice->setCurrentIndex(int(STATUS_OPTIONS.indexOf(qs(bed.status))));
     choice->setFixedWidth(platform::char_width(choice, 25));
     dialog->add_field("Select New Status:", choice)->setFont(platform::font("Arial", 12));
-    dialog->set_button("Update Status", "updateButton", "#F1C40F", "black",
+    dialog->set_button("Update Status", "updateButton", theme::YELLOW, "black",
                        [this, bed, choice, dialog] { update_status(bed, choice, dialog); });
     dialog->open_centred();
 }
@@ -106,15 +104,15 @@ void BedManagementPage::update_status(const Shown& bed, QComboBox* choice, Entry
         return;
     }
     if (!platform::ask_yes_no(dialog, "Confirm Status Change",
-                              q("Change status of Bed " + bed.bed_number + " in Room " + bed.room_number +
-                                " from '" + bed.status + "' to '" + chosen + "'?")))
+                              qs("Change status of Bed " + bed.bed_number + " in Room " + bed.room_number +
+                                 " from '" + bed.status + "' to '" + chosen + "'?")))
         return;
     if (!catalogue::set_bed_status(bed.bed_id, bed.status, chosen)) {
         platform::show_warning(dialog, "Bed Changed",
-                               q("Bed " + bed.bed_number + " in Room " + bed.room_number +
-                                 " no longer has the status '" + bed.status +
-                                 "': it was changed or removed since the list was loaded. Nothing was "
-                                 "changed; the list has been reloaded."));
+                               qs("Bed " + bed.bed_number + " in Room " + bed.room_number +
+                                  " no longer has the status '" + bed.status +
+                                  "': it was changed or removed since the list was loaded. Nothing was "
+                                  "changed; the list has been reloaded."));
         dialog->close();
         load_beds();
         return;

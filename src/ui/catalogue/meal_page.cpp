@@ -5,23 +5,18 @@
 #include "catalogue/meals.h"
 #include "ui/platform/dialogs.h"
 #include "ui/widgets/entry_dialog.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 #include "util/real_text.h"
 
 namespace bunkhold::ui {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string s(const QString& q) {
-    return q.toStdString();
-}
-
 std::vector<QStringList> cells(const std::vector<catalogue::MealRow>& meals) {
     std::vector<QStringList> rows;
     for (const auto& m : meals)
-        rows.push_back({QString::number(m.meal_id), q(m.meal_type), q(util::real_text(m.price))});
+        rows.push_back({QString::number(m.meal_id), qs(m.meal_type), qs(util::real_text(m.price))});
     return rows;
 }
 
@@ -30,7 +25,7 @@ std::vector<QStringList> cells(const std::vector<catalogue::MealRow>& meals) {
 MealPage::MealPage(QWidget* parent, const QString& username) : CataloguePage(parent, username) {
     setObjectName("mealPage");
     build({QStringLiteral("🍽 Meal Management"),
-           "#2C3E50",
+           theme::TITLE,
            "Search Meals:",
            {"Meal_Id", "Meal_Type", "Price"},
            Qt::AlignLeft});
@@ -64,9 +59,9 @@ void MealPage::add_meal_window() {
     QLineEdit* name = nullptr;
     QLineEdit* price = nullptr;
     auto* dialog = open_dialog("addMealDialog", "Add Meal", {}, {}, name, price);
-    dialog->set_button("Save Meal", "saveButton", "#27AE60", "white", [this, name, price, dialog] {
-        const std::string n = s(name->text());
-        const std::string p = s(price->text());
+    dialog->set_button("Save Meal", "saveButton", theme::SUCCESS, "white", [this, name, price, dialog] {
+        const std::string n = ss(name->text());
+        const std::string p = ss(price->text());
         if (n.empty() || p.empty()) {
             platform::show_warning(dialog, "Missing Data", "Meal Type and Price are required!");
             return;
@@ -89,15 +84,16 @@ void MealPage::edit_meal_window() {
     QLineEdit* name = nullptr;
     QLineEdit* price = nullptr;
     auto* dialog = open_dialog("editMealDialog", "Edit Meal", row->at(1), row->at(2), name, price);
-    dialog->set_button("Update Meal", "updateButton", "#F1C40F", "black", [this, id, name, price, dialog] {
-        const std::string n = s(name->text());
-        const std::string p = s(price->text());
-        catalogue::update_meal(id, n, p);
-        log("Edit Meal",
-            "Meal updated | ID: " + std::to_string(id) + ", New Type: '" + n + "', New Price: " + p);
-        dialog->close();
-        load_meals();
-    });
+    dialog->set_button(
+        "Update Meal", "updateButton", theme::YELLOW, "black", [this, id, name, price, dialog] {
+            const std::string n = ss(name->text());
+            const std::string p = ss(price->text());
+            catalogue::update_meal(id, n, p);
+            log("Edit Meal",
+                "Meal updated | ID: " + std::to_string(id) + ", New Type: '" + n + "', New Price: " + p);
+            dialog->close();
+            load_meals();
+        });
     dialog->open_centred();
 }
 
@@ -109,8 +105,8 @@ void MealPage::delete_meal() {
     }
     if (!platform::ask_yes_no(this, "Confirm Delete", "Are you sure you want to delete this meal?")) return;
     catalogue::delete_meal(row->at(0).toLongLong());
-    log("Delete Meal",
-        "Meal deleted | ID: " + s(row->at(0)) + ", Type: '" + s(row->at(1)) + "', Price: " + s(row->at(2)));
+    log("Delete Meal", "Meal deleted | ID: " + ss(row->at(0)) + ", Type: '" + ss(row->at(1)) +
+                           "', Price: " + ss(row->at(2)));
     load_meals();
 }
 

@@ -7,24 +7,19 @@
 #include "catalogue/rooms.h"
 #include "ui/platform/dialogs.h"
 #include "ui/widgets/entry_dialog.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string s(const QString& q) {
-    return q.toStdString();
-}
 
 std::vector<QStringList> cells(const std::vector<catalogue::RoomRow>& rooms) {
     std::vector<QStringList> rows;
     rows.reserve(rooms.size());
     for (const auto& r : rooms)
         rows.push_back(
-            {QString::number(r.room_id), q(r.room_number), q(r.room_type), QString::number(r.beds)});
+            {QString::number(r.room_id), qs(r.room_number), qs(r.room_type), QString::number(r.beds)});
     return rows;
 }
 
@@ -37,7 +32,7 @@ std::optional<std::int64_t> type_id_of(const QString& entry) {
 }
 
 void show_refusal(QWidget* parent, const catalogue::Refused& r) {
-    platform::show_error(parent, q(r.title()), QString::fromUtf8(r.what()));
+    platform::show_error(parent, qs(r.title()), QString::fromUtf8(r.what()));
 }
 
 }  // namespace
@@ -45,7 +40,7 @@ void show_refusal(QWidget* parent, const catalogue::Refused& r) {
 RoomPage::RoomPage(QWidget* parent, const QString& username) : CataloguePage(parent, username) {
     setObjectName("roomPage");
     build({QStringLiteral("🏠 Room Management"),
-           "#2C3E50",
+           theme::TITLE,
            "Search Rooms:",
            {"Room Id", "Room Number", "Room Type", "Beds"},
            Qt::AlignCenter});
@@ -72,7 +67,7 @@ EntryDialog* RoomPage::open_dialog(const QString& object_name, const QString& ti
     auto* dialog = new EntryDialog(this, object_name, title, heading, QSize(420, 380));
     QStringList types;
     for (const auto& t : catalogue::room_type_choices())
-        types << QString::number(t.room_type_id) + " - " + q(t.name);
+        types << QString::number(t.room_type_id) + " - " + qs(t.name);
     f.room_number = dialog->add_entry("Room Number:", "roomNumberEntry");
     f.room_type = dialog->add_choice("Room Type:", "roomTypeChoice", types);
     f.beds = dialog->add_entry("Number of Beds:", "bedsEntry");
@@ -82,15 +77,15 @@ EntryDialog* RoomPage::open_dialog(const QString& object_name, const QString& ti
 void RoomPage::add_room_window() {
     Fields f{};
     auto* dialog = open_dialog("addRoomDialog", "Add Room", "Add New Room", f);
-    dialog->set_button("Save Room", "saveButton", "#27AE60", "white",
+    dialog->set_button("Save Room", "saveButton", theme::SUCCESS, "white",
                        [this, f, dialog] { save_room(f, dialog); });
     dialog->open_centred();
 }
 
 void RoomPage::save_room(const Fields& f, EntryDialog* dialog) {
-    const std::string number = s(f.room_number->text());
+    const std::string number = ss(f.room_number->text());
     const QString type = f.room_type->currentText();
-    const std::string beds = s(f.beds->text());
+    const std::string beds = ss(f.beds->text());
     if (number.empty() || type.isEmpty() || beds.empty()) {
         platform::show_warning(dialog, "Warning", "All fields are required!");
         return;
@@ -102,7 +97,11 @@ void RoomPage::save_room(const Fields& f, EntryDialog* dialog) {
     }
     const auto type_id = type_id_of(type);
     if (!type_id) throw Error("The chosen room type is not valid.");
-    catalogue::add_room(number, *type_id, *count);
+    try {
+        catalogue::add_room(number, *type_id, *count);
+    } catch (const catalogue::Refused& r) {
+        return show_refusal(dialog, r);
+    }
     log("Add Room", "Room added | Room Number: '" + number + "', Room Type ID: " + std::to_string(*type_id) +
                         ", Beds: " + std::to_string(*count));
     dialog->close();
@@ -120,19 +119,19 @@ void RoomPage::edit_room_window() {
     if (!room) throw Error("This room no longer exists.");
     Fields f{};
     auto* dialog = open_dialog("editRoomDialog", "Edit Room", "Edit Room", f);
-    f.room_number->setText(q(room->room_number));
+    f.room_number->setText(qs(room->room_number));
     for (int i = 0; i < f.room_type->count(); ++i)
         if (type_id_of(f.room_type->itemText(i)) == room->room_type_id) f.room_type->setCurrentIndex(i);
     f.beds->setText(QString::number(room->number_of_beds));
-    dialog->set_button("Update Room", "updateButton", "#F1C40F", "black",
+    dialog->set_button("Update Room", "updateButton", theme::YELLOW, "black",
                        [this, id, f, dialog] { update_room(id, f, dialog); });
     dialog->open_centred();
 }
 
 void RoomPage::update_room(std::int64_t room_id, const Fields& f, EntryDialog* dialog) {
-    const std::string number = s(f.room_number->text());
+    const std::string number = ss(f.room_number->text());
     const QString type = f.room_type->currentText();
-    const auto count = catalogue::parse_bed_count(s(f.beds->text()));
+    const auto count = catalogue::parse_bed_count(ss(f.beds->text()));
     if (!count) {
         platform::show_error(dialog, "Error", "Number of beds must be a positive integer");
         return;
@@ -171,8 +170,8 @@ void RoomPage::delete_room() {
     } catch (const catalogue::Refused& r) {
         return show_refusal(this, r);
     }
-    log("Delete Room", "Room deleted | Room ID: " + std::to_string(id) + ", Room Number: '" + s(row->at(1)) +
-                           "', Room Type: '" + s(row->at(2)) + "', Beds: " + s(row->at(3)));
+    log("Delete Room", "Room deleted | Room ID: " + std::to_string(id) + ", Room Number: '" + ss(row->at(1)) +
+                           "', Room Type: '" + ss(row->at(2)) + "', Beds: " + ss(row->at(3)));
     load_rooms_tab();
 }
 

@@ -6,27 +6,22 @@
 #include "catalogue/room_types.h"
 #include "ui/platform/dialogs.h"
 #include "ui/widgets/entry_dialog.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 #include "util/real_text.h"
 
 namespace bunkhold::ui {
 
 namespace {
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string s(const QString& q) {
-    return q.toStdString();
-}
-
 QStringList cells(const catalogue::RoomTypeRow& r) {
-    return {QString::number(r.room_type_id),     q(r.room_type),   q(util::real_text(r.daily_price)),
-            q(util::real_text(r.monthly_price)), q(r.description), q(r.created_date)};
+    return {QString::number(r.room_type_id),      qs(r.room_type),   qs(util::real_text(r.daily_price)),
+            qs(util::real_text(r.monthly_price)), qs(r.description), qs(r.created_date)};
 }
 
 catalogue::RoomTypeInput input_of(const RoomTypeManagementPage::Fields& f) {
-    return {s(f.name->text()), s(f.daily_price->text()), s(f.monthly_price->text()),
-            s(f.description->text())};
+    return {ss(f.name->text()), ss(f.daily_price->text()), ss(f.monthly_price->text()),
+            ss(f.description->text())};
 }
 
 bool required_missing(QWidget* parent, const catalogue::RoomTypeInput& in) {
@@ -46,7 +41,7 @@ RoomTypeManagementPage::RoomTypeManagementPage(QWidget* parent, const QString& u
     : CataloguePage(parent, username) {
     setObjectName("roomTypeManagementPage");
     build({QStringLiteral("🏢 Room Type Management"),
-           "#2C3E50",
+           theme::TITLE,
            "Search Room Types:",
            {"Room Type Id", "Room Type", "Daily Price", "Monthly Price", "Description", "Created Date"},
            Qt::AlignCenter});
@@ -89,7 +84,7 @@ EntryDialog* RoomTypeManagementPage::open_dialog(const QString& object_name, con
 void RoomTypeManagementPage::add_room_type_window() {
     Fields f{};
     auto* dialog = open_dialog("addRoomTypeDialog", "Add Room Type", {}, f);
-    dialog->set_button("Save Type", "saveButton", "#27AE60", "white",
+    dialog->set_button("Save Type", "saveButton", theme::SUCCESS, "white",
                        [this, f, dialog] { save_room_type(f, dialog); });
     dialog->open_centred();
 }
@@ -113,7 +108,7 @@ void RoomTypeManagementPage::edit_room_type_window() {
     Fields f{};
     auto* dialog = open_dialog("editRoomTypeDialog", "Edit Room Type",
                                {row->at(1), row->at(2), row->at(3), row->at(4)}, f);
-    dialog->set_button("Update Type", "updateButton", "#F1C40F", "black",
+    dialog->set_button("Update Type", "updateButton", theme::YELLOW, "black",
                        [this, id, f, dialog] { update_room_type(id, f, dialog); });
     dialog->open_centred();
 }
@@ -136,16 +131,16 @@ void RoomTypeManagementPage::delete_room_type() {
         return;
     }
     const std::int64_t id = row->at(0).toLongLong();
-    const std::string name = s(row->at(1));
+    const std::string name = ss(row->at(1));
     const std::string id_text = std::to_string(id);
     auto blocked = [&](std::int64_t rooms) {
-        platform::show_error(this, "Delete Blocked", q(catalogue::delete_blocked_text(name, rooms)));
+        platform::show_error(this, "Delete Blocked", qs(catalogue::delete_blocked_text(name, rooms)));
         log("Delete Room Type Blocked", "Deletion blocked | Type ID: " + id_text + ", Name: '" + name +
                                             "', Reason: " + std::to_string(rooms) + " room(s) exist");
     };
     if (const auto rooms = catalogue::count_rooms_of_type(id); rooms > 0) return blocked(rooms);
     if (!platform::ask_yes_no(this, "Confirm Delete",
-                              q("Are you sure you want to delete room type '" + name + "'?")))
+                              qs("Are you sure you want to delete room type '" + name + "'?")))
         return;
     try {
         catalogue::delete_room_type(id, name);
@@ -153,7 +148,7 @@ void RoomTypeManagementPage::delete_room_type() {
         return blocked(catalogue::count_rooms_of_type(id));  // a room was added meanwhile
     }
     log("Delete Room Type", "Room type deleted | Type ID: " + id_text + ", Name: '" + name +
-                                "', Daily Price: " + s(row->at(2)) + ", Monthly Price: " + s(row->at(3)));
+                                "', Daily Price: " + ss(row->at(2)) + ", Monthly Price: " + ss(row->at(3)));
     load_room_types();
 }
 

@@ -20,7 +20,6 @@
 #include "ui/platform/dialogs.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
-#include "util/clock.h"
 #include "util/date.h"
 #include "util/error.h"
 #include "util/money.h"
@@ -81,14 +80,11 @@ AssignChargeDialog::AssignChargeDialog(QWidget* parent_tab, std::int64_t allocat
     amount_ = new QLineEdit(this);
     amount_->setObjectName("amountEntry");
     add("Amount / Unit", amount_);
-    const QString today = qs(util::today());
     start_ = new DateField(this);
     start_->setObjectName("startDate");
-    start_->set_text(today);
     add("Start Date", start_);
     end_ = new DateField(this);
     end_->setObjectName("endDate");
-    end_->set_text(today);
     add("End Date (optional)", end_);
     no_end_ = new QCheckBox("No end date (recurring)", this);
     no_end_->setObjectName("noEndCheck");

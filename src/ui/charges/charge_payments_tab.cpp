@@ -23,7 +23,6 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
-#include "util/clock.h"
 #include "util/error.h"
 #include "util/money.h"
 #include "util/text.h"
@@ -296,11 +295,9 @@ InvoicesSubTab::InvoicesSubTab(QWidget* parent, ChargePaymentsTab* parent_tab)
     bar->addWidget(new QLabel("Charge:", this));
     charge_ = choice(this, "invChargeChoice");
     bar->addWidget(charge_);
-    const QString today = qs(util::today());
     bar->addWidget(new QLabel("From:", this));
     from_ = new DateField(this);
     from_->setObjectName("invFromDate");
-    from_->set_text(today);
     bar->addWidget(from_);
     use_from_ = new QCheckBox(this);
     use_from_->setObjectName("invFromCheck");
@@ -308,7 +305,6 @@ InvoicesSubTab::InvoicesSubTab(QWidget* parent, ChargePaymentsTab* parent_tab)
     bar->addWidget(new QLabel("To:", this));
     to_ = new DateField(this);
     to_->setObjectName("invToDate");
-    to_->set_text(today);
     bar->addWidget(to_);
     use_to_ = new QCheckBox(this);
     use_to_->setObjectName("invToCheck");

@@ -14,6 +14,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/access_restricted.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -50,7 +51,7 @@ ChargesPage::ChargesPage(QWidget* parent, const QString& username)
                    this);
     line->setObjectName("chargesSubtitle");
     line->setFont(platform::font("Arial", 10));
-    line->setStyleSheet("color: #5d6d7e;");
+    line->setStyleSheet((QString("color: ") + theme::SLATE + ";"));
     line->setWordWrap(true);
     layout->addWidget(line);
 

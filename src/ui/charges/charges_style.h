@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
+
 class QDialog;
 class QLabel;
 class QPushButton;
@@ -17,24 +20,17 @@ class QWidget;
 // The look shared by the charges page, its tabs and dialogs.
 namespace bunkhold::ui::charges_ui {
 
-inline const QString BG = "#F4F6F7";
-inline const QString HEADER_FG = "#2C3E50";
-inline const QString BTN_PRIMARY = "#2E86C1";
-inline const QString BTN_OK = "#27AE60";
-inline const QString BTN_WARN = "#F1C40F";
-inline const QString BTN_NEUTRAL = "#117A65";
-inline const QString BTN_CANCEL = "#7f8c8d";
-inline const QString BTN_TOGGLE = "#566573";
+inline const QString BG = theme::BACKGROUND;
+inline const QString HEADER_FG = theme::TITLE;
+inline const QString BTN_PRIMARY = theme::ACCENT;
+inline const QString BTN_OK = theme::SUCCESS;
+inline const QString BTN_WARN = theme::YELLOW;
+inline const QString BTN_NEUTRAL = theme::TEAL_DARK;
+inline const QString BTN_CANCEL = theme::MUTED;
+inline const QString BTN_TOGGLE = theme::SLATE_DARK;
 
 // The title of every box the page shows.
 inline const QString TITLE = "Charges";
-
-inline QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-inline std::string ss(const QString& s) {
-    return s.toStdString();
-}
 
 // Paints a widget's background BG.
 void use_background(QWidget* w);

@@ -15,6 +15,8 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
+#include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -72,7 +74,7 @@ GenerateBillsTab::GenerateBillsTab(QWidget* parent, ChargesPage* page) : QWidget
         "Tick the rows you want to bill. For per-unit charges, double-click the Units column "
         "to enter usage.",
         this);
-    hint->setStyleSheet("color: #5d6d7e;");
+    hint->setStyleSheet((QString("color: ") + theme::SLATE + ";"));
     layout->addWidget(hint);
     table_ = make_table(
         this, "billsTable",
@@ -176,7 +178,7 @@ void GenerateBillsTab::finish_editing(bool keep) {
     double units = item->data(0, UNITS_ROLE).toDouble();
     if (util::trim(text).empty()) {
         units = 0;
-    } else if (auto v = util::parse_double(text)) {
+    } else if (auto v = util::parse_amount(text, util::AmountSign::AllowNegative)) {
         units = *v;
     } else {
         return;  // not a number: the cell keeps its value

@@ -6,6 +6,7 @@
 
 #include "activity/log_store.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -25,12 +26,12 @@ DashboardUI::DashboardUI(QWidget* parent, const QString& username) : QWidget(par
     auto* inner = new QWidget(scroll_);
     inner->setObjectName("dashboardContent");
     inner->setAttribute(Qt::WA_StyledBackground, true);
-    inner->setStyleSheet("#dashboardContent { background: #ECF0F1; }");
+    inner->setStyleSheet((QString("#dashboardContent { background: ") + theme::STRIP + "; }"));
     body_ = new QVBoxLayout(inner);
     body_->setContentsMargins(20, 20, 20, 20);
     auto* title = new QLabel(QStringLiteral("🏠 Dashboard"), inner);
     title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet("color: #2C3E50;");
+    title->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
     body_->addWidget(title);
     body_->addStretch(1);
     scroll_->setWidget(inner);

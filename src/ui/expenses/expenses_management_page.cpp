@@ -16,7 +16,8 @@
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/entry_dialog.h"
 #include "ui/widgets/guard.h"
-#include "util/clock.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 #include "util/real_text.h"
 
 namespace bunkhold::ui {
@@ -25,16 +26,9 @@ namespace {
 
 const char* const OTHER = "Other";
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string s(const QString& q) {
-    return q.toStdString();
-}
-
 QStringList listed(const std::vector<std::string>& items) {
     QStringList out;
-    for (const auto& i : items) out << q(i);
+    for (const auto& i : items) out << qs(i);
     return out;
 }
 
@@ -47,8 +41,8 @@ std::vector<QStringList> cells(const std::vector<expenses::ExpenseRow>& rows) {
     std::vector<QStringList> out;
     out.reserve(rows.size());
     for (const auto& e : rows) {
-        out.push_back({QString::number(e.expense_id), q(e.expense_type), q(e.expense_category),
-                       q(e.expense_description), q(util::real_text(e.price)), q(e.created_date)});
+        out.push_back({QString::number(e.expense_id), qs(e.expense_type), qs(e.expense_category),
+                       qs(e.expense_description), qs(util::real_text(e.price)), qs(e.created_date)});
     }
     return out;
 }
@@ -56,8 +50,8 @@ std::vector<QStringList> cells(const std::vector<expenses::ExpenseRow>& rows) {
 // The dialog's fields as typed; the category is the custom text when "Other" is chosen.
 expenses::ExpenseInput input_of(const ExpensesManagementPage::Fields& f) {
     const QString choice = f.category->currentText();
-    return {s(f.type->currentText()), s(choice == OTHER ? f.custom_category->text() : choice),
-            s(f.description->text()), s(f.price->text()), s(f.date->text())};
+    return {ss(f.type->currentText()), ss(choice == OTHER ? f.custom_category->text() : choice),
+            ss(f.description->text()), ss(f.price->text()), ss(f.date->text())};
 }
 
 }  // namespace
@@ -65,7 +59,7 @@ expenses::ExpenseInput input_of(const ExpensesManagementPage::Fields& f) {
 ExpensesManagementPage::ExpensesManagementPage(QWidget* parent, const QString& username)
     : CataloguePage(parent, username) {
     setObjectName("expensesManagementPage");
-    guarded_quiet([&] { user_id_ = expenses::find_user_id(s(username)); });
+    guarded_quiet([&] { user_id_ = expenses::find_user_id(ss(username)); });
     if (role() == session::ROLE_STAFF) {
         log_user("Access Denied", "Attempted to access Expenses Management page");
         auto* notice = access_restricted_label(this);
@@ -75,7 +69,7 @@ ExpensesManagementPage::ExpensesManagementPage(QWidget* parent, const QString& u
     }
     log_user("Open Expenses Management", "Expenses management page opened");
     build({QStringLiteral("💸 Expenses Management"),
-           "#2C3E50",
+           theme::TITLE,
            "Search Expenses:",
            {"Expense_Id", "Type", "Category", "Description", "Price", "Date"},
            Qt::AlignLeft});
@@ -117,7 +111,6 @@ EntryDialog* ExpensesManagementPage::open_dialog(const QString& object_name, con
     f.price = dialog->add_entry("Price:", "priceEntry");
     f.date = new DateField(dialog);
     f.date->setObjectName("dateField");
-    f.date->set_text(q(util::today()));
     dialog->add_field("Expense Date:", f.date);
 
     QLabel* label = f.custom_label;
@@ -134,7 +127,7 @@ void ExpensesManagementPage::add_expense_window() {
     log_user("Open Add Expense Window", "Add expense form opened");
     Fields f{};
     auto* dialog = open_dialog("addExpenseDialog", "Add Expense", "Add New Expense", f);
-    dialog->set_button("Save Expense", "saveButton", "#27AE60", "white", [this, f, dialog] {
+    dialog->set_button("Save Expense", "saveButton", theme::SUCCESS, "white", [this, f, dialog] {
         if (f.type->currentText().isEmpty() || f.category->currentText().isEmpty() ||
             f.price->text().isEmpty()) {
             platform::show_warning(dialog, "Missing Data", "Type, Category and Price are required!");
@@ -164,7 +157,7 @@ void ExpensesManagementPage::edit_expense_window() {
     Fields f{};
     auto* dialog = open_dialog("editExpenseDialog", "Edit Expense", "Edit Expense", f);
     f.type->setCurrentIndex(f.type->findText(row->at(1)));
-    const std::string category = s(row->at(2));
+    const std::string category = ss(row->at(2));
     if (fixed_category(category)) {
         f.category->setCurrentIndex(f.category->findText(row->at(2)));
     } else {
@@ -174,16 +167,17 @@ void ExpensesManagementPage::edit_expense_window() {
     f.description->setText(row->at(3));
     f.price->setText(row->at(4));
     f.date->set_text(row->at(5));
-    dialog->set_button("Update Expense", "updateButton", "#F1C40F", "black", [this, id_text, id, f, dialog] {
-        const auto in = input_of(f);
-        log_user("Update Expense Attempt", "Expense ID " + id_text + " | New Type: " + in.expense_type +
-                                               " | New Category: " + in.expense_category +
-                                               " | New Amount: " + in.price);
-        expenses::update_expense(id, in);
-        log_user("Expense Updated", "Expense ID " + id_text + " updated successfully");
-        dialog->close();
-        load_expenses();
-    });
+    dialog->set_button(
+        "Update Expense", "updateButton", theme::YELLOW, "black", [this, id_text, id, f, dialog] {
+            const auto in = input_of(f);
+            log_user("Update Expense Attempt", "Expense ID " + id_text + " | New Type: " + in.expense_type +
+                                                   " | New Category: " + in.expense_category +
+                                                   " | New Amount: " + in.price);
+            expenses::update_expense(id, in);
+            log_user("Expense Updated", "Expense ID " + id_text + " updated successfully");
+            dialog->close();
+            load_expenses();
+        });
     dialog->open_centred();
 }
 
@@ -194,7 +188,7 @@ void ExpensesManagementPage::delete_expense() {
         return;
     }
     if (!platform::ask_yes_no(this, "Confirm", "Delete this expense?")) return;
-    const std::string id = s(row->at(0));
+    const std::string id = ss(row->at(0));
     log_user("Delete Expense Attempt", "Expense ID " + id);
     expenses::delete_expense(row->at(0).toLongLong());
     log_user("Expense Deleted", "Expense ID " + id + " permanently removed");

@@ -15,6 +15,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -89,7 +90,7 @@ AddHostelPage::AddHostelPage(QWidget* parent, std::function<void()> on_success)
     QFont italic = platform::font("Segoe UI", 10);
     italic.setItalic(true);
     currency_->setFont(italic);
-    currency_->setStyleSheet("color: #7f8c8d;");
+    currency_->setStyleSheet((QString("color: ") + theme::MUTED + ";"));
     v->addWidget(currency_);
     v->addSpacing(10);
     add_button_ = card_button(card, "Add Hostel", "addHostelButton", 20);

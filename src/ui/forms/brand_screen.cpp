@@ -12,13 +12,15 @@
 #include <QVBoxLayout>
 
 #include "ui/platform/fonts.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
 BrandPanel::BrandPanel(QWidget* parent, BrandLayout at) : QWidget(parent), at_(at) {
     setObjectName("brandPanel");
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet("#brandPanel { background: #3498DB; } QLabel { color: white; background: transparent; }");
+    setStyleSheet((QString("#brandPanel { background: ") + theme::BLUE +
+                   "; } QLabel { color: white; background: transparent; }"));
     icon_ = new QLabel(QStringLiteral("🏠"), this);
     icon_->setFont(platform::font("Segoe UI Emoji", 90));
     name_ = new QLabel(QStringLiteral("Bunkhold"), this);
@@ -27,7 +29,7 @@ BrandPanel::BrandPanel(QWidget* parent, BrandLayout at) : QWidget(parent), at_(a
     QFont italic = platform::font("Segoe UI", 14);
     italic.setItalic(true);
     tagline_->setFont(italic);
-    tagline_->setStyleSheet("color: #eaf2fb;");
+    tagline_->setStyleSheet((QString("color: ") + theme::BLUE_MIST + ";"));
     for (QLabel* l : {icon_, name_, tagline_}) l->setAlignment(Qt::AlignCenter);
 }
 
@@ -64,11 +66,12 @@ QFrame* build_brand_screen(QWidget* screen, BrandLayout at, QSize card_size) {
     card->setObjectName("card");
     card->setFixedSize(card_size);
     card->setStyleSheet(
-        "#card { background: #fdfdfd; border: 2px ridge #dcdde1; }"
-        "QLabel { background: transparent; }"
-        "QLineEdit, QTextEdit, QComboBox { border: 1px solid #a4a9ad; background: white; padding: 2px;"
-        " lineedit-password-character: 42; }"
-        "QLineEdit:focus, QTextEdit:focus, QComboBox:focus { border: 1px solid #3498DB; }");
+        (QString("#card { background: ") + theme::NEAR_WHITE + "; border: 2px ridge " + theme::BORDER_LIGHT +
+         "; }QLabel { background: transparent; }QLineEdit, QTextEdit, QComboBox { border: 1px solid " +
+         theme::GREY +
+         "; background: white; padding: 2px; lineedit-password-character: 42; }QLineEdit:focus, "
+         "QTextEdit:focus, QComboBox:focus { border: 1px solid " +
+         theme::BLUE + "; }"));
     centre->addWidget(card, 0, 0, Qt::AlignCenter);
     return card;
 }
@@ -76,7 +79,7 @@ QFrame* build_brand_screen(QWidget* screen, BrandLayout at, QSize card_size) {
 QLabel* card_title(QWidget* card, const QString& text) {
     auto* l = new QLabel(text, card);
     l->setFont(platform::font("Segoe UI", 20, true));
-    l->setStyleSheet("color: #2c3e50;");
+    l->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
@@ -100,9 +103,10 @@ QPushButton* card_button(QWidget* card, const QString& text, const QString& obje
     b->setObjectName(object_name);
     b->setFont(platform::font("Segoe UI", 11, true));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("#%1 { background: #3498DB; color: white; border: none; }"
-                                    "#%1:hover { background: #2e86de; }"
-                                    "#%1:focus { background: #2e86de; border: 2px solid #1b4f72; }")
+    b->setStyleSheet((QString("#%1 { background: ") + theme::BLUE +
+                      "; color: white; border: none; }#%1:hover { background: " + theme::ACCENT_BRIGHT +
+                      "; }#%1:focus { background: " + theme::ACCENT_BRIGHT + "; border: 2px solid " +
+                      theme::ACCENT_PRESSED + "; }")
                          .arg(object_name));
     const QFontMetrics fm(b->font());
     b->setFixedSize(fm.averageCharWidth() * chars_wide + 16, fm.lineSpacing() * 2 + 12);
@@ -112,7 +116,7 @@ QPushButton* card_button(QWidget* card, const QString& text, const QString& obje
 QLabel* card_note(QWidget* card, const QString& text) {
     auto* l = new QLabel(text, card);
     l->setFont(platform::font("Segoe UI", 9));
-    l->setStyleSheet("color: #7f8c8d;");
+    l->setStyleSheet((QString("color: ") + theme::MUTED + ";"));
     l->setAlignment(Qt::AlignCenter);
     return l;
 }

@@ -15,6 +15,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -26,12 +27,14 @@ QPushButton* step_button(QWidget* parent, const QString& text, const QString& na
     b->setFont(platform::font("Segoe UI", 10, true));
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumSize(130, 36);
-    const char* colours =
-        primary ? "background: #3498DB; color: white;" : "background: #bdc3c7; color: #2c3e50;";
-    const char* hover = primary ? "#2e86de" : "#a6acaf";
-    b->setStyleSheet(QStringLiteral("#%1 { %2 border: none; } #%1:hover { background: %3; }"
-                                    "#%1:focus { border: 2px solid #1b4f72; }")
-                         .arg(name, colours, hover));
+    const QString colours =
+        primary ? (QString("background: ") + theme::BLUE + "; color: white;")
+                : (QString("background: ") + theme::DISABLED + "; color: " + theme::TITLE + ";");
+    const char* hover = primary ? theme::ACCENT_BRIGHT : theme::GREY_SOFT;
+    b->setStyleSheet(
+        (QString("#%1 { %2 border: none; } #%1:hover { background: %3; }#%1:focus { border: 2px solid ") +
+         theme::ACCENT_PRESSED + "; }")
+            .arg(name, colours, hover));
     b->setAutoDefault(false);
     return b;
 }
@@ -62,11 +65,11 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
         const QRect g = screen->geometry();
         move(g.x() + (g.width() - 860) / 2, g.y() + (g.height() - 520) / 2);
     }
-    setStyleSheet(
-        "#forgotPasswordWindow { background: white; }"
-        "QLineEdit { border: 1px solid #a4a9ad; background: white; padding: 2px;"
-        " lineedit-password-character: 42; }"
-        "QLineEdit:focus { border: 1px solid #3498DB; }");
+    setStyleSheet((QString("#forgotPasswordWindow { background: white; }QLineEdit { border: 1px solid ") +
+                   theme::GREY +
+                   "; background: white; padding: 2px; lineedit-password-character: 42; }QLineEdit:focus { "
+                   "border: 1px solid " +
+                   theme::BLUE + "; }"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -76,7 +79,8 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     panel->setObjectName("recoveryPanel");
     panel->setFixedWidth(310);
     panel->setAttribute(Qt::WA_StyledBackground, true);
-    panel->setStyleSheet("#recoveryPanel { background: #3498DB; } QLabel { color: white; }");
+    panel->setStyleSheet(
+        (QString("#recoveryPanel { background: ") + theme::BLUE + "; } QLabel { color: white; }"));
     auto* pv = new QVBoxLayout(panel);
     pv->addStretch(1);
     auto* key = new QLabel(QStringLiteral("🔑"), panel);
@@ -87,7 +91,7 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     QFont italic = platform::font("Segoe UI", 11);
     italic.setItalic(true);
     line->setFont(italic);
-    line->setStyleSheet("color: #eaf2fb;");
+    line->setStyleSheet((QString("color: ") + theme::BLUE_MIST + ";"));
     for (QLabel* l : {key, heading, line}) {
         l->setAlignment(Qt::AlignCenter);
         pv->addWidget(l);
@@ -119,10 +123,10 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     // Step 1
     QWidget* s1 = build_step(1, "Enter your username");
     auto* v1 = static_cast<QVBoxLayout*>(s1->layout());
-    v1->addWidget(small_label(s1, "Username", "#2c3e50", 10));
+    v1->addWidget(small_label(s1, "Username", theme::TITLE, 10));
     username_ = step_input(s1, "recoveryUsername", false);
     v1->addWidget(username_);
-    v1->addWidget(small_label(s1, "We will verify your account details\nin the next step.", "#7f8c8d"));
+    v1->addWidget(small_label(s1, "We will verify your account details\nin the next step.", theme::MUTED));
     v1->addStretch(1);
     auto* b1 = new QHBoxLayout;
     auto* cancel = step_button(s1, "Cancel", "recoveryCancel", false);
@@ -134,10 +138,10 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     // Step 2
     QWidget* s2 = build_step(2, "Enter your recovery word");
     auto* v2 = static_cast<QVBoxLayout*>(s2->layout());
-    v2->addWidget(small_label(s2, "Recovery word", "#2c3e50", 10));
+    v2->addWidget(small_label(s2, "Recovery word", theme::TITLE, 10));
     recovery_ = step_input(s2, "recoveryWord", true);
     v2->addWidget(recovery_);
-    recovery_hint_ = small_label(s2, "", "#7f8c8d");
+    recovery_hint_ = small_label(s2, "", theme::MUTED);
     recovery_hint_->setObjectName("recoveryHint");
     v2->addWidget(recovery_hint_);
     v2->addStretch(1);
@@ -151,13 +155,13 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     // Step 3
     QWidget* s3 = build_step(3, "Set a new password");
     auto* v3 = static_cast<QVBoxLayout*>(s3->layout());
-    v3->addWidget(small_label(s3, "New password", "#2c3e50", 10));
+    v3->addWidget(small_label(s3, "New password", theme::TITLE, 10));
     new_password_ = step_input(s3, "newPassword", true);
     v3->addWidget(new_password_);
-    v3->addWidget(small_label(s3, "Confirm password", "#2c3e50", 10));
+    v3->addWidget(small_label(s3, "Confirm password", theme::TITLE, 10));
     confirm_ = step_input(s3, "confirmPassword", true);
     v3->addWidget(confirm_);
-    reset_hint_ = small_label(s3, "", "#e74c3c");
+    reset_hint_ = small_label(s3, "", theme::DANGER);
     reset_hint_->setObjectName("resetHint");
     v3->addWidget(reset_hint_);
     v3->addStretch(1);
@@ -185,10 +189,10 @@ QWidget* ForgotPasswordWindow::build_step(int step, const QString& title) {
     auto* frame = new QWidget(steps_);
     frame->setObjectName(QStringLiteral("recoveryStep%1").arg(step));
     auto* v = new QVBoxLayout(frame);
-    v->addWidget(small_label(frame, QStringLiteral("Step %1 of 3").arg(step), "#7f8c8d"));
+    v->addWidget(small_label(frame, QStringLiteral("Step %1 of 3").arg(step), theme::MUTED));
     auto* t = new QLabel(title, frame);
     t->setFont(platform::font("Segoe UI", 16, true));
-    t->setStyleSheet("color: #2c3e50;");
+    t->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
     v->addWidget(t);
     v->addSpacing(10);
     steps_->addWidget(frame);
@@ -198,7 +202,9 @@ QWidget* ForgotPasswordWindow::build_step(int step, const QString& title) {
 void ForgotPasswordWindow::_show_step(int step) {
     step_ = step;
     steps_->setCurrentIndex(step - 1);
-    for (int i = 0; i < 3; ++i) dots_[i]->setStyleSheet(i == step - 1 ? "color: white;" : "color: #85c1e9;");
+    for (int i = 0; i < 3; ++i)
+        dots_[i]->setStyleSheet(i == step - 1 ? "color: white;"
+                                              : (QString("color: ") + theme::BLUE_LIGHT + ";"));
     if (step == 1) {
         username_->setFocus();
     } else if (step == 2) {

@@ -18,8 +18,9 @@
 #include "ui/forms/policy_dialog.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
-#include "ui/shell/toast.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
+#include "ui/widgets/toast.h"
 
 namespace bunkhold::ui {
 
@@ -54,9 +55,9 @@ void LoginWindow::build_ui() {
     forgot->setFont(platform::font("Segoe UI", 9));
     forgot->setCursor(Qt::PointingHandCursor);
     forgot->setFlat(true);
-    forgot->setStyleSheet(
-        "#forgotPasswordLink { color: #0063e4; border: none; background: transparent; }"
-        "#forgotPasswordLink:focus { text-decoration: underline; }");
+    forgot->setStyleSheet((QString("#forgotPasswordLink { color: ") + theme::LINK +
+                           "; border: none; background: transparent; }#forgotPasswordLink:focus { "
+                           "text-decoration: underline; }"));
     v->addWidget(forgot, 0, Qt::AlignHCenter);
     v->addStretch(1);
 

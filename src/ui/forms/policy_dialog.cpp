@@ -17,6 +17,7 @@
 #include "ui/help/text_view.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -28,7 +29,7 @@ PolicyDialog::PolicyDialog(QWidget* parent, const QString& username, std::functi
     // No close button in the title bar: accepting is the only way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(720, 600);
-    setStyleSheet("#policyDialog { background: #F4F6F7; }");
+    setStyleSheet((QString("#policyDialog { background: ") + theme::BACKGROUND + "; }"));
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();
         move(g.x() + g.width() / 2 - 360, g.y() + g.height() / 2 - 300);
@@ -43,14 +44,15 @@ PolicyDialog::PolicyDialog(QWidget* parent, const QString& username, std::functi
     header->setFixedHeight(50);
     header->setAlignment(Qt::AlignCenter);
     header->setFont(platform::font("Segoe UI", 14, true));
-    header->setStyleSheet("#policyHeader { background: #1F2A44; color: white; }");
+    header->setStyleSheet((QString("#policyHeader { background: ") + theme::NAVY_DARK + "; color: white; }"));
     layout->addWidget(header);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(15, 10, 15, 10);
     text_ = new TextView(this, platform::font("Consolas", 10));
     text_->setObjectName("policyText");
-    text_->setStyleSheet("QTextEdit { background: white; color: #2C3E50; border: 1px solid #808080; }");
+    text_->setStyleSheet((QString("QTextEdit { background: white; color: ") + theme::TITLE +
+                          "; border: 1px solid " + theme::GREY_MID + "; }"));
     text_->document()->setDocumentMargin(10);
     text_->setPlainText(policy_text());
     text_->setReadOnly(true);
@@ -65,10 +67,10 @@ PolicyDialog::PolicyDialog(QWidget* parent, const QString& username, std::functi
     accept_->setObjectName("policyAccept");
     accept_->setFont(platform::font("Segoe UI", 11, true));
     accept_->setStyleSheet(
-        "#policyAccept { color: white; border: none; padding: 8px 25px; background: #2E86C1; }"
-        "#policyAccept:pressed { background: #21618C; }"
-        "#policyAccept:focus { border: 2px solid #1b4f72; }"
-        "#policyAccept:disabled { background: #AAB7B8; }");
+        (QString("#policyAccept { color: white; border: none; padding: 8px 25px; background: ") +
+         theme::ACCENT + "; }#policyAccept:pressed { background: " + theme::ACCENT_DARK +
+         "; }#policyAccept:focus { border: 2px solid " + theme::ACCENT_PRESSED +
+         "; }#policyAccept:disabled { background: " + theme::GREY_PALE + "; }"));
     accept_->setEnabled(false);
     body->addWidget(accept_, 0, Qt::AlignHCenter);
     layout->addLayout(body, 1);
@@ -91,10 +93,15 @@ PolicyDialog::~PolicyDialog() {
 void PolicyDialog::reject() {}
 
 void PolicyDialog::closeEvent(QCloseEvent* event) {
-    if (accepted_)
+    if (accepted_) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    // Without accepting, the one way out is closing the program: a close request here goes to the
+    // program's window, whose close handler asks and exits (the program's window itself gets no close
+    // request from the window system while this modal dialog is open).
+    event->ignore();
+    if (QWidget* p = parentWidget()) p->window()->close();
 }
 
 bool PolicyDialog::eventFilter(QObject* watched, QEvent* event) {

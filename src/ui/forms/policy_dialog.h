@@ -12,7 +12,8 @@ namespace bunkhold::ui {
 
 class TextView;
 
-// The policy agreement: modal, and the only way out is to tick the box and accept.
+// The policy agreement: modal; the only way on is to tick the box and accept, the only other way out is
+// closing the program (a close request on the dialog is passed to the program's window).
 class PolicyDialog : public QDialog {
     Q_OBJECT
 public:

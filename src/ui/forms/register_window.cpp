@@ -11,8 +11,8 @@
 #include "ui/forms/brand_screen.h"
 #include "ui/forms/policy_dialog.h"
 #include "ui/platform/dialogs.h"
-#include "ui/shell/toast.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/toast.h"
 
 namespace bunkhold::ui {
 

@@ -15,6 +15,7 @@
 #include "activity/log_store.h"
 #include "session/state.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -22,17 +23,17 @@ using help::Style;
 
 namespace {
 
-const QString BG = "#ECF0F1";
-const QString SIDEBAR_BG = "#1A2332";
-const QString SIDEBAR_FG = "#FFFFFF";
-const QString SIDEBAR_HL = "#3498DB";
-const QString HEADER_BG = "#34495E";
-const QString HEADER_FG = "#FFFFFF";
-const QString TEXT_BG = "#FFFFFF";
-const QString TEXT_FG = "#2C3E50";
-const QString ACCENT = "#3498DB";
-const QString MUTED = "#7F8C8D";
-const QString HOVER_BG = "#22304A";
+const QString BG = theme::STRIP;
+const QString SIDEBAR_BG = theme::NAVY;
+const QString SIDEBAR_FG = theme::PURE_WHITE;
+const QString SIDEBAR_HL = theme::BLUE;
+const QString HEADER_BG = theme::SECTION;
+const QString HEADER_FG = theme::PURE_WHITE;
+const QString TEXT_BG = theme::PURE_WHITE;
+const QString TEXT_FG = theme::TITLE;
+const QString ACCENT = theme::BLUE;
+const QString MUTED = theme::MUTED;
+const QString HOVER_BG = theme::NAVY_MID;
 
 const char* const FAMILY = "Segoe UI";
 
@@ -68,7 +69,7 @@ void formats_for(Style style, QTextCharFormat& ch, QTextBlockFormat& block) {
             break;
         case Style::H1:
             ch.setFont(platform::font(FAMILY, 14, true));
-            ch.setForeground(QColor("#1A2332"));
+            ch.setForeground(QColor(theme::NAVY));
             block.setTopMargin(8);
             block.setBottomMargin(6);
             break;
@@ -86,10 +87,10 @@ void formats_for(Style style, QTextCharFormat& ch, QTextBlockFormat& block) {
             block.setTopMargin(style == Style::Bullet ? 1 : 2);
             break;
         case Style::Note:
-            boxed("#7A5C00", "#FFF8E1", true);
+            boxed(theme::AMBER_TEXT, theme::AMBER_WASH, true);
             break;
         case Style::Warn:
-            boxed("#922B21", "#FDECEA", false);
+            boxed(theme::DANGER_DEEP, theme::RED_MIST, false);
             break;
         case Style::Muted: {
             QFont f = platform::font(FAMILY, 10);
@@ -151,7 +152,8 @@ void HelpPage::build_ui() {
     header_row->setContentsMargins(20, 0, 20, 0);
     header_row->addWidget(label(header, "📘  Help & User Guide", 18, true, HEADER_FG));
     header_row->addStretch();
-    header_row->addWidget(label(header, help::PRODUCT + "   |   " + help::COMPANYA, 10, false, "#BDC3C7"));
+    header_row->addWidget(
+        label(header, help::PRODUCT + "   |   " + help::COMPANYA, 10, false, theme::DISABLED));
     root->addWidget(header);
 
     auto* body = new QHBoxLayout();
@@ -168,7 +170,7 @@ void HelpPage::build_ui() {
     auto* side = new QVBoxLayout(sidebar);
     side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(0);
-    auto* topics_title = label(sidebar, "TOPICS", 10, true, "#7F8C8D");
+    auto* topics_title = label(sidebar, "TOPICS", 10, true, theme::MUTED);
     topics_title->setContentsMargins(20, 15, 0, 5);
     side->addWidget(topics_title);
 
@@ -203,7 +205,7 @@ void HelpPage::build_ui() {
     auto* contact = new QWidget(sidebar);
     auto* contact_col = new QVBoxLayout(contact);
     contact_col->setContentsMargins(15, 15, 15, 15);
-    contact_col->addWidget(label(contact, "Need more help?", 9, true, "#BDC3C7"));
+    contact_col->addWidget(label(contact, "Need more help?", 9, true, theme::DISABLED));
     for (const QString& line : {help::EMAIL, help::WEBSITE, help::PHONE})
         contact_col->addWidget(label(contact, line, 9, false, SIDEBAR_HL));
     side->addWidget(contact);
@@ -218,15 +220,16 @@ void HelpPage::build_ui() {
     search_ = new QLineEdit(content);
     search_->setObjectName("helpSearchEdit");
     search_->setFont(platform::font(FAMILY, 10));
-    search_->setStyleSheet("QLineEdit { border: 1px solid #BDC3C7; background: white; }");
+    search_->setStyleSheet(
+        (QString("QLineEdit { border: 1px solid ") + theme::DISABLED + "; background: white; }"));
     search_->setFixedWidth(platform::char_width(search_, 40));
     search_row->addWidget(search_);
     auto* clear = new QPushButton("Clear", content);
     clear->setObjectName("helpClearButton");
     clear->setFont(platform::font(FAMILY, 9));
     clear->setCursor(Qt::PointingHandCursor);
-    clear->setStyleSheet(
-        "QPushButton { color: white; background: #BDC3C7; border: none; padding: 4px 10px; }");
+    clear->setStyleSheet((QString("QPushButton { color: white; background: ") + theme::DISABLED +
+                          "; border: none; padding: 4px 10px; }"));
     search_row->addWidget(clear);
     search_row->addStretch();
     col->addLayout(search_row);
@@ -241,7 +244,7 @@ void HelpPage::build_ui() {
     text_->setLineWrapMode(QTextEdit::WidgetWidth);
     text_->setFont(platform::font(FAMILY, 11));
     text_->setStyleSheet("QTextEdit { background: " + TEXT_BG + "; color: " + TEXT_FG +
-                         "; border: 1px solid #BDC3C7; }");
+                         (QString("; border: 1px solid ") + theme::DISABLED + "; }"));
     text_->document()->setDocumentMargin(16);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     col->addWidget(text_, 1);
@@ -254,7 +257,7 @@ void HelpPage::build_ui() {
 void HelpPage::style_label(TopicLabel* l, bool current) {
     l->setFont(platform::font(FAMILY, 7, current));
     const QString bg = current ? SIDEBAR_HL : SIDEBAR_BG;
-    const QString fg = current ? QString("#FFFFFF") : SIDEBAR_FG;
+    const QString fg = current ? QString(theme::PURE_WHITE) : SIDEBAR_FG;
     l->setStyleSheet("QLabel { color: " + fg + "; background: " + bg + "; }");
 }
 
@@ -292,7 +295,7 @@ void HelpPage::highlight_search() {
     const QString needle = search_->text().trimmed();
     if (!needle.isEmpty()) {
         QTextCharFormat hit;
-        hit.setBackground(QColor("#FFEB3B"));
+        hit.setBackground(QColor(theme::HIGHLIGHT));
         hit.setForeground(Qt::black);
         QTextDocument* doc = text_->document();
         // Without FindCaseSensitively letters match in any case; each search resumes after the last

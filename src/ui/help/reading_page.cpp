@@ -5,12 +5,13 @@
 
 #include "ui/help/text_view.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
 TextView* build_reading_page(QWidget* page) {
     page->setAttribute(Qt::WA_StyledBackground, true);
-    page->setStyleSheet(QStringLiteral("#%1 { background: #ECF0F1; }").arg(page->objectName()));
+    page->setStyleSheet((QString("#%1 { background: ") + theme::STRIP + "; }").arg(page->objectName()));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(10, 10, 10, 10);
     auto* text = new TextView(page, platform::font("Consolas", 11));

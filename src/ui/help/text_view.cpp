@@ -1,4 +1,5 @@
 #include "ui/help/text_view.h"
+#include "ui/widgets/theme.h"
 
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
@@ -23,7 +24,8 @@ TextView::TextView(QWidget* parent, const QFont& font) : QTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    setStyleSheet("QTextEdit { background: white; color: black; border: 1px solid #808080; }");
+    setStyleSheet((QString("QTextEdit { background: white; color: black; border: 1px solid ") +
+                   theme::GREY_MID + "; }"));
 }
 
 int TextView::line_height() const {

@@ -23,6 +23,8 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 #include "util/error.h"
 #include "util/money.h"
 #include "util/text.h"
@@ -30,13 +32,6 @@
 namespace bunkhold::ui {
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string s(const QString& q) {
-    return q.toStdString();
-}
 
 const char* const BOX = "□";
 const char* const TICK = "✓";
@@ -49,9 +44,9 @@ struct Column {
 
 QColor status_colour(const std::string& status) {
     const std::string st = status.empty() ? "paid" : util::to_lower(status);
-    if (st == "paid") return QColor("#27AE60");
-    if (st == "unpaid") return QColor("#E74C3C");
-    if (st == "partial") return QColor("#E67E22");
+    if (st == "paid") return QColor(theme::SUCCESS);
+    if (st == "unpaid") return QColor(theme::DANGER);
+    if (st == "partial") return QColor(theme::ORANGE);
     return {};
 }
 
@@ -88,9 +83,9 @@ std::vector<Column> invoice_columns(const std::string& symbol) {
             {"Type", 90, Qt::AlignLeft},
             {"Cycle", 60, Qt::AlignHCenter},
             {"Method", 85, Qt::AlignHCenter},
-            {q("Total (" + symbol + ")"), 75, Qt::AlignRight},
+            {qs("Total (" + symbol + ")"), 75, Qt::AlignRight},
             {"Disc %", 50, Qt::AlignHCenter},
-            {q("Final (" + symbol + ")"), 75, Qt::AlignRight},
+            {qs("Final (" + symbol + ")"), 75, Qt::AlignRight},
             {"Status", 60, Qt::AlignHCenter},
             {"Receipt", 70, Qt::AlignHCenter}};
 }
@@ -102,11 +97,11 @@ QString one_decimal(double v) {
 }  // namespace
 
 InvoicesPage::InvoicesPage(QWidget* parent, const QString& username)
-    : QFrame(parent), user_(username.isEmpty() ? session::current_user() : s(username)) {
+    : QFrame(parent), user_(username.isEmpty() ? session::current_user() : ss(username)) {
     setObjectName("invoicesPage");
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor("#F4F6F7"));
+    pal.setColor(QPalette::Window, QColor(theme::BACKGROUND));
     setPalette(pal);
     guarded(this, "Error", [this] { db_ = std::make_unique<SQLite::Database>(store::connect_direct()); });
     build();
@@ -134,12 +129,12 @@ void InvoicesPage::build() {
     auto* title = new QLabel("Invoice Management", this);
     title->setObjectName("titleLabel");
     title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet("color: #2C3E50;");
+    title->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
     header->addWidget(title);
     header->addStretch();
     status_label_ = new QLabel("Ready", this);
     status_label_->setObjectName("statusLabel");
-    status_label_->setStyleSheet("color: #27AE60;");
+    status_label_->setStyleSheet((QString("color: ") + theme::SUCCESS + ";"));
     header->addWidget(status_label_);
     outer->addLayout(header);
 
@@ -162,7 +157,7 @@ QWidget* InvoicesPage::build_students_panel() {
     bar->addWidget(new QLabel("Filter:", panel));
     student_filter_ = new QComboBox(panel);
     student_filter_->setObjectName("studentFilterChoice");
-    for (const auto& f : payments::STUDENT_FILTERS) student_filter_->addItem(q(f));
+    for (const auto& f : payments::STUDENT_FILTERS) student_filter_->addItem(qs(f));
     bar->addWidget(student_filter_);
     layout->addLayout(bar);
     connect(student_search_, &QLineEdit::textEdited, this,
@@ -198,7 +193,7 @@ QWidget* InvoicesPage::build_invoices_panel() {
     bar->addWidget(new QLabel("Status:", panel));
     status_filter_ = new QComboBox(panel);
     status_filter_->setObjectName("invoiceStatusChoice");
-    for (const auto& st : payments::INVOICE_STATUSES) status_filter_->addItem(q(st));
+    for (const auto& st : payments::INVOICE_STATUSES) status_filter_->addItem(qs(st));
     bar->addWidget(status_filter_);
     bar->addWidget(new QLabel("From:", panel));
     from_date_ = new QLineEdit(panel);
@@ -244,15 +239,15 @@ QWidget* InvoicesPage::build_invoices_panel() {
     totals->addWidget(invoice_count_);
     totals->addStretch();
     totals->addWidget(new QLabel("Total Paid:", panel));
-    total_paid_ = new QLabel(q(util::money(symbol, 0)), panel);
+    total_paid_ = new QLabel(qs(util::money(symbol, 0)), panel);
     total_paid_->setObjectName("totalPaidLabel");
-    total_paid_->setStyleSheet("color: #27AE60; font-weight: bold;");
+    total_paid_->setStyleSheet((QString("color: ") + theme::SUCCESS + "; font-weight: bold;"));
     totals->addWidget(total_paid_);
     totals->addSpacing(15);
     totals->addWidget(new QLabel("Total Unpaid:", panel));
-    total_unpaid_ = new QLabel(q(util::money(symbol, 0)), panel);
+    total_unpaid_ = new QLabel(qs(util::money(symbol, 0)), panel);
     total_unpaid_->setObjectName("totalUnpaidLabel");
-    total_unpaid_->setStyleSheet("color: #E74C3C; font-weight: bold;");
+    total_unpaid_->setStyleSheet((QString("color: ") + theme::DANGER + "; font-weight: bold;"));
     totals->addWidget(total_unpaid_);
     layout->addLayout(totals);
 
@@ -291,21 +286,21 @@ void InvoicesPage::_load_students() {
         students_table_->clear();
     }
     students_.clear();
-    const std::string filter = s(student_filter_->currentText());
+    const std::string filter = ss(student_filter_->currentText());
     try {
-        students_ = payments::list_invoice_students(db(), s(student_search_->text()), filter);
+        students_ = payments::list_invoice_students(db(), ss(student_search_->text()), filter);
     } catch (const std::exception& e) {
-        platform::show_error(this, "Error", q(std::string("Failed to load students:\n") + e.what()));
+        platform::show_error(this, "Error", qs(std::string("Failed to load students:\n") + e.what()));
         return;
     }
     const auto columns = student_columns();
     QList<QTreeWidgetItem*> items;
     for (const auto& st : students_) {
-        auto* item = make_row({QString::number(st.student_id), q(st.full_name), q(st.roll_number),
-                               q(st.room_number), q(st.fee_status)},
+        auto* item = make_row({QString::number(st.student_id), qs(st.full_name), qs(st.roll_number),
+                               qs(st.room_number), qs(st.fee_status)},
                               columns);
         if (st.fee_status == "Unpaid")
-            for (int c = 0; c < int(columns.size()); ++c) item->setForeground(c, QColor("#C0392B"));
+            for (int c = 0; c < int(columns.size()); ++c) item->setForeground(c, QColor(theme::DANGER_DARK));
         items << item;
     }
     {
@@ -341,26 +336,27 @@ void InvoicesPage::_load_invoices() {
     invoices_.clear();
     invoice_count_->setText("0 invoices");
     if (!student_id_) return;
-    payments::InvoiceFilter filter{s(invoice_search_->text()), s(status_filter_->currentText()),
-                                   s(from_date_->text()), s(to_date_->text())};
+    payments::InvoiceFilter filter{ss(invoice_search_->text()), ss(status_filter_->currentText()),
+                                   ss(from_date_->text()), ss(to_date_->text())};
     payments::InvoiceList list;
     std::string symbol;
     try {
         symbol = session::get_currency();
         list = payments::list_student_invoices(db(), *student_id_, filter);
     } catch (const std::exception& e) {
-        platform::show_error(this, "Error", q(std::string("Failed to load invoices:\n") + e.what()));
+        platform::show_error(this, "Error", qs(std::string("Failed to load invoices:\n") + e.what()));
         return;
     }
     invoices_ = std::move(list.rows);
     const auto columns = invoice_columns(symbol);
     QList<QTreeWidgetItem*> items;
     for (const auto& r : invoices_) {
-        auto* item = make_row(
-            {BOX, q(r.invoice_number), q(r.created_date.substr(0, 10)), q(r.payment_type), q(r.payment_cycle),
-             q(r.payment_method), q(util::grouped(r.total_amount)), one_decimal(r.discount_percentage),
-             q(util::grouped(r.amount_with_discount)), q(r.status), r.has_receipt ? "Available" : "Generate"},
-            columns);
+        auto* item =
+            make_row({BOX, qs(r.invoice_number), qs(r.created_date.substr(0, 10)), qs(r.payment_type),
+                      qs(r.payment_cycle), qs(r.payment_method), qs(util::grouped(r.total_amount)),
+                      one_decimal(r.discount_percentage), qs(util::grouped(r.amount_with_discount)),
+                      qs(r.status), r.has_receipt ? "Available" : "Generate"},
+                     columns);
         const QColor colour = status_colour(r.status);
         if (colour.isValid())
             for (int c = 0; c < int(columns.size()); ++c) item->setForeground(c, colour);
@@ -370,10 +366,10 @@ void InvoicesPage::_load_invoices() {
         QSignalBlocker block(invoices_table_);
         invoices_table_->addTopLevelItems(items);
     }
-    total_paid_->setText(q(util::money(symbol, list.total_paid)));
-    total_unpaid_->setText(q(util::money(symbol, list.total_unpaid)));
+    total_paid_->setText(qs(util::money(symbol, list.total_paid)));
+    total_unpaid_->setText(qs(util::money(symbol, list.total_unpaid)));
     invoice_count_->setText(QString::number(invoices_.size()) + " invoice(s)");
-    status_label_->setText(q("Invoices loaded for " + student_name_));
+    status_label_->setText(qs("Invoices loaded for " + student_name_));
     log("Load Invoices", "Student ID " + std::to_string(*student_id_) + " | " +
                              std::to_string(invoices_.size()) + " invoices | Status: " + filter.status +
                              " | Method: All");
@@ -397,7 +393,7 @@ void InvoicesPage::_on_invoice_select() {
     if (!item) return;
     item->setText(0, TICK);
     const auto& r = invoices_[std::size_t(index)];
-    status_label_->setText(q("Invoice selected: " + r.invoice_number));
+    status_label_->setText(qs("Invoice selected: " + r.invoice_number));
     log("Select Invoice", "Invoice " + r.invoice_number + " | Payment ID " + std::to_string(r.payment_id));
 }
 
@@ -416,13 +412,13 @@ void InvoicesPage::_generate_invoice() {
         }
         const auto path = documents::generate_unified_receipt(payment_id);
         if (!path) return;
-        payments::record_receipt(db(), payment_id, s(*path));
+        payments::record_receipt(db(), payment_id, ss(*path));
         platform::show_info(this, "Success", "Invoice generated successfully!\nSaved to:\n" + *path);
         status_label_->setText("Invoice generated");
         _load_invoices();
-        log("Generate Invoice", "Invoice " + payment->invoice_number + " | File: " + s(*path));
+        log("Generate Invoice", "Invoice " + payment->invoice_number + " | File: " + ss(*path));
     } catch (const std::exception& e) {
-        platform::show_error(this, "Error", q(std::string("Failed to generate invoice:\n") + e.what()));
+        platform::show_error(this, "Error", qs(std::string("Failed to generate invoice:\n") + e.what()));
         log("Generate Invoice Failed", e.what());
     }
 }
@@ -436,9 +432,9 @@ void InvoicesPage::_view_receipt() {
     const std::string invoice = invoices_[std::size_t(index)].invoice_number;
     QString path;
     try {
-        path = q(payments::receipt_file(invoice).string());
+        path = qs(payments::receipt_file(invoice).string());
     } catch (const std::exception& e) {
-        platform::show_error(this, "Error", q(std::string("Could not open receipt:\n") + e.what()));
+        platform::show_error(this, "Error", qs(std::string("Could not open receipt:\n") + e.what()));
         return;
     }
     if (QFileInfo::exists(path)) {

@@ -29,6 +29,8 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/catalogue_page.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 #include "util/error.h"
 #include "util/money.h"
 #include "util/real_text.h"
@@ -37,13 +39,6 @@
 namespace bunkhold::ui {
 
 namespace {
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string s(const QString& q) {
-    return q.toStdString();
-}
 
 std::string symbol() {
     return session::get_currency();
@@ -77,7 +72,7 @@ QComboBox* read_only_choice(QWidget* parent, const QString& name, const std::vec
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(false);
-    for (const auto& i : items) c->addItem(q(i));
+    for (const auto& i : items) c->addItem(qs(i));
     return c;
 }
 
@@ -89,7 +84,7 @@ QLineEdit* field(QWidget* parent, const QString& name, bool read_only) {
 }
 
 QString value_or_dash(const std::string& v) {
-    return v.empty() ? QString(NO_VALUE) : q(v);
+    return v.empty() ? QString(NO_VALUE) : qs(v);
 }
 
 }  // namespace
@@ -99,11 +94,11 @@ PaymentPage::PaymentPage(QWidget* parent, const QString& username)
     setObjectName("paymentPage");
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor("#F4F6F7"));
+    pal.setColor(QPalette::Window, QColor(theme::BACKGROUND));
     setPalette(pal);
     build();
     load_students();
-    const std::string user = username_.isEmpty() ? session::current_user() : s(username_);
+    const std::string user = username_.isEmpty() ? session::current_user() : ss(username_);
     activity::log_action(user, "Open Payment Page", "Payment management page opened");
 }
 
@@ -123,18 +118,9 @@ void PaymentPage::build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 10, 10, 10);
 
-    auto* header = new QHBoxLayout();
-    auto* title = new QLabel("Payment Management", this);
-    title->setObjectName("titleLabel");
-    title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet("color: #2C3E50;");
-    header->addWidget(title);
-    header->addStretch();
-    status_label_ = new QLabel("Ready", this);
-    status_label_->setObjectName("statusLabel");
-    status_label_->setStyleSheet("color: #27AE60;");
-    header->addWidget(status_label_);
-    outer->addLayout(header);
+    PageHeader header = page_header(this, "Payment Management", "titleLabel", "statusLabel");
+    status_label_ = header.status;
+    outer->addWidget(header.widget);
 
     auto* columns = new QHBoxLayout();
     columns->addWidget(build_left(), 2);
@@ -198,7 +184,7 @@ QWidget* PaymentPage::build_left() {
     auto* buttons = new QGridLayout();
     auto* process = new QPushButton("Process Payment", panel);
     process->setObjectName("processPaymentButton");
-    style_button(process, "#2E86C1", "white");
+    style_button(process, theme::ACCENT, "white");
     auto* generate = new QPushButton("Generate Receipt", panel);
     generate->setObjectName("generateReceiptButton");
     auto* preview = new QPushButton("Preview Receipt", panel);
@@ -237,10 +223,10 @@ QWidget* PaymentPage::build_right() {
     auto* total_row = new QHBoxLayout();
     total_row->addStretch();
     total_row->addWidget(new QLabel("Selected Total:", pending_box));
-    selected_total_ = new QLabel(q(util::money_plain(symbol(), 0)), pending_box);
+    selected_total_ = new QLabel(qs(util::money_plain(symbol(), 0)), pending_box);
     selected_total_->setObjectName("selectedTotalLabel");
     selected_total_->setFont(platform::font("Arial", 10, true));
-    selected_total_->setStyleSheet("color: #E74C3C;");
+    selected_total_->setStyleSheet((QString("color: ") + theme::DANGER + ";"));
     total_row->addWidget(selected_total_);
     pending_layout->addLayout(total_row);
     connect(pending_table_, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -259,9 +245,9 @@ QWidget* PaymentPage::build_right() {
     discount_ = field(entry_box, "discountEntry", false);
     final_amount_ = field(entry_box, "finalAmountEntry", true);
     final_amount_->setFont(platform::font("Arial", 10, true));
-    final_amount_->setStyleSheet("color: #E74C3C;");
+    final_amount_->setStyleSheet((QString("color: ") + theme::DANGER + ";"));
     invoice_number_ = field(entry_box, "invoiceNumberEntry", true);
-    invoice_number_->setStyleSheet("color: #2E86C1;");
+    invoice_number_->setStyleSheet((QString("color: ") + theme::ACCENT + ";"));
     const std::pair<const char*, QWidget*> pairs[] = {
         {"Payment Type:", payment_type_}, {"Payment Method:", payment_method_}, {"Bill Month:", bill_month_},
         {"Status:", payment_status_},     {"Total Amount:", total_amount_},     {"Discount (%):", discount_},
@@ -277,7 +263,7 @@ QWidget* PaymentPage::build_right() {
     discount_->setText("0.0");
     final_amount_->setText("0.0");
     guarded(this, "Error", [this] {
-        for (const auto& m : payments::generate_bill_months()) bill_month_->addItem(q(m));
+        for (const auto& m : payments::generate_bill_months()) bill_month_->addItem(qs(m));
         bill_month_->setCurrentIndex(0);
     });
     connect(discount_, &QLineEdit::textEdited, this,
@@ -292,7 +278,7 @@ QWidget* PaymentPage::build_right() {
 }
 
 void PaymentPage::configure_pending_table(const std::string& cycle) {
-    const QString amount = q("Amount (" + symbol() + ")");
+    const QString amount = qs("Amount (" + symbol() + ")");
     const bool monthly = cycle == "Monthly";
     QSignalBlocker block(pending_table_);
     pending_table_->clear();
@@ -313,14 +299,14 @@ void PaymentPage::fill_students(const std::vector<payments::OwingStudent>& stude
     student_choice_->clear();
     for (const auto& st : students_)
         student_choice_->addItem(
-            q(st.full_name + " (ID: " + std::to_string(st.student_id) + ", Roll: " + st.roll_number + ")"));
+            qs(st.full_name + " (ID: " + std::to_string(st.student_id) + ", Roll: " + st.roll_number + ")"));
 }
 
 void PaymentPage::load_students() {
     try {
         fill_students(payments::list_owing_students(db_));
     } catch (const std::exception& e) {
-        platform::show_error(this, "Error", q(std::string("Failed to load students: ") + e.what()));
+        platform::show_error(this, "Error", qs(std::string("Failed to load students: ") + e.what()));
         log("Load Students Failed", e.what());
         return;
     }
@@ -335,7 +321,7 @@ void PaymentPage::load_students() {
 }
 
 void PaymentPage::search_students() {
-    const std::string text = util::to_lower(s(search_entry_->text()));
+    const std::string text = util::to_lower(ss(search_entry_->text()));
     if (text.empty()) {
         load_students();
         return;
@@ -344,7 +330,7 @@ void PaymentPage::search_students() {
     try {
         fill_students(payments::list_owing_students(db_, text));
     } catch (const std::exception& e) {
-        platform::show_error(this, "Error", q(std::string("Search failed: ") + e.what()));
+        platform::show_error(this, "Error", qs(std::string("Search failed: ") + e.what()));
         return;
     }
     if (students_.empty()) {
@@ -365,7 +351,7 @@ void PaymentPage::on_student_select() {
     try {
         d = payments::load_allocation_details(db_, students_[std::size_t(index)].student_id);
     } catch (const std::exception& e) {
-        platform::show_error(this, "Error", q(std::string("Failed to load student details: ") + e.what()));
+        platform::show_error(this, "Error", qs(std::string("Failed to load student details: ") + e.what()));
         return;
     }
     if (!d) return;
@@ -375,14 +361,14 @@ void PaymentPage::on_student_select() {
     details_["Roll Number:"]->setText(value_or_dash(d->roll_number));
     details_["Phone:"]->setText(value_or_dash(d->phone));
     details_["Email:"]->setText(value_or_dash(d->email));
-    details_["Room:"]->setText(q("Room " + d->room_number));
-    details_["Bed:"]->setText(q("Bed " + d->bed_number));
+    details_["Room:"]->setText(qs("Room " + d->room_number));
+    details_["Bed:"]->setText(qs("Bed " + d->bed_number));
     details_["Allocation Date:"]->setText(value_or_dash(d->allocation_date));
     details_["Expected Checkout:"]->setText(value_or_dash(d->expected_checkout));
-    details_["Rent Amount:"]->setText(q(util::money_plain(sym, d->rent_amount)));
-    details_["Meal Price"]->setText(q(util::money_plain(sym, d->meal_price)));
-    details_["Advance Paid:"]->setText(q(util::money_plain(sym, d->advance_paid)));
-    details_["Security Deposit:"]->setText(q(util::money_plain(sym, d->security_deposit)));
+    details_["Rent Amount:"]->setText(qs(util::money_plain(sym, d->rent_amount)));
+    details_["Meal Price"]->setText(qs(util::money_plain(sym, d->meal_price)));
+    details_["Advance Paid:"]->setText(qs(util::money_plain(sym, d->advance_paid)));
+    details_["Security Deposit:"]->setText(qs(util::money_plain(sym, d->security_deposit)));
 
     allocation_id_ = d->allocation_id;
     student_id_ = d->student_id;
@@ -413,18 +399,18 @@ void PaymentPage::load_pending_fees() {
     try {
         pending_ = payments::list_pending_fees(db_, *student_id_, monthly);
     } catch (const std::exception& e) {
-        platform::show_error(this, "Error", q(std::string("Failed to load pending fees: ") + e.what()));
+        platform::show_error(this, "Error", qs(std::string("Failed to load pending fees: ") + e.what()));
         return;
     }
     const std::string sym = symbol();
     QList<QTreeWidgetItem*> items;
     for (const auto& f : pending_) {
-        QStringList cells{BOX, q(f.type)};
+        QStringList cells{BOX, qs(f.type)};
         if (monthly)
-            cells << q(f.month) << QString::number(f.year);
+            cells << qs(f.month) << QString::number(f.year);
         else
-            cells << q(f.start_date) << q(f.end_date);
-        cells << q(util::money_plain(sym, f.amount)) << q(f.due_date) << q(f.status);
+            cells << qs(f.start_date) << qs(f.end_date);
+        cells << qs(util::money_plain(sym, f.amount)) << qs(f.due_date) << qs(f.status);
         auto* item = new QTreeWidgetItem(cells);
         item->setData(0, Qt::UserRole, qlonglong(f.fee_id));
         for (int c = 0; c < cells.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
@@ -434,7 +420,7 @@ void PaymentPage::load_pending_fees() {
         QSignalBlocker block(pending_table_);
         pending_table_->addTopLevelItems(items);
     }
-    selected_total_->setText(q(util::money_plain(sym, 0)));
+    selected_total_->setText(qs(util::money_plain(sym, 0)));
     total_ = 0;
     final_ = 0;
     total_amount_->setText("0.0");
@@ -461,28 +447,28 @@ std::vector<std::int64_t> PaymentPage::selected_fee_ids() const {
 
 void PaymentPage::on_fee_select() {
     mark_selection();
-    const auto quote = payments::quote_payment(pending_, selected_fee_ids(), s(discount_->text()));
+    const auto quote = payments::quote_payment(pending_, selected_fee_ids(), ss(discount_->text()));
     const std::string sym = symbol();
     total_ = quote.total;
-    selected_total_->setText(q(util::money_plain(sym, quote.total)));
-    total_amount_->setText(q(util::real_text(quote.total)));
+    selected_total_->setText(qs(util::money_plain(sym, quote.total)));
+    total_amount_->setText(qs(util::real_text(quote.total)));
     update_final(false);
     log("Select Fees",
         "Selected " + std::to_string(quote.count) + " fees | Total " + util::money_plain(sym, quote.total));
-    invoice_number_->setText(q(payments::generate_invoice_number(db_)));
+    invoice_number_->setText(qs(payments::generate_invoice_number(db_)));
 }
 
 // ---- discount ----
 
 void PaymentPage::update_final(bool log_it) {
-    const std::string typed = s(discount_->text());
+    const std::string typed = ss(discount_->text());
     const auto quote = payments::quote_payment(pending_, selected_fee_ids(), typed);
     final_ = quote.final_amount;
     if (!quote.discount) {
         final_amount_->setText("0.0");
         return;
     }
-    final_amount_->setText(q(util::real_text(final_)));
+    final_amount_->setText(qs(util::real_text(final_)));
     if (log_it) {
         const std::string sym = symbol();
         log("Apply Discount", "Total " + util::money_plain(sym, quote.total) + " | Discount " + typed +
@@ -497,7 +483,7 @@ void PaymentPage::calculate_discount() {
 // ---- payment ----
 
 void PaymentPage::process_payment() {
-    const std::string invoice = s(invoice_number_->text());
+    const std::string invoice = ss(invoice_number_->text());
     log("Process Payment Attempt", "Invoice " + invoice + " | Allocation ID " +
                                        (allocation_id_ ? std::to_string(*allocation_id_) : std::string()));
     if (!allocation_id_) {
@@ -513,7 +499,7 @@ void PaymentPage::process_payment() {
         platform::show_error(this, "Error", "Invoice number is required");
         return;
     }
-    const auto pct = payments::parse_discount(s(discount_->text()));
+    const auto pct = payments::parse_discount(ss(discount_->text()));
     if (!pct) {
         platform::show_warning(this, "Invalid Discount", "Discount must be a number from 0 to 100.");
         return;
@@ -522,10 +508,10 @@ void PaymentPage::process_payment() {
     payments::PaymentForm form;
     form.allocation_id = *allocation_id_;
     form.payment_cycle = payment_cycle_;
-    form.payment_type = s(payment_type_->currentText());
-    form.payment_method = s(payment_method_->currentText());
-    form.bill_month = s(bill_month_->currentText());
-    form.status = s(payment_status_->currentText());
+    form.payment_type = ss(payment_type_->currentText());
+    form.payment_method = ss(payment_method_->currentText());
+    form.bill_month = ss(bill_month_->currentText());
+    form.status = ss(payment_status_->currentText());
     form.total_amount = total_;
     form.discount_percentage = *pct;
     form.invoice_number = invoice;
@@ -534,16 +520,16 @@ void PaymentPage::process_payment() {
     } catch (const payments::FeeAlreadyPaid& e) {
         log("Payment Failed", e.what());
         platform::show_warning(this, "Payment Not Recorded",
-                               q(std::string(e.what()) + "\nThe pending fees have been reloaded."));
+                               qs(std::string(e.what()) + "\nThe pending fees have been reloaded."));
         load_pending_fees();
         load_payment_receipts();
         return;
     } catch (const payments::DuplicatePayment& e) {
-        platform::show_error(this, "Error", q(e.what()));
+        platform::show_error(this, "Error", qs(e.what()));
         return;
     } catch (const std::exception& e) {
         log("Payment Failed", e.what());
-        platform::show_error(this, "Error", q(std::string("Payment processing failed: ") + e.what()));
+        platform::show_error(this, "Error", qs(std::string("Payment processing failed: ") + e.what()));
         return;
     }
     log("Payment Successful", "Invoice " + invoice + " | Amount " + util::money_plain(symbol(), final_) +
@@ -563,7 +549,7 @@ void PaymentPage::load_payment_receipts() {
     try {
         receipts_->show_payments(payments::list_allocation_payments(db_, *allocation_id_));
     } catch (const std::exception& e) {
-        platform::show_error(this, "Error", q(std::string("Failed to load payment receipts: ") + e.what()));
+        platform::show_error(this, "Error", qs(std::string("Failed to load payment receipts: ") + e.what()));
     }
 }
 
@@ -582,12 +568,12 @@ void PaymentPage::generate_receipt() {
         }
         const auto path = documents::generate_unified_receipt(latest->payment_id);
         if (!path) throw Error("Payment record not found.");
-        payments::record_receipt(db_, latest->payment_id, s(*path));
+        payments::record_receipt(db_, latest->payment_id, ss(*path));
         log("Generate Payment Receipt", "Invoice " + latest->invoice_number + " | File generated");
         platform::show_info(this, "Success", "Receipt generated successfully!\nSaved as: " + *path);
     } catch (const std::exception& e) {
         log("Generate Receipt Failed", FAILED);
-        platform::show_error(this, "Error", q(std::string("Failed to generate receipt: ") + e.what()));
+        platform::show_error(this, "Error", qs(std::string("Failed to generate receipt: ") + e.what()));
         return;
     }
     set_status("Receipt generated");
@@ -606,18 +592,18 @@ void PaymentPage::view_receipt() {
     try {
         path = payments::receipt_file(invoice).string();
     } catch (const std::exception& e) {
-        platform::show_error(this, "Error", q(std::string("Failed to open receipt: ") + e.what()));
+        platform::show_error(this, "Error", qs(std::string("Failed to open receipt: ") + e.what()));
         return;
     }
     log("View Receipt", "Invoice " + invoice);
-    if (!QFileInfo::exists(q(path))) {
+    if (!QFileInfo::exists(qs(path))) {
         platform::show_warning(this, "Receipt Not Found",
                                "Receipt file not found. Please generate it again.");
         log("Receipt Missing", "Invoice " + invoice + " file not found");
         return;
     }
-    if (!platform::open_with_default_program(q(path)))
-        platform::show_error(this, "Error", "Failed to open receipt: the desktop could not open " + q(path));
+    if (!platform::open_with_default_program(qs(path)))
+        platform::show_error(this, "Error", "Failed to open receipt: the desktop could not open " + qs(path));
 }
 
 // ---- clearing ----
@@ -629,7 +615,7 @@ void PaymentPage::clear_payment_form() {
     discount_->setText("0.0");
     final_amount_->setText("0.0");
     invoice_number_->clear();
-    selected_total_->setText(q(util::money_plain(symbol(), 0)));
+    selected_total_->setText(qs(util::money_plain(symbol(), 0)));
     quiet_selection_ = true;
     pending_table_->clearSelection();
     quiet_selection_ = false;

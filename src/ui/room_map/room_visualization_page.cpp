@@ -12,6 +12,7 @@
 #include "catalogue/room_overview.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -24,13 +25,13 @@ RoomVisualizationPage::RoomVisualizationPage(QWidget* parent, const QString& use
     setObjectName("roomVisualizationPage");
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor("#ECF0F1"));
+    pal.setColor(QPalette::Window, QColor(theme::STRIP));
     setPalette(pal);
 
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("🏨 Rooms & Beds Overview"), this);
     title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet("color: #2C3E50;");
+    title->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     summary_ = new QLabel(this);

@@ -15,6 +15,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/settings/settings_common.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -35,7 +36,7 @@ GeneralSettingsTab::GeneralSettingsTab(QWidget* parent, const settings::HostelRe
     if (!read_error.isEmpty()) {
         auto* warn = new QLabel("Could not read the hostel record: " + read_error, this);
         warn->setObjectName("hostelReadError");
-        warn->setStyleSheet("color: #C0392B;");
+        warn->setStyleSheet((QString("color: ") + theme::DANGER_DARK + ";"));
         warn->setWordWrap(true);
         layout->addWidget(warn);
     }
@@ -80,7 +81,7 @@ GeneralSettingsTab::GeneralSettingsTab(QWidget* parent, const settings::HostelRe
     money->addRow("Country *", country_);
     currency_label_ = new QLabel(currency_text(state.currency_code, state.currency_symbol), this);
     currency_label_->setObjectName("currencyLabel");
-    currency_label_->setStyleSheet("color: #2E86C1; font-weight: bold;");
+    currency_label_->setStyleSheet((QString("color: ") + theme::ACCENT + "; font-weight: bold;"));
     money->addRow("Currency", currency_label_);
     connect(country_, &QComboBox::currentIndexChanged, this, &GeneralSettingsTab::on_country_changed);
 

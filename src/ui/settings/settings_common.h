@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ui/widgets/qt_text.h"
+
 class QFormLayout;
 class QGroupBox;
 class QVBoxLayout;
@@ -13,13 +15,6 @@ namespace bunkhold::ui::settings_ui {
 
 // The user the settings page's log entries are recorded for: the logged-in user, "Unknown" when nobody.
 std::string log_user();
-
-inline QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-inline std::string ss(const QString& s) {
-    return s.toStdString();
-}
 
 // A framed section with a bold title, added to `into`; fields go into the returned form layout.
 QFormLayout* add_form_section(QVBoxLayout* into, const QString& title, QGroupBox** box = nullptr);

@@ -21,6 +21,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/settings/settings_common.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 #include "util/paths.h"
 #include "util/text.h"
 
@@ -135,11 +136,11 @@ SystemSettingsTab::SystemSettingsTab(QWidget* parent) : QWidget(parent) {
     QGroupBox* danger_box = nullptr;
     QVBoxLayout* danger = add_section(layout, "⚠️ Danger Zone", &danger_box);
     danger_box->setObjectName("dangerZone");
-    danger_box->setStyleSheet(
-        "QGroupBox#dangerZone { background: #FDEDEC; font-weight: bold; color: #C0392B; }"
-        "QGroupBox#dangerZone::title { color: #C0392B; }");
+    danger_box->setStyleSheet((QString("QGroupBox#dangerZone { background: ") + theme::RED_WASH +
+                               "; font-weight: bold; color: " + theme::DANGER_DARK +
+                               "; }QGroupBox#dangerZone::title { color: " + theme::DANGER_DARK + "; }"));
     auto* warning = new QLabel("These actions are irreversible. Please create a backup first!", this);
-    warning->setStyleSheet("font-style: italic; color: #922B21;");
+    warning->setStyleSheet((QString("font-style: italic; color: ") + theme::DANGER_DEEP + ";"));
     danger->addWidget(warning);
     auto* danger_row = new QHBoxLayout();
     connect(button(this, danger_row, "🗑️ Clear All Data", "clearAllDataButton"), &QPushButton::clicked,

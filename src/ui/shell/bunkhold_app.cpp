@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QScreen>
-#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,6 +26,7 @@
 #include "ui/forms/register_window.h"
 #include "ui/platform/dialogs.h"
 #include "ui/shell/dashboard_window.h"
+#include "ui/widgets/theme.h"
 #include "util/files.h"
 #include "util/paths.h"
 
@@ -43,7 +44,7 @@ BunkholdApp::BunkholdApp() : QWidget(nullptr) {
     setWindowTitle("Bunkhold");
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
     setWindowState(Qt::WindowMaximized);
-    setStyleSheet("#bunkholdApp { background: #ecf0f3; }");
+    setStyleSheet((QString("#bunkholdApp { background: ") + theme::STRIP_COOL + "; }"));
     bind_shortcuts();
 
     log_action("SYSTEM", "Application Started", "Bunkhold application launched");
@@ -75,14 +76,31 @@ BunkholdApp::BunkholdApp() : QWidget(nullptr) {
 }
 
 void BunkholdApp::bind_shortcuts() {
-    auto bind = [this](const QKeySequence& keys, void (BunkholdApp::*slot)()) {
-        auto* s = new QShortcut(keys, this);
-        s->setContext(Qt::ApplicationShortcut);
-        connect(s, &QShortcut::activated, this, slot);
-    };
-    bind(QKeySequence(Qt::Key_F11), &BunkholdApp::toggle_fullscreen);
-    bind(QKeySequence(Qt::Key_Escape), &BunkholdApp::exit_fullscreen);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Q), &BunkholdApp::on_app_close);
+    // An application-wide QShortcut is blocked while a modal dialog is open and swallows Escape, which
+    // dialogs need for closing; a filter on the whole application sees the keys first and everywhere.
+    qApp->installEventFilter(this);
+}
+
+bool BunkholdApp::eventFilter(QObject* watched, QEvent* event) {
+    // Only the widget a key is delivered to: the same event also passes the window and the widget's parents.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || exited_)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QKeyCombination combination = key->keyCombination();
+    if (combination == QKeyCombination(Qt::Key_F11)) {
+        if (!key->isAutoRepeat()) toggle_fullscreen();
+        return true;
+    }
+    if (combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
+        // After the key's delivery returns: the handler may ask a question and close the window.
+        if (!key->isAutoRepeat()) QTimer::singleShot(0, this, &BunkholdApp::on_app_close);
+        return true;
+    }
+    if (combination == QKeyCombination(Qt::Key_Escape)) {
+        exit_fullscreen();
+        return false;  // a dialog still closes on Escape
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BunkholdApp::toggle_fullscreen() {
@@ -204,7 +222,15 @@ void BunkholdApp::on_app_close() {
 
     exited_ = true;
     close();
+    close_other_windows();
     emit exited();
+}
+
+void BunkholdApp::close_other_windows() {
+    // Dialogs still open (the close may have started inside one) go with the program; hiding a dialog also
+    // ends its own event loop, so the program can return from it and exit.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) w->hide();
 }
 
 void BunkholdApp::closeEvent(QCloseEvent* event) {

@@ -39,12 +39,15 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // F11, Escape and Control-q, seen for every window of the program, modal dialogs included.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void bind_shortcuts();
     void show_in_mode();
     void set_screen(QWidget* screen);
     void run_exit_backup();
+    void close_other_windows();
 
     QWidget* container_ = nullptr;
     bool is_fullscreen_ = false;

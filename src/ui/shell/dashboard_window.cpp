@@ -13,6 +13,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/shell/bunkhold_app.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 #include "util/error.h"
 
 namespace bunkhold::ui {
@@ -55,7 +56,7 @@ void DashboardWindow::build_ui() {
     auto* header = new QFrame(this);
     header->setObjectName("header");
     header->setFixedHeight(60);
-    header->setStyleSheet("#header { background: #2C3E50; }");
+    header->setStyleSheet((QString("#header { background: ") + theme::TITLE + "; }"));
     auto* h = new QHBoxLayout(header);
     h->setContentsMargins(20, 0, 20, 0);
     auto* brand = new QLabel(QStringLiteral("🏠 Bunkhold"), header);
@@ -66,7 +67,7 @@ void DashboardWindow::build_ui() {
     auto* user = new QLabel(QStringLiteral("👤 %1 - %2").arg(username_, role), header);
     user->setObjectName("userLabel");
     user->setFont(platform::font("Arial", 12));
-    user->setStyleSheet("color: #D6DBDF;");
+    user->setStyleSheet((QString("color: ") + theme::BORDER + ";"));
     h->addWidget(brand);
     h->addStretch(1);
     h->addWidget(user);
@@ -80,7 +81,7 @@ void DashboardWindow::build_ui() {
     sidebar_ = new QFrame(this);
     sidebar_->setObjectName("sidebar");
     sidebar_->setFixedWidth(sidebar_width);
-    sidebar_->setStyleSheet("#sidebar { background: #34495E; }");
+    sidebar_->setStyleSheet((QString("#sidebar { background: ") + theme::SECTION + "; }"));
     auto* side = new QVBoxLayout(sidebar_);
     side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(0);
@@ -89,8 +90,9 @@ void DashboardWindow::build_ui() {
     toggle_btn_->setObjectName("toggleSidebar");
     toggle_btn_->setFont(platform::font("Arial", 15));
     toggle_btn_->setStyleSheet(
-        "#toggleSidebar { background: #34495E; color: white; border: none; padding: 10px 8px; }"
-        "#toggleSidebar:focus { background: #3E5871; }");
+        (QString("#toggleSidebar { background: ") + theme::SECTION +
+         "; color: white; border: none; padding: 10px 8px; }#toggleSidebar:focus { background: " +
+         theme::NAVY_FOCUS + "; }"));
     side->addWidget(toggle_btn_);
     connect(toggle_btn_, &QPushButton::clicked, this, &DashboardWindow::toggle_sidebar);
 
@@ -112,7 +114,7 @@ void DashboardWindow::build_ui() {
 
     content_ = new QFrame(this);
     content_->setObjectName("content");
-    content_->setStyleSheet("#content { background: #ECF0F1; }");
+    content_->setStyleSheet((QString("#content { background: ") + theme::STRIP + "; }"));
     auto* c = new QVBoxLayout(content_);
     c->setContentsMargins(0, 0, 0, 0);
     body->addWidget(content_, 1);
@@ -126,16 +128,18 @@ void DashboardWindow::style_entry(const MenuButton& entry, bool expanded, int si
     if (expanded) {
         b->setText(entry.icon + "   " + entry.label);
         b->setStyleSheet(
-            QStringLiteral("#%1 { background: #34495E; color: white; border: none; text-align: left;"
-                           " padding: 5px %2px; } #%1:focus { background: #3E5871; }")
+            (QString("#%1 { background: ") + theme::SECTION +
+             "; color: white; border: none; text-align: left; padding: 5px %2px; } #%1:focus { background: " +
+             theme::NAVY_FOCUS + "; }")
                 .arg(name)
                 .arg(side_space));
     } else {
         b->setText(entry.icon);
-        b->setStyleSheet(
-            QStringLiteral("#%1 { background: #34495E; color: white; border: none; text-align: center;"
-                           " padding: 5px 0px; } #%1:focus { background: #3E5871; }")
-                .arg(name));
+        b->setStyleSheet((QString("#%1 { background: ") + theme::SECTION +
+                          "; color: white; border: none; text-align: center; padding: 5px 0px; } #%1:focus { "
+                          "background: " +
+                          theme::NAVY_FOCUS + "; }")
+                             .arg(name));
     }
     b->setProperty("sideSpace", expanded ? side_space : 0);
 }

@@ -21,6 +21,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/settings/settings_page.h"
 #include "ui/students/student_management_page.h"
+#include "ui/widgets/theme.h"
 #include "util/error.h"
 
 namespace bunkhold::ui {
@@ -37,12 +38,12 @@ PageFactory placeholder(const QString& title) {
         auto* frame = new QFrame(parent);
         frame->setObjectName("placeholderPage");
         frame->setAttribute(Qt::WA_StyledBackground, true);
-        frame->setStyleSheet("#placeholderPage { background: #F4F6F7; }");
+        frame->setStyleSheet((QString("#placeholderPage { background: ") + theme::BACKGROUND + "; }"));
         auto* layout = new QVBoxLayout(frame);
         auto* label = new QLabel(title, frame);
         label->setObjectName("placeholderTitle");
         label->setFont(platform::font("Arial", 18, true));
-        label->setStyleSheet("color: #2C3E50;");
+        label->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
         layout->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
         layout->addStretch(1);
         return frame;

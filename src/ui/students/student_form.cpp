@@ -21,6 +21,8 @@
 #include "ui/students/student_images.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -32,13 +34,6 @@ const QSize PHOTO_SIZE(130, 170);
 const QSize PREVIEW_BOX(200, 140);
 const char* const IMAGE_FILTER = "Image files (*.png *.jpg *.jpeg)";
 const char* const DOCUMENT_FILTER = "Images & PDF (*.png *.jpg *.jpeg *.pdf)";
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string ss(const QString& s) {
-    return s.toStdString();
-}
 
 QString button_style(const QString& bg, const QString& fg) {
     return QString("QPushButton { background: %1; color: %2; border: none; padding: 6px 14px; }").arg(bg, fg);
@@ -62,7 +57,8 @@ StudentForm::StudentForm(QWidget* parent, const QString& username,
 
 void StudentForm::build(const QString& title, const QString& save_text, const QString& photo_word) {
     setAutoFillBackground(true);
-    setStyleSheet("StudentForm, AddStudentPage, EditStudentPage { background: #F0F2F5; }");
+    setStyleSheet(
+        (QString("StudentForm, AddStudentPage, EditStudentPage { background: ") + theme::PANEL + "; }"));
     setAttribute(Qt::WA_StyledBackground, true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -72,13 +68,13 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     auto* header = new QFrame(this);
     header->setObjectName("formHeader");
     header->setFixedHeight(65);
-    header->setStyleSheet("#formHeader { background: #1A2332; }");
+    header->setStyleSheet((QString("#formHeader { background: ") + theme::NAVY + "; }"));
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(15, 0, 15, 0);
     auto* back = new QPushButton("← Back", header);
     back->setObjectName("backButton");
     back->setFont(platform::font(UI_FONT, 11, true));
-    back->setStyleSheet(button_style("#E74C3C", "white"));
+    back->setStyleSheet(button_style(theme::DANGER, "white"));
     back->setCursor(Qt::PointingHandCursor);
     connect(back, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { confirm_back(); }); });
@@ -98,7 +94,7 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     save_button_ = new QPushButton(save_text, header);
     save_button_->setObjectName("saveButton");
     save_button_->setFont(platform::font(UI_FONT, 11, true));
-    save_button_->setStyleSheet(button_style("#27AE60", "white"));
+    save_button_->setStyleSheet(button_style(theme::SUCCESS, "white"));
     save_button_->setCursor(Qt::PointingHandCursor);
     connect(save_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { save_student(); }); });
@@ -117,7 +113,7 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* column_widget = new QWidget(scroll);
     column_widget->setObjectName("formColumn");
-    column_widget->setStyleSheet("#formColumn { background: #F0F2F5; }");
+    column_widget->setStyleSheet((QString("#formColumn { background: ") + theme::PANEL + "; }"));
     auto* column = new QVBoxLayout(column_widget);
     column->setContentsMargins(0, 6, 0, 0);
     column->setSpacing(0);
@@ -134,7 +130,8 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     photo_box_->setFont(platform::font(UI_FONT, 10));
     // The border lies outside the 130 x 170 picture.
     photo_box_->setFixedSize(PHOTO_SIZE + QSize(4, 4));
-    photo_box_->setStyleSheet("QLabel { background: #F0F0F0; border: 2px solid #7F8C8D; color: #7F8C8D; }");
+    photo_box_->setStyleSheet((QString("QLabel { background: ") + theme::PANEL_GREY + "; border: 2px solid " +
+                               theme::MUTED + "; color: " + theme::MUTED + "; }"));
     photo_box_->setCursor(Qt::PointingHandCursor);
     photo_box_->installEventFilter(this);
     pl->addWidget(photo_box_, 0, Qt::AlignHCenter);
@@ -206,15 +203,17 @@ QWidget* StudentForm::add_section(QVBoxLayout* column, const QString& key, const
                                   const QString& title, bool open) {
     auto* card = new QFrame(column->parentWidget());
     card->setObjectName("section_" + key);
-    card->setStyleSheet(QString("#section_%1 { background: white; border: 1px solid #E0E5EC; }").arg(key));
+    card->setStyleSheet(
+        QString((QString("#section_%1 { background: white; border: 1px solid ") + theme::LINE + "; }"))
+            .arg(key));
     auto* cl = new QVBoxLayout(card);
     cl->setContentsMargins(1, 1, 1, 1);
     cl->setSpacing(0);
     auto* header = new QPushButton(card);
     header->setObjectName("sectionHeader_" + key);
     header->setFont(platform::font(UI_FONT, 11, true));
-    header->setStyleSheet(
-        "QPushButton { background: #34495E; color: white; border: none; padding: 8px; text-align: left; }");
+    header->setStyleSheet((QString("QPushButton { background: ") + theme::SECTION +
+                           "; color: white; border: none; padding: 8px; text-align: left; }"));
     header->setCursor(Qt::PointingHandCursor);
     auto* body = new QWidget(card);
     body->setObjectName("sectionBody_" + key);
@@ -274,15 +273,15 @@ void StudentForm::add_document_picker(QWidget* body, const students::DocumentTyp
     path->setObjectName(qs("docPath_" + key));
     path->setReadOnly(true);
     path->setFont(platform::font(UI_FONT, 9));
-    path->setStyleSheet("QLineEdit { background: #FAFAFA; }");
+    path->setStyleSheet((QString("QLineEdit { background: ") + theme::PANEL_WHITE + "; }"));
     auto* browse = new QPushButton("📂 Browse", picker);
     browse->setObjectName(qs("docBrowse_" + key));
     browse->setFont(platform::font(UI_FONT, 9));
-    browse->setStyleSheet(button_style("#3498DB", "white"));
+    browse->setStyleSheet(button_style(theme::BLUE, "white"));
     auto* clear = new QPushButton("✕", picker);
     clear->setObjectName(qs("docClear_" + key));
     clear->setFont(platform::font(UI_FONT, 9));
-    clear->setStyleSheet(button_style("#BDC3C7", "white"));
+    clear->setStyleSheet(button_style(theme::DISABLED, "white"));
     row->addWidget(label);
     row->addWidget(path, 1);
     row->addWidget(browse);
@@ -344,13 +343,13 @@ void StudentForm::_show_doc_preview(const std::string& key, const QString& path)
     QLabel* preview = doc_previews.at(key);
     preview->clear();
     if (path.toLower().endsWith(".pdf")) {
-        preview->setStyleSheet("QLabel { color: #7F8C8D; font-style: italic; }");
+        preview->setStyleSheet((QString("QLabel { color: ") + theme::MUTED + "; font-style: italic; }"));
         preview->setText("📄 PDF Document Selected");
     } else if (QPixmap pix = load_fitted_image(path, PREVIEW_BOX); !pix.isNull()) {
         preview->setStyleSheet({});
         preview->setPixmap(pix);
     } else {
-        preview->setStyleSheet("QLabel { color: #E74C3C; font-style: italic; }");
+        preview->setStyleSheet((QString("QLabel { color: ") + theme::DANGER + "; font-style: italic; }"));
         preview->setText("⚠ Cannot preview this file");
     }
     preview->show();
@@ -364,10 +363,10 @@ void StudentForm::toggle_verified() {
 void StudentForm::_refresh_verify_btn() {
     if (is_verified) {
         verify_button_->setText("✓ Verified");
-        verify_button_->setStyleSheet(button_style("#27AE60", "white"));
+        verify_button_->setStyleSheet(button_style(theme::SUCCESS, "white"));
     } else {
         verify_button_->setText("○ Mark as Verified");
-        verify_button_->setStyleSheet(button_style("#E0E5EC", "#2C3E50"));
+        verify_button_->setStyleSheet(button_style(theme::LINE, theme::TITLE));
     }
 }
 

@@ -22,14 +22,12 @@
 #include "ui/students/student_images.h"
 #include "ui/students/student_table_model.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
 namespace {
-
-std::string ss(const QString& s) {
-    return s.toStdString();
-}
 
 QPushButton* make_button(QWidget* parent, const QString& name, const QString& text, const QString& bg,
                          const QString& fg, int chars = 0) {
@@ -88,14 +86,14 @@ StudentManagementPage::StudentManagementPage(QWidget* parent, const QString& use
     : QWidget(parent), username_(username), thumbnails_(std::make_unique<ThumbnailCache>(QSize(50, 60))) {
     setObjectName("studentManagementPage");
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet("#studentManagementPage { background: #F4F6F7; }");
+    setStyleSheet((QString("#studentManagementPage { background: ") + theme::BACKGROUND + "; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* title = new QLabel("🧍 Student Management", this);
     title->setObjectName("pageTitle");
     title->setFont(platform::font("Arial", 16, true));
-    title->setStyleSheet("color: #2C3E50;");
+    title->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
     title->setAlignment(Qt::AlignCenter);
     title->setContentsMargins(0, 20, 0, 20);
     layout->addWidget(title);
@@ -145,8 +143,8 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     lv.search_entry->setObjectName("searchEntry");
     lv.search_entry->setFixedWidth(platform::char_width(lv.search_entry, 30));
     search_row->addWidget(lv.search_entry);
-    auto* search = make_button(frame, "searchButton", "🔍 Search", "#2E86C1", "white");
-    auto* refresh = make_button(frame, "refreshButton", "⟳ Refresh", "#17A589", "white");
+    auto* search = make_button(frame, "searchButton", "🔍 Search", theme::ACCENT, "white");
+    auto* refresh = make_button(frame, "refreshButton", "⟳ Refresh", theme::TEAL_LIGHT, "white");
     search_row->addWidget(search);
     search_row->addWidget(refresh);
     search_row->addStretch(1);
@@ -171,8 +169,8 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     lv.status_sequence_var->setObjectName("sequenceEntry");
     lv.status_sequence_var->setFixedWidth(platform::char_width(lv.status_sequence_var, 46));
     filter_row->addWidget(lv.status_sequence_var);
-    auto* apply = make_button(frame, "applyButton", "Apply", "#2E86C1", "white");
-    auto* reset = make_button(frame, "resetButton", "Reset", "#95A5A6", "white");
+    auto* apply = make_button(frame, "applyButton", "Apply", theme::ACCENT, "white");
+    auto* reset = make_button(frame, "resetButton", "Reset", theme::MUTED_LIGHT, "white");
     filter_row->addWidget(apply);
     filter_row->addWidget(reset);
     filter_row->addStretch(1);
@@ -181,10 +179,10 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     // Action buttons.
     auto* button_row = new QHBoxLayout();
     button_row->addStretch(1);
-    auto* add = make_button(frame, "addStudentButton", "➕ Add Student", "#27AE60", "white", 15);
-    auto* edit = make_button(frame, "editStudentButton", "✏ Edit Student", "#F1C40F", "black", 15);
-    auto* view = make_button(frame, "viewProfileButton", "👁 View Profile", "#00D9FF", "black", 15);
-    auto* pre_book = make_button(frame, "preBookButton", "📌 Pre-Book", "#8E44AD", "white", 15);
+    auto* add = make_button(frame, "addStudentButton", "➕ Add Student", theme::SUCCESS, "white", 15);
+    auto* edit = make_button(frame, "editStudentButton", "✏ Edit Student", theme::YELLOW, "black", 15);
+    auto* view = make_button(frame, "viewProfileButton", "👁 View Profile", theme::CYAN, "black", 15);
+    auto* pre_book = make_button(frame, "preBookButton", "📌 Pre-Book", theme::PURPLE, "white", 15);
     button_row->addWidget(add);
     button_row->addWidget(edit);
     button_row->addWidget(view);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "ui/platform/fonts.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -22,16 +23,17 @@ struct TileStyle {
 TileStyle style_for(const allocation::BedMeta& m) {
     switch (m.status) {
         case TileKind::Blocked:
-            return m.blocking && m.blocking->source == "quick" ? TileStyle{"#FFCC00", "#5b4500", "", ""}
-                                                               : TileStyle{"#E74C3C", "white", "", ""};
+            return m.blocking && m.blocking->source == "quick"
+                       ? TileStyle{theme::TOKEN_YELLOW, theme::TOKEN_TEXT, "", ""}
+                       : TileStyle{theme::DANGER, "white", "", ""};
         case TileKind::Booked:
-            return {"#E74C3C", "white", "", ""};
+            return {theme::DANGER, "white", "", ""};
         case TileKind::Current:
-            return {"#D6EAF8", "#1B4F72", "#AED6F1", "#2E86C1"};
+            return {theme::BLUE_WASH, theme::ACCENT_PRESSED, theme::BLUE_PALE, theme::ACCENT};
         case TileKind::Available:
-            return {"#D5F5E3", "#1E8449", "#A9DFBF", "#27AE60"};
+            return {theme::GREEN_WASH, theme::GREEN_DARK, theme::GREEN_PALE, theme::SUCCESS};
     }
-    return {"#D5F5E3", "#1E8449", "#A9DFBF", "#27AE60"};
+    return {theme::GREEN_WASH, theme::GREEN_DARK, theme::GREEN_PALE, theme::SUCCESS};
 }
 }  // namespace
 
@@ -82,7 +84,8 @@ std::map<std::int64_t, allocation::BedMeta> BedPicker::render_bed_buttons(
         const QString text = QString::fromStdString(allocation::tile_text(bed, m));
         const bool selectable = m.clickable;
         QWidget* tile = nullptr;
-        QString css = QString("background: %1; color: %2; border: 2px %3 #7F8C8D; padding: 2px 4px;")
+        QString css = QString((QString("background: %1; color: %2; border: 2px %3 ") + theme::MUTED +
+                               "; padding: 2px 4px;"))
                           .arg(st.background, st.foreground, selectable ? "outset" : "ridge");
         if (selectable) {
             auto* button = new QPushButton(text, this);

@@ -13,6 +13,7 @@
 #include "session/state.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -32,7 +33,7 @@ CataloguePage::CataloguePage(QWidget* parent, const QString& username)
     : QFrame(parent), username_(username), role_(session::current_role()) {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor("#F4F6F7"));
+    pal.setColor(QPalette::Window, QColor(theme::BACKGROUND));
     setPalette(pal);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(10, 0, 10, 10);
@@ -71,12 +72,12 @@ void CataloguePage::build(const Layout& layout) {
     search_row->addWidget(search_entry_);
     auto* search_button = new QPushButton(QStringLiteral("🔍 Search"), this);
     search_button->setObjectName("searchButton");
-    style_button(search_button, "#2E86C1", "white");
+    style_button(search_button, theme::ACCENT, "white");
     connect(search_button, &QPushButton::clicked, this, [this] { run([this] { search(); }); });
     search_row->addWidget(search_button);
     auto* refresh_button = new QPushButton(QStringLiteral("⟳ Refresh"), this);
     refresh_button->setObjectName("refreshButton");
-    style_button(refresh_button, "#27AE60", "white");
+    style_button(refresh_button, theme::SUCCESS, "white");
     connect(refresh_button, &QPushButton::clicked, this, [this] { run([this] { reload(); }); });
     search_row->addWidget(refresh_button);
     search_row->addStretch();
@@ -123,9 +124,9 @@ QPushButton* CataloguePage::add_action(const QString& text, const QString& objec
 
 void CataloguePage::add_change_actions(const QString& noun, std::function<void()> on_add,
                                        std::function<void()> on_edit, std::function<void()> on_delete) {
-    add_action(QStringLiteral("➕ Add ") + noun, "addButton", "#27AE60", "white", std::move(on_add));
-    add_action(QStringLiteral("✏ Edit ") + noun, "editButton", "#F1C40F", "black", std::move(on_edit));
-    add_action(QStringLiteral("🗑 Delete ") + noun, "deleteButton", "#E74C3C", "white",
+    add_action(QStringLiteral("➕ Add ") + noun, "addButton", theme::SUCCESS, "white", std::move(on_add));
+    add_action(QStringLiteral("✏ Edit ") + noun, "editButton", theme::YELLOW, "black", std::move(on_edit));
+    add_action(QStringLiteral("🗑 Delete ") + noun, "deleteButton", theme::DANGER, "white",
                std::move(on_delete));
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/widgets/theme.h"
+
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -37,9 +39,9 @@ class CataloguePage : public QFrame {
     Q_OBJECT
 public:
     struct Layout {
-        QString title;                    // "🏢 Room Type Management"
-        QString title_color = "#2C3E50";  // empty: the default text colour
-        QString search_label;             // "Search Room Types:"
+        QString title;                       // "🏢 Room Type Management"
+        QString title_color = theme::TITLE;  // empty: the default text colour
+        QString search_label;                // "Search Room Types:"
         QStringList headings;
         Qt::Alignment cell_alignment = Qt::AlignCenter;
     };

@@ -7,13 +7,14 @@
 
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
 namespace {
 
-const char* const BAR_COLOR = "#2C3E50";
-const char* const ACTIVE_COLOR = "#18222C";
+const char* const BAR_COLOR = theme::TITLE;
+const char* const ACTIVE_COLOR = theme::NAVY_DEEP;
 
 QString tab_style(bool active) {
     return QStringLiteral(
@@ -32,7 +33,7 @@ void fill(QWidget* w, const char* color) {
 }  // namespace
 
 SectionPage::SectionPage(QWidget* parent, const QString& username) : QFrame(parent), username_(username) {
-    fill(this, "#F4F6F7");
+    fill(this, theme::BACKGROUND);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -48,7 +49,7 @@ SectionPage::SectionPage(QWidget* parent, const QString& username) : QFrame(pare
 
     content_ = new QFrame(this);
     content_->setObjectName("contentFrame");
-    fill(content_, "#F4F6F7");
+    fill(content_, theme::BACKGROUND);
     content_layout_ = new QVBoxLayout(content_);
     content_layout_->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_, 1);

@@ -35,8 +35,8 @@ QLabel* section_title(QWidget* parent, const QString& text) {
     return label;
 }
 
-QPushButton* flat_button(QWidget* parent, const QString& text, const QString& object_name,
-                         const QString& background, const QString& foreground) {
+QPushButton* colour_button(QWidget* parent, const QString& text, const QString& object_name,
+                           const QString& background, const QString& foreground) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(object_name);
     b->setCursor(Qt::PointingHandCursor);

@@ -244,6 +244,30 @@ protected:
     Id student = 0, booking_id = 0;
 };
 
+TEST_F(BookingPlacementTest, TheFormStartsFromTheNewestActiveBookingWithAllItsRows) {
+    const BookingForAllocation booking = *_load_booking(*db, student);
+    EXPECT_EQ(booking.booking_id, booking_id);
+    EXPECT_EQ(booking.room_type_id, g.room_type_id);
+    EXPECT_EQ(booking.full_name, "Sara");
+    EXPECT_DOUBLE_EQ(booking.advance_paid, 500);
+
+    Id newer = insert_booking(
+        *db,
+        {.student_id = student, .room_id = g.room_id, .bed_id = g.first_bed_id + 1, .meal_id = g.meal_id});
+    insert_booking(*db, {.student_id = student,
+                         .room_id = g.room_id,
+                         .bed_id = g.first_bed_id + 2,
+                         .meal_id = g.meal_id,
+                         .booking_status = "Cancelled"});
+    EXPECT_EQ(_load_booking(*db, student)->booking_id, newer);
+
+    // A booking whose meal plan is gone counts as none.
+    db->exec("PRAGMA foreign_keys = OFF");
+    db->exec("UPDATE booking SET meal_id = 999");
+    EXPECT_FALSE(_load_booking(*db, student));
+    EXPECT_FALSE(_load_booking(*db, 12345));
+}
+
 TEST_F(BookingPlacementTest, KeepingTheBookingsBedTakesTheAdvanceOff) {
     // The first fee row is written even when the month already has one.
     insert_monthly_fee(*db, {.student_id = student, .month = "March", .year = 2026, .room_id = g.room_id});

@@ -52,6 +52,20 @@ TEST_F(Rooms, NewRoomHasNumberedAvailableBeds) {
     EXPECT_EQ(list[0].beds, 4);
 }
 
+TEST_F(Rooms, AHundredBedsIsTheMostARoomCanHave) {
+    EXPECT_THROW(catalogue::add_room("102", type_id, 101), Refused);
+    EXPECT_THROW(resize(101), Refused);
+    auto db = test::open_main_db();
+    EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM room"), 1);
+    EXPECT_EQ(beds().size(), 4u);
+    EXPECT_EQ(count(), 4);
+
+    resize(100);
+    EXPECT_EQ(beds().size(), 100u);
+    catalogue::add_room("102", type_id, 100);
+    EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM bed"), 200);
+}
+
 TEST(RoomBedCount, OnlyPositiveWholeNumbersAreAccepted) {
     for (const char* bad : {"0", "-2", "2.5", "two", "", "   ", "3 4"})
         EXPECT_FALSE(catalogue::parse_bed_count(bad).has_value()) << bad;

@@ -9,6 +9,7 @@
 #include "support/temp_home.h"
 #include "util/clock.h"
 #include "util/error.h"
+#include "util/real_text.h"
 
 using namespace bunkhold;
 using namespace bunkhold::test;
@@ -32,7 +33,7 @@ protected:
     }
     ChargeType fixed_type(const std::string& name, double amount) {
         return read_charge_type_form(
-            {.name = name, .billing_type = "fixed", .default_amount = std::to_string(amount)});
+            {.name = name, .billing_type = "fixed", .default_amount = util::real_text(amount)});
     }
 
     util::ScopedFixedClock clock{"2026-03-05 10:00:00"};

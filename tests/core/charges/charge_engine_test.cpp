@@ -13,6 +13,8 @@
 #include "util/clock.h"
 #include "util/error.h"
 #include "util/random.h"
+#include "util/real_text.h"
+#include "util/text.h"
 
 using namespace bunkhold;
 using namespace bunkhold::test;
@@ -142,7 +144,7 @@ TEST_F(ChargeEngineTest, BillAmountsFollowTheBillingType) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.billing) + " " + std::to_string(c.per_unit));
+        SCOPED_TRACE(std::string(c.billing) + " " + util::real_text(c.per_unit));
         Id type = insert_charge_type(*db, {.name = "Type " + std::to_string(n++), .billing_type = c.billing});
         Id sc = assign(stay(), type, c.per_unit);
         BillResult r = _generate_single_bill(sc, "February", 2024, c.units);
@@ -153,16 +155,16 @@ TEST_F(ChargeEngineTest, BillAmountsFollowTheBillingType) {
                          "daily_fee_id, payment_id FROM charge_bills WHERE charge_bill_id = " +
                              std::to_string(r.charge_bill_id));
         ASSERT_EQ(bill.size(), 1u);
-        EXPECT_DOUBLE_EQ(std::stod(bill[0][0]), c.units_used);
-        EXPECT_DOUBLE_EQ(std::stod(bill[0][1]), c.amount);
+        EXPECT_DOUBLE_EQ(*util::parse_double(bill[0][0]), c.units_used);
+        EXPECT_DOUBLE_EQ(*util::parse_double(bill[0][1]), c.amount);
         EXPECT_EQ(bill[0][2], "unpaid");
         EXPECT_EQ(bill[0][3], "2024-02-28");
         EXPECT_EQ(bill[0][4], "2024-02-10 08:30:00");
         EXPECT_EQ(bill[0][5], std::to_string(r.fee_id));
         EXPECT_EQ(bill[0][6], "<null>");
         EXPECT_EQ(bill[0][7], "<null>");
-        EXPECT_DOUBLE_EQ(std::stod(scalar(*db, "SELECT amount FROM monthly_fees WHERE fee_id = " +
-                                                   std::to_string(r.fee_id))),
+        EXPECT_DOUBLE_EQ(*util::parse_double(scalar(*db, "SELECT amount FROM monthly_fees WHERE fee_id = " +
+                                                             std::to_string(r.fee_id))),
                          c.amount);
     }
 }

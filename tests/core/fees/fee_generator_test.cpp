@@ -13,6 +13,7 @@
 #include "support/temp_home.h"
 #include "util/clock.h"
 #include "util/date.h"
+#include "util/text.h"
 
 using namespace bunkhold;
 using namespace bunkhold::test;
@@ -387,7 +388,7 @@ TEST_F(FeeGeneratorTest, OverstayStartsAfterTheLastRentDayOfThisStay) {
             ASSERT_EQ(got.size(), 1u);
             EXPECT_EQ(got[0][0], *cases[i].start);
             EXPECT_EQ(got[0][1], "2025-03-13");
-            EXPECT_DOUBLE_EQ(std::stod(got[0][3]), 350.0 * double(days));
+            EXPECT_DOUBLE_EQ(*util::parse_double(got[0][3]), 350.0 * double(days));
             EXPECT_EQ(expected_checkout(stays[i].allocation), "2025-03-13");
         } else {
             EXPECT_EQ(got, Rows{});

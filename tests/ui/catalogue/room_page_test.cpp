@@ -99,6 +99,37 @@ TEST_F(RoomPageTest, BadBedCountsWriteNothing) {
     EXPECT_EQ(bed_numbers(room), "1,2");
 }
 
+TEST_F(RoomPageTest, MoreThanAHundredBedsAreRefusedInBothDialogs) {
+    open_page();
+    test::click(page.get(), "addButton");
+    QDialog* d = test::open_dialog(page.get(), "addRoomDialog");
+    test::type_into(d, "roomNumberEntry", "A-1");
+    test::choose(d, "roomTypeChoice", type_entry());
+    test::type_into(d, "bedsEntry", "101");
+    test::click(d, "saveButton");
+    EXPECT_TRUE(dialogs.shown_with(BoxKind::Error, "A room can have at most 100 beds."));
+    EXPECT_NE(test::open_dialog(page.get(), "addRoomDialog"), nullptr);
+    auto db = test::open_main_db();
+    EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM room"), 0);
+    EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM bed"), 0);
+
+    const auto room = test::seed_room("B-1", type_id, 2);
+    test::click(page.get(), "refreshButton");
+    QDialog* e = open_edit(room);
+    ASSERT_NE(e, nullptr);
+    test::type_into(e, "bedsEntry", "100000000");
+    dialogs.clear();
+    test::click(e, "updateButton");
+    EXPECT_TRUE(dialogs.shown_with(BoxKind::Error, "A room can have at most 100 beds."));
+    EXPECT_EQ(bed_numbers(room), "1,2");
+    EXPECT_EQ(test::scalar_int(db, "SELECT number_of_beds FROM room"), 2);
+    EXPECT_FALSE(test::has_log("Edit Room"));
+
+    test::type_into(e, "bedsEntry", "100");
+    test::click(e, "updateButton");
+    EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM bed"), 100);
+}
+
 TEST_F(RoomPageTest, EditRefusesToDropOccupiedOrBookedBedsWithoutLogging) {
     const auto room = test::seed_room("101", type_id, 4);
     test::set_bed_status_raw(room, 3, "Occupied");

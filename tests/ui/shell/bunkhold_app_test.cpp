@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "store/settings.h"
 #include "support/db_check.h"
 #include "support/temp_home.h"
+#include "ui/forms/policy_dialog.h"
 #include "ui/shell/bunkhold_app.h"
 #include "util/files.h"
 #include "util/paths.h"
@@ -124,6 +127,58 @@ TEST_F(ShellTest, FullScreenKeys) {
     app.exit_fullscreen();
     EXPECT_FALSE(app.is_fullscreen());
     EXPECT_FALSE(app.windowState() & Qt::WindowFullScreen);
+}
+
+TEST_F(ShellTest, TheKeysActInsideDialogsAndEscapeAlsoClosesTheDialog) {
+    ui::BunkholdApp app;
+    app.show();
+    auto* modal = new QDialog(&app);
+    modal->setModal(true);
+    modal->show();
+    QTest::keyClick(modal, Qt::Key_F11);
+    EXPECT_TRUE(app.is_fullscreen());
+    QTest::keyClick(modal, Qt::Key_Escape);
+    EXPECT_FALSE(app.is_fullscreen());
+    EXPECT_FALSE(app.windowState() & Qt::WindowFullScreen);
+    EXPECT_FALSE(modal->isVisible());
+
+    // A dialog that does not block the window (the catalogue dialogs) closes on Escape too.
+    auto* entry = new QDialog(&app);
+    auto* field = new QLineEdit(entry);
+    entry->show();
+    QTest::keyClicks(field, "typed, not saved");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(entry->isVisible());
+
+    auto* another = new QDialog(&app);
+    another->setModal(true);
+    another->show();
+    QTest::keyClick(another, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.has_exited(); }, 5000));
+    EXPECT_FALSE(another->isVisible());
+    EXPECT_EQ(exits().size(), 2u);
+}
+
+TEST_F(ShellTest, ClosingThePolicyDialogRunsTheCloseHandler) {
+    seed_user_and_hostel(true);
+    ui::BunkholdApp app;
+    app.show();
+    session::set_logged_in("admin", "Admin", 1);
+    auto* policy = new ui::PolicyDialog(app.current_screen(), "admin", [] {});
+
+    dialogs.next_answer(ui::platform::Answer::No);
+    policy->close();  // the window system's close request
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown().empty(); }, 5000));
+    EXPECT_EQ(dialogs.last().title, "Exit Application");
+    EXPECT_FALSE(app.has_exited());
+    EXPECT_TRUE(policy->isVisible());
+
+    dialogs.next_answer(ui::platform::Answer::Yes);
+    QTest::keyClick(policy, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.has_exited(); }, 5000));
+    EXPECT_FALSE(policy->isVisible());
+    EXPECT_EQ(exits(), (std::vector<std::vector<std::string>>{
+                           {"admin", "Application Exit", "Window closed using close button (role: Admin)"}}));
 }
 
 TEST_F(ShellTest, StartupFailureThrowsInsteadOfShowingAnEmptyWindow) {

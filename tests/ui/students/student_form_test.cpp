@@ -267,6 +267,27 @@ TEST_F(EditStudentFormTest, AGoneStoredDocumentIsSkippedWithAWarningAndAnEmptyDa
                   {"domicile", "Documents/Bunkhold/Students/Token Walk-in - NO-CNIC/domicile.jpg"}}));
 }
 
+TEST_F(EditStudentFormTest, ABirthDateOf1900SurvivesAnEditAndAClearedOneIsStoredAsNone) {
+    long long id = test::seed_student(test::SeedStudent().name("Old Timer").cnic("9"));
+    test::exec_main("UPDATE student SET dob = '1900-01-01' WHERE student_id = " + std::to_string(id));
+    auto edit = [&] {
+        host = std::make_unique<QWidget>();
+        new QVBoxLayout(host.get());
+        new ui::EditStudentPage(host.get(), "admin", QString::number(id), [this] { ++returned; });
+        host->show();
+    };
+    edit();
+    EXPECT_EQ(child<ui::DateField>("dob")->text(), "1900-01-01");
+    click("saveButton");
+    EXPECT_EQ(scalar("SELECT dob FROM student"), "1900-01-01");
+
+    edit();
+    child<ui::DateField>("dob")->clear_date();
+    click("saveButton");
+    EXPECT_EQ(scalar("SELECT typeof(dob) FROM student"), "null");
+    EXPECT_EQ(returned, 2);
+}
+
 TEST_F(EditStudentFormTest, AStudentThatDoesNotExistGetsNoSave) {
     saved_student();
     for (const QString& id : {QString("99"), QString("abc")}) {

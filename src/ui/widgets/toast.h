@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "ui/widgets/theme.h"
+
 class QWidget;
 
 namespace bunkhold::ui {
@@ -9,6 +11,6 @@ namespace bunkhold::ui {
 // A short message in a borderless, always-on-top window of its own over `parent`; it stays for its
 // whole duration even when the screen under it is replaced.
 QWidget* show_toast(QWidget* parent, const QString& message, int duration = 2000,
-                    const QString& bg = QStringLiteral("#34495E"));
+                    const QString& bg = theme::SECTION);
 
 }  // namespace bunkhold::ui
