@@ -81,6 +81,8 @@ TEST_F(BookingsCoreTest, WalkInRefusalsWriteNothing) {
         {{}, "10", "No beds: Select at least one bed."},
         {{beds[0]}, "", "Invalid amount: Advance amount must be numeric."},
         {{beds[0]}, "ten", "Invalid amount: Advance amount must be numeric."},
+        {{beds[0]}, "1e3", "Invalid amount: Advance amount must be numeric."},
+        {{beds[0]}, "1000000000", "Invalid amount: Advance amount must be numeric."},
         {{beds[0]}, "-1", "Invalid amount: Advance amount cannot be negative."},
         {{beds[0], beds[1]},
          "0",
