@@ -58,14 +58,8 @@ protected:
         room102 = test::insert_ground(db, {.name = "Double"}, {.meal_type = "None", .price = 0}, 2, "102");
         session::set_logged_in("boss", "Admin", 1);
     }
-    Table q(const std::string& sql) {
-        auto db = test::open_main_db();
-        return test::rows(db, sql);
-    }
-    std::string one(const std::string& sql) {
-        auto db = test::open_main_db();
-        return test::scalar(db, sql);
-    }
+    static Table q(const std::string& sql) { return test::main_rows(sql); }
+    static std::string one(const std::string& sql) { return test::main_scalar(sql); }
     std::string bed(test::Id b) { return one("SELECT status FROM bed WHERE bed_id = " + s(b)); }
     static std::string s(std::int64_t v) { return std::to_string(v); }
     static QString bed_check(test::Id id) { return QString("bedCheck_%1").arg(id); }
