@@ -20,6 +20,31 @@ using store::text_or_empty;
 
 namespace {
 
+// The columns a new and an edited booking both write, in this order from `first`: room, bed, meal plan,
+// type, allocation date, expected check-out, cycle, stay days, rent, deposit, advance, total, method.
+struct Stay {
+    const PreBookingInput& in;
+    std::string cycle, method;
+    long long days;
+    double rent, deposit, advance, total;
+};
+
+void bind_stay(SQLite::Statement& q, int first, const Stay& s) {
+    q.bind(first, *s.in.room_id);
+    q.bind(first + 1, *s.in.bed_id);
+    q.bind(first + 2, *s.in.meal_id);
+    q.bind(first + 3, BOOKING_TYPE);
+    q.bind(first + 4, s.in.allocation_date);
+    q.bind(first + 5, s.in.expected_checkout);
+    q.bind(first + 6, s.cycle);
+    q.bind(first + 7, static_cast<std::int64_t>(s.days));
+    q.bind(first + 8, s.rent);
+    q.bind(first + 9, s.deposit);
+    q.bind(first + 10, s.advance);
+    q.bind(first + 11, s.total);
+    q.bind(first + 12, s.method);
+}
+
 void record_advance(SQLite::Database& db, const PreBookingInput& in, std::int64_t booking_id,
                     const std::string& token, double amount, const std::string& notes,
                     const std::string& now) {
@@ -158,8 +183,8 @@ SavedPreBooking save_pre_booking(SQLite::Database& db, const PreBookingInput& in
     if (!meal.executeStep()) throw Refusal(Refusal::Box::Error, "Error", "Select a meal plan");
     const auto quote = allocation::quote_rent_or_throw(
         {in.cycle, in.rent, in.deposit, in.stay_days, real_or_zero(meal.getColumn(0)), advance});
-    const double rent = quote.rent, deposit = quote.deposit, total = quote.total;
-    const long long days = quote.days;
+    const Stay stay{in, cycle, method, quote.days, quote.rent, quote.deposit, advance, quote.total};
+    const double total = quote.total;
     const std::string now = util::now_local();
 
     SavedPreBooking saved;
@@ -178,19 +203,7 @@ SavedPreBooking save_pre_booking(SQLite::Database& db, const PreBookingInput& in
             "allocation_date = ?, expected_checkout = ?, payment_cycle = ?, stay_days = ?, "
             "rent_amount = ?, security_deposit = ?, advance_paid = ?, total_amount = ?, "
             "payment_method = ? WHERE booking_id = ? AND booking_status = 'Active'");
-        update.bind(1, *in.room_id);
-        update.bind(2, *in.bed_id);
-        update.bind(3, *in.meal_id);
-        update.bind(4, BOOKING_TYPE);
-        update.bind(5, in.allocation_date);
-        update.bind(6, in.expected_checkout);
-        update.bind(7, cycle);
-        update.bind(8, static_cast<std::int64_t>(days));
-        update.bind(9, rent);
-        update.bind(10, deposit);
-        update.bind(11, advance);
-        update.bind(12, total);
-        update.bind(13, method);
+        bind_stay(update, 1, stay);
         update.bind(14, stored->booking_id);
         if (update.exec() != 1) throw Error("The booking changed meanwhile; nothing was saved.");
         if (*in.bed_id != stored->bed_id) {
@@ -217,26 +230,13 @@ SavedPreBooking save_pre_booking(SQLite::Database& db, const PreBookingInput& in
         saved.token = generate_unique_token(db, get_token_length(db));
         SQLite::Statement insert(
             db,
-            "INSERT INTO booking (student_id, room_id, bed_id, meal_id, booking_type, "
-            "booking_status, booking_date, allocation_date, expected_checkout, payment_cycle, "
-            "stay_days, rent_amount, security_deposit, advance_paid, total_amount, "
-            "payment_method, created_date, cancelled_date, booking_token) "
-            "VALUES (?, ?, ?, ?, ?, 'Active', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)");
+            "INSERT INTO booking (student_id, room_id, bed_id, meal_id, booking_type, allocation_date, "
+            "expected_checkout, payment_cycle, stay_days, rent_amount, security_deposit, advance_paid, "
+            "total_amount, payment_method, booking_status, booking_date, created_date, cancelled_date, "
+            "booking_token) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Active', ?, ?, '', ?)");
         insert.bind(1, in.student_id);
-        insert.bind(2, *in.room_id);
-        insert.bind(3, *in.bed_id);
-        insert.bind(4, *in.meal_id);
-        insert.bind(5, BOOKING_TYPE);
-        insert.bind(6, util::today());
-        insert.bind(7, in.allocation_date);
-        insert.bind(8, in.expected_checkout);
-        insert.bind(9, cycle);
-        insert.bind(10, static_cast<std::int64_t>(days));
-        insert.bind(11, rent);
-        insert.bind(12, deposit);
-        insert.bind(13, advance);
-        insert.bind(14, total);
-        insert.bind(15, method);
+        bind_stay(insert, 2, stay);
+        insert.bind(15, util::today());
         insert.bind(16, now);
         insert.bind(17, saved.token);
         insert.exec();
