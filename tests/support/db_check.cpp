@@ -6,8 +6,12 @@
 
 namespace bunkhold::test {
 
-SQLite::Database open_main_db() { return store::connect_db(); }
-SQLite::Database open_log_db() { return activity::connect_log_db(); }
+SQLite::Database open_main_db() {
+    return store::connect_db();
+}
+SQLite::Database open_log_db() {
+    return activity::connect_log_db();
+}
 
 std::string scalar(SQLite::Database& db, const std::string& sql) {
     SQLite::Statement q(db, sql);
@@ -56,6 +60,16 @@ bool has_log(const std::string& action, const std::string& details_part) {
 void exec_main(const std::string& sql) {
     auto db = open_main_db();
     db.exec(sql);
+}
+
+std::string main_scalar(const std::string& sql) {
+    auto db = open_main_db();
+    return scalar(db, sql);
+}
+
+std::vector<std::vector<std::string>> main_rows(const std::string& sql) {
+    auto db = open_main_db();
+    return rows(db, sql);
 }
 
 }  // namespace bunkhold::test

@@ -23,6 +23,10 @@ std::vector<std::string> columns(SQLite::Database& db, const std::string& table)
 std::vector<std::vector<std::string>> log_entries();
 bool has_log(const std::string& action, const std::string& details_part = "");
 
+// The same reads on a fresh connection to the main database.
+std::string main_scalar(const std::string& sql);
+std::vector<std::vector<std::string>> main_rows(const std::string& sql);
+
 // Runs one statement on the main database (foreign keys on).
 void exec_main(const std::string& sql);
 

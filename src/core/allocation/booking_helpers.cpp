@@ -1,69 +1,6 @@
 #include "allocation/booking_helpers.h"
 
-#include "util/text.h"
-
 namespace bunkhold::allocation {
-
-std::optional<ActiveBooking> fetch_active_booking_for_bed(SQLite::Database& db, std::int64_t bed_id) {
-    SQLite::Statement q(
-        db,
-        "SELECT b.booking_id, b.student_id, s.full_name, b.booking_type, b.allocation_date, "
-        "b.expected_checkout FROM booking b JOIN student s ON s.student_id = b.student_id "
-        "WHERE b.bed_id = ? AND b.booking_status = 'Active' ORDER BY b.booking_id DESC LIMIT 1");
-    q.bind(1, static_cast<int64_t>(bed_id));
-    if (!q.executeStep()) return std::nullopt;
-    ActiveBooking b;
-    b.booking_id = q.getColumn(0).getInt64();
-    b.student_id = q.getColumn(1).getInt64();
-    b.student_name = q.getColumn(2).getString();
-    b.booking_type = q.getColumn(3).getString();
-    b.allocation_date = q.getColumn(4).getString();
-    b.expected_checkout = q.getColumn(5).getString();
-    return b;
-}
-
-std::optional<util::Date> parse_iso_date(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    return util::Date::parse(text.substr(0, 10));
-}
-
-std::vector<Reservation> fetch_all_bookings_for_bed(SQLite::Database& db, std::int64_t bed_id) {
-    std::vector<Reservation> out;
-    try {
-        SQLite::Statement q(db,
-                            "SELECT allocation_date, expected_checkout FROM booking "
-                            "WHERE bed_id = ? AND booking_status = 'Active' ORDER BY booking_id");
-        q.bind(1, static_cast<int64_t>(bed_id));
-        while (q.executeStep())
-            out.push_back({bed_id, q.getColumn(0).getString(), q.getColumn(1).getString(), "booking"});
-    } catch (const SQLite::Exception&) {
-    }
-    try {
-        SQLite::Statement q(db,
-                            "SELECT bed_ids, booked_date, checkout_date FROM quick_booking "
-                            "WHERE status = 'Active' ORDER BY quick_booking_id");
-        while (q.executeStep()) {
-            for (const auto& entry : util::split(q.getColumn(0).getString(), ',')) {
-                std::string t = util::trim(entry);
-                if (t.empty() || t[0] == '-' || t[0] == '+') continue;
-                auto id = util::parse_int(t);
-                if (id && *id == bed_id)
-                    out.push_back({bed_id, q.getColumn(1).getString(), q.getColumn(2).getString(), "quick"});
-            }
-        }
-    } catch (const SQLite::Exception&) {
-    }
-    return out;
-}
-
-bool is_bed_blocked(const std::string& booked_date, const std::string& expected_checkout,
-                    const std::string& allocation_date) {
-    auto booked = parse_iso_date(booked_date);
-    if (booked && util::Date::today() >= *booked) return true;
-    auto end = parse_iso_date(expected_checkout);
-    auto wanted = parse_iso_date(allocation_date);
-    return end && wanted && *end >= *wanted;
-}
 
 std::map<std::int64_t, BedMeta> classify_beds(SQLite::Database& db, const std::vector<BedRow>& beds,
                                               const TileOptions& options) {

@@ -7,6 +7,7 @@
 
 #include "ui/activity/logs_page.h"
 #include "ui/allocation/allocations_navigation_page.h"
+#include "ui/bookings/booking_management_page.h"
 #include "ui/catalogue/meal_page.h"
 #include "ui/catalogue/rooms_navigation_page.h"
 #include "ui/charges/charges_page.h"
@@ -56,7 +57,7 @@ const QMap<QString, PageFactory>& registry() {
         {"Rooms", page<RoomsNavigationPage>()},
         {"Meal Plans", page<MealPage>()},
         {"Allocations", page<AllocationsNavigationPage>()},
-        {"Bookings", placeholder(QStringLiteral("📚 Bookings"))},
+        {"Bookings", page<BookingManagementPage>()},
         {"Payments", page<PaymentPage>()},
         {"Charges", page<ChargesPage>()},
         {"Invoices", page<InvoicesPage>()},

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
+
+class QBoxLayout;
+class QFrame;
+class QGroupBox;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace bunkhold::bookings {
+class Refusal;
+}
+
+// What the bookings windows share: their buttons, lists coloured by status, header bands, label-and-value
+// sections and the way a refusal is shown.
+namespace bunkhold::ui::booking_style {
+
+inline constexpr const char* GREEN = theme::SUCCESS;
+inline constexpr const char* PURPLE = theme::PURPLE;
+inline constexpr const char* YELLOW = theme::YELLOW;
+inline constexpr const char* SLATE = theme::SECTION;
+inline constexpr const char* GREY = theme::MUTED;
+inline constexpr const char* RED = theme::DANGER_DARK;
+inline constexpr const char* TEAL = theme::TEAL;
+inline constexpr const char* BLUE = theme::ACCENT;
+inline constexpr const char* BAND = theme::TITLE;  // the dark header bands
+
+using ui::qs;
+using ui::ss;
+// The currency symbol, a blank and the amount: grouped with two decimals, or whole and grouped.
+QString money(double amount);
+QString money_whole(double amount);
+// The text, or "-" when it is blank.
+QString or_dash(const std::string& s);
+
+QPushButton* button(QWidget* parent, const QString& text, const QString& object_name,
+                    const QString& background, const QString& foreground = "white");
+
+// A button added to `row` whose click runs `on_click` through the error guard.
+QPushButton* add_action(QBoxLayout* row, QWidget* parent, const QString& text, const QString& object_name,
+                        const QString& background, std::function<void()> on_click,
+                        const QString& foreground = "white");
+
+// A list with the given headings and pixel widths, `rows_high` rows tall; the last column stretches.
+QTreeWidget* table(QWidget* parent, const QString& object_name,
+                   const std::vector<std::pair<QString, int>>& columns, int rows_high);
+// Colours a row by its status ("Active", "Allocated", "Cancelled", "Refunded"; others stay plain).
+void colour_row(QTreeWidgetItem* item, const std::string& status);
+
+// A coloured band with one bold white line.
+QFrame* header_band(QWidget* parent, const QString& text, const QString& background, int height = 48);
+
+// A titled box of bold labels with their values, in columns of `rows` rows. Value labels are named
+// "{prefix}{index}" in the order given.
+QGroupBox* section(QWidget* parent, const QString& title,
+                   const std::vector<std::pair<QString, QString>>& pairs, int rows, const QString& prefix);
+
+// The refusal in a warning or error box over `parent`.
+void show_refusal(QWidget* parent, const bookings::Refusal& refusal);
+
+// Runs one cancellation: a refusal is shown as such, any other error as "Error" with "{prefix}{error}".
+// Returns whether it ran through.
+bool run_cancellation(QWidget* parent, const std::function<void()>& body,
+                      const QString& prefix = "Cancellation failed: ");
+
+}  // namespace bunkhold::ui::booking_style
