@@ -1,6 +1,7 @@
 #include "allocation/allocation_details.h"
 
 #include "store/columns.h"
+#include "util/cycle.h"
 #include "util/text.h"
 
 namespace bunkhold::allocation {
@@ -144,18 +145,17 @@ std::optional<PaymentHistory> load_payment_history(SQLite::Database& db, std::in
         row.payment_method = text_or_empty(p, 3);
         row.bill_month = text_or_empty(p, 4);
         row.status = text_or_empty(p, 5);
+        // Older rows may lack the amount after discount.
+        const auto taken = p.getColumn(6);
+        const bool empty = taken.isNull() || (taken.isText() && util::trim(taken.getString()).empty());
+        row.amount_taken = empty ? row.total_amount : taken.getDouble();
         const bool paid = util::iequals(row.status, "paid");
-        if (paid) {
-            // What was taken is the amount after discount; older rows may lack it.
-            const auto taken = p.getColumn(6);
-            const bool empty = taken.isNull() || (taken.isText() && util::trim(taken.getString()).empty());
-            h.total_paid += empty ? row.total_amount : taken.getDouble();
-        }
+        if (paid) h.total_paid += row.amount_taken;
         if (h.rows.empty() && paid) h.last_payment = row.created_date;
         h.rows.push_back(std::move(row));
     }
 
-    const char* table = util::iequals(cycle, "daily") ? "daily_fees" : "monthly_fees";
+    const char* table = util::read_cycle(cycle) == util::Cycle::Daily ? "daily_fees" : "monthly_fees";
     SQLite::Statement pending(db, std::string("SELECT COALESCE(SUM(amount), 0) FROM ") + table +
                                       " WHERE student_id = ? AND status = 'unpaid'");
     pending.bind(1, student_id);

@@ -69,6 +69,9 @@ std::optional<AllocationDetails> load_allocation_details(SQLite::Database& db, s
 struct PaymentHistoryRow {
     std::int64_t payment_id = 0;
     double total_amount = 0;
+    // What was taken: the amount after discount, or the amount where none is stored. The history shows it
+    // and Total Paid sums it.
+    double amount_taken = 0;
     std::string created_date;
     std::string payment_method;
     std::string bill_month;

@@ -10,6 +10,7 @@
 #include "store/db.h"
 #include "store/write_scope.h"
 #include "util/clock.h"
+#include "util/cycle.h"
 #include "util/error.h"
 #include "util/money.h"
 #include "util/real_text.h"
@@ -51,11 +52,6 @@ std::optional<AllocationSummary> load_allocation_summary(SQLite::Database& db, s
     s.bed_id = q.getColumn(14).getInt64();
     s.meal_id = q.getColumn(15).getInt64();
     return s;
-}
-
-std::string normalized_cycle(const std::string& stored) {
-    const std::string c = util::to_lower(util::trim(stored));
-    return c == "daily" ? "Daily" : "Monthly";
 }
 
 double rent_difference(double old_rent, double new_rent) {
@@ -186,7 +182,7 @@ Voucher _insert_rent_diff_payment(const AllocationSummary& record, double amount
 
     const std::string today = util::today();
     const auto month_year = charges::_current_month_year();
-    v.daily = normalized_cycle(record.payment_cycle) == "Daily";
+    v.daily = util::read_cycle(record.payment_cycle) == util::Cycle::Daily;
     v.cycle = util::trim(record.payment_cycle).empty() ? std::string("Monthly") : record.payment_cycle;
 
     SQLite::Transaction tx(db);

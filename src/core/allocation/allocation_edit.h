@@ -37,9 +37,6 @@ struct AllocationSummary {
 // The record carries no student id, as the student window's does not.
 std::optional<AllocationSummary> load_allocation_summary(SQLite::Database& db, std::int64_t student_id);
 
-// "Monthly" or "Daily" from a stored cycle in any case and with blanks; anything else is "Monthly".
-std::string normalized_cycle(const std::string& stored);
-
 // Rounded to cents; a change counts when it is more than 0.009 either way.
 double rent_difference(double old_rent, double new_rent);
 bool rent_changed(double difference);

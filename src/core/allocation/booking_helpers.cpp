@@ -4,11 +4,12 @@
 
 namespace bunkhold::allocation {
 
-std::optional<ActiveBooking> fetch_active_booking_for_bed(SQLite::Database& db, long long bed_id) {
-    SQLite::Statement q(db,
-                        "SELECT b.booking_id, b.student_id, s.full_name, b.booking_type, b.allocation_date, "
-                        "b.expected_checkout FROM booking b JOIN student s ON s.student_id = b.student_id "
-                        "WHERE b.bed_id = ? AND b.booking_status = 'Active' ORDER BY b.booking_id DESC LIMIT 1");
+std::optional<ActiveBooking> fetch_active_booking_for_bed(SQLite::Database& db, std::int64_t bed_id) {
+    SQLite::Statement q(
+        db,
+        "SELECT b.booking_id, b.student_id, s.full_name, b.booking_type, b.allocation_date, "
+        "b.expected_checkout FROM booking b JOIN student s ON s.student_id = b.student_id "
+        "WHERE b.bed_id = ? AND b.booking_status = 'Active' ORDER BY b.booking_id DESC LIMIT 1");
     q.bind(1, static_cast<int64_t>(bed_id));
     if (!q.executeStep()) return std::nullopt;
     ActiveBooking b;
@@ -26,7 +27,7 @@ std::optional<util::Date> parse_iso_date(const std::string& text) {
     return util::Date::parse(text.substr(0, 10));
 }
 
-std::vector<Reservation> fetch_all_bookings_for_bed(SQLite::Database& db, long long bed_id) {
+std::vector<Reservation> fetch_all_bookings_for_bed(SQLite::Database& db, std::int64_t bed_id) {
     std::vector<Reservation> out;
     try {
         SQLite::Statement q(db,
@@ -64,9 +65,9 @@ bool is_bed_blocked(const std::string& booked_date, const std::string& expected_
     return end && wanted && *end >= *wanted;
 }
 
-std::map<long long, BedMeta> classify_beds(SQLite::Database& db, const std::vector<BedRow>& beds,
-                                           const TileOptions& options) {
-    std::map<long long, BedMeta> meta;
+std::map<std::int64_t, BedMeta> classify_beds(SQLite::Database& db, const std::vector<BedRow>& beds,
+                                              const TileOptions& options) {
+    std::map<std::int64_t, BedMeta> meta;
     for (const auto& bed : beds) {
         const bool is_current = options.current_bed_id && *options.current_bed_id == bed.bed_id;
         const bool is_own = options.editable_booking_bed_id && *options.editable_booking_bed_id == bed.bed_id;
@@ -99,7 +100,9 @@ std::map<long long, BedMeta> classify_beds(SQLite::Database& db, const std::vect
 }
 
 namespace {
-std::string or_dash(const std::string& s) { return s.empty() ? "—" : s; }
+std::string or_dash(const std::string& s) {
+    return s.empty() ? "—" : s;
+}
 
 // The first n characters (not bytes) of UTF-8 text.
 std::string first_chars(const std::string& s, std::size_t n) {
@@ -136,10 +139,14 @@ std::string tile_text(const BedRow& bed, const BedMeta& meta) {
 
 const char* tile_kind_name(TileKind kind) {
     switch (kind) {
-        case TileKind::Blocked: return "Blocked";
-        case TileKind::Booked: return "Booked";
-        case TileKind::Current: return "Current";
-        case TileKind::Available: return "Available";
+        case TileKind::Blocked:
+            return "Blocked";
+        case TileKind::Booked:
+            return "Booked";
+        case TileKind::Current:
+            return "Current";
+        case TileKind::Available:
+            return "Available";
     }
     return "";
 }

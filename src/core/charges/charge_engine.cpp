@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "store/db.h"
-#include "store/schema.h"
 #include "store/write_scope.h"
 #include "util/clock.h"
+#include "util/cycle.h"
 #include "util/date.h"
 #include "util/error.h"
 #include "util/random.h"
@@ -175,7 +175,7 @@ BillResult SingleBillWriter::generate(std::int64_t student_charge_id, const std:
         }
         const std::string due = _due_date(month, year);
 
-        result.monthly_fee = cycle == "Monthly";
+        result.monthly_fee = util::parse_cycle(cycle) == util::Cycle::Monthly;
         SQLite::Statement& f = fresh(result.monthly_fee ? st_->monthly_fee : st_->daily_fee);
         f.bind(1, student_id);
         if (result.monthly_fee) {
@@ -284,7 +284,7 @@ int _sync_mandatory(SQLite::Database& db, std::int64_t charge_type_id) {
     const double amount = type.getColumn(2).getDouble();
     type.reset();
     if (!mandatory) return 0;
-    const bool one_cycle = cycle == "Monthly" || cycle == "Daily";
+    const bool one_cycle = util::parse_cycle(cycle).has_value();
 
     store::WriteScope scope(db, "sync_mandatory");
     SQLite::Statement insert(
@@ -365,39 +365,6 @@ bool _update_current_month_bill(SQLite::Database& db, std::int64_t student_charg
 bool _update_current_month_bill(std::int64_t student_charge_id, double new_amount) {
     SQLite::Database db = store::connect_db();
     return _update_current_month_bill(db, student_charge_id, new_amount);
-}
-
-// ---- schema ----
-
-void _ensure_schema(SQLite::Database& db) {
-    struct Column {
-        const char* table;
-        const char* column;
-        const char* declaration;
-    };
-    static const Column LATER_COLUMNS[] = {
-        {"charge_types", "is_mandatory", "INTEGER DEFAULT 0"},
-        {"charge_types", "mandatory_cycle", "TEXT"},
-        {"charge_types", "auto_generate", "INTEGER DEFAULT 0"},
-        {"payment", "daily_fee_id", "INTEGER REFERENCES daily_fees(fee_id)"},
-    };
-    store::WriteScope scope(db, "charge_schema");
-    store::create_charge_tables(db);
-    for (const auto& c : LATER_COLUMNS) {
-        try {
-            if (!store::column_exists(db, c.table, c.column))
-                db.exec("ALTER TABLE " + util::quote_identifier(c.table) + " ADD COLUMN " +
-                        util::quote_identifier(c.column) + " " + c.declaration);
-        } catch (const SQLite::Exception&) {
-            // A table this step does not own may be missing; the rest still gets its columns.
-        }
-    }
-    scope.release();
-}
-
-void _ensure_schema() {
-    SQLite::Database db = store::connect_db();
-    _ensure_schema(db);
 }
 
 }  // namespace bunkhold::charges

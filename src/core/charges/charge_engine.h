@@ -128,9 +128,4 @@ int _sync_mandatory(SQLite::Database& db, std::int64_t charge_type_id);
 bool _update_current_month_bill(std::int64_t student_charge_id, double new_amount);
 bool _update_current_month_bill(SQLite::Database& db, std::int64_t student_charge_id, double new_amount);
 
-// Creates what is missing of the charge tables and their later columns; on a database made at start-up it
-// changes nothing.
-void _ensure_schema();
-void _ensure_schema(SQLite::Database& db);
-
 }  // namespace bunkhold::charges

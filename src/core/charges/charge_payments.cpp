@@ -5,6 +5,7 @@
 #include "charges/charge_engine.h"
 #include "store/columns.h"
 #include "store/db.h"
+#include "util/cycle.h"
 #include "util/date.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -188,7 +189,7 @@ ChargePayment pay_charge_bills(const std::vector<std::int64_t>& charge_bill_ids,
 
         if (!b.monthly_fee_id && !b.daily_fee_id) {
             const std::string due = _due_date(b.month, b.year);
-            if (b.payment_cycle == "Monthly") {
+            if (util::parse_cycle(b.payment_cycle) == util::Cycle::Monthly) {
                 SQLite::Statement& f = fresh(monthly_fee);
                 f.bind(1, b.student_id);
                 f.bind(2, b.month);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <sqlite3.h>
@@ -293,6 +294,23 @@ int generate_daily_fee(SQLite::Database& db) {
     return written;
 }
 
+void run_session_start_fees() {
+    const std::pair<const char*, void (*)()> runs[] = {
+        {"[fees] monthly fee generation failed: ", &generate_monthly_fees},
+        {"[fees] daily fee generation failed: ", &generate_daily_fee},
+        {"[auto charges] startup failed: ", &generate_auto_charge_bills},
+    };
+    for (auto [prefix, run] : runs) {
+        try {
+            run();
+        } catch (const std::exception& e) {
+            std::cout << prefix << e.what() << std::endl;
+        } catch (...) {
+            std::cout << prefix << "unknown error" << std::endl;
+        }
+    }
+}
+
 void generate_daily_fee() {
     SQLite::Database db = store::connect_db();
     generate_daily_fee(db);
@@ -329,8 +347,9 @@ int generate_auto_charge_bills(SQLite::Database& db) {
                                    text_of(q.getColumn(2)).value_or("")});
         // Months already billed are known up front, so a run over years of history asks only for the new
         // ones.
-        const std::string bills_sql = std::string("SELECT b.student_charge_id, b.month, b.year FROM charge_bills b "
-                                                  "WHERE b.student_charge_id IN (SELECT sc.student_charge_id ") +
+        const std::string bills_sql = std::string(
+                                          "SELECT b.student_charge_id, b.month, b.year FROM charge_bills b "
+                                          "WHERE b.student_charge_id IN (SELECT sc.student_charge_id ") +
                                       AUTO_ASSIGNMENTS + ")";
         RawQuery b(db, bills_sql.c_str());
         sqlite3_stmt* st = b.get();

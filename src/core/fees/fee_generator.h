@@ -4,8 +4,12 @@
 
 namespace bunkhold::fees {
 
-// The runs the login screen makes each time it is built: the fee rows that have fallen due and are missing.
-// Each opens its own connection; a failure reaches the caller.
+// The fee runs of the start of a session, made each time the login screen is shown: the monthly rent rows,
+// the daily overstay rows and the automatic charge bills that have fallen due, in that order. A failing run
+// prints its console line and never stops the next one or the login.
+void run_session_start_fees();
+
+// The single runs; each opens its own connection and a failure reaches the caller.
 void generate_monthly_fees();
 void generate_daily_fee();
 void generate_auto_charge_bills();

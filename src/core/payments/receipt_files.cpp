@@ -1,6 +1,5 @@
 #include "payments/receipt_files.h"
 
-#include "store/schema.h"
 #include "store/write_scope.h"
 #include "util/error.h"
 #include "util/paths.h"
@@ -37,11 +36,6 @@ void record_receipt(SQLite::Database& db, std::int64_t payment_id, const std::st
         insert.exec();
     }
     scope.release();
-}
-
-void ensure_payment_columns(SQLite::Database& db) {
-    if (!store::column_exists(db, "payment", "daily_fee_id"))
-        db.exec("ALTER TABLE payment ADD COLUMN daily_fee_id INTEGER REFERENCES daily_fees(fee_id)");
 }
 
 }  // namespace bunkhold::payments

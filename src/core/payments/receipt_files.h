@@ -17,7 +17,4 @@ std::filesystem::path receipt_file(const std::string& invoice_number);
 // replaced, else the row is added. Atomic on the caller's connection.
 void record_receipt(SQLite::Database& db, std::int64_t payment_id, const std::string& path);
 
-// Adds `payment.daily_fee_id` to an older file that lacks it; nothing on a database made at start-up.
-void ensure_payment_columns(SQLite::Database& db);
-
 }  // namespace bunkhold::payments

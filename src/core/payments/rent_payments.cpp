@@ -8,7 +8,9 @@
 #include "charges/charge_engine.h"
 #include "store/columns.h"
 #include "util/clock.h"
+#include "util/cycle.h"
 #include "util/date.h"
+#include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::payments {
@@ -149,6 +151,20 @@ std::vector<std::string> generate_bill_months() {
     return out;
 }
 
+PaymentQuote quote_payment(const std::vector<PendingFee>& pending, const std::vector<std::int64_t>& selected,
+                           const std::string& discount_text) {
+    PaymentQuote q;
+    const std::set<std::int64_t> chosen(selected.begin(), selected.end());
+    for (const auto& f : pending) {
+        if (!chosen.count(f.fee_id)) continue;
+        q.total += util::round_cents(f.amount);
+        ++q.count;
+    }
+    q.discount = parse_discount(discount_text);
+    if (q.discount) q.final_amount = q.total - q.total * *q.discount / 100.0;
+    return q;
+}
+
 std::optional<double> parse_discount(const std::string& text) {
     const auto v = util::parse_double(util::trim(text));
     if (!v || !std::isfinite(*v) || *v < 0 || *v > 100) return std::nullopt;
@@ -164,7 +180,7 @@ std::vector<PaidFee> pay_rows(SQLite::Database& db, const PaymentForm& form,
     if (fee_ids.empty()) throw Error("Please select at least one fee to pay");
     if (form.invoice_number.empty()) throw Error("Invoice number is required");
 
-    const bool monthly = form.payment_cycle == "Monthly";
+    const bool monthly = util::parse_cycle(form.payment_cycle) == util::Cycle::Monthly;
     const std::string table = monthly ? "monthly_fees" : "daily_fees";
     const std::string bill_column = monthly ? "monthly_fee_id" : "daily_fee_id";
 

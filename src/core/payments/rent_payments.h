@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "util/cycle.h"
 #include "util/error.h"
 
 // The rent payments page's database work: who owes, what they owe, paying fee rows, and the receipts of an
@@ -38,7 +39,7 @@ struct AllocationDetails {
     std::string allocation_date, expected_checkout;
     double rent_amount = 0, meal_price = 0, advance_paid = 0, security_deposit = 0;
 
-    bool monthly() const { return payment_cycle == "Monthly"; }
+    bool monthly() const { return util::parse_cycle(payment_cycle) == util::Cycle::Monthly; }
 };
 
 // The newest active allocation of a student who still has an unpaid fee row; nothing otherwise.
@@ -80,6 +81,17 @@ std::vector<std::string> generate_bill_months();
 
 // A discount typed in the form: a number from 0 to 100, else nothing.
 std::optional<double> parse_discount(const std::string& text);
+
+// What the form shows for the fee rows selected: their total as listed (each amount rounded to cents), and
+// that total less the discount typed (0 while the discount does not read).
+struct PaymentQuote {
+    int count = 0;
+    double total = 0;
+    std::optional<double> discount;
+    double final_amount = 0;
+};
+PaymentQuote quote_payment(const std::vector<PendingFee>& pending, const std::vector<std::int64_t>& selected,
+                           const std::string& discount_text);
 
 // What the payment form holds when "Process Payment" is pressed.
 struct PaymentForm {

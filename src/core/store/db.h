@@ -6,6 +6,12 @@
 
 namespace bunkhold::store {
 
+// A connection to the main database. One policy holds for all of them: each page opens one connection when
+// it is built and owns it for its life; a child widget (a section, a chooser, a dialog) gets the page's
+// connection only for as long as the page lives and never keeps or closes it; core functions take the
+// connection from their caller and open their own only when called without one.
+using Connection = SQLite::Database;
+
 // A new connection to the main database with foreign keys on and a 5-second busy time-out.
 // Creates the database folder when missing. The caller commits what it keeps.
 SQLite::Database connect_db();

@@ -7,10 +7,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "activity/log_store.h"
 #include "session/currency.h"
 #include "ui/platform/fonts.h"
-#include "ui/widgets/guard.h"
 #include "util/real_text.h"
 
 namespace bunkhold::ui {
@@ -21,16 +19,11 @@ QString qs(const std::string& s) {
 }
 }  // namespace
 
-AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, SQLite::Database& db,
-                                                     const QString& username)
-    : AdditionalChargesSelector(parent, db, username, Options{}) {}
+AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, store::Connection& db)
+    : AdditionalChargesSelector(parent, db, Options{}) {}
 
-AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, SQLite::Database& db,
-                                                     const QString& username, Options options)
-    : QGroupBox(QStringLiteral("Additional Charges"), parent),
-      username_(username),
-      options_(std::move(options)),
-      db_(db) {
+AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, store::Connection& db, Options options)
+    : QGroupBox(QStringLiteral("Additional Charges"), parent), options_(std::move(options)) {
     setObjectName("additionalCharges");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
@@ -129,31 +122,15 @@ void AdditionalChargesSelector::apply_mandatory_autoselect(const QString& rent_t
         if (!row.user_touched) row.tick->setChecked(allocation::auto_ticked(row.option, cycle));
 }
 
-int AdditionalChargesSelector::save_selected_charges(std::int64_t allocation_id, const QString& today) {
-    std::vector<allocation::ChargePick> picks;
+std::vector<allocation::ChargePick> AdditionalChargesSelector::picks() const {
+    std::vector<allocation::ChargePick> out;
     for (std::int64_t id : order_) {
         const ChargeRow& row = charge_rows.at(id);
         if (!row.tick->isChecked()) continue;
-        picks.push_back({id, row.amount->text().toStdString(), row.option.default_amount,
-                         row.option.is_mandatory && !row.user_touched});
+        out.push_back({id, row.amount->text().toStdString(), row.option.default_amount,
+                       row.option.is_mandatory && !row.user_touched});
     }
-    if (picks.empty()) return 0;
-
-    const std::string user = username_.toStdString();
-    const std::string context = options_.context.toStdString();
-    allocation::AssignedCharges assigned;
-    try {
-        assigned = allocation::assign_charges(db_, allocation_id, today.toStdString(), picks);
-    } catch (const std::exception& e) {
-        activity::log_action(user, "Charge Assign Failed (" + context + ")", e.what());
-        return 0;
-    }
-    guarded_quiet([&] { allocation::make_first_bills(assigned.auto_bill_rows, today.toStdString()); },
-                  [&](const QString& error) {
-                      activity::log_action(user, "Auto Charge Bill Failed (" + context + ")",
-                                           error.toStdString());
-                  });
-    return assigned.count;
+    return out;
 }
 
 }  // namespace bunkhold::ui

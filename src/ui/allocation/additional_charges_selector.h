@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "allocation/extra_charges.h"
+#include "store/db.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -32,10 +33,9 @@ public:
         bool show_read_error = true;
     };
 
-    // Reads the catalogue through the form's connection, which must outlive the section.
-    AdditionalChargesSelector(QWidget* parent, SQLite::Database& db, const QString& username);
-    AdditionalChargesSelector(QWidget* parent, SQLite::Database& db, const QString& username,
-                              Options options);
+    // Reads the catalogue through the form's connection once, while it is built.
+    AdditionalChargesSelector(QWidget* parent, store::Connection& db);
+    AdditionalChargesSelector(QWidget* parent, store::Connection& db, Options options);
 
     struct ChargeRow {
         allocation::ChargeOption option;
@@ -50,16 +50,13 @@ public:
     void _on_charge_toggle(std::int64_t charge_type_id);
     // Ticks the untouched lines for a cycle ("Monthly" or "Daily").
     void apply_mandatory_autoselect(const QString& rent_type);
-    // Writes the ticked lines for the new allocation (start date `today`) and asks for their first bills;
-    // returns the lines written, 0 after a failure (logged, nothing kept).
-    int save_selected_charges(std::int64_t allocation_id, const QString& today);
+    // The ticked lines, in catalogue order, as the placement of the new stay writes them.
+    std::vector<allocation::ChargePick> picks() const;
+    // Names the form in its log actions: "Charge Assign Failed ({context})".
+    const QString& context() const { return options_.context; }
 
 private:
-    void build(SQLite::Database& db);
-
-    QString username_;
     Options options_;
-    SQLite::Database& db_;
     std::vector<std::int64_t> order_;  // catalogue order
 };
 

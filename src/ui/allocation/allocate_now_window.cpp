@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -16,17 +15,19 @@
 #include <QVBoxLayout>
 
 #include "activity/log_store.h"
-#include "allocation/allocation_edit.h"
+#include "allocation/placement.h"
 #include "session/currency.h"
 #include "store/db.h"
 #include "ui/allocation/additional_charges_selector.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
-#include "ui/student_window/student_detail_window.h"
-#include "ui/widgets/bed_picker.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/room_bed_chooser.h"
+#include "ui/widgets/theme.h"
 #include "util/clock.h"
+#include "util/cycle.h"
 #include "util/date.h"
 #include "util/money.h"
 #include "util/real_text.h"
@@ -36,12 +37,6 @@ namespace bunkhold::ui {
 
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string ss(const QString& s) {
-    return s.toStdString();
-}
 QString sym() {
     return qs(session::get_currency());
 }
@@ -49,16 +44,10 @@ QString or_dash(const std::string& v) {
     return util::trim(v).empty() ? QStringLiteral("-") : qs(v);
 }
 
-QLabel* section_title(QWidget* parent, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(platform::font("Arial", 11, true));
-    label->setStyleSheet("color: #34495E;");
-    return label;
-}
-
 }  // namespace
 
-AllocateNowForm::AllocateNowForm(QWidget* parent, bool embedded) : QFrame(parent), embedded_(embedded) {
+AllocateNowForm::AllocateNowForm(QWidget* parent, bool embedded)
+    : QFrame(parent), db_(store::connect_direct()) {
     setObjectName(embedded ? "allocateNowFrame" : "allocateNowForm");
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QString("#%1 { background: #F4F6F7; }").arg(objectName()));
@@ -83,15 +72,14 @@ bool AllocateNowForm::_init_logic(const QString& username, const QString& studen
             return false;
         }
         student_id_ = *id;
-        db_.emplace(store::connect_direct());
         today_ = util::today();
 
-        auto booking = allocation::_load_booking(*db_, student_id_);
+        auto booking = allocation::_load_booking(db_, student_id_);
         if (!booking) {
             platform::show_error(this, "No booking", "No active booking found for this student.");
             return false;
         }
-        if (allocation::has_active_allocation(*db_, student_id_)) {
+        if (allocation::has_active_allocation(db_, student_id_)) {
             platform::show_error(this, "Cannot allocate", allocation::ALREADY_ALLOCATED_TEXT);
             return false;
         }
@@ -99,7 +87,7 @@ bool AllocateNowForm::_init_logic(const QString& username, const QString& studen
 
         build_ui();
         _load_meal_plans();
-        _load_room_types();
+        chooser_->load_room_types(false);
         _preselect_from_booking();
         _calc_totals();
     } catch (const std::exception& e) {
@@ -143,7 +131,7 @@ void AllocateNowForm::build_ui() {
     options.context = QStringLiteral("Allocate Now");
     options.initial_cycle = rent_type_->currentText();
     options.show_read_error = false;
-    charges_ = new AdditionalChargesSelector(left, *db_, username_, options);
+    charges_ = new AdditionalChargesSelector(left, db_, options);
     left_layout->addWidget(charges_);
     left_layout->addWidget(build_actions(left, "2"));
     left_layout->addStretch(1);
@@ -270,10 +258,13 @@ QWidget* AllocateNowForm::build_finance(QWidget* parent) {
 
     rent_type_ = new QComboBox(box);
     rent_type_->setObjectName("rentType");
-    rent_type_->addItems({allocation::CYCLE_MONTHLY, allocation::CYCLE_DAILY});
-    rent_type_->setCurrentText(qs(allocation::normalized_cycle(booking_.payment_cycle)));
-    const bool daily = rent_type_->currentText() == allocation::CYCLE_DAILY;
-    stay_days_ = new QLineEdit(QString::number(booking_.stay_days > 0 ? booking_.stay_days : 1), box);
+    rent_type_->addItems({util::cycle_text(util::Cycle::Monthly), util::cycle_text(util::Cycle::Daily)});
+    rent_type_->setCurrentText(util::cycle_text(booking_.cycle));
+    const bool daily = booking_.cycle == util::Cycle::Daily;
+    const long days = long(booking_.stay_days > 0 ? booking_.stay_days : 1);
+    stay_days_ = new QLineEdit(QString::number(days), box);
+    // A daily stay begins today: its check-out is its days from today, whatever the booking planned.
+    if (daily) expected_checkout_->set_text(qs(*allocation::checkout_after(today_, days)));
     stay_days_->setObjectName("stayDays");
     stay_days_->setEnabled(daily);
     rent_ = new QLineEdit(qs(util::real_text(booking_.rent_amount)), box);
@@ -312,58 +303,26 @@ QWidget* AllocateNowForm::build_finance(QWidget* parent) {
             [this] { guarded(this, "Error", [this] { _on_stay_days_change(); }); });
     connect(rent_, &QLineEdit::textChanged, this, [this] { _calc_totals(); });
     connect(deposit_, &QLineEdit::textChanged, this, [this] { _calc_totals(); });
+    connect(expected_checkout_, &QDateEdit::dateChanged, this,
+            [this] { guarded(this, "Error", [this] { on_checkout_change(); }); });
     return box;
 }
 
 QWidget* AllocateNowForm::build_room_section(QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    auto* type_row = new QHBoxLayout();
-    type_row->addWidget(new QLabel("Room Type:", box));
-    room_type_box_ = new QComboBox(box);
-    room_type_box_->setObjectName("roomType");
-    room_type_box_->setMinimumWidth(platform::char_width(room_type_box_, 25));
-    connect(room_type_box_, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0) guarded(this, "Error", [this] { _on_room_type_select(); });
-    });
-    type_row->addWidget(room_type_box_);
-    type_row->addStretch(1);
-    column->addLayout(type_row);
-
-    column->addWidget(new QLabel("Available Rooms:", box));
-    room_list_ = new QListWidget(box);
-    room_list_->setObjectName("roomList");
-    room_list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    room_list_->setFixedHeight(room_list_->fontMetrics().height() * 8 + 12);
-    connect(room_list_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) guarded(this, "Error", [this] { _on_room_select(); });
-    });
-    column->addWidget(room_list_);
-
-    column->addWidget(new QLabel("Beds (green=free, red=booked):", box));
-    bed_picker_ = new BedPicker(box);
-    bed_picker_->on_select = [this] { _calc_totals(); };
-    column->addWidget(bed_picker_);
-
-    auto* info = new QGroupBox("Room Information", box);
-    auto* info_layout = new QVBoxLayout(info);
-    auto info_label = [info, info_layout](const QString& name, const QString& text) {
-        auto* l = new QLabel(text, info);
-        l->setObjectName(name);
-        l->setTextFormat(Qt::PlainText);
-        info_layout->addWidget(l);
-        return l;
-    };
-    info_type_ = info_label("roomInfoType", "Type: -");
-    info_beds_ = info_label("roomInfoBeds", "Beds: -");
-    info_daily_ = info_label("roomInfoDaily", "Daily Price: -");
-    info_monthly_ = info_label("roomInfoMonthly", "Monthly Price: -");
-    info_description_ = info_label("roomInfoDescription", "Description: -");
-    info_description_->setWordWrap(true);
-    info_description_->setMaximumWidth(320);
-    column->addWidget(info);
-    column->addStretch(1);
-    return box;
+    RoomBedChooser::Options o;
+    o.beds_label = QStringLiteral("Beds (green=free, red=booked):");
+    o.own_room_id = booking_.room_id;
+    o.own_room_suffix = QStringLiteral(" (your booking)");
+    o.own_booking_bed_id = booking_.bed_id;
+    o.beds_of_room_in_info = false;
+    o.dash_for_empty_description = true;
+    o.description_width = 320;
+    o.type_change_clears_choice = false;
+    chooser_ = new RoomBedChooser(parent, db_, std::move(o));
+    chooser_->set_allocation_date(today_);
+    // The rent changes with the cycle and the stay days only, never with the room type.
+    chooser_->on_bed_chosen = [this] { _calc_totals(); };
+    return chooser_;
 }
 
 // ---- lists ----
@@ -373,31 +332,17 @@ void AllocateNowForm::_load_meal_plans() {
     QSignalBlocker block(meal_box_);
     meal_box_->clear();
     meals_.clear();
-    for (const auto& m : allocation::load_meal_choices(*db_)) {
+    for (const auto& m : allocation::load_meal_choices(db_)) {
         meal_box_->addItem(qs(allocation::meal_entry(m, c)), qlonglong(m.meal_id));
         meals_[m.meal_id] = m;
     }
     meal_box_->setCurrentIndex(meal_box_->findData(qlonglong(booking_.meal_id)));
 }
 
-void AllocateNowForm::_load_room_types() {
-    const std::string c = session::get_currency();
-    room_types_ = allocation::load_room_type_choices(*db_);
-    QSignalBlocker block(room_type_box_);
-    room_type_box_->clear();
-    for (const auto& t : room_types_)
-        room_type_box_->addItem(qs(allocation::room_type_entry(t, c)), qlonglong(t.room_type_id));
-    room_type_box_->setCurrentIndex(-1);
-}
-
 void AllocateNowForm::_preselect_from_booking() {
-    const int i = room_type_box_->findData(qlonglong(booking_.room_type_id));
-    if (i < 0) return;
-    {
-        QSignalBlocker block(room_type_box_);
-        room_type_box_->setCurrentIndex(i);
-    }
-    _on_room_type_select(booking_.room_id, booking_.bed_id);
+    if (!chooser_->choose_room_type(booking_.room_type_id)) return;
+    chooser_->choose_room(booking_.room_id);
+    chooser_->choose_bed(booking_.bed_id);
 }
 
 std::optional<allocation::MealChoice> AllocateNowForm::chosen_meal() const {
@@ -408,80 +353,25 @@ std::optional<allocation::MealChoice> AllocateNowForm::chosen_meal() const {
     return it->second;
 }
 
-std::optional<allocation::RoomTypeChoice> AllocateNowForm::chosen_room_type() const {
-    const QVariant id = room_type_box_->currentData();
-    if (!id.isValid()) return std::nullopt;
-    for (const auto& t : room_types_)
-        if (t.room_type_id == id.toLongLong()) return t;
-    return std::nullopt;
+std::optional<std::int64_t> AllocateNowForm::bed_choice() const {
+    return chooser_ ? chooser_->bed_id() : std::nullopt;
 }
 
-void AllocateNowForm::_on_room_type_select(std::optional<std::int64_t> preselect_room,
-                                           std::optional<std::int64_t> preselect_bed) {
-    auto type = chosen_room_type();
-    if (!type) return;
-    const auto rooms = allocation::load_open_rooms(*db_, type->room_type_id, booking_.room_id);
-    int preselect_row = -1;
-    {
-        QSignalBlocker block(room_list_);
-        room_list_->clear();
-        for (const auto& r : rooms) {
-            QString text = qs(allocation::room_entry(r));
-            if (r.room_id == booking_.room_id) text += " (your booking)";
-            auto* item = new QListWidgetItem(text, room_list_);
-            item->setData(Qt::UserRole, qlonglong(r.room_id));
-            if (preselect_room && r.room_id == *preselect_room) preselect_row = room_list_->count() - 1;
-        }
-    }
-    const std::string c = session::get_currency();
-    info_type_->setText(qs("Type: " + type->name));
-    info_daily_->setText(qs("Daily Price: " + util::money_plain(c, type->daily_price)));
-    info_monthly_->setText(qs("Monthly Price: " + util::money_plain(c, type->monthly_price)));
-    info_description_->setText(qs("Description: ") + or_dash(type->description));
-    current_room_daily_price_ = type->daily_price;
-    current_room_monthly_price_ = type->monthly_price;
-    // The rent stays as it is: it changes with the cycle and the stay days only.
-    if (preselect_row >= 0) {
-        {
-            QSignalBlocker block(room_list_);
-            room_list_->setCurrentRow(preselect_row);
-        }
-        _on_room_select(preselect_bed);
-    }
+allocation::RoomPrices AllocateNowForm::prices() const {
+    return chooser_->prices().value_or(allocation::RoomPrices{});
 }
 
-void AllocateNowForm::draw_beds() {
-    bed_picker_->clear();
-    if (!current_room_id_) return;
-    const auto beds = allocation::load_open_beds(*db_, *current_room_id_);
-    bed_picker_->render_bed_buttons(*db_, beds,
-                                    allocation::TileOptions{booking_.bed_id, std::nullopt, today_});
-    info_beds_->setText(QString("Beds: %1 selectable").arg(beds.size()));
+util::Cycle AllocateNowForm::cycle() const {
+    return util::parse_cycle(ss(rent_type_->currentText())).value_or(util::Cycle::Monthly);
 }
 
-void AllocateNowForm::_on_room_select(std::optional<std::int64_t> preselect_bed) {
-    QListWidgetItem* item = room_list_->currentItem();
-    if (!item) return;
-    current_room_id_ = item->data(Qt::UserRole).toLongLong();
-    draw_beds();
-    if (preselect_bed) bed_picker_->select_bed(*preselect_bed);
-    _calc_totals();
-}
-
-QString AllocateNowForm::bed_choice() const {
-    return bed_picker_ ? bed_picker_->bed_var() : QString();
+long AllocateNowForm::stay_days() const {
+    return long(std::max<long long>(util::parse_int(util::trim(ss(stay_days_->text()))).value_or(1), 1));
 }
 
 void AllocateNowForm::_on_rent_type_change() {
-    const bool daily = rent_type_->currentText() == allocation::CYCLE_DAILY;
-    stay_days_->setEnabled(daily);
-    if (daily) {
-        const long long days =
-            std::max<long long>(util::parse_int(util::trim(ss(stay_days_->text()))).value_or(1), 1);
-        rent_->setText(qs(util::real_text(current_room_daily_price_ * double(days))));
-    } else {
-        rent_->setText(qs(util::real_text(current_room_monthly_price_)));
-    }
+    stay_days_->setEnabled(cycle() == util::Cycle::Daily);
+    rent_->setText(qs(util::real_text(allocation::room_rent(cycle(), prices(), stay_days()))));
     _calc_totals();
     if (charges_) charges_->apply_mandatory_autoselect(rent_type_->currentText());
 }
@@ -489,104 +379,118 @@ void AllocateNowForm::_on_rent_type_change() {
 void AllocateNowForm::_on_stay_days_change() {
     auto n = util::parse_int(util::trim(ss(stay_days_->text())));
     if (!n) return;
-    const long long days = std::max<long long>(*n, 1);
-    expected_checkout_->set_date(util::Date::from_string(today_).add_days(long(days)));
-    if (rent_type_->currentText() == allocation::CYCLE_DAILY)
-        rent_->setText(qs(util::real_text(current_room_daily_price_ * double(days))));
+    {
+        QSignalBlocker block(expected_checkout_);
+        expected_checkout_->set_text(qs(*allocation::checkout_after(today_, long(*n))));
+    }
+    if (cycle() == util::Cycle::Daily)
+        rent_->setText(qs(util::real_text(allocation::room_rent(cycle(), prices(), stay_days()))));
+    _calc_totals();
+}
+
+void AllocateNowForm::on_checkout_change() {
+    // On the Daily cycle the stay days are the days from today to the check-out.
+    if (cycle() != util::Cycle::Daily) return;
+    auto days = allocation::stay_days_between(today_, ss(expected_checkout_->text()));
+    if (!days) return;
+    {
+        QSignalBlocker block(stay_days_);
+        stay_days_->setText(QString::number(*days));
+    }
+    rent_->setText(qs(util::real_text(allocation::room_rent(cycle(), prices(), *days))));
     _calc_totals();
 }
 
 void AllocateNowForm::_calc_totals() {
     if (!totals_) return;
     auto meal = chosen_meal();
-    auto t =
-        allocation::_calc_totals({ss(rent_type_->currentText()), ss(rent_->text()), ss(deposit_->text()),
-                                  ss(stay_days_->text()), booking_.advance_paid, meal ? meal->price : 0.0});
-    if (!t) {
+    auto q = allocation::quote_rent({cycle(), ss(rent_->text()), ss(deposit_->text()), ss(stay_days_->text()),
+                                     meal ? meal->price : 0.0, booking_.advance_paid});
+    if (!q) {
         totals_->setText("Total: error");
         return;
     }
-    last_total_due = t->due_now;
-    totals_->setText(qs(allocation::totals_text(*t, booking_.advance_paid, session::get_currency())));
+    last_total_due = q->due_now;
+    totals_->setText(
+        qs(allocation::totals_text(q->total, booking_.advance_paid, q->due_now, session::get_currency())));
 }
 
 // ---- saving and closing ----
 
 void AllocateNowForm::_save() {
-    if (closed_ || !db_) return;
-    if (!current_room_id_) return platform::show_error(this, "Error", "Select a room");
-    auto bed = util::parse_int(ss(bed_choice()));
+    if (closed_) return;
+    const auto room = chooser_->room_id();
+    if (!room) return platform::show_error(this, "Error", "Select a room");
+    const auto bed = bed_choice();
     if (!bed) return platform::show_error(this, "Error", "Select a bed");
     auto meal = chosen_meal();
     if (!meal) return platform::show_error(this, "Error", "Select a meal plan");
 
-    allocation::AllocateNowInput in;
-    in.room_id = *current_room_id_;
+    allocation::PlacementRequest in;
+    in.student_id = booking_.student_id;
+    in.room_id = *room;
     in.bed_id = *bed;
     in.meal_id = meal->meal_id;
+    in.allocation_date = util::today();  // the day of the save, also for a form left open past midnight
     in.expected_checkout = ss(expected_checkout_->text());
-    in.rent_type = ss(rent_type_->currentText());
+    in.cycle = cycle();
     in.rent = ss(rent_->text());
     in.deposit = ss(deposit_->text());
     in.stay_days = ss(stay_days_->text());
-    in.today = util::today();  // the day of the save, also for a form left open past midnight
+    in.booking = allocation::BookingHold{booking_.booking_id, booking_.bed_id, booking_.advance_paid};
+    in.charges = charges_->picks();
+    in.record_history = false;
+    in.username = ss(username_);
 
-    allocation::AllocatedFromBooking done;
+    allocation::PlacementResult done;
     try {
-        done = allocation::commit_allocation_from_booking(*db_, booking_, in);
+        done = allocation::place_student(db_, in);
+    } catch (const allocation::SaveRefused& e) {
+        if (e.kind() == allocation::SaveRefused::Kind::CheckoutBeforeAllocation) {
+            platform::show_warning(this, "Warning", e.what());
+            return;
+        }
+        refused(in.bed_id, e.what());
+        return;
     } catch (const std::exception& e) {
-        platform::show_error(this, "Error", QString("Allocation failed: ") + e.what());
-        log("Allocate Now Failed", e.what());
-        // A bed taken meanwhile shows as such when the beds are drawn again; one still free stays chosen.
-        guarded_quiet(
-            [this, &in] {
-                draw_beds();
-                bed_picker_->select_bed(in.bed_id);
-            },
-            [](const QString&) {});
+        refused(in.bed_id, e.what());
         return;
     }
 
-    // Each follow-up step stands on the committed allocation and undoes nothing when it fails.
-    guarded_quiet(
-        [&] { allocation::_create_fee(*db_, done.allocation_id, in.rent_type, in.today, done.due_now); },
-        [this](const QString& error) { log("Fee Create Failed (Allocate Now)", ss(error)); });
-    int charged = 0;
-    guarded_quiet([&] { charged = charges_->save_selected_charges(done.allocation_id, qs(in.today)); },
-                  [this](const QString& error) { log("Charge Assign Failed (Allocate Now)", ss(error)); });
-
+    if (!done.fee_error.empty()) log("Fee Create Failed (Allocate Now)", done.fee_error);
+    if (!done.charges_error.empty()) log("Charge Assign Failed (Allocate Now)", done.charges_error);
+    if (!done.bills_error.empty()) log("Auto Charge Bill Failed (Allocate Now)", done.bills_error);
     log("Allocation Confirmed (from Booking)", "Booking " + std::to_string(booking_.booking_id) +
                                                    " -> Allocation " + std::to_string(done.allocation_id) +
-                                                   ", advance " + util::real_text(done.advance) +
+                                                   ", advance " + util::real_text(booking_.advance_paid) +
                                                    " subtracted from total");
     QString message = QString(
                           "Student allocated successfully.\nAllocation ID: %1\nAdvance (%2) was applied "
                           "against the total.")
                           .arg(done.allocation_id)
-                          .arg(qs(util::money(session::get_currency(), done.advance)));
-    if (charged > 0) message += QString("\n%1 additional charge(s) assigned.").arg(charged);
+                          .arg(qs(util::money(session::get_currency(), booking_.advance_paid)));
+    if (done.charges_assigned > 0)
+        message += QString("\n%1 additional charge(s) assigned.").arg(done.charges_assigned);
     platform::show_info(this, "Allocated", message);
 
     saved_ = true;
     _close();
 }
 
+void AllocateNowForm::refused(std::int64_t bed_id, const std::string& error) {
+    platform::show_error(this, "Error", qs("Allocation failed: " + error));
+    log("Allocate Now Failed", error);
+    // A bed taken meanwhile shows as such when the beds are drawn again; one still free stays chosen.
+    chooser_->reload(bed_id);
+}
+
 void AllocateNowForm::_close() {
     if (closed_) return;
     closed_ = true;
-    db_.reset();
-    // The frame keeps its widgets without a connection; nothing can be saved from it any more.
+    // The frame keeps its widgets; nothing can be saved from it any more.
     for (auto* b : save_buttons_) b->setEnabled(false);
     if (saved_ && on_close) guarded_quiet([this] { on_close(); }, [](const QString&) {});
-    if (!saved_ && embedded_) {
-        // Cancel in the student window goes back to the student's details.
-        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-            if (auto* win = qobject_cast<StudentDetailWindow*>(w)) {
-                if (win->nb && win->tab_details) win->nb->setCurrentWidget(win->tab_details);
-                break;
-            }
-        }
-    }
+    if (!saved_ && on_cancel) guarded_quiet([this] { on_cancel(); }, [](const QString&) {});
     if (after_close) after_close(saved_);
 }
 

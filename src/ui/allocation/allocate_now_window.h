@@ -15,19 +15,21 @@
 
 #include "allocation/allocate_now.h"
 #include "allocation/allocation_form.h"
+#include "allocation/rent_quote.h"
+#include "store/db.h"
+#include "util/cycle.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QVBoxLayout;
 
 namespace bunkhold::ui {
 
 class AdditionalChargesSelector;
-class BedPicker;
 class DateField;
+class RoomBedChooser;
 
 // The allocate-now form: turns a student's newest "Active" booking into an allocation dated today, with the
 // advance already paid taken off the first fee row. Every field starts from the booking and can be changed
@@ -41,8 +43,7 @@ class DateField;
 // Object names: "saveAllocationButton", "cancelButton" (the header's pair; the second pair ends in "2"),
 // "titleLabel", "studentName", "studentCollege", "studentRoll", "studentPhone", "studentEmail",
 // "studentStatus", "allocationDateEntry", "expectedCheckout", "mealPlan", "rentType", "stayDays",
-// "rentAmount", "securityDeposit", "advancePaid", "totalsLine", "roomType", "roomList", "bedTile_{id}",
-// "roomInfoType", "roomInfoBeds", "roomInfoDaily", "roomInfoMonthly", "roomInfoDescription".
+// "rentAmount", "securityDeposit", "advancePaid", "totalsLine", and the room-and-bed chooser's.
 class AllocateNowForm : public QFrame {
     Q_OBJECT
 public:
@@ -50,23 +51,24 @@ public:
 
     // Called without arguments, once, after a successful save.
     std::function<void()> on_close;
+    // Called when the user cancels without a save (the embedding window goes back to its first tab).
+    std::function<void()> on_cancel;
 
     // Whether a booking was found and the form built.
     bool built() const { return built_; }
     bool saved() const { return saved_; }
     double last_total_due = 0;
 
-    void _on_room_type_select(std::optional<std::int64_t> preselect_room = std::nullopt,
-                              std::optional<std::int64_t> preselect_bed = std::nullopt);
-    void _on_room_select(std::optional<std::int64_t> preselect_bed = std::nullopt);
     void _on_rent_type_change();
     void _on_stay_days_change();
+    // The check-out date changed: on the Daily cycle the stay days follow it.
+    void on_checkout_change();
     void _calc_totals();
     void _save();
     // Cancel, the pop-up's close button, and the end of a save.
     void _close();
 
-    QString bed_choice() const;
+    std::optional<std::int64_t> bed_choice() const;
 
 protected:
     AllocateNowForm(QWidget* parent, bool embedded);
@@ -85,29 +87,27 @@ private:
     QWidget* build_actions(QWidget* parent, const QString& suffix);
     QWidget* build_room_section(QWidget* parent);
     void _load_meal_plans();
-    void _load_room_types();
     void _preselect_from_booking();
-    void draw_beds();
     std::optional<allocation::MealChoice> chosen_meal() const;
-    std::optional<allocation::RoomTypeChoice> chosen_room_type() const;
+    allocation::RoomPrices prices() const;
+    util::Cycle cycle() const;
+    long stay_days() const;  // at least one
+    // A save that wrote nothing: the box, the log entry, and the beds drawn again.
+    void refused(std::int64_t bed_id, const std::string& error);
     QPushButton* action_button(QWidget* parent, const QString& text, const QString& name, const char* bg);
     void log(const std::string& action, const std::string& details) const;
 
-    bool embedded_;
+    // The form's connection, opened when it is built and held for its life.
+    store::Connection db_;
     bool built_ = false;
     bool saved_ = false;
     bool closed_ = false;
     QString username_;
     std::int64_t student_id_ = 0;
-    std::optional<SQLite::Database> db_;
     allocation::BookingForAllocation booking_;
     std::string today_;  // the day the form was built: the date shown and the bed picker's date
 
     std::map<std::int64_t, allocation::MealChoice> meals_;
-    std::vector<allocation::RoomTypeChoice> room_types_;
-    double current_room_daily_price_ = 0;
-    double current_room_monthly_price_ = 0;
-    std::optional<std::int64_t> current_room_id_;
 
     QVBoxLayout* layout_ = nullptr;
     QComboBox* meal_box_ = nullptr;
@@ -119,19 +119,13 @@ private:
     QLineEdit* advance_ = nullptr;
     QLabel* totals_ = nullptr;
     AdditionalChargesSelector* charges_ = nullptr;
-    QComboBox* room_type_box_ = nullptr;
-    QListWidget* room_list_ = nullptr;
-    BedPicker* bed_picker_ = nullptr;
-    QLabel* info_type_ = nullptr;
-    QLabel* info_beds_ = nullptr;
-    QLabel* info_daily_ = nullptr;
-    QLabel* info_monthly_ = nullptr;
-    QLabel* info_description_ = nullptr;
+    RoomBedChooser* chooser_ = nullptr;
     std::vector<QPushButton*> save_buttons_;
 };
 
 // The form embedded in another window (the student window's allocation tab). After a save it calls
-// `on_close` and stays; Cancel without a save selects the student window's Details tab.
+// `on_close` and stays; Cancel without a save calls `on_cancel`, with which the embedding window goes back to
+// its Details tab.
 class AllocateNowFrame : public AllocateNowForm {
     Q_OBJECT
 public:

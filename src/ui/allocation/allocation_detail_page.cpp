@@ -80,7 +80,9 @@ void add_centred_row(QTreeWidget* tree, const QStringList& cells) {
 }  // namespace
 
 AllocationDetailPage::AllocationDetailPage(QWidget* parent, const QString& username)
-    : QFrame(parent), username_(username.isEmpty() ? QStringLiteral("Admin") : username) {
+    : QFrame(parent),
+      username_(username.isEmpty() ? QStringLiteral("Admin") : username),
+      db_(store::connect_db()) {
     setObjectName("allocationDetailPage");
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet("#allocationDetailPage { background: #F4F6F7; }");
@@ -282,8 +284,7 @@ QString AllocationDetailPage::detail_value(const QString& label) const {
 
 void AllocationDetailPage::load_room_list() {
     try {
-        SQLite::Database db = store::connect_db();
-        const auto numbers = allocation::load_room_numbers(db);
+        const auto numbers = allocation::load_room_numbers(db_);
         const QSignalBlocker block(room_filter_);
         for (const auto& n : numbers) room_filter_->addItem(q(n));
     } catch (const std::exception& e) {
@@ -303,8 +304,7 @@ void AllocationDetailPage::load_allocated_students() {
     filter.search = search_->text().toStdString();
     std::vector<allocation::AllocationListRow> rows;
     try {
-        SQLite::Database db = store::connect_db();
-        rows = allocation::load_allocated_students(db, filter);
+        rows = allocation::load_allocated_students(db_, filter);
     } catch (const std::exception& e) {
         platform::show_error(this, "Database Error",
                              QStringLiteral("Failed to load allocations: ") + e.what());
@@ -353,8 +353,7 @@ void AllocationDetailPage::on_allocation_select() {
 void AllocationDetailPage::load_allocation_details(std::int64_t allocation_id) {
     std::optional<allocation::AllocationDetails> d;
     try {
-        SQLite::Database db = store::connect_db();
-        d = allocation::load_allocation_details(db, allocation_id);
+        d = allocation::load_allocation_details(db_, allocation_id);
     } catch (const std::exception& e) {
         platform::show_error(this, "Error", QStringLiteral("Failed to load allocation details: ") + e.what());
         return;
@@ -402,12 +401,11 @@ void AllocationDetailPage::load_allocation_details(std::int64_t allocation_id) {
 void AllocationDetailPage::load_payment_history(std::int64_t allocation_id) {
     payments_->clear();
     try {
-        SQLite::Database db = store::connect_db();
-        const auto h = allocation::load_payment_history(db, allocation_id);
+        const auto h = allocation::load_payment_history(db_, allocation_id);
         if (!h) return;
         for (const auto& p : h->rows) {
             add_centred_row(payments_,
-                            {QString::number(p.payment_id), money(p.total_amount), q(p.created_date),
+                            {QString::number(p.payment_id), money(p.amount_taken), q(p.created_date),
                              q(p.payment_method), q(p.bill_month), q(p.status)});
         }
         set_value("Total Paid:", money(h->total_paid));

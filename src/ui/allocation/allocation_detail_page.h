@@ -3,10 +3,14 @@
 #include <QFrame>
 #include <QString>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+
+#include "store/db.h"
 
 class QComboBox;
 class QLabel;
@@ -54,6 +58,8 @@ private:
     void log(const std::string& action, const std::string& details) const;
 
     QString username_;
+    // The page's connection, opened when it is built; the page only reads through it.
+    store::Connection db_;
     std::optional<std::int64_t> current_allocation_id_;
 
     QComboBox* status_filter_ = nullptr;

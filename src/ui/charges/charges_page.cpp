@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "activity/log_store.h"
-#include "charges/charge_engine.h"
 #include "session/state.h"
 #include "ui/charges/charge_payments_tab.h"
 #include "ui/charges/charge_types_tab.h"
@@ -37,7 +36,6 @@ ChargesPage::ChargesPage(QWidget* parent, const QString& username)
         return;
     }
 
-    guarded(this, TITLE, [] { charges::_ensure_schema(); });
     activity::log_action(ss(username_), "Open Charges", "Charges page opened");
 
     layout->setContentsMargins(15, 10, 15, 10);

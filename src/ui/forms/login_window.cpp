@@ -11,10 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <iostream>
-
 #include "activity/log_store.h"
-#include "fees/fee_generator.h"
 #include "session/accounts.h"
 #include "ui/forms/brand_screen.h"
 #include "ui/forms/forgot_password_window.h"
@@ -30,27 +27,8 @@ LoginWindow::LoginWindow(QWidget* parent, std::function<void(const QString&)> on
     : QWidget(parent), on_login_success_(std::move(on_login_success)) {
     setObjectName("loginWindow");
     activity::log_action("SYSTEM", "Login Page", "Login page loaded");
-    run_fee_generators();
     build_ui();
     bind_keys();
-}
-
-void LoginWindow::run_fee_generators() {
-    // The fees are brought up to date at every build; a failing run must not keep anyone from logging in.
-    const std::pair<const char*, void (*)()> runs[] = {
-        {"[fees] monthly fee generation failed: ", &fees::generate_monthly_fees},
-        {"[fees] daily fee generation failed: ", &fees::generate_daily_fee},
-        {"[auto charges] startup failed: ", &fees::generate_auto_charge_bills},
-    };
-    for (auto [prefix, run] : runs) {
-        try {
-            run();
-        } catch (const std::exception& e) {
-            std::cout << prefix << e.what() << std::endl;
-        } catch (...) {
-            std::cout << prefix << "unknown error" << std::endl;
-        }
-    }
 }
 
 void LoginWindow::build_ui() {

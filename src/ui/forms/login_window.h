@@ -29,7 +29,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void run_fee_generators();
     void build_ui();
     void bind_keys();
     // The screen's application-wide keys act only while it is the active window and idle.

@@ -22,6 +22,7 @@
 #include "session/currency.h"
 #include "session/state.h"
 #include "store/db.h"
+#include "ui/payments/payment_receipts_panel.h"
 #include "ui/payments/payment_tables.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
@@ -49,8 +50,6 @@ std::string symbol() {
 }
 
 const char* const NO_VALUE = "-";
-const char* const AVAILABLE = "Available";
-const char* const NOT_GENERATED = "Not Generated";
 const char* const BOX = "□";
 const char* const TICK = "✓";
 
@@ -73,7 +72,6 @@ const std::pair<const char*, const char*> DETAIL_FIELDS[] = {
 
 const std::vector<double> MONTHLY_WEIGHTS = {0.08, 0.14, 0.15, 0.10, 0.15, 0.18, 0.16};
 const std::vector<double> DAILY_WEIGHTS = {0.08, 0.14, 0.18, 0.18, 0.15, 0.18, 0.16};
-const std::vector<double> RECEIPT_WEIGHTS = {0.22, 0.16, 0.14, 0.16, 0.14, 0.18};
 
 QComboBox* read_only_choice(QWidget* parent, const QString& name, const std::vector<std::string>& items) {
     auto* c = new QComboBox(parent);
@@ -96,13 +94,13 @@ QString value_or_dash(const std::string& v) {
 
 }  // namespace
 
-PaymentPage::PaymentPage(QWidget* parent, const QString& username) : QFrame(parent), username_(username) {
+PaymentPage::PaymentPage(QWidget* parent, const QString& username)
+    : QFrame(parent), username_(username), db_(store::connect_direct()) {
     setObjectName("paymentPage");
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor("#F4F6F7"));
     setPalette(pal);
-    guarded(this, "Error", [this] { setup_database(); });
     build();
     load_students();
     const std::string user = username_.isEmpty() ? session::current_user() : s(username_);
@@ -110,16 +108,6 @@ PaymentPage::PaymentPage(QWidget* parent, const QString& username) : QFrame(pare
 }
 
 PaymentPage::~PaymentPage() = default;
-
-void PaymentPage::setup_database() {
-    db_ = std::make_unique<SQLite::Database>(store::connect_direct());
-    payments::ensure_payment_columns(*db_);
-}
-
-SQLite::Database& PaymentPage::db() {
-    if (!db_) throw Error("The database is not open.");
-    return *db_;
-}
 
 void PaymentPage::log(const std::string& action, const std::string& details) const {
     activity::log_action(session::current_user(), action, details);
@@ -296,18 +284,9 @@ QWidget* PaymentPage::build_right() {
             [this] { guarded(this, "Error", [this] { calculate_discount(); }); });
     layout->addWidget(entry_box);
 
-    auto* receipts_box = new QGroupBox("Payment Receipts", right);
-    receipts_box->setObjectName("paymentReceiptsPanel");
-    auto* receipts_layout = new QVBoxLayout(receipts_box);
-    receipts_table_ = make_list_table(receipts_box, "receiptsTable");
-    receipts_table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    receipts_table_->setHeaderLabels({"Invoice No", "Date", "Amount", "Method", "Status", "Receipt"});
-    (new WeightedColumns(receipts_table_))->set_weights(RECEIPT_WEIGHTS);
-    set_rows_high(receipts_table_, 6);
-    receipts_layout->addWidget(receipts_table_);
-    connect(receipts_table_, &QTreeWidget::itemDoubleClicked, this,
-            [this] { guarded(this, "Error", [this] { view_receipt(); }); });
-    layout->addWidget(receipts_box);
+    receipts_ = new PaymentReceiptsPanel(right);
+    receipts_->on_open = [this] { guarded(this, "Error", [this] { view_receipt(); }); };
+    layout->addWidget(receipts_);
     layout->addStretch();
     return right;
 }
@@ -339,7 +318,7 @@ void PaymentPage::fill_students(const std::vector<payments::OwingStudent>& stude
 
 void PaymentPage::load_students() {
     try {
-        fill_students(payments::list_owing_students(db()));
+        fill_students(payments::list_owing_students(db_));
     } catch (const std::exception& e) {
         platform::show_error(this, "Error", q(std::string("Failed to load students: ") + e.what()));
         log("Load Students Failed", e.what());
@@ -363,7 +342,7 @@ void PaymentPage::search_students() {
     }
     log("Search Student", "Search keyword: '" + text + "'");
     try {
-        fill_students(payments::list_owing_students(db(), text));
+        fill_students(payments::list_owing_students(db_, text));
     } catch (const std::exception& e) {
         platform::show_error(this, "Error", q(std::string("Search failed: ") + e.what()));
         return;
@@ -384,7 +363,7 @@ void PaymentPage::on_student_select() {
     if (index < 0 || index >= int(students_.size())) return;
     std::optional<payments::AllocationDetails> d;
     try {
-        d = payments::load_allocation_details(db(), students_[std::size_t(index)].student_id);
+        d = payments::load_allocation_details(db_, students_[std::size_t(index)].student_id);
     } catch (const std::exception& e) {
         platform::show_error(this, "Error", q(std::string("Failed to load student details: ") + e.what()));
         return;
@@ -432,7 +411,7 @@ void PaymentPage::load_pending_fees() {
     }
     pending_.clear();
     try {
-        pending_ = payments::list_pending_fees(db(), *student_id_, monthly);
+        pending_ = payments::list_pending_fees(db_, *student_id_, monthly);
     } catch (const std::exception& e) {
         platform::show_error(this, "Error", q(std::string("Failed to load pending fees: ") + e.what()));
         return;
@@ -447,6 +426,7 @@ void PaymentPage::load_pending_fees() {
             cells << q(f.start_date) << q(f.end_date);
         cells << q(util::money_plain(sym, f.amount)) << q(f.due_date) << q(f.status);
         auto* item = new QTreeWidgetItem(cells);
+        item->setData(0, Qt::UserRole, qlonglong(f.fee_id));
         for (int c = 0; c < cells.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
         items << item;
     }
@@ -472,45 +452,40 @@ void PaymentPage::mark_selection() {
 
 std::vector<std::int64_t> PaymentPage::selected_fee_ids() const {
     std::vector<std::int64_t> ids;
-    for (int i = 0; i < pending_table_->topLevelItemCount() && i < int(pending_.size()); ++i)
-        if (pending_table_->topLevelItem(i)->isSelected()) ids.push_back(pending_[std::size_t(i)].fee_id);
+    for (int i = 0; i < pending_table_->topLevelItemCount(); ++i) {
+        const auto* item = pending_table_->topLevelItem(i);
+        if (item->isSelected()) ids.push_back(item->data(0, Qt::UserRole).toLongLong());
+    }
     return ids;
 }
 
 void PaymentPage::on_fee_select() {
     mark_selection();
-    double total = 0;
-    int count = 0;
-    for (int i = 0; i < pending_table_->topLevelItemCount() && i < int(pending_.size()); ++i) {
-        if (!pending_table_->topLevelItem(i)->isSelected()) continue;
-        total += util::round_cents(pending_[std::size_t(i)].amount);  // the amount as shown
-        ++count;
-    }
+    const auto quote = payments::quote_payment(pending_, selected_fee_ids(), s(discount_->text()));
     const std::string sym = symbol();
-    total_ = total;
-    selected_total_->setText(q(util::money_plain(sym, total)));
-    total_amount_->setText(q(util::real_text(total)));
+    total_ = quote.total;
+    selected_total_->setText(q(util::money_plain(sym, quote.total)));
+    total_amount_->setText(q(util::real_text(quote.total)));
     update_final(false);
     log("Select Fees",
-        "Selected " + std::to_string(count) + " fees | Total " + util::money_plain(sym, total));
-    invoice_number_->setText(q(payments::generate_invoice_number(db())));
+        "Selected " + std::to_string(quote.count) + " fees | Total " + util::money_plain(sym, quote.total));
+    invoice_number_->setText(q(payments::generate_invoice_number(db_)));
 }
 
 // ---- discount ----
 
 void PaymentPage::update_final(bool log_it) {
     const std::string typed = s(discount_->text());
-    const auto pct = payments::parse_discount(typed);
-    if (!pct) {
-        final_ = 0;
+    const auto quote = payments::quote_payment(pending_, selected_fee_ids(), typed);
+    final_ = quote.final_amount;
+    if (!quote.discount) {
         final_amount_->setText("0.0");
         return;
     }
-    final_ = total_ - total_ * *pct / 100.0;
     final_amount_->setText(q(util::real_text(final_)));
     if (log_it) {
         const std::string sym = symbol();
-        log("Apply Discount", "Total " + util::money_plain(sym, total_) + " | Discount " + typed +
+        log("Apply Discount", "Total " + util::money_plain(sym, quote.total) + " | Discount " + typed +
                                   "% | Final " + util::money_plain(sym, final_));
     }
 }
@@ -555,7 +530,7 @@ void PaymentPage::process_payment() {
     form.discount_percentage = *pct;
     form.invoice_number = invoice;
     try {
-        payments::process_payment(db(), form, fee_ids);
+        payments::process_payment(db_, form, fee_ids);
     } catch (const payments::FeeAlreadyPaid& e) {
         log("Payment Failed", e.what());
         platform::show_warning(this, "Payment Not Recorded",
@@ -584,28 +559,12 @@ void PaymentPage::process_payment() {
 
 void PaymentPage::load_payment_receipts() {
     if (!allocation_id_) return;
-    receipts_table_->clear();
-    receipts_.clear();
+    receipts_->clear();
     try {
-        receipts_ = payments::list_allocation_payments(db(), *allocation_id_);
+        receipts_->show_payments(payments::list_allocation_payments(db_, *allocation_id_));
     } catch (const std::exception& e) {
         platform::show_error(this, "Error", q(std::string("Failed to load payment receipts: ") + e.what()));
-        return;
     }
-    const std::string sym = symbol();
-    QList<QTreeWidgetItem*> items;
-    for (const auto& r : receipts_) {
-        QStringList cells{q(r.invoice_number),
-                          q(r.created_date.substr(0, 10)),
-                          q(util::money_plain(sym, r.amount_with_discount)),
-                          q(r.payment_method),
-                          q(r.status),
-                          r.has_receipt ? AVAILABLE : NOT_GENERATED};
-        auto* item = new QTreeWidgetItem(cells);
-        for (int c = 0; c < cells.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
-        items << item;
-    }
-    receipts_table_->addTopLevelItems(items);
 }
 
 void PaymentPage::generate_receipt() {
@@ -615,7 +574,7 @@ void PaymentPage::generate_receipt() {
     }
     const char* const FAILED = "No payment found for receipt generation";
     try {
-        const auto latest = payments::latest_payment(db(), *allocation_id_);
+        const auto latest = payments::latest_payment(db_, *allocation_id_);
         if (!latest) {
             log("Generate Receipt Failed", FAILED);
             platform::show_warning(this, "No Payment", "No payment found to generate receipt");
@@ -623,7 +582,7 @@ void PaymentPage::generate_receipt() {
         }
         const auto path = documents::generate_unified_receipt(latest->payment_id);
         if (!path) throw Error("Payment record not found.");
-        payments::record_receipt(db(), latest->payment_id, s(*path));
+        payments::record_receipt(db_, latest->payment_id, s(*path));
         log("Generate Payment Receipt", "Invoice " + latest->invoice_number + " | File generated");
         platform::show_info(this, "Success", "Receipt generated successfully!\nSaved as: " + *path);
     } catch (const std::exception& e) {
@@ -636,11 +595,10 @@ void PaymentPage::generate_receipt() {
 }
 
 void PaymentPage::view_receipt() {
-    const auto selected = receipts_table_->selectedItems();
-    if (selected.isEmpty()) return;
-    const QTreeWidgetItem* item = selected.first();
-    const std::string invoice = s(item->text(0));
-    if (item->text(5) != AVAILABLE) {
+    const auto selected = receipts_->selected();
+    if (!selected) return;
+    const std::string invoice = selected->invoice_number;
+    if (!selected->has_receipt) {
         platform::show_info(this, "No Receipt", "No receipt has been generated for this payment.");
         return;
     }
@@ -695,8 +653,7 @@ void PaymentPage::clear_form() {
         pending_table_->clear();
     }
     pending_.clear();
-    receipts_table_->clear();
-    receipts_.clear();
+    receipts_->clear();
     set_status("Form cleared");
     log("Clear Payment Form", "Payment form and selections cleared");
 }

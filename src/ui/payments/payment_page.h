@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "payments/rent_payments.h"
+#include "store/db.h"
 
 class QComboBox;
 class QLabel;
@@ -22,6 +23,7 @@ class QTreeWidget;
 
 namespace bunkhold::ui {
 
+class PaymentReceiptsPanel;
 class WeightedColumns;
 
 // "Payment Management": pick a student who owes, tick unpaid fee rows of the allocation's cycle, give a
@@ -49,11 +51,9 @@ public:
     void clear_payment_form();
 
 private:
-    void setup_database();
     void build();
     QWidget* build_left();
     QWidget* build_right();
-    SQLite::Database& db();
     void fill_students(const std::vector<payments::OwingStudent>& students);
     void set_status(const QString& text);
     void update_final(bool log);
@@ -62,7 +62,8 @@ private:
     void log(const std::string& action, const std::string& details) const;
 
     QString username_;
-    std::unique_ptr<SQLite::Database> db_;
+    // The page's connection, opened when it is built.
+    store::Connection db_;
 
     // The student whose details are shown; unset until they have loaded once.
     std::optional<std::int64_t> student_id_;
@@ -70,12 +71,11 @@ private:
     std::string payment_cycle_;
     std::string student_name_;
 
-    std::vector<payments::OwingStudent> students_;    // the pick list's entries
-    std::vector<payments::PendingFee> pending_;       // the pending table's rows
-    std::vector<payments::PaymentListRow> receipts_;  // the receipts table's rows
-    double total_ = 0;                                // the selected total
-    double final_ = 0;                                // the total less the discount
-    bool quiet_selection_ = false;  // set while the page itself changes the pending selection
+    std::vector<payments::OwingStudent> students_;  // the pick list's entries
+    std::vector<payments::PendingFee> pending_;     // the pending table's rows
+    double total_ = 0;                              // the selected total
+    double final_ = 0;                              // the total less the discount
+    bool quiet_selection_ = false;                  // set while the page itself changes the pending selection
 
     QLabel* status_label_ = nullptr;
     QLineEdit* search_entry_ = nullptr;
@@ -92,7 +92,7 @@ private:
     QLineEdit* discount_ = nullptr;
     QLineEdit* final_amount_ = nullptr;
     QLineEdit* invoice_number_ = nullptr;
-    QTreeWidget* receipts_table_ = nullptr;
+    PaymentReceiptsPanel* receipts_ = nullptr;
 };
 
 }  // namespace bunkhold::ui

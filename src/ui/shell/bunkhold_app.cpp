@@ -15,6 +15,7 @@
 
 #include "activity/log_store.h"
 #include "backup/backup.h"
+#include "fees/fee_generator.h"
 #include "session/currency.h"
 #include "session/state.h"
 #include "store/db.h"
@@ -96,8 +97,10 @@ void BunkholdApp::toggle_fullscreen() {
 }
 
 void BunkholdApp::show_in_mode() {
-    if (is_fullscreen_) showFullScreen();
-    else showMaximized();
+    if (is_fullscreen_)
+        showFullScreen();
+    else
+        showMaximized();
 }
 
 void BunkholdApp::exit_fullscreen() {
@@ -136,9 +139,12 @@ void BunkholdApp::check_flow() {
         users = store::count_rows(db, "user");
         hostels = store::count_rows(db, "hostel");
     }
-    if (users == 0) show_register();
-    else if (hostels == 0) show_hostel();
-    else show_login();
+    if (users == 0)
+        show_register();
+    else if (hostels == 0)
+        show_hostel();
+    else
+        show_login();
 }
 
 void BunkholdApp::show_register() {
@@ -150,10 +156,14 @@ void BunkholdApp::show_hostel() {
 }
 
 void BunkholdApp::show_login() {
+    // Every showing of the login screen brings the fees up to date first.
+    fees::run_session_start_fees();
     set_screen(new LoginWindow(container_, [this](const QString& username) { login_success(username); }));
 }
 
-void BunkholdApp::login_success(const QString& username) { set_screen(new DashboardWindow(container_, username)); }
+void BunkholdApp::login_success(const QString& username) {
+    set_screen(new DashboardWindow(container_, username));
+}
 
 void BunkholdApp::logout() {
     clear_container();
@@ -178,13 +188,15 @@ void BunkholdApp::on_app_close() {
     run_exit_backup();
 
     if (!user.empty()) {
-        if (!platform::ask_yes_no(this, "Exit Application", "You are logged in. Do you want to logout and exit?"))
+        if (!platform::ask_yes_no(this, "Exit Application",
+                                  "You are logged in. Do you want to logout and exit?"))
             return;
     } else {
         log_action("Unknown", "Application Exit", "Application closed before login");
     }
-    log_action(user.empty() ? "Unknown" : user, "Application Exit",
-               "Window closed using close button (role: " + (role.empty() ? std::string("None") : role) + ")");
+    log_action(
+        user.empty() ? "Unknown" : user, "Application Exit",
+        "Window closed using close button (role: " + (role.empty() ? std::string("None") : role) + ")");
 
     if (exit_pause_ms() > 0) QThread::msleep(exit_pause_ms());
     activity::flush_remaining_logs(activity::EXIT_FLUSH_BUSY_TIMEOUT_MS);

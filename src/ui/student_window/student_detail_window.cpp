@@ -41,18 +41,45 @@ StudentDetailWindow::StudentDetailWindow(QWidget* parent, const QString& student
     setWindowTitle("Student Details — " + name);
     setMinimumSize(900, 600);
     auto* layout = new QVBoxLayout(this);
-    nb = new QTabWidget(this);
-    nb->setObjectName("nb");
-    tab_details = new QWidget(nb);
-    tab_details->setObjectName("tab_details");
-    auto* details = new QVBoxLayout(tab_details);
-    auto* heading = new QLabel(name, tab_details);
+    nb_ = new QTabWidget(this);
+    nb_->setObjectName("nb");
+    auto* details_tab = new QWidget(nb_);
+    details_tab->setObjectName("tab_details");
+    auto* details = new QVBoxLayout(details_tab);
+    auto* heading = new QLabel(name, details_tab);
     heading->setFont(platform::font("Arial", 16, true));
     details->addWidget(heading);
     details->addStretch(1);
-    nb->addTab(tab_details, "Details");
-    layout->addWidget(nb);
+    add_tab(DETAILS_TAB, "Details", details_tab);
+    layout->addWidget(nb_);
     showMaximized();
+}
+
+void StudentDetailWindow::add_tab(const QString& key, const QString& title, QWidget* widget) {
+    auto it = tabs_.find(key);
+    if (it != tabs_.end()) {
+        const int index = nb_->indexOf(it->second);
+        nb_->removeTab(index);
+        it->second->deleteLater();
+        nb_->insertTab(index, widget, title);
+        it->second = widget;
+        return;
+    }
+    nb_->addTab(widget, title);
+    tabs_[key] = widget;
+}
+
+bool StudentDetailWindow::show_tab(const QString& key) {
+    auto it = tabs_.find(key);
+    if (it == tabs_.end()) return false;
+    nb_->setCurrentWidget(it->second);
+    return true;
+}
+
+QString StudentDetailWindow::current_tab() const {
+    for (const auto& [key, widget] : tabs_)
+        if (widget == nb_->currentWidget()) return key;
+    return {};
 }
 
 void StudentDetailWindow::closeEvent(QCloseEvent* event) {

@@ -23,10 +23,13 @@ TileStyle style_for(const allocation::BedMeta& m) {
     switch (m.status) {
         case TileKind::Blocked:
             return m.blocking && m.blocking->source == "quick" ? TileStyle{"#FFCC00", "#5b4500", "", ""}
-                                                                : TileStyle{"#E74C3C", "white", "", ""};
-        case TileKind::Booked: return {"#E74C3C", "white", "", ""};
-        case TileKind::Current: return {"#D6EAF8", "#1B4F72", "#AED6F1", "#2E86C1"};
-        case TileKind::Available: return {"#D5F5E3", "#1E8449", "#A9DFBF", "#27AE60"};
+                                                               : TileStyle{"#E74C3C", "white", "", ""};
+        case TileKind::Booked:
+            return {"#E74C3C", "white", "", ""};
+        case TileKind::Current:
+            return {"#D6EAF8", "#1B4F72", "#AED6F1", "#2E86C1"};
+        case TileKind::Available:
+            return {"#D5F5E3", "#1E8449", "#A9DFBF", "#27AE60"};
     }
     return {"#D5F5E3", "#1E8449", "#A9DFBF", "#27AE60"};
 }
@@ -42,7 +45,7 @@ BedPicker::BedPicker(QWidget* parent) : QWidget(parent) {
 }
 
 void BedPicker::clear() {
-    bed_var_.clear();
+    bed_var_.reset();
     meta_.clear();
     for (auto* b : group_->buttons()) group_->removeButton(b);
     while (auto* item = grid_->takeAt(0)) {
@@ -58,13 +61,13 @@ void BedPicker::clear() {
 }
 
 void BedPicker::clear_choice() {
-    bed_var_.clear();
+    bed_var_.reset();
     group_->setExclusive(false);
     for (auto* b : group_->buttons()) b->setChecked(false);
     group_->setExclusive(true);
 }
 
-std::map<long long, allocation::BedMeta> BedPicker::render_bed_buttons(
+std::map<std::int64_t, allocation::BedMeta> BedPicker::render_bed_buttons(
     SQLite::Database& db, const std::vector<allocation::BedRow>& beds, const allocation::TileOptions& options,
     int beds_per_row) {
     auto meta = allocation::classify_beds(db, beds, options);
@@ -88,10 +91,10 @@ std::map<long long, allocation::BedMeta> BedPicker::render_bed_buttons(
                                           "QPushButton:checked { background: %3; color: white; }")
                                       .arg(css, st.pressed, st.chosen));
             button->setFont(platform::font("Arial", 9, m.status == TileKind::Current));
-            const long long id = bed.bed_id;
+            const std::int64_t id = bed.bed_id;
             group_->addButton(button);
             connect(button, &QPushButton::clicked, this, [this, id] {
-                bed_var_ = QString::number(id);
+                bed_var_ = id;
                 if (on_select) on_select();
             });
             tile = button;
@@ -106,19 +109,22 @@ std::map<long long, allocation::BedMeta> BedPicker::render_bed_buttons(
         }
         tile->setObjectName(QString("bedTile_%1").arg(bed.bed_id));
         tile->setProperty("tileKind", allocation::tile_kind_name(m.status));
-        tile->setMinimumWidth(platform::char_width(tile, 18));
+        // Eighteen characters wide where the column allows it; a narrower screen narrows the tiles, so that
+        // four always fit in the column.
+        tile->setMinimumWidth(platform::char_width(tile, 9));
+        tile->setMaximumWidth(std::max(platform::char_width(tile, 18), 130 + 16));
+        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         tile->setMinimumHeight(tile->fontMetrics().height() * 4 + 8);
-        tile->setMaximumWidth(std::max(tile->minimumWidth(), 130 + 16));
         grid_->addWidget(tile, int(i) / beds_per_row, int(i) % beds_per_row);
     }
     return meta_;
 }
 
-bool BedPicker::select_bed(long long bed_id) {
+bool BedPicker::select_bed(std::int64_t bed_id) {
     auto it = meta_.find(bed_id);
     if (it == meta_.end() || !it->second.clickable) return false;
     if (auto* b = findChild<QPushButton*>(QString("bedTile_%1").arg(bed_id))) b->setChecked(true);
-    bed_var_ = QString::number(bed_id);
+    bed_var_ = bed_id;
     return true;
 }
 

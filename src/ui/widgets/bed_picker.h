@@ -3,8 +3,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "allocation/booking_helpers.h"
@@ -22,29 +24,28 @@ public:
     explicit BedPicker(QWidget* parent = nullptr);
 
     // Redraws the tiles (4 a row) and returns what each bed's tile is. Database errors propagate.
-    std::map<long long, allocation::BedMeta> render_bed_buttons(SQLite::Database& db,
-                                                                const std::vector<allocation::BedRow>& beds,
-                                                                const allocation::TileOptions& options,
-                                                                int beds_per_row = 4);
+    std::map<std::int64_t, allocation::BedMeta> render_bed_buttons(
+        SQLite::Database& db, const std::vector<allocation::BedRow>& beds,
+        const allocation::TileOptions& options, int beds_per_row = 4);
     void clear();
     // Forgets the chosen bed; the tiles stay.
     void clear_choice();
 
-    // The chosen bed id as text; empty when none is chosen.
-    QString bed_var() const { return bed_var_; }
+    // The chosen bed; nothing when none is chosen.
+    std::optional<std::int64_t> bed_var() const { return bed_var_; }
     // Chooses a bed when its tile is selectable; returns whether it was.
-    bool select_bed(long long bed_id);
+    bool select_bed(std::int64_t bed_id);
 
     // Called when the user clicks a selectable tile.
     std::function<void()> on_select;
 
-    const std::map<long long, allocation::BedMeta>& bed_meta() const { return meta_; }
+    const std::map<std::int64_t, allocation::BedMeta>& bed_meta() const { return meta_; }
 
 private:
     QGridLayout* grid_ = nullptr;
     QButtonGroup* group_ = nullptr;
-    QString bed_var_;
-    std::map<long long, allocation::BedMeta> meta_;
+    std::optional<std::int64_t> bed_var_;
+    std::map<std::int64_t, allocation::BedMeta> meta_;
 };
 
 }  // namespace bunkhold::ui

@@ -131,6 +131,8 @@ TEST_F(AllocationDetailsTest, PaymentHistoryMoney) {
     ASSERT_EQ(h->rows.size(), 3u);
     EXPECT_EQ(h->rows[0].created_date, "2026-03-01 10:00:00");
     EXPECT_DOUBLE_EQ(h->rows[0].total_amount, 500);
+    EXPECT_DOUBLE_EQ(h->rows[0].amount_taken, 500);
+    EXPECT_DOUBLE_EQ(h->rows[1].amount_taken, 900);
     EXPECT_DOUBLE_EQ(h->total_paid, 1400);
     EXPECT_DOUBLE_EQ(h->pending, 350);
     EXPECT_EQ(h->last_payment, "2026-03-01 10:00:00");

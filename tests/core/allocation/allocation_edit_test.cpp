@@ -7,6 +7,7 @@
 #include "support/seed.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
+#include "util/cycle.h"
 #include "util/error.h"
 
 using namespace bunkhold;
@@ -147,9 +148,9 @@ TEST_F(AllocationEditTest, RentDifferenceCountsWholeCents) {
         EXPECT_EQ(rent_changed(d), c.changed) << c.new_rent;
         EXPECT_EQ(signed_cents(d), c.shown) << c.new_rent;
     }
-    EXPECT_EQ(normalized_cycle(" daily "), "Daily");
-    EXPECT_EQ(normalized_cycle("weekly"), "Monthly");
-    EXPECT_EQ(normalized_cycle(""), "Monthly");
+    EXPECT_EQ(util::read_cycle(" daily "), util::Cycle::Daily);
+    EXPECT_EQ(util::read_cycle("weekly"), util::Cycle::Monthly);
+    EXPECT_EQ(util::read_cycle(""), util::Cycle::Monthly);
 }
 
 TEST_F(AllocationEditTest, MonthlyVoucherIsPaidAndLeavesTheMonthsRent) {

@@ -23,20 +23,25 @@ protected:
         for (int i = 1; i <= 20; ++i)
             exec_main("INSERT INTO bed (room_id, bed_number) VALUES (1, " + std::to_string(i) + ")");
         exec_main("INSERT INTO meal (meal_type, price) VALUES ('None', 0)");
-        exec_main("INSERT INTO student (full_name, father_name, gender) VALUES ('Abcdefghijklmnopqrst', 'F', 'M')");
+        exec_main(
+            "INSERT INTO student (full_name, father_name, gender) VALUES ('Abcdefghijklmnopqrst', 'F', 'M')");
     }
     void book(int bed, const std::string& from, const std::string& to, const std::string& status = "Active") {
-        exec_main("INSERT INTO booking (student_id, room_id, bed_id, meal_id, booking_type, booking_status, "
-                  "allocation_date, expected_checkout, payment_cycle, rent_amount, total_amount, created_date) "
-                  "VALUES (1, 1, " + std::to_string(bed) + ", 1, 'Booked', '" + status + "', '" + from + "', '" +
-                  to + "', 'Monthly', 1, 1, '2026-03-01')");
+        exec_main(
+            "INSERT INTO booking (student_id, room_id, bed_id, meal_id, booking_type, booking_status, "
+            "allocation_date, expected_checkout, payment_cycle, rent_amount, total_amount, created_date) "
+            "VALUES (1, 1, " +
+            std::to_string(bed) + ", 1, 'Booked', '" + status + "', '" + from + "', '" + to +
+            "', 'Monthly', 1, 1, '2026-03-01')");
     }
     void token(const std::string& beds, const std::string& made, const std::string& out,
                const std::string& status = "Active") {
         static int n = 0;
-        exec_main("INSERT INTO quick_booking (token_number, bed_ids, status, created_date, booked_date, "
-                  "checkout_date) VALUES ('T" + std::to_string(++n) + "', '" + beds + "', '" + status +
-                  "', '2026-03-01', '" + made + "', '" + out + "')");
+        exec_main(
+            "INSERT INTO quick_booking (token_number, bed_ids, status, created_date, booked_date, "
+            "checkout_date) VALUES ('T" +
+            std::to_string(++n) + "', '" + beds + "', '" + status + "', '2026-03-01', '" + made + "', '" +
+            out + "')");
     }
     std::unique_ptr<util::ScopedFixedClock> clock;
 };
@@ -55,7 +60,8 @@ TEST_F(BookingHelpersTest, BlockingRule) {
              Case{"garbage", "2026-04-30", "", false},               // no allocation date: only begun blocks
              Case{"2026-03-04 08:00:00", "", "", true},              // a date-time reads as its date
          }) {
-        EXPECT_EQ(is_bed_blocked(c.booked, c.out, c.wanted), c.blocked) << c.booked << " " << c.out << " " << c.wanted;
+        EXPECT_EQ(is_bed_blocked(c.booked, c.out, c.wanted), c.blocked)
+            << c.booked << " " << c.out << " " << c.wanted;
     }
 }
 
@@ -70,17 +76,16 @@ TEST_F(BookingHelpersTest, TokenBedListsMatchWholeNumbersOnly) {
 }
 
 TEST_F(BookingHelpersTest, TilesForEachKind) {
-    token("1", "2026-03-03", "2026-03-04");       // yesterday's token blocks even a later date
-    book(2, "2026-03-09", "2026-04-30");          // next Monday to end of next month
+    token("1", "2026-03-03", "2026-03-04");  // yesterday's token blocks even a later date
+    book(2, "2026-03-09", "2026-04-30");     // next Monday to end of next month
     exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id IN (3, 4)");
-    book(3, "2026-04-01", "2026-04-30");          // not begun, ends before the wanted day: booked
+    book(3, "2026-04-01", "2026-04-30");  // not begun, ends before the wanted day: booked
     // bed 4 is "Booked" with no booking row: available
-    book(5, "2026-03-01", "2026-03-02");          // own booking bed, begun: never blocked
-    book(6, "2026-03-01", "2026-03-02");          // current bed
+    book(5, "2026-03-01", "2026-03-02");  // own booking bed, begun: never blocked
+    book(6, "2026-03-01", "2026-03-02");  // current bed
     auto db = store::connect_db();
     std::vector<BedRow> beds;
-    for (long long i = 1; i <= 6; ++i)
-        beds.push_back({i, i, i == 3 || i == 4 ? "Booked" : "Available"});
+    for (std::int64_t i = 1; i <= 6; ++i) beds.push_back({i, i, i == 3 || i == 4 ? "Booked" : "Available"});
     TileOptions opts{5, 6, "2026-05-15"};
     auto meta = classify_beds(db, beds, opts);
 

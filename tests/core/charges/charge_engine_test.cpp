@@ -393,14 +393,14 @@ TEST_F(ChargeEngineTest, MandatorySyncGivesTheTypeToEachActiveAllocationOfItsCyc
     EXPECT_EQ(_sync_mandatory(optional_type + 100), 0);
 }
 
-TEST_F(ChargeEngineTest, EnsureStepChangesNothingOnAStartUpDatabase) {
+TEST_F(ChargeEngineTest, StartUpStepChangesNothingOnAStartUpDatabase) {
     auto dump = [this] { return rows(*db, "SELECT type, name, sql FROM sqlite_master ORDER BY name"); };
     auto before = dump();
-    _ensure_schema();
+    store::initialize_database();
     EXPECT_EQ(dump(), before);
 }
 
-TEST(ChargeSchema, EnsureStepCompletesAnOlderFile) {
+TEST(ChargeSchema, StartUpStepCompletesAnOlderFile) {
     TempHome home;
     {
         auto db = store::connect_db();
@@ -411,7 +411,7 @@ TEST(ChargeSchema, EnsureStepCompletesAnOlderFile) {
             "TEXT)");
         db.exec("INSERT INTO charge_types (name) VALUES ('Wi-Fi')");
     }
-    _ensure_schema();  // payment is missing: its column is passed over, the rest still happens
+    store::initialize_database();
     auto db = store::connect_db();
     for (const char* t : {"student_charges", "charge_bills", "pending_charge_units"})
         EXPECT_TRUE(store::table_exists(db, t)) << t;
@@ -421,7 +421,7 @@ TEST(ChargeSchema, EnsureStepCompletesAnOlderFile) {
                                         "is_mandatory", "mandatory_cycle", "auto_generate"}));
     EXPECT_EQ(rows(db, "SELECT name, is_mandatory, mandatory_cycle, auto_generate FROM charge_types"),
               (std::vector<std::vector<std::string>>{{"Wi-Fi", "0", "<null>", "0"}}));
-    EXPECT_FALSE(store::table_exists(db, "payment"));
+    EXPECT_TRUE(store::column_exists(db, "payment", "daily_fee_id"));
     EXPECT_EQ(scalar_int(db,
                          "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
                          "name = 'idx_charge_bills_student_charge'"),

@@ -16,11 +16,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// What the login screen does each time it is built, in its order.
 void run_login_fee_steps() {
-    fees::generate_monthly_fees();
-    fees::generate_daily_fee();
-    fees::generate_auto_charge_bills();
+    fees::run_session_start_fees();
 }
 
 Rows fee_tables() {

@@ -145,6 +145,25 @@ TEST_F(RentPaymentsTest, DiscountIsCheckedAndNeedsAPositiveTotal) {
         EXPECT_EQ(parse_discount(c.text), c.value) << c.text;
 }
 
+TEST(PaymentQuoteTest, SelectedRowsAsListedLessTheDiscount) {
+    std::vector<PendingFee> pending(3);
+    pending[0].fee_id = 7;
+    pending[0].amount = 100.004;  // listed as 100.00
+    pending[1].fee_id = 9;
+    pending[1].amount = 50;
+    pending[2].fee_id = 4;
+    pending[2].amount = 1000;
+    auto q = quote_payment(pending, {9, 7}, "10");
+    EXPECT_EQ(q.count, 2);
+    EXPECT_DOUBLE_EQ(q.total, 150);
+    EXPECT_DOUBLE_EQ(q.final_amount, 135);
+    // A discount that does not read leaves nothing to pay yet; a row no longer listed is not counted.
+    q = quote_payment(pending, {4, 99}, "abc");
+    EXPECT_EQ(q.count, 1);
+    EXPECT_FALSE(q.discount);
+    EXPECT_DOUBLE_EQ(q.final_amount, 0);
+}
+
 TEST_F(RentPaymentsTest, ChargeBillsOwedThroughAPaidRowAreSettledWithIt) {
     const Id rent = fee("January", 2026, 1000), charge = fee("March", 2026, 300);
     const Id bill = insert_charge_bill(*db, stay.allocation_id, charge, 300);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "allocation/extra_charges.h"
 #include "store/db.h"
 #include "support/db_check.h"
 #include "support/seed.h"
@@ -33,7 +34,7 @@ protected:
                                                    .allocation_date = "2026-03-05"});
     }
     std::unique_ptr<ui::AdditionalChargesSelector> build() {
-        auto s = std::make_unique<ui::AdditionalChargesSelector>(nullptr, *db, "admin");
+        auto s = std::make_unique<ui::AdditionalChargesSelector>(nullptr, *db);
         s->show();
         return s;
     }
@@ -75,7 +76,7 @@ TEST_F(ChargesSelectorTest, UntouchedMandatoryRowsFollowTheCycleAndClickedOnesSt
     s->apply_mandatory_autoselect("Daily");
     test::type_into(s.get(), QString("chargeAmount_%1").arg(optional), "");
     test::type_into(s.get(), QString("chargeAmount_%1").arg(always), "0");
-    EXPECT_EQ(s->save_selected_charges(allocation, "2026-03-05"), 2);
+    EXPECT_EQ(bunkhold::allocation::assign_charges(*db, allocation, "2026-03-05", s->picks()).count, 2);
     auto conn = test::open_main_db();
     EXPECT_EQ(test::rows(conn,
                          "SELECT charge_type_id, amount_per_unit, notes FROM student_charges "
@@ -87,7 +88,7 @@ TEST_F(ChargesSelectorTest, UntouchedMandatoryRowsFollowTheCycleAndClickedOnesSt
 TEST_F(ChargesSelectorTest, EmptyOrUnreadableCatalogueSavesNothing) {
     auto empty = build();
     EXPECT_EQ(test::child<QLabel>(empty.get(), "chargesMessage")->text(), "No charge types defined.");
-    EXPECT_EQ(empty->save_selected_charges(allocation, "2026-03-05"), 0);
+    EXPECT_TRUE(empty->picks().empty());
 
     db->exec("DROP TABLE charge_bills");
     db->exec("DROP TABLE student_charges");
@@ -98,14 +99,14 @@ TEST_F(ChargesSelectorTest, EmptyOrUnreadableCatalogueSavesNothing) {
     EXPECT_TRUE(broken->charge_rows.empty());
 }
 
-TEST_F(ChargesSelectorTest, AFailedWriteIsLoggedAndKeepsNothing) {
+TEST_F(ChargesSelectorTest, AFailedWriteKeepsNothing) {
     const test::Id wifi = test::insert_charge_type(*db, {.name = "Wi-Fi", .is_mandatory = 1});
     auto s = build();
     db->exec("DROP TABLE charge_bills");
     db->exec("DROP TABLE student_charges");
     EXPECT_TRUE(tick(s.get(), wifi)->isChecked());
-    EXPECT_EQ(s->save_selected_charges(allocation, "2026-03-05"), 0);
-    EXPECT_TRUE(test::has_log("Charge Assign Failed (Allocation)", "no such table"));
+    EXPECT_THROW(bunkhold::allocation::assign_charges(*db, allocation, "2026-03-05", s->picks()),
+                 SQLite::Exception);
 }
 
 }  // namespace

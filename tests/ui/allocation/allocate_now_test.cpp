@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "fees/fee_generator.h"
 #include "store/db.h"
 #include "support/booking_seed.h"
 #include "support/db_check.h"
@@ -96,7 +97,7 @@ TEST_F(AllocateNowUiTest, WindowKeepsTheBookingsBedAndTakesTheAdvanceOff) {
     EXPECT_FALSE(get<QLineEdit>(f, "stayDays")->isEnabled());
     EXPECT_EQ(get<QListWidget>(f, "roomList")->currentItem()->text(),
               "Room 101 - 3 beds (free or booked) (your booking)");
-    EXPECT_EQ(f->bed_choice(), QString::number(ground.first_bed_id));
+    EXPECT_EQ(f->bed_choice(), std::optional<std::int64_t>(ground.first_bed_id));
     EXPECT_EQ(get<QPushButton>(f, QString("bedTile_%1").arg(ground.first_bed_id))->text(),
               "Bed 1 (your booking)");
     EXPECT_EQ(get<QLabel>(f, "totalsLine")->text(),
@@ -205,7 +206,7 @@ TEST_F(AllocateNowUiTest, ABedTakenWhileTheFormWasOpenIsRefused) {
     auto* f = w->form();
     const auto other = ground.first_bed_id + 1;
     pick_bed(f, other);
-    ASSERT_EQ(f->bed_choice(), QString::number(other));
+    ASSERT_EQ(f->bed_choice(), std::optional<std::int64_t>(other));
     test::exec_main("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + id(other));
     test::click(f, "saveAllocationButton");
     EXPECT_EQ(dialogs.last().text,
@@ -237,12 +238,12 @@ TEST_F(AllocateNowUiTest, CancelAndTheCloseButtonWriteNothing) {
 
     // Embedded in the student window, Cancel goes back to the student's details.
     auto* win = new ui::StudentDetailWindow(nullptr, QString::number(student), "admin");
-    auto* tab = new QWidget(win->nb);
-    win->nb->addTab(tab, "Allocation");
-    auto* frame = new ui::AllocateNowFrame(tab, "admin", QString::number(student), [this] { ++closed; });
-    win->nb->setCurrentWidget(tab);
+    auto* frame = new ui::AllocateNowFrame(nullptr, "admin", QString::number(student), [this] { ++closed; });
+    frame->on_cancel = [win] { win->show_tab(ui::StudentDetailWindow::DETAILS_TAB); };
+    win->add_tab("allocation", "Allocation", frame);
+    ASSERT_TRUE(win->show_tab("allocation"));
     test::click(frame, "cancelButton2");
-    EXPECT_EQ(win->nb->currentWidget(), win->tab_details);
+    EXPECT_EQ(win->current_tab(), ui::StudentDetailWindow::DETAILS_TAB);
     EXPECT_EQ(closed, 0);
     win->close();
     test::settle();
@@ -293,6 +294,33 @@ TEST_F(AllocateNowUiTest, FormsThatCannotBeBuiltGoAwayWithABox) {
     EXPECT_TRUE(dialogs.last().text.startsWith("Could not open the allocate-now form: "));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 2000));
     EXPECT_EQ(closed, 0);
+}
+
+TEST_F(AllocateNowUiTest, ACheckoutBeforeTodayIsNeverBilledBackwards) {
+    // A booking whose check-out has passed: the Monthly save is refused with nothing written.
+    test::exec_main("UPDATE booking SET expected_checkout = '2026-02-20'");
+    QPointer<ui::AllocateNowWindow> w = new ui::AllocateNowWindow(nullptr, "admin", QString::number(student));
+    test::click(w->form(), "saveAllocationButton");
+    EXPECT_EQ(dialogs.last().text, "Expected checkout date cannot be before the allocation date.");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM allocation"), "0");
+    EXPECT_EQ(one("SELECT booking_status FROM booking"), "Active");
+    w->close();
+    test::settle();
+
+    // On the Daily cycle the booking's stay days set the check-out from today, and the save bills them.
+    test::exec_main("UPDATE booking SET payment_cycle = 'Daily', stay_days = 3, rent_amount = 1500");
+    w = new ui::AllocateNowWindow(nullptr, "admin", QString::number(student));
+    auto* f = w->form();
+    EXPECT_EQ(get<QLineEdit>(f, "stayDays")->text(), "3");
+    EXPECT_EQ(f->findChild<ui::DateField*>("expectedCheckout")->text(), "2026-03-13");
+    test::click(f, "saveAllocationButton");
+    EXPECT_EQ(q("SELECT start_date, end_date, amount FROM daily_fees"),
+              (Table{{"2026-03-10", "2026-03-13", "2075.0"}}));
+    test::settle();
+    clock.reset();
+    clock = std::make_unique<util::ScopedFixedClock>("2026-03-11 10:00:00");
+    auto db = store::connect_db();
+    EXPECT_EQ(fees::generate_daily_fee(db), 0);
 }
 
 }  // namespace

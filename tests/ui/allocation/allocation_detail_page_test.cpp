@@ -117,7 +117,11 @@ TEST_F(AllocationDetailPageTest, ChosenRowShowsItsMoney) {
     EXPECT_EQ(label("valuePendingAmount"), "Rs 12,500.00");
     EXPECT_EQ(label("valueLastPayment"), "2026-02-05 10:00:00");
     EXPECT_EQ(label("valueFathersName"), "Test Father");
-    EXPECT_EQ(table_rows(child<QTreeWidget>(page.get(), "paymentTree")).size(), 2u);
+    // Each payment shows what was taken, as Total Paid counts it: the amount after discount.
+    const auto history = table_rows(child<QTreeWidget>(page.get(), "paymentTree"));
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0][1], "Rs 12,500.00");  // no discount stored: the amount itself
+    EXPECT_EQ(history[1][1], "Rs 11,250.00");
     EXPECT_EQ(label("statusBar"), "Loaded details for Bina");
     EXPECT_TRUE(has_log("View Allocation Details",
                         "Viewed allocation ID " + std::to_string(active) + " for student 'Bina'"));

@@ -17,7 +17,7 @@
 #include "support/temp_home.h"
 #include "support/ui_input.h"
 #include "ui/allocation/additional_charges_selector.h"
-#include "ui/allocation/allocation_page.h"
+#include "ui/allocation/allocation_edit_page.h"
 #include "ui/allocation/rent_voucher_dialog.h"
 #include "ui/widgets/date_field.h"
 #include "util/clock.h"
@@ -59,8 +59,8 @@ protected:
                                       .amount = 17500,
                                       .due_date = "2026-02-05"});
         record = *allocation::load_allocation_summary(db, student);
-        page = std::make_unique<ui::AllocationPage>(nullptr, "admin", QString::number(student), record,
-                                                    [this](std::int64_t i) { saved.push_back(i); });
+        page = std::make_unique<ui::AllocationEditPage>(nullptr, "admin", QString::number(student), record,
+                                                        [this](std::int64_t i) { saved.push_back(i); });
         page->resize(1200, 800);
         page->show();
         test::settle();
@@ -105,19 +105,18 @@ protected:
     test::Ground ground;
     test::Id lunch = 0, deluxe = 0, room201 = 0, bed201 = 0, student = 0, alloc = 0;
     allocation::AllocationSummary record;
-    std::unique_ptr<ui::AllocationPage> page;
+    std::unique_ptr<ui::AllocationEditPage> page;
     std::vector<std::int64_t> saved;
 };
 
 TEST_F(AllocationEditPageTest, OpensFilledFromTheRecordWithTheCycleFixed) {
-    EXPECT_TRUE(page->edit_mode());
     EXPECT_EQ(get<QComboBox>("rentType")->currentText(), "Monthly");
     EXPECT_FALSE(get<QComboBox>("rentType")->isEnabled());
     EXPECT_FALSE(get<QComboBox>("studentBox")->isEnabled());
     EXPECT_EQ(get<QComboBox>("mealPlan")->currentText(), "Breakfast - 1 Day - Rs 500.0");
     EXPECT_EQ(get<QComboBox>("roomType")->currentText(), "Single Room - Rs 12000.0/month");
     EXPECT_EQ(get<QListWidget>("roomList")->currentItem()->text(), "Room 101 - 3 beds (free or booked)");
-    EXPECT_EQ(page->bed_choice(), QString::number(ground.first_bed_id));
+    EXPECT_EQ(page->bed_choice(), std::optional<std::int64_t>(ground.first_bed_id));
     EXPECT_EQ(get<QPushButton>(QString("bedTile_%1").arg(ground.first_bed_id))->text(),
               "Bed 1\n(current bed)");
     EXPECT_EQ(get<QLineEdit>("rentAmount")->text(), "12500.0");
@@ -134,7 +133,7 @@ TEST_F(AllocationEditPageTest, OpensFilledFromTheRecordWithTheCycleFixed) {
     pick_bed(ground.first_bed_id + 1);
     test::click(page.get(), "resetButton");
     EXPECT_EQ(get<QComboBox>("mealPlan")->currentText(), "Breakfast - 1 Day - Rs 500.0");
-    EXPECT_EQ(page->bed_choice(), QString::number(ground.first_bed_id));
+    EXPECT_EQ(page->bed_choice(), std::optional<std::int64_t>(ground.first_bed_id));
     EXPECT_EQ(get<QLineEdit>("rentAmount")->text(), "12500.0");
 }
 
@@ -266,6 +265,39 @@ TEST_F(AllocationEditPageTest, AnsweringNoOrAnUnreadableRentWritesNothing) {
     EXPECT_EQ(bed(ground.first_bed_id), "Occupied");
     EXPECT_EQ(voucher(), nullptr);
     EXPECT_EQ(saved, std::vector<std::int64_t>{alloc});
+}
+
+TEST_F(AllocationEditPageTest, ADailyStayKeepsItsDaysWhenItsChoicesChange) {
+    test::Id guest = 0;
+    {
+        auto db = store::connect_db();
+        guest = test::insert_student(db, {.full_name = "Guest", .status = "Active"});
+        db.exec("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + id(ground.first_bed_id + 2));
+        test::insert_allocation(db, {.student_id = guest,
+                                     .room_id = ground.room_id,
+                                     .bed_id = ground.first_bed_id + 2,
+                                     .meal_id = lunch,
+                                     .allocation_date = "2026-03-02",
+                                     .expected_checkout_date = "2026-03-07",
+                                     .rent_amount = 2525,
+                                     .payment_cycle = "Daily"});
+        record = *allocation::load_allocation_summary(db, guest);
+    }
+    page = std::make_unique<ui::AllocationEditPage>(nullptr, "admin", QString::number(guest), record,
+                                                    [this](std::int64_t i) { saved.push_back(i); });
+    page->resize(1200, 800);
+    page->show();
+    test::settle();
+    EXPECT_EQ(get<QLineEdit>("stayDays")->text(), "5");
+    EXPECT_EQ(get<QLineEdit>("rentAmount")->text(), "2525.0");
+    EXPECT_EQ(page->findChild<ui::DateField*>("expectedCheckout")->text(), "2026-03-07");
+
+    // Five days at the plan's and the type's prices, not one.
+    choose("mealPlan", "Breakfast - 1 Day - Rs 500.0");
+    EXPECT_EQ(get<QLineEdit>("rentAmount")->text(), "3000.0");
+    choose("roomType", "Deluxe - Rs 15000.0/month");
+    EXPECT_EQ(get<QLineEdit>("rentAmount")->text(), "4000.0");
+    EXPECT_EQ(page->findChild<ui::DateField*>("expectedCheckout")->text(), "2026-03-07");
 }
 
 }  // namespace

@@ -189,9 +189,9 @@ TEST_F(AllocationPageTest, RefusedSavesWriteNothing) {
 
     // A new allocation date draws the beds again and drops the choice.
     pick_bed(ground.first_bed_id);
-    EXPECT_EQ(page->bed_choice(), QString::number(ground.first_bed_id));
+    EXPECT_EQ(page->bed_choice(), std::optional<std::int64_t>(ground.first_bed_id));
     page->findChild<ui::DateField*>("allocationDate")->setDate(QDate(2026, 3, 6));
-    EXPECT_EQ(page->bed_choice(), "");
+    EXPECT_EQ(page->bed_choice(), std::nullopt);
 
     pick_bed(ground.first_bed_id);
     page->findChild<ui::DateField*>("expectedCheckout")->setDate(QDate(2026, 3, 5));
@@ -217,7 +217,7 @@ TEST_F(AllocationPageTest, RefusedSavesWriteNothing) {
     test::settle();
     EXPECT_EQ(page->findChild<QLabel*>(QString("bedTile_%1").arg(ground.first_bed_id))->property("tileKind"),
               "Blocked");
-    EXPECT_EQ(page->bed_choice(), "");
+    EXPECT_EQ(page->bed_choice(), std::nullopt);
 
     EXPECT_EQ(one("SELECT COUNT(*) FROM allocation"), "0");
     EXPECT_EQ(one("SELECT COUNT(*) FROM monthly_fees"), "0");
@@ -303,7 +303,7 @@ TEST_F(AllocationPageTest, OpenedOnABedChoosesItsRoomAndOpensTheStudentList) {
     EXPECT_EQ(get<QComboBox>("roomType")->currentData().toLongLong(), other_type);
     EXPECT_EQ(page->chosen_room_id(), std::optional<std::int64_t>(other_room));
     EXPECT_EQ(get<QListWidget>("roomList")->currentItem()->text(), "Room 201 - 3 beds (free or booked)");
-    EXPECT_EQ(page->bed_choice(), QString::number(bed));
+    EXPECT_EQ(page->bed_choice(), std::optional<std::int64_t>(bed));
     EXPECT_EQ(get<QLineEdit>("rentAmount")->text(), "8000.0");
     QTRY_VERIFY(get<QComboBox>("studentBox")->view()->isVisible());
 }
@@ -313,6 +313,37 @@ TEST_F(AllocationPageTest, TheAllocationsEntryShowsTheForm) {
     std::unique_ptr<QWidget> shown(ui::build_page("Allocations", nullptr, "admin"));
     ASSERT_NE(shown->findChild<ui::AllocationPage*>(), nullptr);
     EXPECT_TRUE(test::has_log("Page Opened", "Allocation Page loaded"));
+}
+
+TEST_F(AllocationPageTest, DailyDatesAndStayDaysStayInStep) {
+    open();
+    choose("rentType", "Daily");
+    choose("mealPlan", "Lunch - 1 Day - Rs 25.0");
+    auto* from = page->findChild<ui::DateField*>("allocationDate");
+    auto* until = page->findChild<ui::DateField*>("expectedCheckout");
+    test::type_into(page.get(), "stayDays", "5");
+    EXPECT_EQ(until->text(), "2026-03-10");
+
+    // An earlier start lengthens the stay to the same check-out; a later check-out lengthens it again.
+    from->set_date(util::Date::from_string("2026-02-26"));
+    EXPECT_EQ(get<QLineEdit>("stayDays")->text(), "12");
+    EXPECT_EQ(get<QLineEdit>("rentAmount")->text(), "6000.0");
+    EXPECT_EQ(until->text(), "2026-03-10");
+    until->set_date(util::Date::from_string("2026-03-12"));
+    EXPECT_EQ(get<QLineEdit>("stayDays")->text(), "14");
+    EXPECT_EQ(get<QLineEdit>("rentAmount")->text(), "7000.0");
+    test::type_into(page.get(), "stayDays", "3");
+    EXPECT_EQ(until->text(), "2026-03-01");
+    EXPECT_EQ(text("totalDue"), "Total Due: Rs 1575.00");
+
+    pick_room();
+    pick_bed(ground.first_bed_id);
+    test::click(page.get(), "allocateButton");
+    EXPECT_EQ(q("SELECT allocation_date, expected_checkout_date, rent_amount FROM allocation"),
+              (Table{{"2026-02-26", "2026-03-01", "1525.0"}}));
+    // The first row bills the three days of the period it covers.
+    EXPECT_EQ(q("SELECT start_date, end_date, amount FROM daily_fees"),
+              (Table{{"2026-02-26", "2026-03-01", "1575.0"}}));
 }
 
 }  // namespace

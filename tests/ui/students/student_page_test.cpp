@@ -179,7 +179,7 @@ TEST_F(StudentPageTest, EditAndViewNeedAFocusedRowAndFormsReturnToAFreshList) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Student Details — Bina");
     EXPECT_EQ(window->student_id(), QString::number(bina));
-    EXPECT_EQ(window->nb->widget(0), window->tab_details);
+    EXPECT_EQ(window->current_tab(), ui::StudentDetailWindow::DETAILS_TAB);
     EXPECT_TRUE(window->isWindow());
     const long long loads = log_count("Load Student Table");
     window->close();

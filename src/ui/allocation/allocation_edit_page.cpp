@@ -1,0 +1,181 @@
+#include "ui/allocation/allocation_edit_page.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "activity/student_history.h"
+#include "session/currency.h"
+#include "ui/allocation/rent_voucher_dialog.h"
+#include "ui/platform/dialogs.h"
+#include "ui/widgets/date_field.h"
+#include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
+#include "util/money.h"
+#include "util/real_text.h"
+#include "util/text.h"
+
+namespace bunkhold::ui {
+
+namespace {
+
+RoomBedChooser::Options chooser_for(const allocation::AllocationSummary& record) {
+    RoomBedChooser::Options o;
+    o.own_room_id = record.room_id;
+    o.current_bed_id = record.bed_id;
+    return o;
+}
+
+}  // namespace
+
+AllocationEditPage::AllocationEditPage(QWidget* parent, const QString& username,
+                                       const QString& fixed_student_id,
+                                       const allocation::AllocationSummary& record,
+                                       std::function<void(std::int64_t)> on_saved_callback)
+    : StayForm(parent, username, fixed_student_id, chooser_for(record), false),
+      on_saved(std::move(on_saved_callback)),
+      record_(record) {
+    auto* row = new QHBoxLayout();
+    save_button_ = flat_button(left_content(), "Save Changes", "saveChangesButton", theme::ACCENT);
+    connect(save_button_, &QPushButton::clicked, this,
+            [this] { guarded(this, "Edit Allocation", [this] { _save_edit_changes(); }); });
+    reset_button_ = flat_button(left_content(), "Reset", "resetButton", theme::MUTED);
+    connect(reset_button_, &QPushButton::clicked, this,
+            [this] { guarded(this, "Edit Allocation", [this] { _apply_edit_defaults(); }); });
+    row->addWidget(save_button_);
+    row->addWidget(reset_button_);
+    row->addStretch(1);
+    left_column()->addLayout(row);
+
+    load_lists();
+    try {
+        _apply_edit_defaults();
+    } catch (const std::exception& e) {
+        log("Edit Allocation Prefill Error", e.what());
+    }
+    log("Page Opened", "Allocation Page loaded");
+}
+
+AllocationEditPage::~AllocationEditPage() = default;
+
+std::optional<double> AllocationEditPage::rent_for_choices() const {
+    auto prices = chooser_->prices();
+    if (!prices) return std::nullopt;
+    auto meal = chosen_meal();
+    return allocation::stored_rent(cycle(), *prices, stay_days(), meal ? meal->price : 0.0);
+}
+
+void AllocationEditPage::_apply_edit_defaults() {
+    const allocation::AllocationSummary& r = record_;
+    auto step = [](const std::function<void()>& body) { guarded_quiet(body, [](const QString&) {}); };
+
+    step([&] { set_cycle_quietly(util::read_cycle(r.payment_cycle)); });
+    // The dates give a daily stay back its own day count.
+    step([&] {
+        set_dates_quietly(r.allocation_date.substr(0, 10), r.expected_checkout_date.substr(0, 10));
+        on_dates_change();
+    });
+    step([&] {
+        const int i = meal_box_->findData(qlonglong(r.meal_id));
+        if (i >= 0) meal_box_->setCurrentIndex(i);
+    });
+    step([&] {
+        auto where = allocation::locate_bed(db_, r.bed_id);
+        if (!where || !chooser_->choose_room_type(where->room_type_id)) return;
+        chooser_->choose_room(r.room_id);
+    });
+    step([&] {
+        rent_->setText(qs(util::real_text(r.rent_amount)));
+        deposit_->setText(qs(util::real_text(r.security_deposit)));
+    });
+    step([&] { calculate_totals(); });
+    // The payment cycle of a stay is fixed; the choice only shows it.
+    rent_type_->setEnabled(false);
+}
+
+void AllocationEditPage::_save_edit_changes() {
+    const QString title = "Edit Allocation";
+    const auto bed_id = bed_choice();
+    if (!bed_id) return platform::show_error(this, title, "Please select a bed.");
+    if (meal_box_->currentIndex() < 0) return platform::show_error(this, title, "Please select a meal plan.");
+    if (!chosen_room_id()) return platform::show_error(this, title, "Please select a room.");
+
+    const allocation::AllocationSummary record = record_;
+    auto fail = [this, &title](const std::string& error) {
+        platform::show_error(this, title, qs("Failed to save changes: " + error));
+        log("Edit Allocation Error", error);
+    };
+
+    allocation::EditChanges changes;
+    std::string meal_entry;
+    try {
+        auto meal = chosen_meal();
+        if (!meal) return platform::show_error(this, title, "Invalid meal plan.");
+        meal_entry = ss(meal_box_->currentText());
+        const std::string rent_text = util::trim(ss(rent_->text()));
+        changes.room_id = *chosen_room_id();
+        changes.bed_id = *bed_id;
+        changes.meal_id = meal->meal_id;
+        changes.rent = rent_text.empty() ? 0.0 : allocation::read_amount(rent_text, "Rent Amount");
+        changes.expected_checkout = ss(expected_checkout_->text());
+        changes.allocation_date = ss(allocation_date_->text());
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+
+    const std::string sym = session::get_currency();
+    const double diff = allocation::rent_difference(record.rent_amount, changes.rent);
+    std::string question = "Save these allocation changes?\n\nRoom/Bed \u2192 Room " +
+                           std::to_string(changes.room_id) + " / Bed " + std::to_string(changes.bed_id) +
+                           "\nMeal     \u2192 " + meal_entry + "\nRent     \u2192 " + sym + " " +
+                           util::plain(changes.rent) + "\n";
+    if (allocation::rent_changed(diff))
+        question += "Rent change: " + sym + " " + allocation::signed_cents(diff) + "\n";
+    question += "Expected Checkout \u2192 " + changes.expected_checkout;
+    if (!platform::ask_yes_no(this, "Confirm", qs(question))) return;
+
+    allocation::EditResult result;
+    try {
+        result = allocation::_save_edit_changes(db_, record, changes);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+
+    activity::log_student_event(result.student_id, activity::EVENT_ALLOCATION_EDITED,
+                                allocation::edit_history_text(changes), ss(username_));
+    log("Edit Allocation",
+        allocation::edit_log_details(record, result, meal_entry, changes.expected_checkout));
+    platform::show_info(this, "Saved", "Allocation updated successfully.");
+
+    const std::int64_t id = record.allocation_id;
+    auto finish = [this, id] {
+        if (on_saved) guarded_quiet([&] { on_saved(id); }, [](const QString&) {});
+    };
+    // Only a rise of at least one cent offers a voucher; a lower rent is saved as it is.
+    if (diff > 0.009) {
+        try {
+            _prompt_rent_diff_voucher(record, result.old_rent, result.new_rent, diff, finish);
+            return;
+        } catch (const std::exception& e) {
+            log("Voucher Prompt Error", e.what());
+        }
+    }
+    finish();
+}
+
+void AllocationEditPage::_prompt_rent_diff_voucher(const allocation::AllocationSummary& alloc,
+                                                   double old_rent, double new_rent, double diff,
+                                                   std::function<void()> done) {
+    auto* dialog = new RentAdjustmentVoucherDialog(this, alloc, old_rent, new_rent, diff, username_);
+    connect(dialog, &QDialog::finished, this, [done = std::move(done)] {
+        if (done) done();
+    });
+    dialog->move(mapToGlobal(QPoint(80, 80)));
+    dialog->open();
+}
+
+}  // namespace bunkhold::ui

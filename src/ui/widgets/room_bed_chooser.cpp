@@ -1,0 +1,283 @@
+#include "ui/widgets/room_bed_chooser.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "session/currency.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/fonts.h"
+#include "ui/widgets/bed_picker.h"
+#include "ui/widgets/qt_text.h"
+#include "util/money.h"
+#include "util/text.h"
+
+namespace bunkhold::ui {
+
+namespace {
+constexpr int ROOM_BEDS_ROLE = Qt::UserRole + 1;
+}  // namespace
+
+RoomBedChooser::RoomBedChooser(QWidget* parent, store::Connection& db, Options options)
+    : QWidget(parent), db_(db), options_(std::move(options)) {
+    setObjectName("roomBedChooser");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* type_row = new QHBoxLayout();
+    auto* type_label = new QLabel("Room Type:", this);
+    type_row->addWidget(type_label);
+    type_box_ = new QComboBox(this);
+    type_box_->setObjectName("roomType");
+    type_box_->setMinimumWidth(platform::char_width(type_box_, 25));
+    type_label->setBuddy(type_box_);
+    connect(type_box_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) on_room_type_select();
+    });
+    type_row->addWidget(type_box_, 1);
+    column->addLayout(type_row);
+
+    auto* rooms_label = new QLabel("Available Rooms:", this);
+    column->addWidget(rooms_label);
+    room_list_ = new QListWidget(this);
+    room_list_->setObjectName("roomList");
+    room_list_->setFont(platform::font("Arial", 10));
+    room_list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    room_list_->setFixedHeight(room_list_->fontMetrics().height() * 8 + 12);
+    rooms_label->setBuddy(room_list_);
+    connect(room_list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) on_room_select();
+    });
+    column->addWidget(room_list_);
+
+    auto* beds_label = new QLabel(options_.beds_label, this);
+    column->addWidget(beds_label);
+    beds_ = new BedPicker(this);
+    beds_->setAccessibleName(options_.beds_label);
+    beds_->on_select = [this] {
+        if (on_bed_chosen) on_bed_chosen();
+    };
+    column->addWidget(beds_);
+
+    auto* info = new QGroupBox("Room Information", this);
+    auto* info_layout = new QVBoxLayout(info);
+    auto info_label = [info, info_layout](const QString& name) {
+        auto* l = new QLabel(info);
+        l->setObjectName(name);
+        l->setTextFormat(Qt::PlainText);
+        info_layout->addWidget(l);
+        return l;
+    };
+    info_type_ = info_label("roomInfoType");
+    info_beds_ = info_label("roomInfoBeds");
+    info_daily_ = info_label("roomInfoDaily");
+    info_monthly_ = info_label("roomInfoMonthly");
+    info_description_ = info_label("roomInfoDescription");
+    info_description_->setWordWrap(true);
+    info_description_->setMaximumWidth(options_.description_width);
+    column->addWidget(info);
+    column->addStretch(1);
+    reset_information();
+}
+
+void RoomBedChooser::say(const std::string& action, const std::string& details) const {
+    if (log) log(action, details);
+}
+
+void RoomBedChooser::reset_information() {
+    info_type_->setText("Type: -");
+    info_beds_->setText("Beds: -");
+    info_daily_->setText("Daily Price: -");
+    info_monthly_->setText("Monthly Price: -");
+    set_description("Description: -");
+}
+
+void RoomBedChooser::set_description(const QString& text) {
+    // A wrapped label inside a scrolling column is not given the height of its lines, so it asks for it.
+    info_description_->setText(text);
+    const QRect needed = info_description_->fontMetrics().boundingRect(
+        QRect(0, 0, options_.description_width, 10000), Qt::TextWordWrap, text);
+    info_description_->setMinimumHeight(needed.height());
+}
+
+void RoomBedChooser::load_room_types(bool choose_first) {
+    room_types_ = allocation::load_room_type_choices(db_);
+    const std::string sym = session::get_currency();
+    {
+        QSignalBlocker block(type_box_);
+        type_box_->clear();
+        for (const auto& t : room_types_)
+            type_box_->addItem(qs(allocation::room_type_entry(t, sym)), qlonglong(t.room_type_id));
+        type_box_->setCurrentIndex(choose_first && !room_types_.empty() ? 0 : -1);
+    }
+    if (choose_first && !room_types_.empty()) on_room_type_select();
+}
+
+std::optional<allocation::RoomTypeChoice> RoomBedChooser::room_type() const {
+    const QVariant id = type_box_->currentData();
+    if (!id.isValid()) return std::nullopt;
+    for (const auto& t : room_types_)
+        if (t.room_type_id == id.toLongLong()) return t;
+    return std::nullopt;
+}
+
+std::optional<allocation::RoomPrices> RoomBedChooser::prices() const {
+    if (!shown_type_) return std::nullopt;
+    return allocation::RoomPrices{shown_type_->daily_price, shown_type_->monthly_price};
+}
+
+std::optional<std::int64_t> RoomBedChooser::bed_id() const {
+    return beds_->bed_var();
+}
+
+std::string RoomBedChooser::bed_status_seen() const {
+    const auto bed = bed_id();
+    if (!bed) return {};
+    for (const auto& b : beds_shown_)
+        if (b.bed_id == *bed) return b.status;
+    return {};
+}
+
+bool RoomBedChooser::choose_room_type(std::int64_t room_type_id) {
+    const int i = type_box_->findData(qlonglong(room_type_id));
+    if (i < 0) return false;
+    {
+        QSignalBlocker block(type_box_);
+        type_box_->setCurrentIndex(i);
+    }
+    on_room_type_select();
+    return true;
+}
+
+void RoomBedChooser::on_room_type_select() {
+    auto type = room_type();
+    if (!type) return;
+    say("Select Room Type", "Selected room type ID: " + std::to_string(type->room_type_id));
+    try {
+        list_rooms(*type);
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", QString("Failed to load rooms: ") + e.what());
+        say("Select Room Type Error", e.what());
+    }
+    if (!options_.type_change_clears_choice) return;
+    // The rooms listed have changed, so no room or bed of the earlier list stays chosen.
+    beds_->clear();
+    beds_shown_.clear();
+    room_id_.reset();
+    info_beds_->setText("Beds: -");
+}
+
+void RoomBedChooser::list_rooms(const allocation::RoomTypeChoice& type) {
+    auto rooms = allocation::load_open_rooms(db_, type.room_type_id, options_.own_room_id);
+    {
+        QSignalBlocker block(room_list_);
+        room_list_->clear();
+        for (const auto& r : rooms) {
+            QString text = qs(allocation::room_entry(r));
+            if (options_.own_room_id && r.room_id == *options_.own_room_id) text += options_.own_room_suffix;
+            auto* item = new QListWidgetItem(text, room_list_);
+            item->setData(Qt::UserRole, qlonglong(r.room_id));
+            item->setData(ROOM_BEDS_ROLE, qlonglong(r.number_of_beds));
+        }
+    }
+    const std::string sym = session::get_currency();
+    info_type_->setText(qs("Type: " + type.name));
+    info_daily_->setText(qs("Daily Price: " + util::money_plain(sym, type.daily_price)));
+    info_monthly_->setText(qs("Monthly Price: " + util::money_plain(sym, type.monthly_price)));
+    const bool dash = options_.dash_for_empty_description && util::trim(type.description).empty();
+    set_description(qs("Description: " + (dash ? std::string("-") : type.description)));
+    shown_type_ = type;
+    if (on_room_type_chosen) on_room_type_chosen();
+}
+
+bool RoomBedChooser::choose_room(std::int64_t room_id) {
+    for (int i = 0; i < room_list_->count(); ++i) {
+        if (room_list_->item(i)->data(Qt::UserRole).toLongLong() != room_id) continue;
+        {
+            QSignalBlocker block(room_list_);
+            room_list_->setCurrentRow(i);
+        }
+        on_room_select();
+        return true;
+    }
+    return false;
+}
+
+void RoomBedChooser::on_room_select() {
+    QListWidgetItem* item = room_list_->currentItem();
+    if (!item) return;
+    room_id_ = item->data(Qt::UserRole).toLongLong();
+    room_beds_ = item->data(ROOM_BEDS_ROLE).toLongLong();
+    say("Select Room", "Selected room ID: " + std::to_string(*room_id_));
+    try {
+        draw_beds();
+        // The stay being edited starts on its own bed.
+        if (options_.current_bed_id) beds_->select_bed(*options_.current_bed_id);
+        const std::string count = std::to_string(beds_shown_.size());
+        say("Load Beds", count + " beds loaded for room ID: " + std::to_string(*room_id_));
+        info_beds_->setText(
+            options_.beds_of_room_in_info
+                ? qs("Beds: " + count + "/" + std::to_string(room_beds_) + " (free or booked)")
+                : qs("Beds: " + count + " selectable"));
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Error", QString("Failed to load beds: ") + e.what());
+        say("Load Beds Error", e.what());
+    }
+}
+
+void RoomBedChooser::draw_beds() {
+    beds_shown_.clear();
+    beds_->clear();
+    if (!room_id_) return;
+    beds_shown_ = allocation::load_open_beds(db_, *room_id_, options_.current_bed_id);
+    beds_->render_bed_buttons(
+        db_, beds_shown_,
+        allocation::TileOptions{options_.own_booking_bed_id, options_.current_bed_id, allocation_date_});
+}
+
+bool RoomBedChooser::choose_bed(std::int64_t bed_id) {
+    return beds_->select_bed(bed_id);
+}
+
+void RoomBedChooser::set_allocation_date(const std::string& date) {
+    if (date == allocation_date_) return;
+    allocation_date_ = date;
+    // The blocking rule depends on the date, so the tiles are drawn again and the bed choice is dropped.
+    if (!room_id_) return;
+    try {
+        draw_beds();
+    } catch (const std::exception&) {
+        // The tiles stay empty; choosing the room again reports the failure.
+    }
+}
+
+void RoomBedChooser::reload(std::optional<std::int64_t> keep_bed) {
+    const auto room = room_id_;
+    if (options_.type_change_clears_choice) {
+        on_room_type_select();
+        if (room) choose_room(*room);
+    } else if (room) {
+        try {
+            draw_beds();
+        } catch (const std::exception&) {
+        }
+    }
+    if (keep_bed) beds_->select_bed(*keep_bed);
+}
+
+void RoomBedChooser::clear() {
+    beds_->clear();
+    beds_shown_.clear();
+    room_id_.reset();
+    {
+        QSignalBlocker block(room_list_);
+        room_list_->clear();
+    }
+    shown_type_.reset();
+    reset_information();
+}
+
+}  // namespace bunkhold::ui

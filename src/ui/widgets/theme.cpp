@@ -1,0 +1,50 @@
+#include "ui/widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/platform/fonts.h"
+
+namespace bunkhold::ui {
+
+PageHeader page_header(QWidget* parent, const QString& title, const QString& title_name,
+                       const QString& status_name) {
+    PageHeader h;
+    h.widget = new QWidget(parent);
+    auto* row = new QHBoxLayout(h.widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    h.title = new QLabel(title, h.widget);
+    h.title->setObjectName(title_name);
+    h.title->setFont(platform::font("Arial", 18, true));
+    h.title->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+    h.status = new QLabel("Ready", h.widget);
+    h.status->setObjectName(status_name);
+    h.status->setFont(platform::font("Arial", 10));
+    h.status->setStyleSheet(QString("color: %1;").arg(theme::SUCCESS));
+    row->addWidget(h.title);
+    row->addStretch(1);
+    row->addWidget(h.status);
+    return h;
+}
+
+QLabel* section_title(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(platform::font("Arial", 11, true));
+    label->setStyleSheet(QString("color: %1;").arg(theme::SECTION));
+    return label;
+}
+
+QPushButton* flat_button(QWidget* parent, const QString& text, const QString& object_name,
+                         const QString& background, const QString& foreground) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(object_name);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; padding: 6px 16px; }"
+                             "QPushButton:pressed { background: %3; }"
+                             "QPushButton:disabled { background: %4; }")
+                         .arg(background, foreground, theme::ACCENT_PRESSED, theme::DISABLED));
+    return b;
+}
+
+}  // namespace bunkhold::ui
