@@ -7,19 +7,20 @@
 
 #include "ui/activity/logs_page.h"
 #include "ui/allocation/allocations_navigation_page.h"
+#include "ui/bookings/booking_management_page.h"
 #include "ui/catalogue/meal_page.h"
-#include "ui/charges/charges_page.h"
 #include "ui/catalogue/rooms_navigation_page.h"
+#include "ui/charges/charges_page.h"
 #include "ui/dashboard/dashboard_ui.h"
 #include "ui/expenses/expenses_management_page.h"
+#include "ui/help/about_page.h"
 #include "ui/help/help_page.h"
+#include "ui/help/policies_page.h"
 #include "ui/payments/invoices_page.h"
 #include "ui/payments/payment_page.h"
+#include "ui/platform/fonts.h"
 #include "ui/settings/settings_page.h"
 #include "ui/students/student_management_page.h"
-#include "ui/help/about_page.h"
-#include "ui/help/policies_page.h"
-#include "ui/platform/fonts.h"
 #include "util/error.h"
 
 namespace bunkhold::ui {
@@ -55,7 +56,7 @@ const QMap<QString, PageFactory>& registry() {
         {"Rooms", page<RoomsNavigationPage>()},
         {"Meal Plans", page<MealPage>()},
         {"Allocations", page<AllocationsNavigationPage>()},
-        {"Bookings", placeholder(QStringLiteral("📚 Bookings"))},
+        {"Bookings", page<BookingManagementPage>()},
         {"Payments", page<PaymentPage>()},
         {"Charges", page<ChargesPage>()},
         {"Invoices", page<InvoicesPage>()},
