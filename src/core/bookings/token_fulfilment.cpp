@@ -241,18 +241,6 @@ TokenForFulfilment load_token_for_fulfilment(SQLite::Database& db, const std::st
     return t;
 }
 
-std::vector<RoomTypeChoice> load_room_types(SQLite::Database& db) {
-    SQLite::Statement q(
-        db,
-        "SELECT room_type_id, room_type, COALESCE(monthly_price, 0), COALESCE(daily_price, 0) "
-        "FROM room_type ORDER BY room_type");
-    std::vector<RoomTypeChoice> out;
-    while (q.executeStep())
-        out.push_back({q.getColumn(0).getInt64(), text_or_empty(q, 1), q.getColumn(2).getDouble(),
-                       q.getColumn(3).getDouble()});
-    return out;
-}
-
 std::vector<RoomChoice> load_rooms_of_type(SQLite::Database& db, std::int64_t room_type_id) {
     SQLite::Statement q(
         db,

@@ -50,14 +50,7 @@ TokenForFulfilment load_token_for_fulfilment(SQLite::Database& db, const std::st
 
 // ---- the bed-change dialog ----
 
-struct RoomTypeChoice {
-    std::int64_t room_type_id = 0;
-    std::string name;
-    double monthly_price = 0;
-    double daily_price = 0;
-};
-std::vector<RoomTypeChoice> load_room_types(SQLite::Database& db);
-
+// Room types come from allocation::load_room_type_choices.
 struct RoomChoice {
     std::int64_t room_id = 0;
     std::string room_number;
