@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "session/state.h"
+#include "ui/checkout/checkout_details.h"
 #include "ui/checkout/checkout_page.h"
 
 namespace bunkhold::ui {
@@ -23,6 +24,7 @@ void CheckoutNavigationPage::open_rooms() {
 
 void CheckoutNavigationPage::open_room_types() {
     if (session::current_role() == "Staff") return;
+    change_page(page_class<CheckoutDetails>());
     mark_tab(details_button_);
 }
 
