@@ -49,7 +49,8 @@ QString section(const QString& title) {
 
 QString grid(const std::vector<std::array<QString, 4>>& rows) {
     QString html =
-        "<table cellspacing='0' cellpadding='4' border='0.5' style='border-color:#808080; "
+        "<table cellspacing='0' cellpadding='4' border='0.5' style='border-style:solid; "
+        "border-color:#808080; "
         "font-size:9pt; border-collapse:collapse;'>";
     bool first = true;
     for (const auto& r : rows) {
@@ -129,7 +130,8 @@ QString build_html(const students::StudentProfile& p, const std::optional<Checke
             html += "<i>No payment records found.</i>";
         } else {
             html +=
-                "<table cellspacing='0' cellpadding='3' border='0.5' style='border-color:#808080; "
+                "<table cellspacing='0' cellpadding='3' border='0.5' style='border-style:solid; "
+                "border-color:#808080; "
                 "font-size:9pt; "
                 "border-collapse:collapse;'><tr bgcolor='#00008B' style='color:white;'>";
             const QString heads[] = {fh.daily ? "Date" : "Month", "Amount", "Status", "Paid On"};

@@ -45,13 +45,6 @@ bool before(const FulfilmentBed& a, const FulfilmentBed& b) {
     return a.room_number != b.room_number ? a.room_number < b.room_number : a.bed_number < b.bed_number;
 }
 
-// Stay days as typed, by the whole part of a decimal.
-std::optional<long> whole_days(const std::string& text) {
-    const auto v = util::parse_double(util::trim(text));
-    if (!v || !std::isfinite(*v)) return std::nullopt;
-    return long(std::trunc(*v));
-}
-
 std::string join_ids(const std::vector<std::int64_t>& ids) {
     std::string out;
     for (std::int64_t id : ids) out += (out.empty() ? "" : ",") + std::to_string(id);
@@ -180,6 +173,12 @@ WrittenCard write_card(SQLite::Database& db, const FulfilmentRequest& rq, const 
 }
 
 }  // namespace
+
+std::optional<long> whole_days(const std::string& text) {
+    const auto v = util::parse_double(util::trim(text));
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > 1e9) return std::nullopt;
+    return long(std::trunc(*v));
+}
 
 std::string bed_tag(const FulfilmentBed& bed) {
     return bed_label(bed.room_number, bed.bed_number);

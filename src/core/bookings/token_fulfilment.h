@@ -84,6 +84,9 @@ struct FulfilmentCard {
     std::vector<allocation::ChargePick> charges;  // the ticked rows, in name order
 };
 
+// Stay days as typed, by the whole part of a decimal; nothing when the text is no number.
+std::optional<long> whole_days(const std::string& text);
+
 // The first error text over the included cards, in card order, or nothing.
 std::optional<std::string> validate_cards(const std::vector<FulfilmentCard>& included);
 

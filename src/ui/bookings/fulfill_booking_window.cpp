@@ -425,8 +425,7 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
 void FulfillBookingWindow::_on_rent_type_change(Card& c) {
     if (c.rent_type->currentText() == "Daily") {
         c.stay_days->setEnabled(true);
-        const auto v = util::parse_double(util::trim(ss(c.stay_days->text())));
-        const long days = v && std::isfinite(*v) ? std::max(1L, long(std::trunc(*v))) : 1L;
+        const long days = std::max(1L, bookings::whole_days(ss(c.stay_days->text())).value_or(1));
         c.stay_days->blockSignals(true);
         c.stay_days->setText(QString::number(days));
         c.stay_days->blockSignals(false);
@@ -451,9 +450,9 @@ void FulfillBookingWindow::_refresh_charges_for_cycle(Card& c) {
 
 void FulfillBookingWindow::_on_stay_days_change(Card& c) {
     if (c.rent_type->currentText() != "Daily") return;
-    const auto v = util::parse_double(util::trim(ss(c.stay_days->text())));
-    if (!v || !std::isfinite(*v) || *v < 1) return;
-    const long days = long(std::trunc(*v));
+    const auto read = bookings::whole_days(ss(c.stay_days->text()));
+    if (!read || *read < 1) return;
+    const long days = *read;
     const std::string from = ss(c.allocation_date->text());
     const auto until = allocation::checkout_after(from, days);
     if (!until) return;
@@ -478,8 +477,7 @@ void FulfillBookingWindow::_open_change_bed_dialog(Card& c) {
             if (raw->rent_type->currentText() == "Monthly") {
                 raw->rent->setText(qs(util::real_text(bed.monthly_price)));
             } else {
-                const auto v = util::parse_double(util::trim(ss(raw->stay_days->text())));
-                const long days = v && std::isfinite(*v) && *v >= 1 ? long(*v) : 1;
+                const long days = bookings::whole_days(ss(raw->stay_days->text())).value_or(1);
                 raw->rent->setText(qs(util::real_text(
                     allocation::room_rent(util::Cycle::Daily, {bed.daily_price, bed.monthly_price}, days))));
             }
