@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -70,8 +71,11 @@ FulfillBookingWindow::FulfillBookingWindow(QWidget* parent, const QString& usern
     if (username_.isEmpty()) username_ = qs(session::current_user());
     if (username_.isEmpty()) username_ = QStringLiteral("Admin");
     setWindowTitle(QStringLiteral("🎫 Fulfill Token"));
-    resize(1280, 780);
     setMinimumSize(1100, 680);
+    // The size asked for, within the screen's working area.
+    QSize size(1280, 780);
+    if (const QScreen* screen = this->screen()) size = size.boundedTo(screen->availableGeometry().size());
+    resize(size.expandedTo(minimumSize()));
     setStyleSheet("#fulfillBookingWindow { background: #ECF0F1; }");
     _build_ui();
     guarded(this, "Error", [this] { db_.emplace(store::connect_direct()); });
