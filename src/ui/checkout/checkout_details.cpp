@@ -110,6 +110,7 @@ CheckoutDetails::CheckoutDetails(QWidget* parent, const QString& username)
     tree_->setRootIsDecorated(false);
     tree_->setIconSize(QSize(50, 60));
     tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree_->header()->setStretchLastSection(false);
     tree_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(tree_, 1);
 

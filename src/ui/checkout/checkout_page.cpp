@@ -93,6 +93,7 @@ void CheckoutPage::build_ui() {
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree_->header()->setStretchLastSection(false);
     tree_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     tree_->header()->setDefaultAlignment(Qt::AlignCenter);
     tree_->setMinimumHeight((tree_->fontMetrics().height() + 6) * 15 + tree_->header()->sizeHint().height());
