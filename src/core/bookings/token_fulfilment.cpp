@@ -357,8 +357,10 @@ FulfilmentResult fulfil_token(SQLite::Database& db, const FulfilmentRequest& rq)
         std::vector<std::int64_t> kept;
         SQLite::Statement release(
             db, "UPDATE bed SET status = 'Available' WHERE bed_id = ? AND status = 'Booked'");
+        std::set<std::int64_t> taken;
+        for (const auto& c : rq.included) taken.insert(c.bed.bed_id);
         for (const auto& d : rq.decisions) {
-            if (!token_beds.count(d.bed_id)) continue;
+            if (!token_beds.count(d.bed_id) || taken.count(d.bed_id)) continue;
             if (d.fate == LeftOutFate::Keep) {
                 kept.push_back(d.bed_id);
                 continue;

@@ -221,7 +221,8 @@ CheckoutResult check_out(SQLite::Database& db, const CheckoutRequest& request, c
             result.fee_status = "Outstanding fees kept as UNPAID";
             break;
         case FeeDecision::None:
-            result.fee_status = "No outstanding fees (settled)";
+            result.fee_status =
+                result.dues.any() ? "Outstanding fees kept as UNPAID" : "No outstanding fees (settled)";
             break;
     }
     return result;
