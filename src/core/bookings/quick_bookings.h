@@ -23,6 +23,11 @@ std::vector<std::int64_t> parse_bed_ids(const std::string& bed_ids);
 // "R101/B1"
 std::string bed_label(const std::string& room_number, std::int64_t bed_number);
 
+// A bed an allocation took from under an "Active" token leaves the token's bed list; the token keeps its
+// other beds and its advance, and only a token left with no bed becomes "Cancelled". Returns the tokens
+// changed. On the caller's transaction.
+int drop_bed_from_tokens(SQLite::Database& db, std::int64_t bed_id);
+
 // ---- the walk-in window ----
 
 struct AvailableBed {

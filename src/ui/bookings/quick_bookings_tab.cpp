@@ -12,6 +12,7 @@
 #include "session/state.h"
 #include "ui/bookings/booking_detail_windows.h"
 #include "ui/bookings/booking_style.h"
+#include "ui/bookings/fulfill_booking_window.h"
 #include "ui/bookings/quick_booking_window.h"
 #include "ui/platform/dialogs.h"
 #include "ui/widgets/guard.h"
@@ -28,6 +29,8 @@ QuickBookingsTab::QuickBookingsTab(QWidget* parent, SQLite::Database& db, const 
     auto* actions = new QHBoxLayout();
     add_action(actions, this, QStringLiteral("➕ New Booking"), "newBookingButton", GREEN,
                [this] { new_quick_booking(); });
+    add_action(actions, this, QStringLiteral("🎫 Fulfill Token"), "fulfillTokenButton", PURPLE,
+               [this] { fulfill_token(); });
     add_action(actions, this, QStringLiteral("👁 View Details"), "viewDetailsButton", SLATE,
                [this] { view_quick_details(); });
     if (session::current_role() == session::ROLE_ADMIN) {
@@ -88,6 +91,17 @@ void QuickBookingsTab::new_quick_booking() {
     new QuickBookingWindow(this, username_, [this] {
         if (on_changed) on_changed();
     });
+}
+
+void QuickBookingsTab::fulfill_token() {
+    const QTreeWidgetItem* item = table_->currentItem();
+    const QString token = item && item->isSelected() ? item->text(1) : QString();
+    new FulfillBookingWindow(
+        this, username_,
+        [this] {
+            if (on_changed) on_changed();
+        },
+        token);
 }
 
 void QuickBookingsTab::view_quick_details() {

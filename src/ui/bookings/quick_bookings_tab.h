@@ -25,6 +25,7 @@ public:
 
     void load_quick_bookings();
     void new_quick_booking();
+    void fulfill_token();
     void view_quick_details();
     void _cancel_quick_selected(bool refund);
 

@@ -11,6 +11,7 @@
 #include "ui/catalogue/meal_page.h"
 #include "ui/catalogue/rooms_navigation_page.h"
 #include "ui/charges/charges_page.h"
+#include "ui/checkout/checkout_navigation_page.h"
 #include "ui/dashboard/dashboard_ui.h"
 #include "ui/expenses/expenses_management_page.h"
 #include "ui/help/about_page.h"
@@ -61,7 +62,7 @@ const QMap<QString, PageFactory>& registry() {
         {"Payments", page<PaymentPage>()},
         {"Charges", page<ChargesPage>()},
         {"Invoices", page<InvoicesPage>()},
-        {"Checkout", placeholder(QStringLiteral("📦 Checkout"))},
+        {"Checkout", page<CheckoutNavigationPage>()},
         {"Expenses", page<ExpensesManagementPage>()},
         {"Reports", placeholder(QStringLiteral("📊 Reports"))},
         {"Settings", page<SettingsPage>()},

@@ -315,6 +315,18 @@ TEST_F(BookingPlacementTest, AnotherBedReleasesTheBookingsBedAndTheRowNeverGoesB
               (Rows{{"2026-03-10", "2026-03-13", "0.0", "Rent & Security Deposit", "2026-03-10"}}));
 }
 
+TEST_F(BookingPlacementTest, ATokenHoldingTheBedKeepsItsOtherBeds) {
+    // A token without dates holds its beds without blocking them.
+    const std::string first = std::to_string(g.first_bed_id), second = std::to_string(g.first_bed_id + 1);
+    db->exec("INSERT INTO quick_booking (token_number, bed_ids, bed_count, advance_amount, status, created_date) "
+             "VALUES ('777777', '" + first + "," + second + "', 2, 400, 'Active', '2026-03-01')");
+    db->exec("UPDATE bed SET status = 'Booked' WHERE bed_id = " + second);
+    place_student(*db, same_bed());
+    EXPECT_EQ(rows(*db, "SELECT status, bed_ids, bed_count, advance_amount FROM quick_booking"),
+              (Rows{{"Active", second, "1", "400.0"}}));
+    EXPECT_EQ(bed(g.first_bed_id + 1), "Booked");
+}
+
 TEST_F(BookingPlacementTest, RefusalsWriteNothing) {
     const Id other = g.first_bed_id + 1;
     struct Case {

@@ -1,0 +1,272 @@
+#include "documents/student_profile_pdf.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <array>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "documents/qr_code.h"
+#include "util/clock.h"
+#include "util/paths.h"
+#include "util/text.h"
+
+namespace bunkhold::documents {
+
+namespace {
+
+constexpr double PAGE_W = 595.28;
+constexpr double PAGE_H = 841.89;
+constexpr double MARGIN = 36;
+constexpr double FOOTER_SPACE = 30;  // kept free above the bottom margin for the footer
+constexpr const char* MAKER_WEB = "https://bunkhold.app";
+constexpr const char* MAKER_EMAIL = "support@bunkhold.app";
+
+QString esc(const std::string& s) {
+    return QString::fromStdString(s).toHtmlEscaped();
+}
+// The document's plain print of a value: "-" for one missing, empty or zero.
+QString dash(const std::string& s) {
+    return s.empty() || s == "0" || s == "0.0" ? QStringLiteral("-") : esc(s);
+}
+
+QString section(const QString& title) {
+    return QString(
+               "<table width='100%' cellspacing='0' cellpadding='3' style='margin-top:18px; "
+               "margin-bottom:8px;'>"
+               "<tr><td bgcolor='#00008B' style='color:white; font-size:13pt; padding-left:6px;'>%1</td></tr>"
+               "</table>")
+        .arg(title);
+}
+
+QString grid(const std::vector<std::array<QString, 4>>& rows) {
+    QString html =
+        "<table cellspacing='0' cellpadding='4' border='0.5' style='border-style:solid; "
+        "border-color:#808080; "
+        "font-size:9pt; border-collapse:collapse;'>";
+    bool first = true;
+    for (const auto& r : rows) {
+        html += first ? "<tr bgcolor='#F5F5F5'>" : "<tr>";
+        const int widths[] = {90, 160, 90, 160};
+        for (int i = 0; i < 4; ++i)
+            html += QString("<td width='%1'>%2</td>").arg(widths[i]).arg(r[std::size_t(i)]);
+        html += "</tr>";
+        first = false;
+    }
+    return html + "</table>";
+}
+
+std::string stamp(const char* pattern) {
+    return util::format_local(util::now(), pattern);
+}
+
+QString build_html(const students::StudentProfile& p, const std::optional<CheckedOutSections>& co) {
+    const auto& s = p.student;
+    const auto& h = p.hostel;
+    QString html = "<html><body style='font-family:Helvetica, Arial; font-size:10pt;'>";
+    // Letterhead
+    html +=
+        QString(
+            "<table width='100%' cellspacing='0' cellpadding='0'><tr><td valign='top'>"
+            "<div style='font-size:30pt; color:#00008B;'><b>%1</b></div>"
+            "<div style='font-size:9pt; color:#808080;'>%2&nbsp;&nbsp; | &nbsp;&nbsp;%3<br>%4&nbsp;|&nbsp;%5"
+            "<br>%6, %7</div></td><td width='90' align='right' valign='top'>"
+            "<img src='bunkhold:qr' width='90' height='90'></td></tr></table>")
+            .arg(esc(h.name), esc(h.phone), esc(h.email), esc(h.postal_code), esc(h.area), esc(h.address),
+                 esc(h.city));
+    html += "<hr style='color:#808080;'>";
+    // Name block
+    const QString valign = co ? "top" : "middle";
+    html +=
+        QString(
+            "<table cellspacing='0' cellpadding='0'><tr><td width='350' valign='%1'>"
+            "<div style='font-size:20pt;'><b>Name: %2</b></div><div>Student ID: %3</div>"
+            "<div>Status: %4</div></td><td width='100' valign='%1'>%5</td></tr></table>")
+            .arg(valign, QString::fromStdString(s.full_name).toUpper().toHtmlEscaped(),
+                 QString::number(s.student_id), esc(s.status),
+                 s.photo.empty() ? QString() : QString("<img src='bunkhold:photo' width='90' height='110'>"));
+    // Student information: the checked-out variant prints every value as stored.
+    auto v = [&](const std::string& x) { return co ? esc(x) : dash(x); };
+    html += section("STUDENT INFORMATION");
+    html += grid({{"Father Name", v(s.father_name), "Gender", v(s.gender)},
+                  {"DOB", v(s.dob), "Age", v(s.age)},
+                  {"CNIC", v(s.national_id), "Phone", v(s.phone)},
+                  {"Email", v(s.email), "Roll No", v(s.roll_number)},
+                  {"College", v(s.college), "Year", v(s.year)}});
+    if (p.allocation) {
+        const auto& a = *p.allocation;
+        const bool out = util::to_lower(s.status) == "checked out" && !a.checkout_date.empty();
+        html += section("HOSTEL ALLOCATION");
+        html += grid(
+            {{"Room", dash(a.room_number), "Bed", dash(a.bed_number)},
+             {"Meal Plan", dash(a.meal_type), "Rent", dash(a.rent_amount)},
+             {"Deposit", dash(a.security_deposit), "Allocated On", dash(a.allocation_date)},
+             {out ? "Checkout Date" : "Expected Checkout", esc(out ? a.checkout_date : a.expected_checkout),
+              "Payment Cycle", dash(a.payment_cycle)}});
+    }
+    if (co) {
+        html += section("CHECKOUT REMARKS");
+        if (!util::trim(co->remarks).empty()) {
+            if (!co->checkout_date.empty())
+                html +=
+                    "<span style='font-size:8pt; color:#808080;'>Checkout Date: " + esc(co->checkout_date) +
+                    "</span><br>";
+            html += esc(co->remarks).replace("\n", "<br>");
+        } else {
+            html += "<i>No remarks recorded at checkout.</i>";
+        }
+        const auto& fh = co->history;
+        html += section(QString::fromStdString(fh.label).toUpper() + " (Rent Type: " +
+                        (co->payment_cycle.empty() ? QStringLiteral("N/A") : esc(co->payment_cycle)) + ")");
+        if (fh.records.empty()) {
+            html += "<i>No payment records found.</i>";
+        } else {
+            html +=
+                "<table cellspacing='0' cellpadding='3' border='0.5' style='border-style:solid; "
+                "border-color:#808080; "
+                "font-size:9pt; "
+                "border-collapse:collapse;'><tr bgcolor='#00008B' style='color:white;'>";
+            const QString heads[] = {fh.daily ? "Date" : "Month", "Amount", "Status", "Paid On"};
+            const int widths[] = {140, 100, 110, 150};
+            for (int i = 0; i < 4; ++i)
+                html += QString("<th width='%1'><b>%2</b></th>").arg(widths[i]).arg(heads[i]);
+            html += "</tr>";
+            for (const auto& r : fh.records)
+                html +=
+                    QString(
+                        "<tr bgcolor='%1'><td>%2</td><td>%3</td><td style='color:%4;'>%5</td><td>-</td></tr>")
+                        .arg(checkout::fee_background(r.cls), esc(r.period), esc(r.amount),
+                             checkout::fee_text_colour(r.cls), esc(r.status));
+            html += "</table>";
+            auto total = [](const char* label, double v, checkout::FeeClass c) {
+                return QString("<b>%1</b> <span style='color:%2;'>%3</span>")
+                    .arg(label, checkout::fee_text_colour(c), QString::number(v, 'f', 2));
+            };
+            html += "<p style='margin-top:6px;'>" + total("Total Paid:", fh.paid, checkout::FeeClass::Paid) +
+                    "&nbsp;&nbsp;" + total("Total Cancelled:", fh.cancelled, checkout::FeeClass::Cancelled) +
+                    "&nbsp;&nbsp;" + total("Total Pending:", fh.pending, checkout::FeeClass::Pending) +
+                    "</p>";
+        }
+    }
+    html += section("EMERGENCY CONTACT");
+    auto e = [](const std::string& x) { return x.empty() ? QStringLiteral("-") : esc(x); };
+    html += "<p>" + e(s.emergency_name) + " (" + e(s.emergency_relation) + ") — " + e(s.emergency_number) +
+            "</p>";
+    html += "<hr style='color:#808080;'>";
+    const QString sep = co ? "<br>" : "<br><br>";
+    html +=
+        "<div style='font-size:6pt; color:#808080; margin-left:8px; margin-right:8px;'>"
+        "<b>CONFIDENTIALITY NOTICE: </b>This document contains confidential and sensitive student "
+        "information "
+        "intended solely for authorised personnel of the hostel management. Any unauthorised access, "
+        "reproduction, distribution, disclosure or misuse of this document, in whole or in part, is strictly "
+        "prohibited." +
+        sep +
+        "The hostel management is responsible for the security, confidentiality and lawful handling of the "
+        "personal data in this document in accordance with applicable institutional policies and data "
+        "protection regulations." +
+        sep +
+        "<b>Disclaimer: </b>This software is a tool that assists hostel management operations. Its "
+        "developers "
+        "and owners bear no responsibility for misuse, unauthorised disclosure or improper handling of the "
+        "data "
+        "it produces; all liability for the accuracy, security and lawful use of that information rests with "
+        "the hostel administration and its authorised personnel.</div>";
+    return html + "</body></html>";
+}
+
+void draw_page_frame(QPainter& painter, int page, const QString& doc_id, const std::string& created_by) {
+    painter.save();
+    painter.setPen(QColor(217, 217, 217));
+    QFont mark("Helvetica", 60, QFont::Bold);
+    painter.setFont(mark);
+    painter.translate(PAGE_W / 2, PAGE_H / 2);
+    painter.rotate(-45);
+    const QRectF box(-400, -50, 800, 100);
+    painter.drawText(box, Qt::AlignCenter, "CONFIDENTIAL");
+    painter.restore();
+
+    painter.save();
+    painter.setPen(QColor("#808080"));
+    painter.setFont(QFont("Helvetica", 8));
+    const QString line =
+        QString::fromStdString("Generated on " + stamp("%d %b %Y %H:%M") + " by " + created_by) +
+        " | Document ID: " + doc_id + " | Page " + QString::number(page);
+    painter.drawText(QRectF(0, PAGE_H - 45 - 10, PAGE_W, 12), Qt::AlignHCenter | Qt::AlignBottom, line);
+    QFont bold("Helvetica", 7, QFont::Bold);
+    painter.setFont(bold);
+    painter.drawText(QRectF(0, PAGE_H - 15 - 9, PAGE_W, 10), Qt::AlignHCenter | Qt::AlignBottom,
+                     QString("email: ") + MAKER_EMAIL);
+    painter.restore();
+}
+
+}  // namespace
+
+void write_student_profile_pdf(const QString& path, const students::StudentProfile& p,
+                               const std::string& created_by,
+                               const std::optional<CheckedOutSections>& checked_out) {
+    const QString doc_id = QString::fromStdString(students::document_id(p.student.student_id));
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    const QString qr_text = QStringList{"STUDENT_ID: " + QString::number(p.student.student_id),
+                                        "HOSTEL_NAME: " + QString::fromStdString(p.hostel.name),
+                                        "HOSTEL_PHONE: " + QString::fromStdString(p.hostel.phone),
+                                        "HOSTEL_ADDRESS: " + QString::fromStdString(p.hostel.address),
+                                        "CITY: " + QString::fromStdString(p.hostel.city),
+                                        "DOCUMENT_ID: " + doc_id,
+                                        "CREATED_BY: " + QString::fromStdString(created_by),
+                                        "DATE: " + QString::fromStdString(stamp("%d-%b-%Y %H:%M")),
+                                        QString("powered by ") + MAKER_WEB}
+                                .join("\n");
+    doc.addResource(QTextDocument::ImageResource, QUrl("bunkhold:qr"), qr_image(qr_text, 4));
+    students::StudentProfile shown = p;
+    if (!p.student.photo.empty()) {
+        const auto photo = util::resolve_stored_path(p.student.photo);
+        std::error_code ec;
+        if (std::filesystem::exists(photo, ec)) {
+            QImage img(QString::fromStdString(photo.string()));
+            if (img.isNull()) throw std::runtime_error("The photo cannot be read: " + photo.string());
+            doc.addResource(QTextDocument::ImageResource, QUrl("bunkhold:photo"), img);
+        } else {
+            shown.student.photo.clear();
+        }
+    }
+
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setTitle("Student Profile");
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw std::runtime_error("The file cannot be written: " + path.toStdString());
+
+    doc.documentLayout()->setPaintDevice(&writer);
+    const double frame_h = PAGE_H - 2 * MARGIN - FOOTER_SPACE;
+    doc.setPageSize(QSizeF(PAGE_W - 2 * MARGIN, frame_h));
+    doc.setHtml(build_html(shown, checked_out));
+    const int pages = std::max(1, doc.pageCount());
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) writer.newPage();
+        draw_page_frame(painter, page + 1, doc_id, created_by);
+        painter.save();
+        painter.translate(MARGIN, MARGIN - page * frame_h);
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = QRectF(0, page * frame_h, PAGE_W - 2 * MARGIN, frame_h);
+        painter.setClipRect(ctx.clip);
+        doc.documentLayout()->draw(&painter, ctx);
+        painter.restore();
+    }
+    if (!painter.end()) throw std::runtime_error("The file cannot be written: " + path.toStdString());
+    if (!QFile::exists(path)) throw std::runtime_error("The file cannot be written: " + path.toStdString());
+}
+
+}  // namespace bunkhold::documents

@@ -1,0 +1,390 @@
+#include "ui/checkout/checkout_details.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "activity/log_store.h"
+#include "documents/student_profile_pdf.h"
+#include "session/state.h"
+#include "store/db.h"
+#include "students/student_profile.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/fonts.h"
+#include "ui/widgets/access_restricted.h"
+#include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
+#include "util/paths.h"
+#include "util/text.h"
+
+namespace bunkhold::ui {
+
+namespace {
+
+QPixmap photo_of(const std::string& stored, int w, int h) {
+    if (stored.empty()) return {};
+    QPixmap p(qs(util::resolve_stored_path(stored).string()));
+    return p.isNull() ? QPixmap() : p.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QLabel* label(QWidget* parent, const QString& text, int size = 10, bool bold = false,
+              const char* colour = nullptr) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(platform::font("Arial", size, bold));
+    if (colour) l->setStyleSheet(QString("color: %1;").arg(colour));
+    return l;
+}
+
+QWidget* section_heading(QWidget* parent, const QString& text, int bar) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 12, 0, 4);
+    layout->addWidget(label(box, text, 16, true, "#3498DB"));
+    auto* line = new QFrame(box);
+    line->setFixedSize(bar, 3);
+    line->setStyleSheet("background: #3498DB;");
+    layout->addWidget(line);
+    return box;
+}
+
+// Only files inside the program's own folder are handed to the desktop.
+bool inside_app_folder(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto root = std::filesystem::weakly_canonical(util::app_dir(), ec);
+    const auto file = std::filesystem::weakly_canonical(p, ec);
+    if (ec) return false;
+    auto r = root.begin();
+    auto f = file.begin();
+    for (; r != root.end(); ++r, ++f)
+        if (f == file.end() || *r != *f) return false;
+    return f != file.end();
+}
+
+}  // namespace
+
+CheckoutDetails::CheckoutDetails(QWidget* parent, const QString& username)
+    : QFrame(parent), username_(username.isEmpty() ? qs(session::current_user()) : username) {
+    setObjectName("checkoutDetails");
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QString("#checkoutDetails { background: %1; }").arg(theme::BACKGROUND));
+    auto* layout = new QVBoxLayout(this);
+    if (session::current_role() == session::ROLE_STAFF) {
+        layout->addWidget(access_restricted_label(this), 0, Qt::AlignCenter);
+        return;
+    }
+    activity::log_action(ss(username_), "Open Checked-Out Students Page",
+                         "Checked-out student details page opened");
+
+    auto* title = label(this, QStringLiteral("📋 Checked-Out Students"), 18, true, theme::TITLE);
+    layout->addWidget(title);
+    auto* row = new QHBoxLayout();
+    auto* search_label = new QLabel("Search:", this);
+    search_ = new QLineEdit(this);
+    search_->setObjectName("searchEntry");
+    search_label->setBuddy(search_);
+    auto* search = flat_button(this, QStringLiteral("🔍 Search"), "searchButton", theme::ACCENT);
+    auto* view = flat_button(this, QStringLiteral("🗑 View Detail"), "viewDetailButton", theme::SECTION);
+    auto* again =
+        flat_button(this, QStringLiteral("🔄 Allocate Again"), "allocateAgainButton", theme::SUCCESS);
+    row->addWidget(search_label);
+    row->addWidget(search_, 1);
+    row->addWidget(search);
+    row->addWidget(view);
+    row->addWidget(again);
+    layout->addLayout(row);
+
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName("studentsTree");
+    tree_->setHeaderLabels({"Photo", "Full Name", "Father Name", "Phone", "Email", "Status"});
+    tree_->setRootIsDecorated(false);
+    tree_->setIconSize(QSize(50, 60));
+    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    layout->addWidget(tree_, 1);
+
+    connect(search, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { search_student(); }); });
+    connect(view, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { view_student(); }); });
+    connect(again, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { mark_inactive(); }); });
+    guarded(this, "Error", [this] { load_students(); });
+}
+
+void CheckoutDetails::fill(const std::vector<checkout::CheckedOutStudent>& students) {
+    tree_->clear();
+    for (const auto& s : students) {
+        auto* item = new QTreeWidgetItem(
+            tree_, {"", qs(s.full_name), qs(s.father_name), qs(s.phone), qs(s.email), qs(s.status)});
+        item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(s.student_id));
+        const QPixmap thumb = photo_of(s.photo, 50, 60);
+        if (!thumb.isNull()) item->setIcon(0, QIcon(thumb));
+        for (int c = 1; c < 6; ++c) item->setTextAlignment(c, Qt::AlignCenter);
+    }
+    tree_->setCurrentItem(nullptr);
+}
+
+void CheckoutDetails::load_students() {
+    auto db = store::connect_db();
+    const auto students = checkout::list_checked_out(db);
+    fill(students);
+    activity::log_action(ss(username_), "Load Checked-Out Students",
+                         "Loaded " + std::to_string(students.size()) + " checked-out students");
+}
+
+void CheckoutDetails::search_student() {
+    const std::string keyword = ss(search_->text());
+    activity::log_action(session::current_user(), "Search Checked-Out Student",
+                         "Search keyword: '" + keyword + "'");
+    auto db = store::connect_db();
+    fill(checkout::search_checked_out(db, keyword));
+}
+
+std::optional<std::int64_t> CheckoutDetails::focused_id() const {
+    const QTreeWidgetItem* item = tree_->currentItem();
+    if (!item) return std::nullopt;
+    return item->data(0, Qt::UserRole).toLongLong();
+}
+
+void CheckoutDetails::view_student() {
+    const auto id = focused_id();
+    if (!id) {
+        platform::show_warning(this, "Warning", "Select a student to view");
+        return;
+    }
+    auto db = store::connect_db();
+    auto detail = checkout::load_checked_out_detail(db, *id);
+    if (!detail) {
+        platform::show_error(this, "Error", "Student data not found");
+        return;
+    }
+    auto* popup = new CheckedOutStudentPopup(this, std::move(*detail), username_);
+    popup->show();
+}
+
+void CheckoutDetails::mark_inactive() {
+    const auto id = focused_id();
+    if (!id) {
+        platform::show_warning(this, "Warning", "Select a student to mark inactive");
+        return;
+    }
+    if (!platform::ask_yes_no(this, "Confirm",
+                              "Change this student's status from 'Checked out' to 'Inactive'?"))
+        return;
+    bool changed = false;
+    try {
+        auto db = store::connect_db();
+        changed = checkout::mark_inactive(db, *id);
+    } catch (const std::exception& e) {
+        activity::log_action(session::current_user(), "Mark Student Inactive Failed",
+                             "Student ID " + std::to_string(*id) + " | Error: " + e.what());
+        platform::show_error(this, "Error", QStringLiteral("Failed to update status:\n") + e.what());
+        return;
+    }
+    if (!changed) {
+        platform::show_info(this, "Info", "Student is not in 'Checked out' state");
+        return;
+    }
+    activity::log_action(
+        session::current_user(), "Mark Student Inactive",
+        "Student ID " + std::to_string(*id) + " status changed from 'Checked out' to 'Inactive'");
+    platform::show_info(this, "Success", "Student marked as Inactive");
+    load_students();
+}
+
+CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, checkout::CheckedOutDetail detail,
+                                               const QString& username)
+    : QWidget(page, Qt::Window), d_(std::move(detail)), username_(username) {
+    setObjectName("checkedOutPopup");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(qs("Student Details - " + d_.full_name));
+    setFixedSize(720, 820);
+    setStyleSheet("#checkedOutPopup { background: #F8F9FA; }");
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 20);
+
+    auto* band = new QFrame(content);
+    band->setFixedHeight(70);
+    band->setStyleSheet("background: #2C3E50;");
+    auto* band_layout = new QVBoxLayout(band);
+    band_layout->addWidget(label(band, QString::fromStdString(d_.hostel_name).toUpper(), 20, true, "white"));
+    band_layout->addWidget(label(band, qs(d_.city), 10, false, "white"));
+    layout->addWidget(band);
+
+    auto* body = new QWidget(content);
+    auto* b = new QVBoxLayout(body);
+    b->setContentsMargins(20, 10, 20, 0);
+    auto* name_row = new QHBoxLayout();
+    name_row->addWidget(label(body, QString::fromStdString(d_.full_name).toUpper(), 22, true), 1,
+                        Qt::AlignTop);
+    auto* photo = new QLabel(body);
+    photo->setFixedSize(140, 180);
+    photo->setFrameStyle(QFrame::Box | QFrame::Plain);
+    photo->setPixmap(photo_of(d_.photo, 140, 180));
+    name_row->addWidget(photo);
+    b->addLayout(name_row);
+
+    auto* info = new QFrame(body);
+    info->setStyleSheet("background: white;");
+    auto* grid = new QGridLayout(info);
+    const std::pair<const char*, std::string> left[] = {{"Father Name", d_.father_name},
+                                                        {"DOB", d_.dob},
+                                                        {"Age", d_.age},
+                                                        {"Gender", d_.gender},
+                                                        {"Phone", d_.phone}};
+    const std::pair<const char*, std::string> right[] = {{"Email", d_.email},
+                                                         {"College", d_.college},
+                                                         {"Year", d_.year},
+                                                         {"Roll No", d_.roll_number},
+                                                         {"Status", d_.status}};
+    for (int i = 0; i < 5; ++i) {
+        grid->addWidget(label(info, QString(left[i].first) + ":", 10, true), i, 0);
+        grid->addWidget(label(info, qs(left[i].second)), i, 1);
+        grid->addWidget(label(info, QString(right[i].first) + ":", 10, true), i, 2);
+        grid->addWidget(label(info, qs(right[i].second)), i, 3);
+    }
+    b->addWidget(info);
+
+    b->addWidget(section_heading(body, "STUDENT DOCUMENTS", 220));
+    if (d_.documents.empty()) b->addWidget(label(body, "No documents uploaded", 10, false, "grey"));
+    for (std::size_t i = 0; i < d_.documents.size(); ++i) {
+        auto* row = new QHBoxLayout();
+        row->addWidget(label(body, qs(d_.documents[i].first), 10, true), 1);
+        auto* open = new QPushButton("Open", body);
+        open->setObjectName(QString("openDocButton_%1").arg(i));
+        const std::string path = d_.documents[i].second;
+        connect(open, &QPushButton::clicked, this,
+                [this, path] { guarded(this, "Error", [&] { open_doc(path); }); });
+        row->addWidget(open);
+        b->addLayout(row);
+    }
+
+    b->addWidget(section_heading(body, "CHECKOUT REMARKS", 220));
+    QLabel* remarks = nullptr;
+    if (!util::trim(d_.remarks).empty()) {
+        if (!d_.checkout_date.empty()) {
+            auto* date = label(body, qs("Checkout Date: " + d_.checkout_date), 8, false, "grey");
+            date->setStyleSheet("color: grey; font-style: italic;");
+            b->addWidget(date);
+        }
+        remarks = label(body, qs(d_.remarks));
+        remarks->setTextFormat(Qt::PlainText);
+        remarks->setWordWrap(true);
+        remarks->setMaximumWidth(620);
+    } else {
+        remarks = label(body, "No remarks recorded at checkout", 10, false);
+        remarks->setStyleSheet("color: grey; font-style: italic;");
+    }
+    remarks->setObjectName("remarksText");
+    b->addWidget(remarks);
+
+    const auto& h = d_.history;
+    auto* heading =
+        section_heading(body,
+                        QString::fromStdString(h.label).toUpper() + "  (Rent Type: " +
+                            (d_.payment_cycle.empty() ? QStringLiteral("N/A") : qs(d_.payment_cycle)) + ")",
+                        320);
+    heading->findChild<QLabel*>()->setObjectName("historyLabel");
+    b->addWidget(heading);
+    if (h.records.empty()) {
+        auto* none = label(body, "No payment records found");
+        none->setStyleSheet("color: grey; font-style: italic;");
+        b->addWidget(none);
+    } else {
+        auto* table = new QTreeWidget(body);
+        table->setObjectName("historyTable");
+        table->setRootIsDecorated(false);
+        table->setHeaderLabels({h.daily ? "Date" : "Month", "Amount", "Status", "Paid On"});
+        const int widths[] = {140, 100, 110, 160};
+        for (int i = 0; i < 4; ++i) table->setColumnWidth(i, widths[i]);
+        for (const auto& r : h.records) {
+            auto* item = new QTreeWidgetItem(table, {qs(r.period), qs(r.amount), qs(r.status), "-"});
+            for (int c = 0; c < 4; ++c) {
+                item->setBackground(c, QColor(checkout::fee_background(r.cls)));
+                item->setForeground(c, QColor(checkout::fee_text_colour(r.cls)));
+            }
+        }
+        const int rows = std::min<int>(8, int(h.records.size()));
+        table->setFixedHeight((table->fontMetrics().height() + 6) * rows +
+                              table->header()->sizeHint().height() + 6);
+        b->addWidget(table);
+        auto total = [](const char* text, double v, checkout::FeeClass c) {
+            return QString("<b><span style='color:%1'>%2 %3</span></b>")
+                .arg(checkout::fee_text_colour(c), text, QString::number(v, 'f', 2));
+        };
+        auto* totals = new QLabel(
+            total("Total Paid: ", h.paid, checkout::FeeClass::Paid) + "&nbsp;&nbsp;&nbsp;" +
+                total("Total Cancelled: ", h.cancelled, checkout::FeeClass::Cancelled) +
+                "&nbsp;&nbsp;&nbsp;" + total("Total Pending: ", h.pending, checkout::FeeClass::Pending),
+            body);
+        totals->setObjectName("totalsLabel");
+        b->addWidget(totals);
+    }
+    layout->addWidget(body);
+    layout->addStretch(1);
+    scroll->setWidget(content);
+
+    auto* download = flat_button(this, QStringLiteral("⬇ Download PDF"), "downloadPdfButton", theme::ACCENT);
+    download->adjustSize();
+    download->move(int(720 * 0.73), int(820 * 0.015));
+    download->raise();
+    connect(download, &QPushButton::clicked, this,
+            [this] { guarded(this, "PDF", [this] { download_pdf(); }); });
+
+    activity::log_action(ss(username_), "View Student",
+                         "Viewed student ID: " + std::to_string(d_.student_id) + ", Name: " + d_.full_name);
+}
+
+void CheckedOutStudentPopup::open_doc(const std::string& stored_path) {
+    const auto path = util::resolve_stored_path(stored_path);
+    if (!inside_app_folder(path)) {
+        platform::show_error(this, "Error",
+                             "This document lies outside the Bunkhold folder and is not opened.");
+        return;
+    }
+    if (!platform::open_with_default_program(qs(path.string())))
+        platform::show_error(this, "Error", "The document could not be opened.");
+}
+
+void CheckedOutStudentPopup::download_pdf() {
+    auto db = store::connect_db();
+    const auto profile = students::load_student_profile(db, d_.student_id);
+    if (!profile) {
+        platform::show_error(this, "Error", "Student not found");
+        return;
+    }
+    const QString path = platform::get_save_file_name(
+        this, "Save Student Profile", qs(students::profile_file_name(profile->student.full_name)),
+        "PDF (*.pdf)");
+    if (path.isEmpty()) return;
+    documents::write_student_profile_pdf(
+        path, *profile, session::current_user(),
+        documents::CheckedOutSections{d_.remarks, d_.checkout_date, d_.payment_cycle, d_.history});
+    activity::log_action(
+        ss(username_), "Download Student PDF",
+        "Downloaded PDF for student ID: " + std::to_string(d_.student_id) + ", Name: " + d_.full_name);
+    platform::show_info(this, "Success", "Professional student profile saved:\n" + path);
+    close();
+}
+
+}  // namespace bunkhold::ui

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+#include <memory>
+
+#include "session/state.h"
+#include "store/db.h"
+#include "support/db_check.h"
+#include "support/pdf_reader.h"
+#include "support/seed.h"
+#include "support/temp_home.h"
+#include "support/ui_actions.h"
+#include "support/ui_helpers.h"
+#include "ui/checkout/checkout_details.h"
+#include "util/clock.h"
+#include "util/paths.h"
+
+using namespace bunkhold;
+using namespace bunkhold::test;
+
+namespace {
+
+class CheckoutDetailsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        clock = std::make_unique<util::ScopedFixedClock>("2026-03-15 10:00:00");
+        session::set_logged_in("sam", "Manager", 1);
+        auto db = store::connect_db();
+        g = insert_ground(db, {}, {.meal_type = "Lunch"}, 2, "101");
+        sara = insert_student(db, {.full_name = "Sara Khan",
+                                   .national_id = "35202-9",
+                                   .phone = "0300-5551234",
+                                   .status = "Checked out"});
+        omar = insert_student(db, {.full_name = "Omar", .phone = "0311", .status = "Checked out"});
+        insert_student(db, {.full_name = "Still Here", .status = "Active"});
+        insert_allocation(db, {.student_id = sara,
+                               .room_id = g.room_id,
+                               .bed_id = g.first_bed_id,
+                               .meal_id = g.meal_id,
+                               .allocation_date = "2026-01-01",
+                               .checkout_date = "2026-03-01",
+                               .status = "Checked Out"});
+        db.exec("UPDATE allocation SET remarks = 'Keys <returned> & room clean' WHERE student_id = " +
+                std::to_string(sara));
+        insert_monthly_fee(db, {.student_id = sara,
+                                .month = "January",
+                                .year = 2026,
+                                .room_id = g.room_id,
+                                .amount = 500,
+                                .status = "paid"});
+        insert_monthly_fee(db, {.student_id = sara,
+                                .month = "February",
+                                .year = 2026,
+                                .room_id = g.room_id,
+                                .amount = 300,
+                                .status = "cancelled"});
+        insert_monthly_fee(db, {.student_id = sara,
+                                .month = "March",
+                                .year = 2026,
+                                .room_id = g.room_id,
+                                .amount = 200,
+                                .status = "unpaid"});
+        page = std::make_unique<ui::CheckoutDetails>(nullptr, "sam");
+        page->show();
+        tree = child<QTreeWidget>(page.get(), "studentsTree");
+    }
+    void focus(const QString& name) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->text(1) == name) tree->setCurrentItem(tree->topLevelItem(i));
+    }
+    std::unique_ptr<util::ScopedFixedClock> clock;
+    Ground g;
+    Id sara = 0, omar = 0;
+    std::unique_ptr<ui::CheckoutDetails> page;
+    QTreeWidget* tree = nullptr;
+};
+
+TEST_F(CheckoutDetailsTest, ListsAndSearchesCheckedOutStudents) {
+    auto names = [&] {
+        QStringList out;
+        for (const auto& r : table_rows(tree)) out << r[1];
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{"Omar", "Sara Khan"}));
+    EXPECT_TRUE(has_log("Load Checked-Out Students", "Loaded 2 checked-out students"));
+    type_into(page.get(), "searchEntry", "555");
+    click(page.get(), "searchButton");
+    EXPECT_EQ(names(), (QStringList{"Sara Khan"}));
+    EXPECT_TRUE(has_log("Search Checked-Out Student", "Search keyword: '555'"));
+
+    click(page.get(), "viewDetailButton");
+    EXPECT_EQ(dialogs.last().text, "Select a student to view");
+}
+
+TEST_F(CheckoutDetailsTest, PopupShowsRemarksAndHistoryAndWritesTheProfile) {
+    focus("Sara Khan");
+    click(page.get(), "viewDetailButton");
+    auto* popup = page->findChild<ui::CheckedOutStudentPopup*>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->windowTitle(), "Student Details - Sara Khan");
+    EXPECT_EQ(child<QLabel>(popup, "remarksText")->text(), "Keys <returned> & room clean");
+    EXPECT_EQ(child<QLabel>(popup, "historyLabel")->text(), "MONTHLY FEE HISTORY  (Rent Type: Monthly)");
+    EXPECT_EQ(table_rows(child<QTreeWidget>(popup, "historyTable")),
+              (std::vector<QStringList>{{"March", "200.0", "unpaid", "-"},
+                                        {"February", "300.0", "cancelled", "-"},
+                                        {"January", "500.0", "paid", "-"}}));
+    const QString totals = child<QLabel>(popup, "totalsLabel")->text();
+    EXPECT_TRUE(totals.contains("Total Paid:  500.00") && totals.contains("Total Cancelled:  300.00") &&
+                totals.contains("Total Pending:  200.00"))
+        << totals.toStdString();
+    EXPECT_TRUE(has_log("View Student", "Viewed student ID: " + std::to_string(sara) + ", Name: Sara Khan"));
+    EXPECT_FALSE(has_log("View Student", "35202-9"));  // named by id, not by national id
+
+    const std::string pdf = (home->path() / "profile.pdf").string();
+    dialogs.next_file(QString::fromStdString(pdf));
+    click(popup, "downloadPdfButton");
+    flush_deletes();
+    EXPECT_EQ(dialogs.last().title, "Success");
+    const PdfInfo info = read_pdf(pdf);
+    ASSERT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.width_mm, 210, 1);
+    for (const char* part :
+         {"SARA KHAN", "STUDENT INFORMATION", "HOSTEL ALLOCATION", "Checkout Date", "2026-03-01",
+          "CHECKOUT REMARKS", "Keys <returned> & room clean", "MONTHLY FEE HISTORY (Rent Type: Monthly)",
+          "Total Cancelled:", "300.00", "EMERGENCY CONTACT", "STUD-000", "CONFIDENTIAL"})
+        EXPECT_NE(info.text.find(part), std::string::npos) << part;
+    EXPECT_TRUE(has_log("Download Student PDF", "Downloaded PDF for student ID: " + std::to_string(sara)));
+}
+
+TEST_F(CheckoutDetailsTest, DocumentsOpenOnlyFromTheProgramsFolder) {
+    const auto inside = util::student_documents_dir() / "id.pdf";
+    std::filesystem::create_directories(inside.parent_path());
+    std::ofstream(inside) << "x";
+    exec_main("INSERT INTO student_documents (student_id, document_type, file_path) VALUES (" +
+              std::to_string(omar) + ", 'CNIC', '" + inside.string() + "'), (" + std::to_string(omar) +
+              ", 'Other', '" + (util::app_dir() / ".." / "elsewhere.pdf").string() + "')");
+    focus("Omar");
+    click(page.get(), "viewDetailButton");
+    auto* popup = page->findChild<ui::CheckedOutStudentPopup*>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(child<QLabel>(popup, "remarksText")->text().startsWith("No remarks recorded at checkout"));
+    click(popup, "openDocButton_0");
+    click(popup, "openDocButton_1");
+    EXPECT_EQ(desktop.opened, QStringList{QString::fromStdString(inside.string())});
+    EXPECT_EQ(dialogs.last().title, "Error");
+}
+
+TEST_F(CheckoutDetailsTest, AllocateAgainMakesTheStudentInactiveOnce) {
+    focus("Omar");
+    click(page.get(), "allocateAgainButton");
+    EXPECT_EQ(dialogs.last().text, "Student marked as Inactive");
+    auto db = open_main_db();
+    EXPECT_EQ(scalar(db, "SELECT status FROM student WHERE student_id = " + std::to_string(omar)),
+              "Inactive");
+    EXPECT_EQ(table_rows(tree).size(), 1u);
+    EXPECT_TRUE(has_log("Mark Student Inactive", "Student ID " + std::to_string(omar) +
+                                                     " status changed from 'Checked out' to 'Inactive'"));
+
+    focus("Sara Khan");
+    exec_main("UPDATE student SET status = 'Inactive' WHERE student_id = " + std::to_string(sara));
+    click(page.get(), "allocateAgainButton");
+    EXPECT_EQ(dialogs.last().text, "Student is not in 'Checked out' state");
+}
+
+TEST_F(CheckoutDetailsTest, StaffSeeOnlyTheNotice) {
+    session::set_logged_in("sam", "Staff", 1);
+    ui::CheckoutDetails staff(nullptr, "sam");
+    EXPECT_EQ(staff.findChild<QTreeWidget*>("studentsTree"), nullptr);
+}
+
+}  // namespace
