@@ -93,10 +93,10 @@ CheckoutDetails::CheckoutDetails(QWidget* parent, const QString& username)
     search_ = new QLineEdit(this);
     search_->setObjectName("searchEntry");
     search_label->setBuddy(search_);
-    auto* search = flat_button(this, QStringLiteral("🔍 Search"), "searchButton", theme::ACCENT);
-    auto* view = flat_button(this, QStringLiteral("🗑 View Detail"), "viewDetailButton", theme::SECTION);
+    auto* search = colour_button(this, QStringLiteral("🔍 Search"), "searchButton", theme::ACCENT);
+    auto* view = colour_button(this, QStringLiteral("🗑 View Detail"), "viewDetailButton", theme::SECTION);
     auto* again =
-        flat_button(this, QStringLiteral("🔄 Allocate Again"), "allocateAgainButton", theme::SUCCESS);
+        colour_button(this, QStringLiteral("🔄 Allocate Again"), "allocateAgainButton", theme::SUCCESS);
     row->addWidget(search_label);
     row->addWidget(search_, 1);
     row->addWidget(search);
@@ -344,7 +344,8 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, checkout::CheckedO
     layout->addStretch(1);
     scroll->setWidget(content);
 
-    auto* download = flat_button(this, QStringLiteral("⬇ Download PDF"), "downloadPdfButton", theme::ACCENT);
+    auto* download =
+        colour_button(this, QStringLiteral("⬇ Download PDF"), "downloadPdfButton", theme::ACCENT);
     download->adjustSize();
     download->move(int(720 * 0.73), int(820 * 0.015));
     download->raise();
