@@ -51,7 +51,8 @@ std::string charge_kind_text(const ChargeOption& option) {
 }
 
 AssignedCharges assign_charges(SQLite::Database& db, std::int64_t allocation_id,
-                               const std::string& start_date, const std::vector<ChargePick>& picks) {
+                               const std::string& start_date, const std::vector<ChargePick>& picks,
+                               const std::string& note) {
     AssignedCharges out;
     if (picks.empty()) return out;
     const std::string created = util::now_local();
@@ -71,7 +72,9 @@ AssignedCharges assign_charges(SQLite::Database& db, std::int64_t allocation_id,
         insert.bind(2, pick.charge_type_id);
         insert.bind(3, amount);
         insert.bind(4, start_date);
-        insert.bind(5, pick.auto_assigned ? charges::MANDATORY_NOTE : ASSIGNED_NOTE);
+        insert.bind(5, !note.empty()        ? note
+                       : pick.auto_assigned ? std::string(charges::MANDATORY_NOTE)
+                                            : std::string(ASSIGNED_NOTE));
         insert.bind(6, created);
         insert.exec();
         const std::int64_t row = store::last_id(db);

@@ -5,6 +5,7 @@
 #include "activity/student_history.h"
 #include "allocation/allocate_now.h"
 #include "allocation/booking_helpers.h"
+#include "bookings/quick_bookings.h"
 #include "charges/charge_engine.h"
 #include "store/columns.h"
 #include "store/db.h"
@@ -49,6 +50,8 @@ std::string check_bed(SQLite::Database& db, const PlacementRequest& in) {
     return row.status;
 }
 
+}  // namespace
+
 std::int64_t insert_stay(SQLite::Database& db, const PlacementRequest& in, const RentQuote& q,
                          double advance) {
     SQLite::Statement insert(db,
@@ -70,6 +73,8 @@ std::int64_t insert_stay(SQLite::Database& db, const PlacementRequest& in, const
     insert.exec();
     return store::last_id(db);
 }
+
+namespace {
 
 void write_stay(SQLite::Database& db, const PlacementRequest& in, const RentQuote& q, PlacementResult& out) {
     store::WriteScope scope(db, "place_student");
@@ -96,6 +101,7 @@ void write_stay(SQLite::Database& db, const PlacementRequest& in, const RentQuot
     if (student.exec() != 1) throw Error("The student no longer exists.");
 
     if (in.booking) {
+        bookings::drop_bed_from_tokens(db, in.bed_id);
         SQLite::Statement mark(db,
                                "UPDATE booking SET booking_status = 'Allocated' "
                                "WHERE booking_id = ? AND booking_status = 'Active'");
@@ -124,6 +130,8 @@ void record_history(SQLite::Database& db, const PlacementRequest& in, const Rent
         "Allocated Room " + room + " / Bed " + bed + " with Rent " + util::real_text(q.rent_amount),
         in.username);
 }
+
+}  // namespace
 
 FirstFee write_first_fee(SQLite::Database& db, const PlacementRequest& in, double amount) {
     FirstFee fee;
@@ -164,8 +172,6 @@ FirstFee write_first_fee(SQLite::Database& db, const PlacementRequest& in, doubl
     scope.release();
     return fee;
 }
-
-}  // namespace
 
 PlacementResult place_student(SQLite::Database& db, const PlacementRequest& request) {
     PlacementRequest in = request;

@@ -256,7 +256,8 @@ const char* const CHARGE_TABLES[] = {
 // the same assignment and month, and the rent runs tell charge rows from rent rows by the bills' fee
 // references; without these indexes each of those reads the whole table.
 const char* const CHARGE_INDEXES[] = {
-    "CREATE INDEX IF NOT EXISTS idx_charge_bills_student_charge ON charge_bills(student_charge_id, year, month)",
+    "CREATE INDEX IF NOT EXISTS idx_charge_bills_student_charge ON charge_bills(student_charge_id, year, "
+    "month)",
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_fee_rows ON charge_bills(monthly_fee_id, daily_fee_id)",
 };
 
@@ -296,6 +297,27 @@ const char* const QUICK_BOOKING_TABLE = R"(CREATE TABLE IF NOT EXISTS quick_book
         allocation_date TEXT,
         checkout_date TEXT))";
 
+// Advances taken and refunds given for bookings and walk-in tokens. Kept apart from `payment`, whose rows
+// belong to an allocation's fee rows; a booking's money exists before any allocation does.
+const char* const BOOKING_MONEY_STEPS[] = {
+    R"(CREATE TABLE IF NOT EXISTS booking_money (
+        booking_money_id INTEGER PRIMARY KEY AUTOINCREMENT,
+        kind TEXT NOT NULL,
+        amount REAL NOT NULL,
+        payment_date TEXT NOT NULL,
+        payment_method TEXT,
+        reference TEXT,
+        notes TEXT,
+        student_id INTEGER,
+        booking_id INTEGER,
+        quick_booking_id INTEGER,
+        token TEXT,
+        created_by TEXT,
+        created_date TEXT NOT NULL))",
+    // New tokens are tested against every stored student-booking token.
+    "CREATE INDEX IF NOT EXISTS idx_booking_token ON booking(booking_token)",
+};
+
 const char* const HISTORY_STEPS[] = {
     R"(CREATE TABLE IF NOT EXISTS student_history (
         history_id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -328,6 +350,13 @@ const AddedColumn ADDED_COLUMNS[] = {
     {"booking", "booking_date", "TEXT"},
     {"booking", "booking_token", "TEXT"},
 };
+
+void add_column_if_missing(SQLite::Database& db, const AddedColumn& c) {
+    if (!column_exists(db, c.table, c.column)) {
+        db.exec("ALTER TABLE " + util::quote_identifier(c.table) + " ADD COLUMN " +
+                util::quote_identifier(c.column) + " " + c.declaration);
+    }
+}
 
 }  // namespace
 
@@ -370,12 +399,8 @@ void create_schema(SQLite::Database& db) {
     db.exec(QUICK_BOOKING_TABLE);
     for (const char* sql : HISTORY_STEPS) db.exec(sql);
     for (const char* sql : PAYMENT_INDEXES) db.exec(sql);
-    for (const auto& c : ADDED_COLUMNS) {
-        if (!column_exists(db, c.table, c.column)) {
-            db.exec("ALTER TABLE " + util::quote_identifier(c.table) + " ADD COLUMN " +
-                    util::quote_identifier(c.column) + " " + c.declaration);
-        }
-    }
+    for (const auto& c : ADDED_COLUMNS) add_column_if_missing(db, c);
+    for (const char* sql : BOOKING_MONEY_STEPS) db.exec(sql);
 }
 
 void initialize_database() {
@@ -393,10 +418,19 @@ void initialize_database() {
 
 void ensure_app_settings(SQLite::Database& db) {
     db.exec(
-        "CREATE TABLE IF NOT EXISTS app_settings (setting_key TEXT PRIMARY KEY, setting_value TEXT NOT NULL)");
+        "CREATE TABLE IF NOT EXISTS app_settings (setting_key TEXT PRIMARY KEY, setting_value TEXT NOT "
+        "NULL)");
 }
 
-void ensure_pending_charge_units(SQLite::Database& db) { db.exec(PENDING_UNITS_TABLE); }
+void ensure_pending_charge_units(SQLite::Database& db) {
+    db.exec(PENDING_UNITS_TABLE);
+}
+
+void ensure_booking_tables(SQLite::Database& db) {
+    db.exec(QUICK_BOOKING_TABLE);
+    add_column_if_missing(db, {"booking", "booking_token", "TEXT"});
+    for (const char* sql : BOOKING_MONEY_STEPS) db.exec(sql);
+}
 
 void create_charge_tables(SQLite::Database& db) {
     for (const char* sql : CHARGE_TABLES) db.exec(sql);

@@ -7,9 +7,11 @@
 
 #include "ui/activity/logs_page.h"
 #include "ui/allocation/allocations_navigation_page.h"
+#include "ui/bookings/booking_management_page.h"
 #include "ui/catalogue/meal_page.h"
 #include "ui/catalogue/rooms_navigation_page.h"
 #include "ui/charges/charges_page.h"
+#include "ui/checkout/checkout_navigation_page.h"
 #include "ui/dashboard/dashboard_ui.h"
 #include "ui/expenses/expenses_management_page.h"
 #include "ui/help/about_page.h"
@@ -56,11 +58,11 @@ const QMap<QString, PageFactory>& registry() {
         {"Rooms", page<RoomsNavigationPage>()},
         {"Meal Plans", page<MealPage>()},
         {"Allocations", page<AllocationsNavigationPage>()},
-        {"Bookings", placeholder(QStringLiteral("📚 Bookings"))},
+        {"Bookings", page<BookingManagementPage>()},
         {"Payments", page<PaymentPage>()},
         {"Charges", page<ChargesPage>()},
         {"Invoices", page<InvoicesPage>()},
-        {"Checkout", placeholder(QStringLiteral("📦 Checkout"))},
+        {"Checkout", page<CheckoutNavigationPage>()},
         {"Expenses", page<ExpensesManagementPage>()},
         {"Reports", placeholder(QStringLiteral("📊 Reports"))},
         {"Settings", page<SettingsPage>()},

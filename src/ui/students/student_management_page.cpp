@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "activity/log_store.h"
+#include "ui/bookings/booking_window.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/student_detail_window.h"
@@ -181,9 +182,11 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     auto* add = make_button(frame, "addStudentButton", "➕ Add Student", theme::SUCCESS, "white", 15);
     auto* edit = make_button(frame, "editStudentButton", "✏ Edit Student", theme::YELLOW, "black", 15);
     auto* view = make_button(frame, "viewProfileButton", "👁 View Profile", theme::CYAN, "black", 15);
+    auto* pre_book = make_button(frame, "preBookButton", "📌 Pre-Book", theme::PURPLE, "white", 15);
     button_row->addWidget(add);
     button_row->addWidget(edit);
     button_row->addWidget(view);
+    button_row->addWidget(pre_book);
     button_row->addStretch(1);
     v->addLayout(button_row);
 
@@ -220,6 +223,7 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     connect(add, &QPushButton::clicked, this, slot(&StudentManagementPage::open_add_student));
     connect(edit, &QPushButton::clicked, this, slot(&StudentManagementPage::open_edit_student));
     connect(view, &QPushButton::clicked, this, slot(&StudentManagementPage::view_student));
+    connect(pre_book, &QPushButton::clicked, this, slot(&StudentManagementPage::open_pre_booking));
 
     list_ = lv;
     return frame;
@@ -322,6 +326,26 @@ void StudentManagementPage::view_student() {
     activity::log_action(ss(username_), "View Student Opened", "Student ID: " + std::to_string(id));
     QPointer<StudentManagementPage> self(this);
     new StudentDetailWindow(this, QString::number(id), username_, [self] {
+        if (self) self->load_students();
+    });
+}
+
+void StudentManagementPage::open_pre_booking() {
+    const long long id = focused_student();
+    if (id == 0) {
+        platform::show_warning(this, "Warning", "Select a student to pre-book");
+        return;
+    }
+    const QModelIndex current = list_.tree->currentIndex();
+    const std::string status = list_.model->rows().at(std::size_t(current.row())).status;
+    if (status != "Inactive") {
+        platform::show_warning(this, "Not allowed",
+                               QString::fromStdString("This student is already '" + status +
+                                                      "'. Only Inactive students can be pre-booked."));
+        return;
+    }
+    QPointer<StudentManagementPage> self(this);
+    new BookingWindow(this, username_, id, [self] {
         if (self) self->load_students();
     });
 }

@@ -37,6 +37,8 @@ public:
     void open_add_student();
     void open_edit_student();
     void view_student();
+    // Opens the pre-booking window for the focused student while that student is "Inactive".
+    void open_pre_booking();
     void _reset_filters();
     std::vector<students::StudentRow> _apply_filter_sort(std::vector<students::StudentRow> rows) const;
 

@@ -60,6 +60,7 @@ inline constexpr const char* AMBER_TEXT = "#7A5C00";
 inline constexpr const char* HIGHLIGHT = "#FFEB3B";  // search hits
 inline constexpr const char* AMBER_WASH = "#FFF8E1";
 inline constexpr const char* ORANGE = "#E67E22";
+inline constexpr const char* PURPLE = "#8E44AD";  // booking buttons
 inline constexpr const char* RED_WASH = "#FDEDEC";
 inline constexpr const char* RED_MIST = "#FDECEA";
 inline constexpr const char* CYAN = "#00D9FF";  // view buttons

@@ -9,6 +9,7 @@
 #include "support/temp_home.h"
 #include "support/ui_helpers.h"
 #include "ui/dashboard/dashboard_ui.h"
+#include "ui/bookings/booking_management_page.h"
 #include "ui/help/about_page.h"
 #include "ui/help/policies_page.h"
 #include "ui/shell/dashboard_window.h"
@@ -117,8 +118,7 @@ TEST_F(MainWindow, EntriesReplaceThePageAndReopeningBuildsItAgain) {
 
     // Other parts of the program open pages by name.
     window->open_bookings();
-    EXPECT_EQ(window->current_page()->findChild<QLabel*>("placeholderTitle")->text(),
-              QStringLiteral("📚 Bookings"));
+    EXPECT_NE(qobject_cast<ui::BookingManagementPage*>(window->current_page()), nullptr);
 }
 
 TEST_F(MainWindow, APageThatFailsToBuildIsReportedAndTheSidebarStaysUsable) {

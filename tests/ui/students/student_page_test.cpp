@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -13,6 +16,8 @@
 #include "support/db_check.h"
 #include "support/student_seed.h"
 #include "support/temp_home.h"
+#include "support/ui_helpers.h"
+#include "ui/bookings/booking_window.h"
 #include "ui/student_window/student_detail_window.h"
 #include "ui/students/student_form.h"
 #include "ui/students/student_management_page.h"
@@ -245,6 +250,32 @@ TEST_F(StudentPageTest, TheStudentWindowRefusesAnUnknownStudent) {
     flush_deletes();
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(StudentPageTest, PreBookingOpensOnlyForAnInactiveStudent) {
+    test::seed_student(test::SeedStudent().name("Asad").with_status("Active"));
+    test::seed_student(test::SeedStudent().name("Dani").with_status("Inactive"));
+    open_page();
+    click("preBookButton");
+    EXPECT_EQ(dialogs.last().text, "Select a student to pre-book");
+    const auto names = shown();
+    const int asad = int(std::find(names.begin(), names.end(), "Asad") - names.begin());
+    click_row(asad);
+    click("preBookButton");
+    EXPECT_EQ(dialogs.last().title, "Not allowed");
+    EXPECT_EQ(dialogs.last().text,
+              "This student is already 'Active'. Only Inactive students can be pre-booked.");
+    EXPECT_EQ(test::visible_window<ui::BookingWindow>(), nullptr);
+
+    click_row(1 - asad);
+    click("preBookButton");
+    auto* window = test::visible_window<ui::BookingWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->opened());
+    EXPECT_EQ(window->findChild<QLabel*>("headerLabel")->text(), QStringLiteral("📌 Booking — Dani"));
+    window->_close();
+    flush_deletes();
+    EXPECT_EQ(test::visible_window<ui::BookingWindow>(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,230 @@
+#include "checkout/checkout.h"
+
+#include <cmath>
+
+#include "charges/charge_engine.h"
+#include "store/columns.h"
+#include "util/date.h"
+#include "util/money.h"
+#include "util/text.h"
+
+namespace bunkhold::checkout {
+
+using store::text_or_empty;
+
+namespace {
+
+double sum_of(SQLite::Database& db, const std::string& sql, std::int64_t id) {
+    SQLite::Statement q(db, sql);
+    q.bind(1, id);
+    return q.executeStep() && !q.getColumn(0).isNull() ? q.getColumn(0).getDouble() : 0.0;
+}
+
+// The unpaid fee rows of the stay being closed: its room, from its allocation date on, and none that a
+// charge bill ties to another stay.
+std::vector<std::int64_t> stay_fee_rows(SQLite::Database& db, const CheckoutAllocation& a, bool monthly) {
+    const auto start = util::Date::parse(a.allocation_date);
+    SQLite::Statement q(db, monthly
+                                ? "SELECT f.fee_id, f.month, f.year FROM monthly_fees f "
+                                  "WHERE f.student_id = ? AND f.room_id = ? AND lower(f.status) = 'unpaid' "
+                                  "AND NOT EXISTS (SELECT 1 FROM charge_bills cb WHERE cb.monthly_fee_id = "
+                                  "f.fee_id AND cb.allocation_id <> ?)"
+                                : "SELECT f.fee_id, f.start_date, 0 FROM daily_fees f "
+                                  "WHERE f.student_id = ? AND f.room_id = ? AND lower(f.status) = 'unpaid' "
+                                  "AND NOT EXISTS (SELECT 1 FROM charge_bills cb WHERE cb.daily_fee_id = "
+                                  "f.fee_id AND cb.allocation_id <> ?)");
+    q.bind(1, a.student_id);
+    q.bind(2, a.room_id);
+    q.bind(3, a.allocation_id);
+    std::vector<std::int64_t> ids;
+    while (q.executeStep()) {
+        bool in_stay = true;
+        if (start) {
+            if (monthly) {
+                const auto m = charges::MONTH_INDEX.find(text_or_empty(q, 1));
+                const int year = q.getColumn(2).getInt();
+                in_stay = m == charges::MONTH_INDEX.end() ||
+                          year * 12 + m->second >= start->year() * 12 + int(start->month());
+            } else {
+                in_stay = text_or_empty(q, 1) >= a.allocation_date;
+            }
+        }
+        if (in_stay) ids.push_back(q.getColumn(0).getInt64());
+    }
+    return ids;
+}
+
+std::pair<int, int> cancel_stay_fees(SQLite::Database& db, const CheckoutAllocation& a) {
+    int rows = 0, bills = 0;
+    for (bool monthly : {true, false}) {
+        const std::string table = monthly ? "monthly_fees" : "daily_fees";
+        const std::string bill_column = monthly ? "monthly_fee_id" : "daily_fee_id";
+        SQLite::Statement fee(
+            db,
+            "UPDATE " + table + " SET status = 'cancelled' WHERE fee_id = ? AND lower(status) = 'unpaid'");
+        SQLite::Statement bill(db, "UPDATE charge_bills SET status = 'cancelled' WHERE " + bill_column +
+                                       " = ? AND lower(status) = 'unpaid'");
+        for (std::int64_t id : stay_fee_rows(db, a, monthly)) {
+            fee.bind(1, id);
+            rows += fee.exec();
+            fee.reset();
+            bill.bind(1, id);
+            bills += bill.exec();
+            bill.reset();
+        }
+    }
+    return {rows, bills};
+}
+
+std::string amount_left_text(double net, const std::string& currency) {
+    if (util::money_equal(net, 0)) return currency + " 0.00 (settled)";
+    if (net > 0) return util::money(currency, net) + " (student owes)";
+    return util::money(currency, std::fabs(net)) + " (refund to student)";
+}
+
+}  // namespace
+
+std::vector<ActiveAllocationRow> load_active_allocations(SQLite::Database& db) {
+    SQLite::Statement q(
+        db,
+        "SELECT a.allocation_id, s.full_name, r.room_number, b.bed_number, a.allocation_date, "
+        "a.expected_checkout_date, a.rent_amount FROM allocation a "
+        "JOIN student s ON s.student_id = a.student_id JOIN room r ON r.room_id = a.room_id "
+        "JOIN bed b ON b.bed_id = a.bed_id WHERE a.allocation_status = 'Active' "
+        "ORDER BY a.expected_checkout_date ASC, a.allocation_id ASC");
+    std::vector<ActiveAllocationRow> out;
+    while (q.executeStep()) {
+        ActiveAllocationRow r;
+        r.allocation_id = q.getColumn(0).getInt64();
+        r.student_name = text_or_empty(q, 1);
+        r.room_number = text_or_empty(q, 2);
+        r.bed_number = text_or_empty(q, 3);
+        r.allocation_date = text_or_empty(q, 4);
+        r.expected_checkout = text_or_empty(q, 5);
+        r.rent_amount = q.getColumn(6).getDouble();
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::optional<CheckoutAllocation> load_allocation(SQLite::Database& db, std::int64_t allocation_id) {
+    SQLite::Statement q(
+        db,
+        "SELECT a.allocation_id, a.student_id, a.room_id, a.bed_id, s.full_name, r.room_number, "
+        "b.bed_number, a.allocation_date, a.expected_checkout_date, a.rent_amount, "
+        "a.security_deposit, a.advance_paid, a.payment_cycle FROM allocation a "
+        "JOIN student s ON s.student_id = a.student_id JOIN room r ON r.room_id = a.room_id "
+        "JOIN bed b ON b.bed_id = a.bed_id WHERE a.allocation_id = ?");
+    q.bind(1, allocation_id);
+    if (!q.executeStep()) return std::nullopt;
+    CheckoutAllocation a;
+    a.allocation_id = q.getColumn(0).getInt64();
+    a.student_id = q.getColumn(1).getInt64();
+    a.room_id = q.getColumn(2).getInt64();
+    a.bed_id = q.getColumn(3).getInt64();
+    a.student_name = text_or_empty(q, 4);
+    a.room_number = text_or_empty(q, 5);
+    a.bed_number = text_or_empty(q, 6);
+    a.allocation_date = text_or_empty(q, 7);
+    a.expected_checkout = text_or_empty(q, 8);
+    a.rent_amount = q.getColumn(9).getDouble();
+    a.security_deposit = q.getColumn(10).getDouble();
+    a.advance_paid = q.getColumn(11).getDouble();
+    a.payment_cycle = util::trim(text_or_empty(q, 12));
+    if (a.payment_cycle.empty()) a.payment_cycle = "Monthly";
+    return a;
+}
+
+Settlement settle(SQLite::Database& db, const CheckoutAllocation& a) {
+    const bool daily = util::to_lower(a.payment_cycle) == "daily";
+    Settlement s;
+    s.pending =
+        sum_of(db,
+               daily
+                   ? "SELECT SUM(amount) FROM daily_fees WHERE student_id = ? AND lower(status) = 'unpaid'"
+                   : "SELECT SUM(amount) FROM monthly_fees WHERE student_id = ? AND lower(status) = 'unpaid'",
+               a.student_id) +
+        sum_of(db, "SELECT SUM(total_amount) FROM payment WHERE allocation_id = ? AND status = 'pending'",
+               a.allocation_id);
+    s.security_deposit = a.security_deposit;
+    s.advance_paid = a.advance_paid;
+    s.final_amount = s.pending - s.security_deposit;
+    return s;
+}
+
+bool UnpaidSums::any() const {
+    return util::round_cents(monthly) > 0 || util::round_cents(daily) > 0;
+}
+
+UnpaidSums unpaid_sums(SQLite::Database& db, std::int64_t student_id) {
+    UnpaidSums u;
+    u.monthly =
+        sum_of(db, "SELECT SUM(amount) FROM monthly_fees WHERE student_id = ? AND lower(status) = 'unpaid'",
+               student_id);
+    u.daily =
+        sum_of(db, "SELECT SUM(amount) FROM daily_fees WHERE student_id = ? AND lower(status) = 'unpaid'",
+               student_id);
+    return u;
+}
+
+bool may_check_out(const std::string& role, const UnpaidSums& dues) {
+    return role == session::ROLE_ADMIN || !dues.any();
+}
+
+CheckoutResult check_out(SQLite::Database& db, const CheckoutRequest& request, const std::string& currency) {
+    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const auto a = load_allocation(db, request.allocation_id);
+    if (!a) throw Error(ALREADY_CHECKED_OUT_TEXT);
+
+    CheckoutResult result;
+    result.dues = unpaid_sums(db, a->student_id);
+    if (!may_check_out(request.role, result.dues)) throw Error(DUES_NEED_ADMIN_TEXT);
+    if (request.decision == FeeDecision::CancelFees && request.role != session::ROLE_ADMIN)
+        throw Error(CANCEL_NEEDS_ADMIN_TEXT);
+
+    SQLite::Statement close(db,
+                            "UPDATE allocation SET allocation_status = 'Checked Out', checkout_date = ?, "
+                            "remarks = ? WHERE allocation_id = ? AND allocation_status = 'Active'");
+    close.bind(1, request.checkout_date);
+    close.bind(2, util::trim(request.remarks));
+    close.bind(3, a->allocation_id);
+    if (close.exec() != 1) throw Error(ALREADY_CHECKED_OUT_TEXT);
+
+    SQLite::Statement bed(db, "UPDATE bed SET status = 'Available' WHERE bed_id = ?");
+    bed.bind(1, a->bed_id);
+    bed.exec();
+
+    SQLite::Statement left(
+        db, "SELECT COUNT(*) FROM allocation WHERE student_id = ? AND allocation_status = 'Active'");
+    left.bind(1, a->student_id);
+    left.executeStep();
+    if (left.getColumn(0).getInt64() == 0) {
+        SQLite::Statement student(db, "UPDATE student SET status = 'Checked out' WHERE student_id = ?");
+        student.bind(1, a->student_id);
+        student.exec();
+        result.student_checked_out = true;
+    }
+
+    if (request.decision == FeeDecision::CancelFees) {
+        const auto [rows, bills] = cancel_stay_fees(db, *a);
+        result.fee_rows_cancelled = rows;
+        result.charge_bills_cancelled = bills;
+    }
+    tx.commit();
+
+    result.amount_left = amount_left_text(result.dues.total() - a->security_deposit, currency);
+    switch (request.decision) {
+        case FeeDecision::CancelFees:
+            result.fee_status = "Outstanding fees marked CANCELLED";
+            break;
+        case FeeDecision::KeepUnpaid:
+            result.fee_status = "Outstanding fees kept as UNPAID";
+            break;
+        case FeeDecision::None:
+            result.fee_status = "No outstanding fees (settled)";
+            break;
+    }
+    return result;
+}
+
+}  // namespace bunkhold::checkout

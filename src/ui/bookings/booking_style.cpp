@@ -1,0 +1,142 @@
+#include "ui/bookings/booking_style.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "bookings/refusal.h"
+#include "session/currency.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/fonts.h"
+#include "ui/widgets/guard.h"
+#include "util/money.h"
+#include "util/text.h"
+
+namespace bunkhold::ui::booking_style {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string ss(const QString& s) {
+    return s.toStdString();
+}
+QString money(double amount) {
+    return qs(util::money(session::get_currency(), amount));
+}
+QString money_whole(double amount) {
+    return qs(util::money_whole(session::get_currency(), amount));
+}
+QString or_dash(const std::string& s) {
+    return util::trim(s).empty() ? QStringLiteral("-") : qs(s);
+}
+
+QPushButton* button(QWidget* parent, const QString& text, const QString& object_name,
+                    const QString& background, const QString& foreground) {
+    // An "&" in the label is shown, not taken as a shortcut marker.
+    auto* b = new QPushButton(QString(text).replace('&', "&&"), parent);
+    b->setObjectName(object_name);
+    b->setFont(platform::font("Arial", 10, true));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; padding: 6px 12px; }"
+                             "QPushButton:disabled { background: #BDC3C7; }")
+                         .arg(background, foreground));
+    return b;
+}
+
+QPushButton* add_action(QBoxLayout* row, QWidget* parent, const QString& text, const QString& object_name,
+                        const QString& background, std::function<void()> on_click,
+                        const QString& foreground) {
+    auto* b = button(parent, text, object_name, background, foreground);
+    row->addWidget(b);
+    QObject::connect(b, &QPushButton::clicked, parent,
+                     [parent, on_click = std::move(on_click)] { guarded(parent, "Error", on_click); });
+    return b;
+}
+
+QTreeWidget* table(QWidget* parent, const QString& object_name,
+                   const std::vector<std::pair<QString, int>>& columns, int rows_high) {
+    auto* tree = new QTreeWidget(parent);
+    tree->setObjectName(object_name);
+    tree->setRootIsDecorated(false);
+    tree->setUniformRowHeights(true);
+    tree->setAlternatingRowColors(false);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QStringList headings;
+    for (const auto& c : columns) headings << c.first;
+    tree->setHeaderLabels(headings);
+    for (int i = 0; i < int(columns.size()); ++i) tree->setColumnWidth(i, columns[std::size_t(i)].second);
+    tree->header()->setStretchLastSection(true);
+    tree->setMinimumHeight(tree->fontMetrics().height() * rows_high / 2);
+    return tree;
+}
+
+void colour_row(QTreeWidgetItem* item, const std::string& status) {
+    QColor colour;
+    if (status == "Active")
+        colour = QColor("#FCF3CF");
+    else if (status == "Allocated")
+        colour = QColor("#D5F5E3");
+    else if (status == "Cancelled")
+        colour = QColor("#FADBD8");
+    else if (status == "Refunded")
+        colour = QColor("#D6EAF8");
+    if (!colour.isValid()) return;
+    for (int c = 0; c < item->columnCount(); ++c) item->setBackground(c, QBrush(colour));
+}
+
+QFrame* header_band(QWidget* parent, const QString& text, const QString& background, int height) {
+    auto* band = new QFrame(parent);
+    band->setObjectName("headerBand");
+    band->setFixedHeight(height);
+    band->setStyleSheet(QString("#headerBand { background: %1; }").arg(background));
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(14, 0, 14, 0);
+    auto* label = new QLabel(text, band);
+    label->setObjectName("headerLabel");
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(platform::font("Arial", 14, true));
+    label->setStyleSheet("color: white;");
+    row->addWidget(label);
+    row->addStretch(1);
+    return band;
+}
+
+QGroupBox* section(QWidget* parent, const QString& title,
+                   const std::vector<std::pair<QString, QString>>& pairs, int rows, const QString& prefix) {
+    auto* box = new QGroupBox(title, parent);
+    box->setFont(platform::font("Arial", 10, true));
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(18);
+    for (int i = 0; i < int(pairs.size()); ++i) {
+        const int row = i % rows, col = (i / rows) * 2;
+        auto* label = new QLabel(pairs[std::size_t(i)].first + ":", box);
+        label->setFont(platform::font("Arial", 10, true));
+        auto* value = new QLabel(pairs[std::size_t(i)].second, box);
+        value->setObjectName(prefix + QString::number(i));
+        value->setTextFormat(Qt::PlainText);
+        value->setFont(platform::font("Arial", 10));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setBuddy(value);
+        grid->addWidget(label, row, col);
+        grid->addWidget(value, row, col + 1);
+    }
+    grid->setColumnStretch(grid->columnCount(), 1);
+    return box;
+}
+
+void show_refusal(QWidget* parent, const bookings::Refusal& refusal) {
+    if (refusal.box() == bookings::Refusal::Box::Warning)
+        platform::show_warning(parent, qs(refusal.title()), QString::fromUtf8(refusal.what()));
+    else
+        platform::show_error(parent, qs(refusal.title()), QString::fromUtf8(refusal.what()));
+}
+
+}  // namespace bunkhold::ui::booking_style

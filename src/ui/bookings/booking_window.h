@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QString>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "allocation/allocation_form.h"
+#include "bookings/pre_booking.h"
+#include "ui/bookings/booking_popup.h"
+
+class QButtonGroup;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+namespace bunkhold::ui {
+
+class DateField;
+
+// The pre-booking window "Booking": books one bed with a meal plan, dates and money for an "Inactive"
+// student, or, given `existing_booking_id`, edits that "Active" booking of the student. It keeps its own
+// connection until it closes. `on_close` is called whenever it closes after it opened (a save, "Close" or
+// the frame), never when it closes itself because an opening check failed. It deletes itself when closed.
+//
+// Object names: "headerLabel", "studentValue{0..5}", "bookingDate", "allocationDate", "expectedCheckout",
+// "mealPlan", "rentType", "stayDays", "rentAmount", "securityDeposit", "advancePaid", "paymentMethod",
+// "totalsLine", "saveBookingButton", "closeButton", "roomType", "roomList", "bedRadio_{bed id}",
+// "roomInfoType", "roomInfoBeds", "roomInfoDaily", "roomInfoMonthly", "roomInfoDescription".
+class BookingWindow : public BookingPopup {
+    Q_OBJECT
+public:
+    static constexpr const char* BOOKING_TYPE = bookings::BOOKING_TYPE;
+
+    BookingWindow(QWidget* parent, const QString& username, std::int64_t student_id,
+                  std::function<void()> on_close = {},
+                  std::optional<std::int64_t> existing_booking_id = std::nullopt);
+    ~BookingWindow() override;
+
+    // Whether the opening checks passed and the window was built.
+    bool opened() const { return opened_; }
+
+    void _on_room_type_select(std::optional<std::int64_t> room = std::nullopt,
+                              std::optional<std::int64_t> bed = std::nullopt);
+    void _on_room_select(std::optional<std::int64_t> bed = std::nullopt);
+    void _on_rent_type_change();
+    void _on_stay_days_change();
+    void _calc_totals();
+    void _save();
+
+private:
+    bool open_checks();
+    void build_ui();
+    QWidget* build_left(QWidget* parent);
+    QWidget* build_right(QWidget* parent);
+    void load_meal_plans();
+    void load_room_types();
+    void load_stored_values();
+    void set_rent_from_type();
+    void clear_beds();
+    std::optional<std::int64_t> chosen_bed() const;
+    double meal_price() const;
+
+    QString username_;
+    std::int64_t student_id_ = 0;
+    std::optional<std::int64_t> existing_id_;
+    bool opened_ = false;
+    bool loading_ = false;
+
+    allocation::StudentDetails student_;
+    std::optional<bookings::StoredBooking> stored_;
+    std::vector<allocation::MealChoice> meals_;
+    std::vector<allocation::RoomTypeChoice> room_types_;
+    std::vector<bookings::BookingRoom> rooms_;
+    std::optional<std::int64_t> room_id_;
+    double daily_price_ = 0;
+    double monthly_price_ = 0;
+
+    DateField* allocation_date_ = nullptr;
+    DateField* checkout_date_ = nullptr;
+    QComboBox* meal_ = nullptr;
+    QComboBox* rent_type_ = nullptr;
+    QLineEdit* stay_days_ = nullptr;
+    QLineEdit* rent_ = nullptr;
+    QLineEdit* deposit_ = nullptr;
+    QLineEdit* advance_ = nullptr;
+    QComboBox* method_ = nullptr;
+    QLabel* totals_ = nullptr;
+    QComboBox* room_type_ = nullptr;
+    QListWidget* room_list_ = nullptr;
+    QWidget* bed_box_ = nullptr;
+    QGridLayout* bed_grid_ = nullptr;
+    QButtonGroup* bed_group_ = nullptr;
+    QLabel* info_type_ = nullptr;
+    QLabel* info_beds_ = nullptr;
+    QLabel* info_daily_ = nullptr;
+    QLabel* info_monthly_ = nullptr;
+    QLabel* info_description_ = nullptr;
+};
+
+}  // namespace bunkhold::ui

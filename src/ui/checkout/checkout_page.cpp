@@ -1,0 +1,381 @@
+#include "ui/checkout/checkout_page.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "activity/log_store.h"
+#include "session/currency.h"
+#include "session/state.h"
+#include "store/db.h"
+#include "ui/checkout/fee_decision_dialog.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/fonts.h"
+#include "ui/widgets/date_field.h"
+#include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
+#include "util/date.h"
+#include "util/money.h"
+#include "util/real_text.h"
+
+namespace bunkhold::ui {
+
+namespace {
+
+const char* const NOT_SELECTED = "Not selected";
+const char* const SYSTEM_USER = "SYSTEM";
+
+std::string money(double v) {
+    return util::money(session::get_currency(), v);
+}
+
+QLabel* value_label(QWidget* parent, const char* name) {
+    auto* l = new QLabel(NOT_SELECTED, parent);
+    l->setObjectName(name);
+    l->setFont(platform::font("Arial", 10, true));
+    return l;
+}
+
+}  // namespace
+
+CheckoutPage::CheckoutPage(QWidget* parent, const QString& username)
+    : QFrame(parent), username_(username.isEmpty() ? QStringLiteral("Admin") : username) {
+    setObjectName("checkoutPage");
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QString("#checkoutPage { background: %1; }").arg(theme::BACKGROUND));
+    build_ui();
+    load_active_allocations();
+    log("Open Checkout Page", "Student checkout management page opened", ss(username_));
+}
+
+void CheckoutPage::log(const std::string& action, const std::string& details, const std::string& user) const {
+    activity::log_action(user.empty() ? session::current_user() : user, action, details);
+}
+
+void CheckoutPage::build_ui() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 0);
+    auto* title = new QLabel(QStringLiteral("🏨 Student Checkout Management"), this);
+    title->setObjectName("pageTitle");
+    title->setFont(platform::font("Arial", 18, true));
+    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+    layout->addWidget(title);
+
+    auto* halves = new QHBoxLayout();
+    auto* left = new QGroupBox("Active Allocations", this);
+    auto* left_layout = new QVBoxLayout(left);
+    auto* search_row = new QHBoxLayout();
+    auto* search_label = new QLabel("Search:", left);
+    search_ = new QLineEdit(left);
+    search_->setObjectName("searchEntry");
+    search_label->setBuddy(search_);
+    search_->installEventFilter(this);
+    search_row->addWidget(search_label);
+    search_row->addWidget(search_, 1);
+    left_layout->addLayout(search_row);
+
+    tree_ = new QTreeWidget(left);
+    tree_->setObjectName("allocationsTree");
+    tree_->setHeaderLabels({"ID", "Student Name", "Room", "Bed", "Check-in", "Expected Checkout", "Rent"});
+    tree_->setRootIsDecorated(false);
+    tree_->setUniformRowHeights(true);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    tree_->header()->setDefaultAlignment(Qt::AlignCenter);
+    tree_->setMinimumHeight((tree_->fontMetrics().height() + 6) * 15 + tree_->header()->sizeHint().height());
+    connect(tree_, &QTreeWidget::itemSelectionChanged, this,
+            [this] { guarded(this, "Error", [this] { on_allocation_select(); }); });
+    left_layout->addWidget(tree_, 1);
+    halves->addWidget(left, 3);
+    halves->addWidget(build_details(this), 2);
+    layout->addLayout(halves, 1);
+
+    status_ = new QLabel("Ready - Select a student to checkout", this);
+    status_->setObjectName("statusLine");
+    status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_->setStyleSheet(QString("color: white; background: %1; padding: 2px;").arg(theme::TITLE));
+    layout->addWidget(status_);
+}
+
+QWidget* CheckoutPage::build_details(QWidget* parent) {
+    auto* box = new QGroupBox("Checkout Details", parent);
+    auto* layout = new QVBoxLayout(box);
+
+    auto* info = new QGroupBox("Student Information", box);
+    auto* info_form = new QFormLayout(info);
+    auto add = [&](QFormLayout* form, QWidget* owner, const char* text, const char* name) {
+        QLabel* v = value_label(owner, name);
+        form->addRow(text, v);
+        return v;
+    };
+    student_name_ = add(info_form, info, "Student Name:", "valueStudentName");
+    room_bed_ = add(info_form, info, "Room/Bed:", "valueRoomBed");
+    check_in_ = add(info_form, info, "Check-in Date:", "valueCheckIn");
+    expected_ = add(info_form, info, "Expected Checkout:", "valueExpectedCheckout");
+    rent_ = add(info_form, info, "Rent Amount:", "valueRent");
+    deposit_ = add(info_form, info, "Security Deposit:", "valueDeposit");
+    advance_ = add(info_form, info, "Advance Paid:", "valueAdvance");
+    layout->addWidget(info);
+
+    auto* settle = new QGroupBox("Payment Settlement", box);
+    auto* settle_form = new QFormLayout(settle);
+    pending_label_ = add(settle_form, settle, "Pending Payments:", "pendingLabel");
+    pending_label_->setText("No pending payments");
+    pending_label_->setStyleSheet(QString("color: %1;").arg(theme::DANGER));
+    refund_label_ = add(settle_form, settle, "Security Deposit Refund:", "depositRefundLabel");
+    refund_label_->setStyleSheet(QString("color: %1;").arg(theme::SUCCESS));
+    final_label_ = add(settle_form, settle, "Final Amount:", "finalLabel");
+    refund_label_->setText(qs(session::get_currency()) + " 0.00");
+    final_label_->setText(refund_label_->text());
+    layout->addWidget(settle);
+
+    auto* form = new QFormLayout();
+    date_ = new DateField(box);
+    date_->setObjectName("checkoutDate");
+    date_->set_date(util::Date::today());
+    form->addRow("Checkout Date:", date_);
+    remarks_ = new QTextEdit(box);
+    remarks_->setObjectName("remarksText");
+    remarks_->setAcceptRichText(false);
+    remarks_->setFixedHeight(remarks_->fontMetrics().height() * 2 + 10);
+    form->addRow("Remarks:", remarks_);
+    for (int row = 0; row < form->rowCount(); ++row)
+        if (auto* l = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget()))
+            l->setBuddy(form->itemAt(row, QFormLayout::FieldRole)->widget());
+    layout->addLayout(form);
+
+    buttons_ = new QHBoxLayout();
+    auto* calc = flat_button(box, QStringLiteral("🔄 Calculate Fee"), "calculateFeeButton", theme::ACCENT);
+    auto* clear = flat_button(box, QStringLiteral("🧹 Clear"), "clearButton", theme::MUTED);
+    connect(calc, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { calculate_settlement(); }); });
+    connect(clear, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { clear_selection(); }); });
+    buttons_->addWidget(calc);
+    buttons_->addWidget(clear);
+    buttons_->addStretch(1);
+    layout->addLayout(buttons_);
+    layout->addStretch(1);
+    return box;
+}
+
+bool CheckoutPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_ && event->type() == QEvent::KeyRelease)
+        guarded(this, "Error", [this] { filter_allocations(); });
+    return QFrame::eventFilter(watched, event);
+}
+
+void CheckoutPage::load_active_allocations() {
+    tree_->clear();
+    try {
+        auto db = store::connect_db();
+        for (const auto& r : checkout::load_active_allocations(db)) {
+            auto* item =
+                new QTreeWidgetItem(tree_, {QString::number(r.allocation_id), qs(r.student_name),
+                                            qs(r.room_number), qs(r.bed_number), qs(r.allocation_date),
+                                            qs(r.expected_checkout), qs(util::real_text(r.rent_amount))});
+            for (int i = 0; i < tree_->columnCount(); ++i) item->setTextAlignment(i, Qt::AlignCenter);
+        }
+    } catch (const std::exception& e) {
+        log("Load Active Allocations Failed", e.what(), SYSTEM_USER);
+        platform::show_error(this, "Database Error",
+                             QStringLiteral("Failed to load allocations: ") + e.what());
+        return;
+    }
+    const std::string text = "Loaded " + std::to_string(tree_->topLevelItemCount()) + " active allocations";
+    status_->setText(qs(text));
+    log("Load Active Allocations", text);
+}
+
+void CheckoutPage::filter_allocations() {
+    log("Filter Allocations", "Search keyword: '" + ss(search_->text()) + "'");
+    const QString needle = search_->text().toLower();
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree_->topLevelItem(i);
+        bool match = false;
+        for (int c = 0; c < tree_->columnCount() && !match; ++c)
+            match = item->text(c).toLower().contains(needle);
+        for (int c = 0; c < tree_->columnCount(); ++c)
+            item->setForeground(c, match ? tree_->palette().text() : QBrush(QColor(theme::MUTED)));
+    }
+}
+
+void CheckoutPage::on_allocation_select() {
+    const auto items = tree_->selectedItems();
+    if (items.isEmpty()) return;
+    std::optional<checkout::CheckoutAllocation> a;
+    try {
+        auto db = store::connect_db();
+        a = checkout::load_allocation(db, items.front()->text(0).toLongLong());
+    } catch (const std::exception& e) {
+        log("Allocation Selection Failed", e.what(), SYSTEM_USER);
+        platform::show_error(this, "Selection Error",
+                             QStringLiteral("Failed to load allocation details: ") + e.what());
+        return;
+    }
+    if (!a) return;
+    selected_ = a;
+    student_name_->setText(qs(a->student_name));
+    room_bed_->setText(qs(a->room_number + " / Bed " + a->bed_number));
+    check_in_->setText(qs(a->allocation_date));
+    expected_->setText(qs(a->expected_checkout));
+    rent_->setText(qs(money(a->rent_amount)));
+    deposit_->setText(qs(money(a->security_deposit)));
+    advance_->setText(qs(money(a->advance_paid)));
+    calculate_pending_payments();
+    update_checkout_button();
+    status_->setText(qs("Selected: " + a->student_name + " - Room " + a->room_number));
+    log("Select Allocation For Checkout", "Student '" + a->student_name + "' | Allocation ID " +
+                                              std::to_string(a->allocation_id) + " | Room " + a->room_number +
+                                              " Bed " + a->bed_number);
+}
+
+void CheckoutPage::calculate_pending_payments() {
+    if (!selected_) return;
+    checkout::Settlement s;
+    try {
+        auto db = store::connect_db();
+        s = checkout::settle(db, *selected_);
+        dues_ = checkout::unpaid_sums(db, selected_->student_id);
+    } catch (const std::exception& e) {
+        pending_known_ = false;
+        platform::show_error(this, "Calculation Error",
+                             QStringLiteral("Failed to calculate payments: ") + e.what());
+        return;
+    }
+    pending_known_ = true;
+    pending_ = s.pending;
+    pending_label_->setText(qs(money(s.pending)));
+    refund_label_->setText(qs(money(s.security_deposit)));
+    final_label_->setText(qs(money(std::abs(s.final_amount))) +
+                          (s.student_owes() ? " \n(Student owes)" : " \n(Refund to student)"));
+    final_label_->setFont(platform::font("Arial", 10, true));
+    log("Calculate Pending Payments",
+        "Student ID " + std::to_string(selected_->student_id) + " | Pending " + money(s.pending));
+}
+
+void CheckoutPage::update_checkout_button() {
+    delete checkout_button_;
+    checkout_button_ = nullptr;
+    const std::string& role = session::current_role();
+    // Without figures to rely on, only an Admin may go on.
+    const bool offered = pending_known_ ? checkout::may_check_out(role, dues_) : role == session::ROLE_ADMIN;
+    if (!offered) return;
+    log("Checkout Permission Evaluated", "Role: " + role + " | Pending Amount: " + money(pending_));
+    checkout_button_ = flat_button(this, QStringLiteral("✅ Checkout"), "checkoutButton", theme::SUCCESS);
+    connect(checkout_button_, &QPushButton::clicked, this,
+            [this] { guarded(this, "Checkout Error", [this] { process_checkout(); }); });
+    buttons_->insertWidget(2, checkout_button_);
+}
+
+void CheckoutPage::calculate_settlement() {
+    if (!selected_) {
+        platform::show_warning(this, "No Selection", "Please select a student first");
+        return;
+    }
+    calculate_pending_payments();
+    platform::show_info(this, "Recalculated", "Settlement amounts have been recalculated");
+    log("Recalculate Checkout Settlement", "Allocation ID " + std::to_string(selected_->allocation_id));
+}
+
+void CheckoutPage::process_checkout() {
+    if (!selected_) {
+        platform::show_warning(this, "No Selection", "Please select a student to checkout");
+        return;
+    }
+    log("Checkout Attempt", "Allocation ID " + std::to_string(selected_->allocation_id));
+    if (!platform::ask_yes_no(this, "Confirm Checkout",
+                              "Are you sure you want to checkout " + student_name_->text() +
+                                  "?\n\nThis action cannot be undone."))
+        return;
+    checkout::UnpaidSums dues;
+    try {
+        auto db = store::connect_db();
+        dues = checkout::unpaid_sums(db, selected_->student_id);
+    } catch (const std::exception& e) {
+        log("Checkout Error", e.what(), SYSTEM_USER);
+        platform::show_error(this, "Checkout Error",
+                             QStringLiteral("Failed to process checkout: ") + e.what());
+        return;
+    }
+    if (!dues.any()) {
+        finish_checkout(checkout::FeeDecision::None);
+        return;
+    }
+    auto* dialog = new FeeDecisionDialog(this, dues, session::current_role() == session::ROLE_ADMIN,
+                                         [this](checkout::FeeDecision d) {
+                                             if (d != checkout::FeeDecision::None) finish_checkout(d);
+                                         });
+    dialog->show();
+}
+
+void CheckoutPage::finish_checkout(checkout::FeeDecision decision) {
+    if (!selected_) return;
+    const checkout::CheckoutRequest request{.allocation_id = selected_->allocation_id,
+                                            .checkout_date = ss(date_->text()),
+                                            .remarks = ss(remarks_->toPlainText()),
+                                            .decision = decision,
+                                            .role = session::current_role()};
+    checkout::CheckoutResult result;
+    try {
+        auto db = store::connect_db();
+        result = checkout::check_out(db, request, session::get_currency());
+    } catch (const Error& e) {
+        platform::show_error(this, "Checkout Error",
+                             QStringLiteral("Failed to process checkout: ") + e.what());
+        return;
+    } catch (const std::exception& e) {
+        log("Checkout Failed (Transaction Rolled Back)", e.what());
+        log("Checkout Error", e.what(), SYSTEM_USER);
+        platform::show_error(this, "Checkout Error",
+                             QStringLiteral("Failed to process checkout: ") + e.what());
+        return;
+    }
+    const std::string name = ss(student_name_->text());
+    log("Student Checked Out", "Student '" + name + "' | Allocation ID " +
+                                   std::to_string(request.allocation_id) + " | Checkout Date " +
+                                   request.checkout_date + " | Amount Left " + result.amount_left +
+                                   " | Fee Status: " + result.fee_status);
+    status_->setText(qs("Successfully checked out " + name));
+    platform::show_info(this, "Checkout Successful",
+                        qs(name + " has been successfully checked out!\n\nCheckout Date: " +
+                           request.checkout_date + "\nBed has been freed up for new allocation."));
+    clear_selection();
+    load_active_allocations();
+}
+
+void CheckoutPage::set_info_fields(const QString& text) {
+    for (QLabel* l : {student_name_, room_bed_, check_in_, expected_, rent_, deposit_, advance_})
+        l->setText(text);
+}
+
+void CheckoutPage::clear_selection() {
+    tree_->blockSignals(true);
+    tree_->clearSelection();
+    tree_->setCurrentItem(nullptr);
+    tree_->blockSignals(false);
+    selected_.reset();
+    set_info_fields(NOT_SELECTED);
+    pending_label_->setText("No pending payments");
+    refund_label_->setText(qs(session::get_currency()) + " 0.00");
+    final_label_->setText(refund_label_->text());
+    remarks_->clear();
+    date_->set_date(util::Date::today());
+    status_->setText("Selection cleared - Ready for new checkout");
+    log("Clear Checkout Selection", "Checkout form reset");
+}
+
+}  // namespace bunkhold::ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <optional>
+
+#include "checkout/checkout.h"
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class QTreeWidget;
+
+namespace bunkhold::ui {
+
+class DateField;
+
+// The check-out page: the active stays, what the selected student owes or gets back, and the check-out.
+// Each action opens its own connection for its work; the page keeps none open in between.
+//
+// Object names: "allocationsTree", "searchEntry", value labels "valueStudentName", "valueRoomBed",
+// "valueCheckIn", "valueExpectedCheckout", "valueRent", "valueDeposit", "valueAdvance", "pendingLabel",
+// "depositRefundLabel", "finalLabel", "checkoutDate", "remarksText", "calculateFeeButton", "clearButton",
+// "checkoutButton" (present only when the selection allows it), "statusLine".
+class CheckoutPage : public QFrame {
+    Q_OBJECT
+public:
+    explicit CheckoutPage(QWidget* parent, const QString& username = {});
+
+    void load_active_allocations();
+    void filter_allocations();
+    void on_allocation_select();
+    void calculate_pending_payments();
+    void calculate_settlement();
+    void update_checkout_button();
+    void process_checkout();
+    void clear_selection();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_ui();
+    QWidget* build_details(QWidget* parent);
+    void log(const std::string& action, const std::string& details, const std::string& user = {}) const;
+    void finish_checkout(checkout::FeeDecision decision);
+    void set_info_fields(const QString& text);
+
+    QString username_;
+    QTreeWidget* tree_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QLabel* student_name_ = nullptr;
+    QLabel* room_bed_ = nullptr;
+    QLabel* check_in_ = nullptr;
+    QLabel* expected_ = nullptr;
+    QLabel* rent_ = nullptr;
+    QLabel* deposit_ = nullptr;
+    QLabel* advance_ = nullptr;
+    QLabel* pending_label_ = nullptr;
+    QLabel* refund_label_ = nullptr;
+    QLabel* final_label_ = nullptr;
+    DateField* date_ = nullptr;
+    QTextEdit* remarks_ = nullptr;
+    QHBoxLayout* buttons_ = nullptr;
+    QPushButton* checkout_button_ = nullptr;
+    QLabel* status_ = nullptr;
+
+    std::optional<checkout::CheckoutAllocation> selected_;
+    double pending_ = 0;
+    bool pending_known_ = true;
+    checkout::UnpaidSums dues_;
+};
+
+}  // namespace bunkhold::ui

@@ -1,0 +1,69 @@
+#include "ui/checkout/fee_decision_dialog.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "session/currency.h"
+#include "ui/platform/fonts.h"
+#include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
+#include "util/money.h"
+
+namespace bunkhold::ui {
+
+FeeDecisionDialog::FeeDecisionDialog(QWidget* parent, const checkout::UnpaidSums& dues, bool offer_cancel,
+                                     Decided on_decided)
+    : QDialog(parent), on_decided_(std::move(on_decided)) {
+    setObjectName("feeDecisionDialog");
+    setWindowTitle("Unpaid Fees Found");
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(400, 220);
+
+    const std::string c = session::get_currency();
+    const QString text = QStringLiteral("There are unpaid fees:\n\nMonthly: ") +
+                         qs(util::money(c, dues.monthly)) + "\nDaily:   " + qs(util::money(c, dues.daily)) +
+                         "\n" + QString(34, '-') + "\nTotal:   " + qs(util::money(c, dues.total())) +
+                         "\n\nWhat do you want to do?";
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(text, this);
+    label->setObjectName("feeDecisionText");
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(label, 1);
+
+    auto* row = new QHBoxLayout();
+    auto add = [&](const QString& title, const QString& name, const char* colour, checkout::FeeDecision d) {
+        auto* b = flat_button(this, title, name, colour);
+        b->setFixedWidth(platform::char_width(b, 12) + 16);
+        connect(b, &QPushButton::clicked, this, [this, d] { decide(d); });
+        row->addWidget(b);
+    };
+    if (offer_cancel)
+        add("Cancel Fees", "cancelFeesButton", theme::DANGER, checkout::FeeDecision::CancelFees);
+    add("Keep Unpaid", "keepUnpaidButton", "#F39C12", checkout::FeeDecision::KeepUnpaid);
+    add("Abort", "abortButton", "#95A5A6", checkout::FeeDecision::None);
+    layout->addLayout(row);
+}
+
+void FeeDecisionDialog::decide(checkout::FeeDecision decision) {
+    if (decided_) return;
+    decided_ = true;
+    hide();
+    if (on_decided_) guarded(parentWidget(), "Checkout Error", [&] { on_decided_(decision); });
+    close();
+}
+
+void FeeDecisionDialog::closeEvent(QCloseEvent* event) {
+    if (!decided_) {
+        decided_ = true;
+        if (on_decided_)
+            guarded(parentWidget(), "Checkout Error", [&] { on_decided_(checkout::FeeDecision::None); });
+    }
+    event->accept();
+}
+
+}  // namespace bunkhold::ui

@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include "bookings/quick_bookings.h"
+#include "session/state.h"
+#include "store/db.h"
+#include "support/booking_seed.h"
+#include "support/db_check.h"
+#include "support/seed.h"
+#include "support/temp_home.h"
+#include "support/ui_actions.h"
+#include "support/ui_helpers.h"
+#include "ui/allocation/allocate_now_window.h"
+#include "ui/bookings/booking_detail_windows.h"
+#include "ui/bookings/booking_management_page.h"
+#include "ui/bookings/booking_settings_tab.h"
+#include "ui/bookings/booking_window.h"
+#include "ui/bookings/quick_booking_window.h"
+#include "ui/bookings/quick_bookings_tab.h"
+#include "ui/bookings/student_bookings_tab.h"
+#include "ui/widgets/date_field.h"
+#include "util/clock.h"
+
+using namespace bunkhold;
+using test::BoxKind;
+using Table = std::vector<std::vector<std::string>>;
+
+namespace {
+
+// Clicks a check box or radio button on its box, as a stretched one reacts only there.
+void tick(QWidget* root, const QString& name) {
+    auto* b = test::child<QAbstractButton>(root, name);
+    if (b) QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
+
+class BookingsUiTest : public test::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        clock = std::make_unique<util::ScopedFixedClock>("2026-03-10 10:00:00");
+        auto db = store::connect_db();
+        room101 = test::insert_ground(db, {.daily_price = 500, .monthly_price = 12000},
+                                      {.meal_type = "Breakfast - 1 Day", .price = 10}, 2, "101");
+        room102 = test::insert_ground(db, {.name = "Double"}, {.meal_type = "None", .price = 0}, 2, "102");
+        session::set_logged_in("boss", "Admin", 1);
+    }
+    Table q(const std::string& sql) {
+        auto db = test::open_main_db();
+        return test::rows(db, sql);
+    }
+    std::string one(const std::string& sql) {
+        auto db = test::open_main_db();
+        return test::scalar(db, sql);
+    }
+    std::string bed(test::Id b) { return one("SELECT status FROM bed WHERE bed_id = " + s(b)); }
+    static std::string s(std::int64_t v) { return std::to_string(v); }
+    static QString bed_check(test::Id id) { return QString("bedCheck_%1").arg(id); }
+
+    bookings::CreatedQuickBooking make_token(std::vector<test::Id> beds, const std::string& advance) {
+        auto db = store::connect_direct();
+        return bookings::create_quick_booking(
+            db, {beds, advance, "Guest", "", "", "", "2026-03-10", "2026-03-10", "2027-03-10", "boss"});
+    }
+    std::unique_ptr<ui::BookingManagementPage> open_page() {
+        auto page = std::make_unique<ui::BookingManagementPage>(nullptr, "boss");
+        page->resize(1300, 720);
+        page->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        return page;
+    }
+
+    std::unique_ptr<util::ScopedFixedClock> clock;
+    test::Ground room101, room102;
+    int closed = 0;
+};
+
+TEST_F(BookingsUiTest, WalkInTokenHoldsThreeBedsWithOneAdvance) {
+    QPointer<ui::QuickBookingWindow> w = new ui::QuickBookingWindow(nullptr, "clerk", [this] { ++closed; });
+    EXPECT_TRUE(w->isModal());
+    EXPECT_EQ(test::child<QLabel>(w, "selectionCount")->text(), "0 bed(s) selected");
+    auto* filter = test::child<QComboBox>(w, "roomFilter");
+    EXPECT_EQ(filter->count(), 3);  // All Rooms, Room 101, Room 102
+
+    test::click(w, "bookNowButton");
+    EXPECT_EQ(dialogs.last().title, "No beds");
+    EXPECT_EQ(closed, 0);
+
+    // A tick on room 101 stays while the filter shows room 102.
+    tick(w, bed_check(room101.first_bed_id));
+    tick(w, bed_check(room101.first_bed_id + 1));
+    filter->setCurrentText("Room 102");
+    test::process_deletes();
+    EXPECT_EQ(w->findChild<QCheckBox*>(bed_check(room101.first_bed_id)), nullptr);
+    tick(w, bed_check(room102.first_bed_id));
+    EXPECT_EQ(test::child<QLabel>(w, "selectionCount")->text(), "3 bed(s) selected");
+    test::type_into(w, "guestName", "Hamza");
+    test::type_into(w, "advanceEntry", "-5");
+    test::click(w, "bookNowButton");
+    EXPECT_EQ(dialogs.last().text, "Advance amount cannot be negative.");
+    test::type_into(w, "advanceEntry", "1000");
+    test::click(w, "bookNowButton");
+    test::process_deletes();
+
+    const std::string token = one("SELECT token_number FROM quick_booking");
+    EXPECT_EQ(dialogs.last().title, "Booking Confirmed");
+    EXPECT_EQ(
+        dialogs.last().text,
+        QString("Booking saved successfully!\n\nToken Number : %1\nBeds Booked  : 3  (R101/B1, R101/B2, "
+                "R102/B1)\nAdvance Paid : Rs 1,000.00\n\nPlease share the token with the guest.")
+            .arg(QString::fromStdString(token)));
+    EXPECT_EQ(
+        q("SELECT guest_name, bed_ids, bed_count, advance_amount, status, created_by FROM quick_booking"),
+        (Table{{"Hamza",
+                s(room101.first_bed_id) + "," + s(room101.first_bed_id + 1) + "," + s(room102.first_bed_id),
+                "3", "1000.0", "Active", "clerk"}}));
+    for (auto b : {room101.first_bed_id, room101.first_bed_id + 1, room102.first_bed_id})
+        EXPECT_EQ(bed(b), "Booked");
+    EXPECT_EQ(bed(room102.first_bed_id + 1), "Available");
+    EXPECT_TRUE(test::has_log("Quick Booking Created",
+                              "Token " + token + " | beds=3 | advance=1000.0 | guest=Hamza"));
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(BookingsUiTest, AdminCancelsAndRefundsTokensFreeingOnlyBookedBeds) {
+    const auto refunded = make_token({room101.first_bed_id, room101.first_bed_id + 1}, "600");
+    const auto cancelled = make_token({room102.first_bed_id}, "0");
+    test::exec_main("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + s(room101.first_bed_id + 1));
+    auto page = open_page();
+    auto* tab = page->quick_tab();
+    auto* table = test::child<QTreeWidget>(page.get(), "tokenTable");
+    ASSERT_EQ(table->topLevelItemCount(), 2);
+    EXPECT_EQ(table->topLevelItem(0)->text(0), QString::number(cancelled.quick_booking_id));  // newest first
+    EXPECT_EQ(table->topLevelItem(1)->text(5), "Rs 600");
+
+    test::click(tab, "refundTokenButton");
+    EXPECT_EQ(dialogs.last().title, "Pick one");
+    test::select_row(table, QString::number(cancelled.quick_booking_id));
+    test::click(tab, "refundTokenButton");
+    EXPECT_EQ(dialogs.last().title, "Nothing to refund");
+
+    dialogs.next_answer(test::Answer::No);
+    test::click(tab, "cancelTokenButton");
+    EXPECT_EQ(
+        one("SELECT status FROM quick_booking WHERE quick_booking_id = " + s(cancelled.quick_booking_id)),
+        "Active");
+    test::select_row(table, QString::number(cancelled.quick_booking_id));
+    test::click(tab, "cancelTokenButton");
+    EXPECT_EQ(dialogs.last().text,
+              QString::fromStdString("Token " + cancelled.token + " marked as Cancelled."));
+    EXPECT_EQ(bed(room102.first_bed_id), "Available");
+
+    test::select_row(table, QString::number(refunded.quick_booking_id));
+    test::click(tab, "refundTokenButton");
+    EXPECT_EQ(dialogs.last().title, "Done");
+    EXPECT_EQ(bed(room101.first_bed_id), "Available");
+    EXPECT_EQ(bed(room101.first_bed_id + 1), "Occupied");
+    EXPECT_EQ(q("SELECT status FROM quick_booking ORDER BY quick_booking_id"),
+              (Table{{"Refunded"}, {"Cancelled"}}));
+    EXPECT_EQ(q("SELECT kind, amount FROM booking_money ORDER BY booking_money_id"),
+              (Table{{"Token Advance", "600.0"}, {"Advance Refund", "-600.0"}}));
+    EXPECT_TRUE(test::has_log(
+        "Quick Booking Refunded",
+        "Token " + refunded.token + " (qid=" + s(refunded.quick_booking_id) + ", advance=600.0)"));
+    EXPECT_EQ(table->topLevelItem(1)->text(6), "Refunded");  // reloaded
+}
+
+TEST_F(BookingsUiTest, OtherRolesAreRefusedInsideTheAction) {
+    const auto token = make_token({room101.first_bed_id}, "100");
+    auto db = store::connect_db();
+    const auto student = test::insert_student(db, {.status = "Booked"});
+    test::exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id = " + s(room102.first_bed_id));
+    test::insert_booking(db, {.student_id = student,
+                              .room_id = room102.room_id,
+                              .bed_id = room102.first_bed_id,
+                              .meal_id = room102.meal_id,
+                              .advance_paid = 50});
+    for (const char* role : {"Manager", "Staff", ""}) {
+        session::set_logged_in("someone", role, 2);
+        auto page = open_page();
+        EXPECT_EQ(page->findChild<QPushButton*>("cancelTokenButton"), nullptr) << role;
+        EXPECT_EQ(page->findChild<QPushButton*>("refundBookingButton"), nullptr) << role;
+        // Reached without its button (a stale page, a future caller), the action still refuses.
+        test::select_row(page->quick_tab()->table(), QString::number(token.quick_booking_id));
+        page->quick_tab()->_cancel_quick_selected(true);
+        EXPECT_EQ(dialogs.last().title, "Not allowed");
+        page->show_tab("students");
+        page->student_tab()->table()->setCurrentItem(page->student_tab()->table()->topLevelItem(0));
+        page->student_tab()->cancel_selected(false);
+        EXPECT_EQ(dialogs.last().title, "Not allowed");
+    }
+    EXPECT_EQ(bed(room101.first_bed_id), "Booked");
+    EXPECT_EQ(bed(room102.first_bed_id), "Booked");
+    EXPECT_EQ(one("SELECT status FROM quick_booking"), "Active");
+    EXPECT_EQ(one("SELECT booking_status FROM booking"), "Active");
+}
+
+TEST_F(BookingsUiTest, SettingsAreSavedWithTheirClamps) {
+    auto page = open_page();
+    auto* tab = page->settings_tab();
+    auto* spin = test::child<QSpinBox>(tab, "tokenLengthSpin");
+    EXPECT_EQ(spin->value(), 6);
+    EXPECT_EQ(test::child<QLineEdit>(tab, "defaultAdvanceEntry")->text(), "0");
+    spin->setValue(2);  // the spin box holds it at 3
+    test::type_into(tab, "defaultAdvanceEntry", "-50");
+    test::click(tab, "saveSettingsButton");
+    EXPECT_EQ(dialogs.last().title, "Saved");
+    EXPECT_EQ(q("SELECT setting_key, setting_value FROM app_settings ORDER BY setting_key"),
+              (Table{{"quick_booking_default_advance", "0"}, {"quick_booking_token_length", "3"}}));
+    EXPECT_TRUE(test::has_log("Save Booking Settings", "token_length=3, default_advance=0"));
+
+    spin->setValue(9);
+    test::type_into(tab, "defaultAdvanceEntry", "500");
+    test::click(tab, "saveSettingsButton");
+    page = open_page();
+    EXPECT_EQ(test::child<QSpinBox>(page->settings_tab(), "tokenLengthSpin")->value(), 9);
+    EXPECT_EQ(test::child<QLineEdit>(page->settings_tab(), "defaultAdvanceEntry")->text(), "500.0");
+    // New windows start from the settings.
+    QPointer<ui::QuickBookingWindow> w = new ui::QuickBookingWindow(nullptr);
+    EXPECT_EQ(test::child<QLineEdit>(w, "advanceEntry")->text(), "500.0");
+    EXPECT_TRUE(test::child<QLabel>(w, "advanceHint")->text().endsWith("Token length: 9 digits)"));
+    w->close();
+}
+
+TEST_F(BookingsUiTest, StudentIsPreBookedThenTheBookingIsEditedFromThePage) {
+    auto db = store::connect_db();
+    const auto student = test::insert_student(db, {.full_name = "Sara Ahmed"});
+    QPointer<ui::BookingWindow> w = new ui::BookingWindow(nullptr, "clerk", student, [this] { ++closed; });
+    ASSERT_TRUE(w->opened());
+    auto* rooms = test::child<QListWidget>(w, "roomList");
+    EXPECT_EQ(rooms->item(0)->text(), "Room 101 - 2 beds available");
+    rooms->setCurrentRow(0);
+    tick(w, QString("bedRadio_%1").arg(room101.first_bed_id));
+    test::child<QComboBox>(w, "rentType")->setCurrentText("Daily");
+    test::type_into(w, "stayDays", "5");
+    EXPECT_EQ(test::child<QLineEdit>(w, "rentAmount")->text(), "2500.0");
+    EXPECT_EQ(test::child<ui::DateField>(w, "expectedCheckout")->text(), "2026-03-15");
+    test::type_into(w, "rentAmount", "250");
+    test::type_into(w, "securityDeposit", "100");
+    test::type_into(w, "advancePaid", "100");
+    EXPECT_EQ(test::child<QLabel>(w, "totalsLine")->text(), "Total: Rs 400.00   |   Due now: Rs 300.00");
+    test::click(w, "saveBookingButton");
+    test::process_deletes();
+    EXPECT_EQ(dialogs.last().title, "Booked");
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(w.isNull());
+    const std::string token = one("SELECT booking_token FROM booking");
+    EXPECT_EQ(token.size(), 6u);
+    EXPECT_EQ(q("SELECT booking_type, booking_status, payment_cycle, stay_days, total_amount, advance_paid, "
+                "expected_checkout FROM booking"),
+              (Table{{"Booked", "Active", "Daily", "5", "400.0", "100.0", "2026-03-15"}}));
+    EXPECT_EQ(one("SELECT status FROM student"), "Booked");
+    EXPECT_EQ(bed(room101.first_bed_id), "Booked");
+    EXPECT_TRUE(test::has_log("Booking Created", "token " + token));
+
+    auto page = open_page();
+    page->show_tab("students");
+    auto* tab = page->student_tab();
+    const std::string id = one("SELECT booking_id FROM booking");
+    test::select_row(tab->table(), QString::fromStdString(id));
+    EXPECT_EQ(tab->table()->topLevelItem(0)->text(2), "R101 / B1");
+    test::click(tab, "editBookingButton");
+    auto* edit = test::visible_window<ui::BookingWindow>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(test::child<QLabel>(edit, "headerLabel")->text(),
+              QStringLiteral("✏ Edit Booking — Sara Ahmed"));
+    EXPECT_EQ(test::child<QLineEdit>(edit, "stayDays")->text(), "5");
+    EXPECT_EQ(test::child<ui::DateField>(edit, "expectedCheckout")->text(), "2026-03-15");
+    EXPECT_EQ(test::child<QListWidget>(edit, "roomList")->currentItem()->text(),
+              "Room 101 - 1 beds available (current)");
+    EXPECT_TRUE(
+        test::child<QRadioButton>(edit, QString("bedRadio_%1").arg(room101.first_bed_id))->isChecked());
+    tick(edit, QString("bedRadio_%1").arg(room101.first_bed_id + 1));
+    test::click(edit, "saveBookingButton");
+    test::process_deletes();
+    EXPECT_EQ(dialogs.last().title, "Updated");
+    EXPECT_EQ(q("SELECT bed_id, booking_token, booking_status FROM booking"),
+              (Table{{s(room101.first_bed_id + 1), token, "Active"}}));
+    EXPECT_EQ(bed(room101.first_bed_id), "Available");
+    EXPECT_EQ(bed(room101.first_bed_id + 1), "Booked");
+    EXPECT_EQ(tab->table()->topLevelItem(0)->text(2), "R101 / B2");  // reloaded on close
+}
+
+TEST_F(BookingsUiTest, PreBookingRefusesAStudentWhoIsNotInactive) {
+    auto db = store::connect_db();
+    const auto student = test::insert_student(db, {.status = "Active"});
+    QPointer<ui::BookingWindow> w = new ui::BookingWindow(nullptr, "clerk", student, [this] { ++closed; });
+    EXPECT_FALSE(w->opened());
+    EXPECT_EQ(dialogs.last().title, "Already in use");
+    for (int i = 0; i < 100 && !w.isNull(); ++i) {  // it goes by itself shortly after the box
+        QTest::qWait(20);
+        test::process_deletes();
+    }
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(closed, 0);
+}
+
+TEST_F(BookingsUiTest, AdminCancelsAStudentBookingFromThePage) {
+    auto db = store::connect_db();
+    const auto student = test::insert_student(db, {.full_name = "Ali", .status = "Booked"});
+    test::exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id = " + s(room101.first_bed_id));
+    const auto booking = test::insert_booking(db, {.student_id = student,
+                                                   .room_id = room101.room_id,
+                                                   .bed_id = room101.first_bed_id,
+                                                   .meal_id = room101.meal_id,
+                                                   .advance_paid = 250});
+    auto page = open_page();
+    page->show_tab("students");
+    auto* tab = page->student_tab();
+    test::select_row(tab->table(), QString::number(booking));
+    test::click(tab, "refundBookingButton");
+    EXPECT_EQ(dialogs.last().text,
+              "Booking marked as Refunded.\nBed freed and student set back to Inactive.");
+    EXPECT_EQ(one("SELECT booking_status FROM booking"), "Refunded");
+    EXPECT_EQ(one("SELECT status FROM student"), "Inactive");
+    EXPECT_EQ(bed(room101.first_bed_id), "Available");
+    EXPECT_EQ(tab->table()->topLevelItemCount(), 0);  // the list shows "Active" bookings
+    EXPECT_TRUE(test::has_log("Booking Refunded", "Booking " + s(booking) + " student " + s(student) +
+                                                      " (type=Booked, advance=250.0, reason=manual cancel)"));
+}
+
+TEST_F(BookingsUiTest, AllocateNowTurnsTheSelectedActiveBookingIntoAnAllocation) {
+    auto db = store::connect_db();
+    const auto student = test::insert_student(db, {.full_name = "Ali", .status = "Booked"});
+    const auto other = test::insert_student(db, {.full_name = "Bo"});
+    test::exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id = " + s(room101.first_bed_id));
+    const auto booking = test::insert_booking(db, {.student_id = student,
+                                                   .room_id = room101.room_id,
+                                                   .bed_id = room101.first_bed_id,
+                                                   .meal_id = room101.meal_id});
+    const auto old = test::insert_booking(db, {.student_id = other,
+                                               .room_id = room102.room_id,
+                                               .bed_id = room102.first_bed_id,
+                                               .meal_id = room102.meal_id,
+                                               .booking_status = "Cancelled"});
+    auto page = open_page();
+    page->show_tab("students");
+    auto* tab = page->student_tab();
+    test::choose(tab, "bookingStatusFilter", "All");
+    test::click(tab, "applyBookingsButton");
+    test::select_row(tab->table(), QString::number(old));
+    test::click(tab, "allocateNowButton");
+    EXPECT_EQ(dialogs.last().title, "Cannot allocate");
+    EXPECT_EQ(dialogs.last().text, "Only Active bookings can be allocated. This one is 'Cancelled'.");
+
+    test::select_row(tab->table(), QString::number(booking));
+    test::click(tab, "allocateNowButton");
+    auto* window = test::visible_window<ui::AllocateNowWindow>();
+    ASSERT_NE(window, nullptr);
+    test::click(window->form(), "saveAllocationButton");
+    test::process_deletes();
+    EXPECT_EQ(one("SELECT booking_status FROM booking WHERE booking_id = " + s(booking)), "Allocated");
+    EXPECT_EQ(bed(room101.first_bed_id), "Occupied");
+    // The list was reloaded after the allocation.
+    bool shown_allocated = false;
+    for (const auto& row : test::table_rows(tab->table()))
+        if (row[0] == QString::number(booking)) shown_allocated = row[4] == "Allocated";
+    EXPECT_TRUE(shown_allocated);
+}
+
+TEST_F(BookingsUiTest, TokenDetailsShowTheShareOfEachBed) {
+    const auto token =
+        make_token({room101.first_bed_id, room101.first_bed_id + 1, room102.first_bed_id}, "1000");
+    QPointer<ui::QuickBookingDetailWindow> w =
+        new ui::QuickBookingDetailWindow(nullptr, "boss", token.quick_booking_id, [this] { ++closed; });
+    EXPECT_EQ(w->windowTitle(), QString("Token Booking #%1 — Details").arg(token.quick_booking_id));
+    EXPECT_EQ(test::child<QLabel>(w, "financials2")->text(), "Rs 1,000.00");
+    EXPECT_EQ(test::child<QLabel>(w, "financials3")->text(), "Rs 333.33");
+    EXPECT_EQ(test::child<QLabel>(w, "guest2")->text(), "-");
+    EXPECT_EQ(
+        test::child<QLabel>(w, "bedsList")->text(),
+        QStringLiteral("• Room 101 / Bed 1  (Single Room)  — Booked\n• Room 101 / Bed 2  (Single Room)  — "
+                       "Booked\n• Room 102 / Bed 1  (Double)  — Booked"));
+    w->close();
+    test::process_deletes();
+    EXPECT_EQ(closed, 0);  // the frame's close calls nothing
+
+    new ui::QuickBookingDetailWindow(nullptr, "boss", 999);
+    EXPECT_EQ(dialogs.last().title, "Not found");
+}
+
+}  // namespace

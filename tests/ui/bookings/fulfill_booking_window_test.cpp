@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "session/state.h"
+#include "store/db.h"
+#include "support/db_check.h"
+#include "support/seed.h"
+#include "support/temp_home.h"
+#include "support/ui_actions.h"
+#include "support/ui_helpers.h"
+#include "ui/bookings/change_bed_dialog.h"
+#include "ui/bookings/fulfill_booking_window.h"
+#include "ui/widgets/date_field.h"
+#include "util/clock.h"
+
+using namespace bunkhold;
+using namespace bunkhold::test;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class FulfillBookingWindowTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        clock = std::make_unique<util::ScopedFixedClock>("2026-03-10 10:00:00");
+        session::set_logged_in("sam", "Admin", 1);
+        auto db = store::connect_db();
+        g = insert_ground(db, {.name = "Twin", .daily_price = 500, .monthly_price = 600},
+                          {.meal_type = "Lunch", .price = 150}, 4);
+        other_type = insert_room_type(db, {.name = "Suite", .daily_price = 900, .monthly_price = 2000});
+        Id room = insert_room(db, {.room_type_id = other_type, .room_number = "301"});
+        suite_bed = insert_bed(db, {.room_id = room});
+        db.exec("UPDATE bed SET status = 'Booked' WHERE bed_number <= 3 AND room_id = " +
+                std::to_string(g.room_id));
+        db.exec(
+            "INSERT INTO quick_booking (token_number, guest_name, guest_cnic, guest_phone, bed_ids, "
+            "bed_count, "
+            "advance_amount, status, created_date, booked_date) VALUES ('482913', 'Guest One', '35202-1', "
+            "'0300-1', '" +
+            beds({1, 2, 3}) + "', 3, 300, 'Active', '2026-03-01', '2026-03-01')");
+    }
+    std::string beds(std::initializer_list<int> numbers) {
+        std::string out;
+        for (int n : numbers) out += (out.empty() ? "" : ",") + std::to_string(g.first_bed_id + n - 1);
+        return out;
+    }
+    ui::FulfillBookingWindow* open() {
+        auto* w = new ui::FulfillBookingWindow(nullptr, "sam", [this] { ++closed; });
+        type_into(w, "tokenEntry", "482913");
+        click(w, "loadButton");
+        return w;
+    }
+    QWidget* card(QWidget* w, int i) { return child<QGroupBox>(w, QString("card_%1").arg(i)); }
+    QString text(QWidget* w, const char* name) { return child<QLabel>(w, name)->text(); }
+    void leave_out(QWidget* w, int i) { child<QCheckBox>(card(w, i), "includeCheck")->click(); }
+    std::unique_ptr<util::ScopedFixedClock> clock;
+    Ground g;
+    Id other_type = 0, suite_bed = 0;
+    int closed = 0;
+};
+
+TEST_F(FulfillBookingWindowTest, LoadsTheTokenWithOneCardPerBedAndSharesTheAdvanceLive) {
+    auto* w = open();
+    EXPECT_EQ(text(w, "detailShare"), "Rs 100.00");
+    EXPECT_EQ(text(w, "detailGuestCnic"), "35202-1");
+    EXPECT_EQ(text(w, "bedsInToken"),
+              "• Room 101 / Bed 1   (Twin)\n• Room 101 / Bed 2   (Twin)\n• Room 101 / Bed 3   (Twin)");
+    EXPECT_EQ(child<QLineEdit>(card(w, 1), "fullName")->text(), "Guest One");
+    EXPECT_EQ(child<QLineEdit>(card(w, 1), "cnic")->text(), "35202-1");
+    EXPECT_EQ(child<QLineEdit>(card(w, 2), "fullName")->text(), "");
+    EXPECT_EQ(child<QLineEdit>(card(w, 2), "rentEntry")->text(), "600.0");
+    EXPECT_EQ(text(card(w, 2), "advanceLine"), "Advance applied: Rs 100.00");
+    EXPECT_TRUE(has_log("Fulfill Token Loaded", "Token 482913, 3 bed(s)"));
+
+    leave_out(w, 3);
+    EXPECT_EQ(text(w, "summaryAllocate"), "2 bed(s): R101/B1, R101/B2");
+    EXPECT_EQ(text(w, "summaryExcluded"), "1 bed(s): R101/B3");
+    EXPECT_EQ(text(w, "summaryAdvance"), "Rs 150.00/bed (of Rs 300.00)");
+    EXPECT_EQ(text(card(w, 1), "advanceLine"), "Advance applied: Rs 150.00");
+    EXPECT_EQ(text(card(w, 3), "advanceLine"), "Advance applied: — (excluded)");
+
+    // Daily with 3 days: three times the daily price, checkout three days on; back to Monthly restores.
+    auto* c2 = card(w, 2);
+    child<QComboBox>(c2, "rentType")->setCurrentText("Daily");
+    emit child<QComboBox>(c2, "rentType")->activated(1);
+    type_into(c2, "stayDays", "3");
+    EXPECT_EQ(child<QLineEdit>(c2, "rentEntry")->text(), "1500.0");
+    EXPECT_EQ(child<ui::DateField>(c2, "expectedCheckout")->text(), "2026-03-13");
+    child<QComboBox>(c2, "rentType")->setCurrentText("Monthly");
+    emit child<QComboBox>(c2, "rentType")->activated(0);
+    EXPECT_EQ(child<QLineEdit>(c2, "rentEntry")->text(), "600.0");
+    EXPECT_EQ(child<ui::DateField>(c2, "expectedCheckout")->text(), "2027-03-10");
+    w->_close();
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(FulfillBookingWindowTest, EachDecisionForALeftOutBedWritesItsRows) {
+    struct Case {
+        std::vector<Answer> answers;  // after "Excluded bed" (and "Advance for unbooked bed")
+        std::string advance;          // per allocated card
+        std::string token, bed3, message_line;
+        Rows money;
+    };
+    const Case cases[] = {
+        {{Answer::Yes},
+         "100.0",
+         "Active|" + beds({3}) + "|1|100.0",
+         "Booked",
+         "• 1 bed(s) kept booked",
+         {{"Booking Advance", "100.0", "Advance from token fulfillment"},
+          {"Booking Advance", "100.0", "Advance from token fulfillment"}}},
+        {{Answer::No, Answer::Yes},
+         "100.0",
+         "Allocated|" + beds({1, 2, 3}) + "|3|300.0",
+         "Available",
+         "• Refund recorded: Rs 100.00",
+         {{"Booking Advance", "100.0", "Advance from token fulfillment"},
+          {"Booking Advance", "100.0", "Advance from token fulfillment"},
+          {"Advance Refund", "-100.0", "Refund for unbooked beds at token fulfillment"}}},
+        {{Answer::No, Answer::No},
+         "150.0",
+         "Allocated|" + beds({1, 2, 3}) + "|3|300.0",
+         "Available",
+         "• Redistributed: Rs 100.00",
+         {{"Booking Advance", "150.0", "Advance from token fulfillment (+50.00 redistributed)"},
+          {"Booking Advance", "150.0", "Advance from token fulfillment (+50.00 redistributed)"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message_line);
+        exec_main(
+            "DELETE FROM booking_money; DELETE FROM monthly_fees; DELETE FROM allocation; DELETE FROM "
+            "booking;"
+            "DELETE FROM student; UPDATE bed SET status = 'Booked' WHERE bed_id IN (" +
+            beds({1, 2, 3}) +
+            ");"
+            "UPDATE quick_booking SET status = 'Active', bed_ids = '" +
+            beds({1, 2, 3}) + "', bed_count = 3, advance_amount = 300");
+        closed = 0;
+        auto* w = open();
+        type_into(card(w, 2), "fullName", "Bina");
+        type_into(w, "securityAllEntry", "200");
+        click(w, "applySecurityButton");
+        leave_out(w, 3);
+        dialogs.clear();
+        for (Answer a : c.answers) dialogs.next_answer(a);
+        dialogs.next_answer(Answer::Yes);  // "Confirm"
+        click(w, "confirmButton");
+        flush_deletes();
+        EXPECT_EQ(closed, 1);
+        ASSERT_EQ(dialogs.last().title, "Allocated");
+        EXPECT_TRUE(dialogs.last().text.contains(QString::fromStdString(c.message_line)))
+            << dialogs.last().text.toStdString();
+
+        auto db = open_main_db();
+        EXPECT_EQ(rows(db, "SELECT full_name, national_id, status FROM student ORDER BY student_id"),
+                  (Rows{{"Guest One", "35202-1", "Active"}, {"Bina", "<null>", "Active"}}));
+        const std::string due = std::to_string(950 - std::stoi(c.advance)) + ".0";
+        EXPECT_EQ(
+            rows(db,
+                 "SELECT bk.bed_id, bk.booking_type, bk.booking_status, bk.rent_amount, bk.security_deposit, "
+                 "bk.advance_paid, bk.total_amount, bk.booking_token, a.advance_paid, a.rent_amount, "
+                 "a.allocation_status, f.month, f.amount FROM booking bk JOIN allocation a ON "
+                 "a.student_id = bk.student_id JOIN monthly_fees f ON f.student_id = bk.student_id "
+                 "ORDER BY bk.booking_id"),
+            (Rows{{std::to_string(g.first_bed_id), "Token Booking", "Allocated", "750.0", "200.0", c.advance,
+                   "950.0", "482913", c.advance, "750.0", "Active", "March", due},
+                  {std::to_string(g.first_bed_id + 1), "Token Booking", "Allocated", "750.0", "200.0",
+                   c.advance, "950.0", "482913", c.advance, "750.0", "Active", "March", due}}));
+        EXPECT_EQ(scalar(db,
+                         "SELECT status || '|' || bed_ids || '|' || bed_count || '|' || advance_amount FROM "
+                         "quick_booking"),
+                  c.token);
+        EXPECT_EQ(
+            rows(db, "SELECT status FROM bed WHERE bed_id IN (" + beds({1, 2, 3}) + ") ORDER BY bed_id"),
+            (Rows{{"Occupied"}, {"Occupied"}, {c.bed3}}));
+        EXPECT_EQ(rows(db, "SELECT kind, amount, notes FROM booking_money ORDER BY booking_money_id"),
+                  c.money);
+        EXPECT_TRUE(has_log("Fulfill Token Confirmed", "Token 482913 → 2 allocated"));
+    }
+}
+
+TEST_F(FulfillBookingWindowTest, RefusalsAndCancelsLeaveEverythingAsItWas) {
+    auto* w = open();
+    type_into(card(w, 2), "fullName", "");
+    click(w, "confirmButton");
+    EXPECT_EQ(dialogs.last().title, "Missing / Invalid");
+    EXPECT_EQ(dialogs.last().text, "Form #2 (R101/B2): Full Name is required.");
+
+    leave_out(w, 2);
+    leave_out(w, 3);
+    dialogs.next_answer(Answer::Yes);
+    dialogs.next_answer(Answer::Cancel);  // the second left-out bed
+    click(w, "confirmButton");
+    EXPECT_EQ(store::count_rows(*std::make_unique<SQLite::Database>(open_main_db()), "student"), 0);
+    EXPECT_TRUE(w->isVisible());
+    w->_close();
+}
+
+TEST_F(FulfillBookingWindowTest, ChangeBedOffersOnlyFreeBedsAndMovesTheCard) {
+    exec_main(
+        "INSERT INTO quick_booking (token_number, bed_ids, bed_count, status, created_date) VALUES "
+        "('111111', '" +
+        std::to_string(g.first_bed_id + 3) + "', 1, 'Active', '2026-03-01')");
+    exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id = " + std::to_string(g.first_bed_id + 3));
+    auto* w = open();
+    click(card(w, 2), "changeBedButton");
+    QDialog* d = visible_window<ui::ChangeBedDialog>();
+    ASSERT_NE(d, nullptr);
+    auto* rooms = child<QListWidget>(d, "roomList");
+    ASSERT_EQ(rooms->count(), 1);
+    rooms->setCurrentRow(0);
+    auto bed_button = [&](Id bed) { return child<QPushButton>(d, QString("bedButton_%1").arg(bed)); };
+    EXPECT_FALSE(bed_button(g.first_bed_id)->isEnabled());      // on card 1
+    EXPECT_TRUE(bed_button(g.first_bed_id + 1)->isEnabled());   // the card's own
+    EXPECT_FALSE(bed_button(g.first_bed_id + 3)->isEnabled());  // another token's
+    EXPECT_TRUE(bed_button(g.first_bed_id + 3)->text().contains("[Booked]"));
+
+    child<QComboBox>(d, "roomTypeChoice")->setCurrentText("Suite - Rs 2000.0/month");
+    ASSERT_EQ(rooms->count(), 1);
+    rooms->setCurrentRow(0);
+    click(d, "applyBedButton");
+    EXPECT_EQ(dialogs.last().title, "Pick a bed");
+    click(d, QString("bedButton_%1").arg(suite_bed));
+    click(d, "applyBedButton");
+    flush_deletes();
+    EXPECT_EQ(child<QGroupBox>(w, "card_2")->title(), "  #2 — Room 301 / Bed 1  (Suite)  ");
+    EXPECT_EQ(child<QLineEdit>(card(w, 2), "rentEntry")->text(), "2000.0");
+    EXPECT_EQ(text(w, "summaryAllocate"), "3 bed(s): R101/B1, R301/B1, R101/B3");
+    EXPECT_TRUE(text(w, "bedsInToken").contains("Room 101 / Bed 2"));
+    w->_close();
+}
+
+}  // namespace
