@@ -103,9 +103,9 @@ void FulfillBookingWindow::_build_ui() {
     title->setStyleSheet("color: white;");
     header_row->addWidget(title);
     header_row->addStretch(1);
-    confirm_ = flat_button(header, QStringLiteral("✅ Confirm & Allocate"), "confirmButton", theme::SUCCESS);
+    confirm_ = colour_button(header, QStringLiteral("✅ Confirm & Allocate"), "confirmButton", theme::SUCCESS);
     confirm_->setEnabled(false);
-    auto* cancel = flat_button(header, QStringLiteral("✖ Cancel"), "cancelButton", theme::DANGER);
+    auto* cancel = colour_button(header, QStringLiteral("✖ Cancel"), "cancelButton", theme::DANGER);
     header_row->addWidget(confirm_);
     header_row->addWidget(cancel);
     layout->addWidget(header);

@@ -158,8 +158,8 @@ QWidget* CheckoutPage::build_details(QWidget* parent) {
     layout->addLayout(form);
 
     buttons_ = new QHBoxLayout();
-    auto* calc = flat_button(box, QStringLiteral("🔄 Calculate Fee"), "calculateFeeButton", theme::ACCENT);
-    auto* clear = flat_button(box, QStringLiteral("🧹 Clear"), "clearButton", theme::MUTED);
+    auto* calc = colour_button(box, QStringLiteral("🔄 Calculate Fee"), "calculateFeeButton", theme::ACCENT);
+    auto* clear = colour_button(box, QStringLiteral("🧹 Clear"), "clearButton", theme::MUTED);
     connect(calc, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { calculate_settlement(); }); });
     connect(clear, &QPushButton::clicked, this,
@@ -275,7 +275,7 @@ void CheckoutPage::update_checkout_button() {
     const bool offered = pending_known_ ? checkout::may_check_out(role, dues_) : role == session::ROLE_ADMIN;
     if (!offered) return;
     log("Checkout Permission Evaluated", "Role: " + role + " | Pending Amount: " + money(pending_));
-    checkout_button_ = flat_button(this, QStringLiteral("✅ Checkout"), "checkoutButton", theme::SUCCESS);
+    checkout_button_ = colour_button(this, QStringLiteral("✅ Checkout"), "checkoutButton", theme::SUCCESS);
     connect(checkout_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Checkout Error", [this] { process_checkout(); }); });
     buttons_->insertWidget(2, checkout_button_);

@@ -37,7 +37,7 @@ FeeDecisionDialog::FeeDecisionDialog(QWidget* parent, const checkout::UnpaidSums
 
     auto* row = new QHBoxLayout();
     auto add = [&](const QString& title, const QString& name, const char* colour, checkout::FeeDecision d) {
-        auto* b = flat_button(this, title, name, colour);
+        auto* b = colour_button(this, title, name, colour);
         b->setFixedWidth(platform::char_width(b, 12) + 16);
         connect(b, &QPushButton::clicked, this, [this, d] { decide(d); });
         row->addWidget(b);
