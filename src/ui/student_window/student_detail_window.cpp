@@ -25,6 +25,7 @@
 #include "ui/student_window/details_tab.h"
 #include "ui/student_window/documents_tab.h"
 #include "ui/student_window/history_tab.h"
+#include "ui/student_window/payments_tab.h"
 #include "ui/student_window/student_palette.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
@@ -186,6 +187,7 @@ void StudentDetailWindow::build_header(QWidget* header) {
 
 QWidget* StudentDetailWindow::make_tab(const QString& key) {
     if (key == DETAILS_TAB) return new DetailsTab(nb_, this);
+    if (key == PAYMENTS_TAB) return new PaymentsTab(nb_, this);
     if (key == DOCUMENTS_TAB) return new DocumentsTab(nb_, this);
     if (key == ALLOCATION_TAB) return new AllocationTab(nb_, this);
     if (key == EDIT_ALLOCATION_TAB) return new EditAllocationTab(nb_, this);

@@ -12,6 +12,7 @@
 #include "session/state.h"
 #include "store/db.h"
 #include "support/db_check.h"
+#include "support/payment_seed.h"
 #include "support/seed.h"
 #include "support/student_seed.h"
 #include "support/temp_home.h"
@@ -287,6 +288,67 @@ TEST_F(StudentWindowTest, ChecksOutUnderTheCheckoutPagesRules) {
     EXPECT_NE(tab->findChild<QLabel*>("nothingToCheckOut"), nullptr);
     EXPECT_TRUE(win->tab_visible(W::ALLOCATION_TAB));
     EXPECT_FALSE(win->tab_visible(W::EDIT_ALLOCATION_TAB));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StudentWindowTest, PaysARentRowAndOpensItsReceipt) {
+    test::Id sara = active_student();
+    const test::Id rent = test::insert_monthly_fee(
+        *db, {.student_id = sara, .month = "March", .year = 2026, .room_id = ground.room_id, .amount = 800});
+    test::insert_monthly_fee(*db, {.student_id = sara,
+                                   .month = "April",
+                                   .year = 2026,
+                                   .room_id = ground.room_id,
+                                   .amount = 50,
+                                   .status = "cancelled"});
+    const test::Id charge_fee = test::insert_monthly_fee(*db, {.student_id = sara,
+                                                               .month = "March",
+                                                               .year = 2026,
+                                                               .room_id = ground.room_id,
+                                                               .amount = 300,
+                                                               .type = "Wi-Fi"});
+    test::insert_charge_bill(*db, allocation_id, charge_fee, 300);
+    open(sara);
+    ASSERT_TRUE(win->show_tab(W::PAYMENTS_TAB));
+    QWidget* tab = win->tab(W::PAYMENTS_TAB);
+    auto* fees = test::child<QTreeWidget>(tab, "feeList");
+    ASSERT_EQ(test::table_rows(fees).size(), 1u);  // the charge bill's row is paid in the charges tab
+    test::choose(tab, "feeStatusFilter", "All");
+    ASSERT_EQ(test::table_rows(fees).size(), 2u);
+    EXPECT_EQ(test::table_rows(fees)[0][2], "April 2026");
+
+    fees->setCurrentItem(fees->topLevelItem(0));
+    test::click(tab, "processPaymentButton");
+    EXPECT_EQ(dialogs.last().text, "This fee is already paid.");  // cancelled
+
+    fees->setCurrentItem(fees->topLevelItem(1));
+    EXPECT_EQ(test::child<QLabel>(tab, "selectedTotal")->text(), "Rs 800.00");
+    test::type_into(tab, "discountEntry", "10");
+    EXPECT_EQ(test::child<QLabel>(tab, "selectedTotal")->text(), "Rs 800.00");
+    test::click(tab, "processPaymentButton");
+    EXPECT_TRUE(dialogs.last().text.startsWith("Payment processed.\nInvoice: "));
+    EXPECT_EQ(test::scalar(*db, "SELECT status FROM monthly_fees WHERE fee_id = " + std::to_string(rent)),
+              "paid");
+    EXPECT_EQ(test::scalar(*db,
+                           "SELECT total_amount || '|' || amount_with_discount || '|' || status FROM payment "
+                           "WHERE monthly_fee_id = " +
+                               std::to_string(rent)),
+              "800.0|720.0|paid");
+    EXPECT_TRUE(test::scalar(*db,
+                             "SELECT event_description FROM student_history WHERE event_type = "
+                             "'payment_paid'")
+                    .starts_with("Paid monthly_fees fee Rent & Security Deposit: 720.00 (Invoice "));
+    EXPECT_TRUE(test::has_log("Process Rent Payment", "amount 800.00 disc 10%"));
+
+    auto* invoices = test::child<QTreeWidget>(tab, "invoiceList");
+    ASSERT_EQ(test::table_rows(invoices).size(), 1u);
+    invoices->setCurrentItem(invoices->topLevelItem(0));
+    emit invoices->itemDoubleClicked(invoices->topLevelItem(0), 0);
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_TRUE(desktop.opened.front().endsWith(".pdf"));
 }
 
 }  // namespace
