@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "activity/log_store.h"
+#include "documents/student_profile.h"
 #include "session/currency.h"
 #include "session/state.h"
 #include "store/db.h"
@@ -131,6 +132,11 @@ StudentDetailWindow::StudentDetailWindow(QWidget* parent, const QString& student
     _refresh_allocation_tabs();
     building_ = false;
     connect(nb_, &QTabWidget::currentChanged, this, &StudentDetailWindow::on_tab_changed);
+
+    pdf_button_ = colour_button(this, QStringLiteral("⬇ Download PDF"), "downloadPdfButton", pal::ACCENT);
+    pdf_button_->setFont(platform::font("Arial", 10, true));
+    connect(pdf_button_, &QPushButton::clicked, this, [this] { _download_pdf(); });
+    pdf_button_->raise();
 
     activity::log_action(ss(username_), "View Student", "Opened detail view for student " + ss(student_id_));
     showMaximized();
@@ -323,6 +329,32 @@ void StudentDetailWindow::_open_file(const QString& stored_path) {
     }
     if (!platform::open_with_default_program(path))
         platform::show_error(this, "Open", "The file could not be opened with the default program:\n" + path);
+}
+
+void StudentDetailWindow::_download_pdf() {
+    const QString path =
+        platform::get_save_file_name(this, "Save Student Profile",
+                                     documents::profile_file_name(student_value("full_name")), "PDF (*.pdf)");
+    if (path.isEmpty()) return;
+    try {
+        documents::write_student_profile(path, ss(student_id_));
+    } catch (const std::exception& e) {
+        platform::show_error(this, "PDF", QStringLiteral("Failed to generate PDF:\n") + e.what());
+        return;
+    }
+    activity::log_action(ss(username_), "Download Student PDF", "Student " + ss(student_id_));
+    platform::show_info(this, "Success", "Student profile saved:\n" + path);
+    // Saving closes the window without its close handler.
+    on_close_ = {};
+    close();
+}
+
+void StudentDetailWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (pdf_button_) {
+        pdf_button_->adjustSize();
+        pdf_button_->move(int(width() * 0.83), int(height() * 0.015));
+    }
 }
 
 void StudentDetailWindow::closeEvent(QCloseEvent* event) {

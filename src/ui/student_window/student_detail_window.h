@@ -16,6 +16,7 @@
 #include "settings/hostel_record.h"
 
 class QLabel;
+class QPushButton;
 class QTabWidget;
 
 namespace bunkhold::ui {
@@ -37,8 +38,8 @@ protected:
     StudentDetailWindow* win;
 };
 
-// The student window: a separate, non-modal top-level window filling the screen, with the hostel's header
-// and eight tabs (details, payments, charges, documents, allocation, edit allocation,
+// The student window: a separate, non-modal top-level window filling the screen, with the hostel's header,
+// "⬇ Download PDF" and eight tabs (details, payments, charges, documents, allocation, edit allocation,
 // check-out, history). Exactly one of the two allocation tabs is visible: "edit allocation" while the
 // student is "Active" with an "Active" latest allocation, "allocation" otherwise. An unknown student gives
 // an error and the window goes away at once. Closing it calls `on_close`.
@@ -95,9 +96,12 @@ public:
     void refresh_payment_charge_tabs(int delay_ms = 800);
     // Opens a stored document path with the desktop's default program, or says why not.
     void _open_file(const QString& stored_path);
+    // Saves the student profile document where the user chooses, then closes the window.
+    void _download_pdf();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool load_student();
@@ -116,6 +120,7 @@ private:
     settings::HostelRecord hostel_;
     std::optional<allocation::AllocationSummary> allocation_;
     QTabWidget* nb_ = nullptr;
+    QPushButton* pdf_button_ = nullptr;
     std::map<QString, QWidget*> tabs_;
     bool building_ = true;
 };

@@ -13,6 +13,7 @@
 #include "store/db.h"
 #include "support/db_check.h"
 #include "support/payment_seed.h"
+#include "support/pdf_reader.h"
 #include "support/seed.h"
 #include "support/student_seed.h"
 #include "support/temp_home.h"
@@ -349,6 +350,44 @@ TEST_F(StudentWindowTest, PaysARentRowAndOpensItsReceipt) {
     emit invoices->itemDoubleClicked(invoices->topLevelItem(0), 0);
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_TRUE(desktop.opened.front().endsWith(".pdf"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StudentWindowTest, SavesTheProfileAsAnA4PdfAndCloses) {
+    test::Id sara = active_student();
+    test::exec_main("UPDATE student SET age = 0, email = 'sara@example.org' WHERE student_id = " +
+                    std::to_string(sara));
+    int closed = 0;
+    win = new W(nullptr, QString::number(sara), "staff1", [&] { ++closed; });
+    test::flush_deletes();
+    dialogs.next_file("");
+    test::click(win, "downloadPdfButton");  // cancelled: nothing happens
+    EXPECT_FALSE(win.isNull());
+    EXPECT_FALSE(test::has_log("Download Student PDF"));
+
+    const fs::path target = home->path() / "profile.pdf";
+    test::make_file(target, "earlier");
+    dialogs.next_file(QString::fromStdString(target.string()));
+    test::click(win, "downloadPdfButton");
+    test::flush_deletes();
+    EXPECT_TRUE(win.isNull());
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(test::has_log("Download Student PDF", "Student " + std::to_string(sara)));
+    const auto pdf = test::read_pdf(target.string());
+    ASSERT_EQ(pdf.pages, 1);
+    EXPECT_NEAR(pdf.width_mm, 210, 1);
+    EXPECT_NEAR(pdf.height_mm, 297, 1);
+    for (const char* part :
+         {"STUDENT INFORMATION", "HOSTEL ALLOCATION", "EMERGENCY CONTACT", "SARA KHAN", "sara@example.org",
+          "Expected Checkout", "CONFIDENTIALITY NOTICE", "12000.0", "support@quenmark.example"})
+        EXPECT_NE(pdf.text.find(part), std::string::npos) << part;
+    EXPECT_NE(
+        pdf.text.find("STUD-" + std::string(4 - std::min<std::size_t>(4, std::to_string(sara).size()), '0') +
+                      std::to_string(sara)),
+        std::string::npos);
 }
 
 }  // namespace
