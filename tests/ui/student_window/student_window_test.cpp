@@ -391,3 +391,23 @@ TEST_F(StudentWindowTest, SavesTheProfileAsAnA4PdfAndCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StudentWindowTest, EditsTheAllocationFromItsTab) {
+    test::Id sara = active_student();
+    open(sara);
+    ASSERT_TRUE(win->show_tab(W::EDIT_ALLOCATION_TAB));
+    QWidget* tab = win->tab(W::EDIT_ALLOCATION_TAB);
+    test::type_into(tab, "rentAmount", "11000");
+    test::click(tab, "saveChangesButton");
+    test::settle();
+    EXPECT_EQ(test::scalar(*db, "SELECT rent_amount FROM allocation"), "11000.0");
+    EXPECT_EQ(
+        test::scalar_int(*db, "SELECT COUNT(*) FROM student_history WHERE event_type = 'allocation_edited'"),
+        1);
+    EXPECT_NE(tab->findChild<QLineEdit*>("rentAmount"), nullptr);  // the tab was rebuilt with a new form
+    EXPECT_TRUE(win->tab_visible(W::EDIT_ALLOCATION_TAB));
+}
+
+}  // namespace
