@@ -1,0 +1,77 @@
+#include "payments/student_fees.h"
+
+namespace bunkhold::payments {
+
+namespace {
+std::string text(const SQLite::Column& c) {
+    return c.isNull() ? std::string() : c.getString();
+}
+}  // namespace
+
+std::vector<StudentFee> list_student_fees(SQLite::Database& db, std::int64_t student_id) {
+    std::vector<StudentFee> rows;
+    SQLite::Statement monthly(
+        db,
+        "SELECT f.fee_id, f.type, f.month, f.year, f.amount, f.due_date, f.status FROM monthly_fees f "
+        "WHERE f.student_id = ? AND NOT EXISTS (SELECT 1 FROM charge_bills b WHERE b.monthly_fee_id = "
+        "f.fee_id) "
+        "ORDER BY f.year DESC, CASE f.month WHEN 'January' THEN 1 WHEN 'February' THEN 2 WHEN 'March' THEN 3 "
+        "WHEN 'April' THEN 4 WHEN 'May' THEN 5 WHEN 'June' THEN 6 WHEN 'July' THEN 7 WHEN 'August' THEN 8 "
+        "WHEN 'September' THEN 9 WHEN 'October' THEN 10 WHEN 'November' THEN 11 WHEN 'December' THEN 12 "
+        "ELSE 0 END DESC, f.fee_id DESC");
+    monthly.bind(1, student_id);
+    while (monthly.executeStep()) {
+        StudentFee f;
+        f.fee_id = monthly.getColumn(0).getInt64();
+        f.type = text(monthly.getColumn(1));
+        f.month = text(monthly.getColumn(2));
+        f.year = monthly.getColumn(3).getInt();
+        f.amount = monthly.getColumn(4).getDouble();
+        f.due_date = text(monthly.getColumn(5));
+        f.status = text(monthly.getColumn(6));
+        rows.push_back(std::move(f));
+    }
+    SQLite::Statement daily(
+        db,
+        "SELECT f.fee_id, f.type, f.start_date, f.end_date, f.amount, f.due_date, f.status FROM daily_fees f "
+        "WHERE f.student_id = ? AND NOT EXISTS (SELECT 1 FROM charge_bills b WHERE b.daily_fee_id = "
+        "f.fee_id) "
+        "ORDER BY f.start_date DESC, f.fee_id DESC");
+    daily.bind(1, student_id);
+    while (daily.executeStep()) {
+        StudentFee f;
+        f.monthly = false;
+        f.fee_id = daily.getColumn(0).getInt64();
+        f.type = text(daily.getColumn(1));
+        f.start_date = text(daily.getColumn(2));
+        f.end_date = text(daily.getColumn(3));
+        f.amount = daily.getColumn(4).getDouble();
+        f.due_date = text(daily.getColumn(5));
+        f.status = text(daily.getColumn(6));
+        rows.push_back(std::move(f));
+    }
+    return rows;
+}
+
+std::vector<PaymentListRow> list_rent_invoices(SQLite::Database& db, std::int64_t allocation_id) {
+    std::vector<PaymentListRow> rows;
+    SQLite::Statement q(db,
+                        "SELECT p.payment_id, p.invoice_number, p.created_date, p.amount_with_discount, "
+                        "p.payment_method, p.status FROM payment p WHERE p.allocation_id = ? AND NOT EXISTS "
+                        "(SELECT 1 FROM charge_bills b WHERE b.payment_id = p.payment_id) "
+                        "ORDER BY p.created_date DESC, p.payment_id DESC");
+    q.bind(1, allocation_id);
+    while (q.executeStep()) {
+        PaymentListRow r;
+        r.payment_id = q.getColumn(0).getInt64();
+        r.invoice_number = text(q.getColumn(1));
+        r.created_date = text(q.getColumn(2)).substr(0, 19);
+        r.amount_with_discount = q.getColumn(3).isNull() ? 0 : q.getColumn(3).getDouble();
+        r.payment_method = text(q.getColumn(4));
+        r.status = text(q.getColumn(5));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+}  // namespace bunkhold::payments

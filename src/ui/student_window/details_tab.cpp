@@ -1,0 +1,179 @@
+#include "ui/student_window/details_tab.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "students/student_file.h"
+#include "students/student_store.h"
+#include "ui/platform/fonts.h"
+#include "ui/student_window/student_palette.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
+#include "util/money.h"
+#include "util/text.h"
+
+namespace bunkhold::ui {
+
+namespace pal = student_palette;
+
+QWidget* student_section(QWidget* parent, const QString& title) {
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 12, 0, 4);
+    auto* label = new QLabel(title, box);
+    label->setFont(platform::font("Arial", 13, true));
+    label->setStyleSheet(QString("color: %1;").arg(pal::ACCENT));
+    auto* rule = new QFrame(box);
+    rule->setFixedHeight(2);
+    rule->setStyleSheet(QString("background: %1;").arg(pal::ACCENT));
+    layout->addWidget(label);
+    layout->addWidget(rule);
+    return box;
+}
+
+QWidget* field_grid(QWidget* parent, const std::vector<std::vector<FieldPair>>& rows) {
+    auto* grid_box = new QFrame(parent);
+    grid_box->setObjectName("fieldGrid");
+    grid_box->setStyleSheet(QString("QFrame#fieldGrid { background: white; } QLabel[field=\"true\"] { "
+                                    "background: %1; padding: 4px; } QLabel[field=\"false\"] { background: "
+                                    "white; padding: 4px; }")
+                                .arg(pal::LIGHT));
+    auto* grid = new QGridLayout(grid_box);
+    grid->setSpacing(1);
+    for (int r = 0; r < int(rows.size()); ++r) {
+        for (int p = 0; p < int(rows[std::size_t(r)].size()); ++p) {
+            const auto& [field, value] = rows[std::size_t(r)][std::size_t(p)];
+            auto* name = new QLabel(field, grid_box);
+            name->setProperty("field", true);
+            name->setFont(platform::font("Arial", 10, true));
+            auto* shown = new QLabel(
+                value.trimmed().isEmpty() && !field.isEmpty() ? QStringLiteral("—") : value, grid_box);
+            shown->setProperty("field", false);
+            shown->setFont(platform::font("Arial", 10));
+            shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            shown->setAccessibleName(field);
+            grid->addWidget(name, r, p * 2);
+            grid->addWidget(shown, r, p * 2 + 1);
+            grid->setColumnStretch(p * 2 + 1, 1);
+        }
+    }
+    return grid_box;
+}
+
+QString window_money(double amount) {
+    return qs(util::money_plain(StudentDetailWindow::currency(), amount));
+}
+
+DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(parent, w) {
+    setStyleSheet(QString("background: %1;").arg(pal::LIGHT));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(20, 16, 20, 16);
+
+    auto v = [&](const char* column) { return qs(win->student_value(column)); };
+
+    // Name row: name, verified badge, photo.
+    auto* name_row = new QHBoxLayout;
+    auto* name = new QLabel(v("full_name").toUpper(), content);
+    name->setObjectName("studentName");
+    name->setFont(platform::font("Arial", 20, true));
+    name->setStyleSheet(QString("color: %1;").arg(pal::DARK));
+    name_row->addWidget(name);
+    if (util::parse_int(util::trim(win->student_value("verified"))) == 1) {
+        auto* badge = new QLabel(QStringLiteral("✓ VERIFIED"), content);
+        badge->setObjectName("verifiedBadge");
+        badge->setFont(platform::font("Arial", 10, true));
+        badge->setStyleSheet(QString("color: white; background: %1; padding: 2px 6px;").arg(theme::SUCCESS));
+        name_row->addWidget(badge);
+    }
+    name_row->addStretch(1);
+    if (const std::string photo = util::trim(win->student_value("photo")); !photo.empty()) {
+        QImageReader reader(qs(students::resolve_user_path(photo)));
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            auto* label = new QLabel(content);
+            label->setObjectName("studentPhoto");
+            label->setPixmap(
+                QPixmap::fromImage(image.scaled(120, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+            label->setStyleSheet("border: 2px solid black;");
+            name_row->addWidget(label);
+        }
+    }
+    layout->addLayout(name_row);
+
+    layout->addWidget(student_section(content, "PERSONAL INFORMATION"));
+    layout->addWidget(field_grid(content, {
+                                              {{"Father Name", v("father_name")}, {"Email", v("email")}},
+                                              {{"DOB", v("dob")}, {"College", v("college")}},
+                                              {{"Age", v("age")}, {"Year", v("year")}},
+                                              {{"Gender", v("gender")}, {"Roll No", v("roll_number")}},
+                                              {{"Phone", v("phone")}, {"Status", v("status")}},
+                                              {{"CNIC", v("national_id")}, {"Student ID", v("student_id")}},
+                                          }));
+
+    layout->addWidget(student_section(content, "EMERGENCY CONTACT"));
+    layout->addWidget(field_grid(content, {{{"Name", v("emergency_contact_name")},
+                                            {"Relation", v("emergency_contact_relation")},
+                                            {"Phone", v("emergency_contact_number")}}}));
+
+    layout->addWidget(student_section(content, "HOSTEL ALLOCATION"));
+    if (const auto& a = win->allocation()) {
+        const bool checked_out = util::to_lower(win->student_value("status")) == "checked out";
+        const bool use_checkout = checked_out && !util::trim(a->checkout_date).empty();
+        layout->addWidget(field_grid(
+            content,
+            {
+                {{"Room", qs(a->room_number)}, {"Rent", window_money(a->rent_amount)}},
+                {{"Bed", qs(a->bed_number)}, {"Security Deposit", window_money(a->security_deposit)}},
+                {{"Meal Plan", qs(a->meal_type)}, {"Advance Paid", window_money(a->advance_paid)}},
+                {{"Meal Price", window_money(a->meal_price)}, {"Payment Cycle", qs(a->payment_cycle)}},
+                {{"Status", qs(a->allocation_status)}, {"Allocated On", qs(a->allocation_date)}},
+                {use_checkout ? FieldPair{"Checkout Date", qs(a->checkout_date)}
+                              : FieldPair{"Expected Checkout", qs(a->expected_checkout_date)},
+                 FieldPair{"", ""}},
+            }));
+    } else {
+        auto* none = new QLabel("No allocation found for this student.", content);
+        none->setObjectName("noAllocation");
+        none->setStyleSheet("color: grey;");
+        layout->addWidget(none);
+    }
+
+    layout->addWidget(student_section(content, "DOCUMENTS"));
+    const auto documents = students::load_documents(win->db(), ss(win->student_id()));
+    if (documents.empty()) {
+        auto* none = new QLabel("No documents uploaded", content);
+        none->setStyleSheet("color: grey;");
+        layout->addWidget(none);
+    }
+    for (const auto& [type, path] : documents) {
+        auto* row = new QHBoxLayout;
+        auto* label = new QLabel(qs(type), content);
+        label->setFont(platform::font("Arial", 10, true));
+        auto* open = colour_button(content, "Open", "openDocumentButton", pal::ACCENT);
+        const QString stored = qs(path);
+        connect(open, &QPushButton::clicked, this, [this, stored] { win->_open_file(stored); });
+        row->addWidget(label);
+        row->addStretch(1);
+        row->addWidget(open);
+        layout->addLayout(row);
+    }
+    layout->addStretch(1);
+}
+
+}  // namespace bunkhold::ui

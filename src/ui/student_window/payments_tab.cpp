@@ -1,0 +1,221 @@
+#include "ui/student_window/payments_tab.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "activity/log_store.h"
+#include "activity/student_history.h"
+#include "charges/charge_engine.h"
+#include "documents/receipt.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/fonts.h"
+#include "ui/student_window/details_tab.h"
+#include "ui/student_window/student_palette.h"
+#include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "util/money.h"
+#include "util/text.h"
+
+namespace bunkhold::ui {
+
+namespace pal = student_palette;
+
+PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(parent, w) {
+    auto* layout = new QVBoxLayout(this);
+    const auto& a = win->allocation();
+    if (!a) {
+        auto* none = new QLabel("No active allocation for this student.", this);
+        none->setObjectName("noAllocation");
+        none->setStyleSheet("color: grey;");
+        layout->addWidget(none);
+        layout->addStretch(1);
+        return;
+    }
+    auto* info = new QLabel(
+        QString("Allocation #%1  •  Room %2/%3  •  Cycle: %4  •  Rent: %5")
+            .arg(a->allocation_id)
+            .arg(qs(a->room_number), qs(a->bed_number), qs(a->payment_cycle), window_money(a->rent_amount)),
+        this);
+    info->setFont(platform::font("Arial", 10, true));
+    layout->addWidget(info);
+
+    auto* heading = new QHBoxLayout;
+    auto* fees_title = new QLabel("Fees  (click a row to select, then Process Payment):", this);
+    fees_title->setStyleSheet(QString("color: %1;").arg(pal::DARK));
+    auto* filter_label = new QLabel("Status filter:", this);
+    filter_ = new QComboBox(this);
+    filter_->setObjectName("feeStatusFilter");
+    filter_->addItems({"Unpaid", "Paid", "All"});
+    filter_label->setBuddy(filter_);
+    heading->addWidget(fees_title);
+    heading->addStretch(1);
+    heading->addWidget(filter_label);
+    heading->addWidget(filter_);
+    layout->addLayout(heading);
+
+    fees_ = new QTreeWidget(this);
+    fees_->setObjectName("feeList");
+    fees_->setRootIsDecorated(false);
+    fees_->setHeaderLabels({"Payment Name", "Type", "Period", "Amount", "Due Date", "Status"});
+    fees_->setMinimumHeight(fees_->fontMetrics().height() * 9);
+    layout->addWidget(fees_, 1);
+
+    auto* bar = new QHBoxLayout;
+    auto* method_label = new QLabel("Method:", this);
+    method_ = new QComboBox(this);
+    method_->setObjectName("paymentMethod");
+    method_->addItems({"Cash", "Card", "Bank Transfer", "Online", "Cheque"});
+    method_label->setBuddy(method_);
+    auto* discount_label = new QLabel("Discount %:", this);
+    discount_ = new QLineEdit("0", this);
+    discount_->setObjectName("discountEntry");
+    discount_label->setBuddy(discount_);
+    auto* total_label = new QLabel(" Selected Total: ", this);
+    total_ = new QLabel(window_money(0), this);
+    total_->setObjectName("selectedTotal");
+    total_->setFont(platform::font("Arial", 10, true));
+    total_->setStyleSheet(QString("color: %1;").arg(pal::BTN_DANGER));
+    auto* process =
+        colour_button(this, QStringLiteral("💵 Process Payment"), "processPaymentButton", pal::BTN_OK);
+    auto* refresh =
+        colour_button(this, QStringLiteral("⟳ Refresh"), "refreshPaymentsButton", pal::BTN_NEUTRAL);
+    for (QWidget* wgt : std::initializer_list<QWidget*>{method_label, method_, discount_label, discount_,
+                                                        total_label, total_})
+        bar->addWidget(wgt);
+    bar->addStretch(1);
+    bar->addWidget(process);
+    bar->addWidget(refresh);
+    layout->addLayout(bar);
+
+    auto* invoices_title = new QLabel("Invoices (double-click to open/generate receipt):", this);
+    invoices_title->setStyleSheet(QString("color: %1;").arg(pal::DARK));
+    layout->addWidget(invoices_title);
+    invoices_ = new QTreeWidget(this);
+    invoices_->setObjectName("invoiceList");
+    invoices_->setRootIsDecorated(false);
+    invoices_->setHeaderLabels({"Invoice #", "Date", "Amount", "Method", "Status"});
+    invoices_->setMinimumHeight(invoices_->fontMetrics().height() * 7);
+    layout->addWidget(invoices_, 1);
+
+    connect(filter_, &QComboBox::currentIndexChanged, this, [this] { guarded_quiet([this] { load(); }); });
+    connect(fees_, &QTreeWidget::itemSelectionChanged, this, [this] { _recalc(); });
+    connect(process, &QPushButton::clicked, this,
+            [this] { guarded(this, "Payments", [this] { _process(); }); });
+    connect(refresh, &QPushButton::clicked, this, [this] { guarded_quiet([this] { load(); }); });
+    connect(invoices_, &QTreeWidget::itemDoubleClicked, this, [this] { _open_invoice(); });
+    load();
+}
+
+void PaymentsTab::load() {
+    if (!fees_) return;
+    fees_->clear();
+    invoices_->clear();
+    shown_.clear();
+    const std::string filter = util::to_lower(ss(filter_->currentText()));
+    const auto student = util::parse_int(ss(win->student_id())).value_or(0);
+    for (auto& f : payments::list_student_fees(win->db(), student)) {
+        const std::string status = util::to_lower(f.status);
+        if (filter != "all" && status != filter) continue;
+        auto* item = new QTreeWidgetItem(fees_);
+        item->setText(0, f.type.empty() ? (f.monthly ? "Monthly Rent" : "Daily Rent") : qs(f.type));
+        item->setText(1, f.monthly ? "Monthly" : "Daily");
+        item->setText(2, f.monthly ? qs(f.month) + " " + QString::number(f.year)
+                                   : qs(f.start_date) + QStringLiteral(" → ") + qs(f.end_date));
+        item->setText(3, window_money(f.amount));
+        item->setText(4, f.due_date.empty() ? QStringLiteral("—") : qs(f.due_date));
+        item->setText(5, qs(f.status));
+        const QColor colour(status == "paid" ? pal::MINT_WASH : theme::RED_WASH);
+        for (int c = 0; c < 6; ++c) item->setBackground(c, colour);
+        shown_.push_back(std::move(f));
+    }
+    for (const auto& p : payments::list_rent_invoices(win->db(), win->allocation()->allocation_id)) {
+        auto* item = new QTreeWidgetItem(invoices_);
+        item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(p.payment_id));
+        item->setText(0, qs(p.invoice_number));
+        item->setText(1, qs(p.created_date));
+        item->setText(2, window_money(p.amount_with_discount));
+        item->setText(3, qs(p.payment_method));
+        item->setText(4, qs(p.status));
+    }
+    _recalc();
+}
+
+const payments::StudentFee* PaymentsTab::selected_fee() const {
+    const int row = fees_->indexOfTopLevelItem(fees_->currentItem());
+    if (row < 0 || row >= int(shown_.size()) || !fees_->currentItem()->isSelected()) return nullptr;
+    return &shown_[std::size_t(row)];
+}
+
+void PaymentsTab::_recalc() {
+    const auto* fee = selected_fee();
+    total_->setText(window_money(fee && fee->status == "unpaid" ? fee->amount : 0));
+}
+
+void PaymentsTab::_process() {
+    const auto* fee = selected_fee();
+    if (!fee) {
+        platform::show_warning(this, "Payments", "Select a fee to pay.");
+        return;
+    }
+    if (fee->status != "unpaid") {
+        platform::show_info(this, "Payments", "This fee is already paid.");
+        return;
+    }
+    const auto pct = payments::parse_discount(ss(discount_->text()));
+    if (!pct) {
+        platform::show_warning(this, "Payments", "Discount must be a number from 0 to 100.");
+        return;
+    }
+    const auto& a = *win->allocation();
+    const auto month = charges::_current_month_year();
+    payments::PaymentForm form;
+    form.allocation_id = a.allocation_id;
+    // The fee's own table decides where it is paid, whatever the stay's cycle.
+    form.payment_cycle = fee->monthly ? "Monthly" : "Daily";
+    form.payment_type = ss(fees_->currentItem()->text(0));
+    form.payment_method = ss(method_->currentText());
+    form.bill_month = month.month + " " + std::to_string(month.year);
+    form.status = "paid";
+    form.total_amount = fee->amount;
+    form.discount_percentage = *pct;
+    form.invoice_number = payments::generate_invoice_number(win->db());
+    const payments::StudentFee paying = *fee;
+    std::vector<payments::PaidFee> paid;
+    try {
+        paid = payments::process_payment(win->db(), form, {paying.fee_id});
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Payments", QStringLiteral("Payment failed:\n") + e.what());
+        return;
+    }
+    const auto& p = paid.front();
+    const std::string user = ss(win->username());
+    const std::string table = paying.monthly ? "monthly_fees" : "daily_fees";
+    activity::log_student_event(ss(win->student_id()), activity::EVENT_PAYMENT_PAID,
+                                "Paid " + table + " fee " + form.payment_type + ": " +
+                                    util::plain(p.amount_with_discount) + " (Invoice " + p.invoice_number +
+                                    ")",
+                                user);
+    activity::log_action(user, "Process Rent Payment",
+                         "Student " + ss(win->student_id()) + " invoice " + p.invoice_number + " amount " +
+                             util::plain(paying.amount) + " disc " + util::trim(ss(discount_->text())) + "%");
+    platform::show_info(this, "Payments", qs("Payment processed.\nInvoice: " + p.invoice_number));
+    load();
+}
+
+void PaymentsTab::_open_invoice() {
+    QTreeWidgetItem* item = invoices_->currentItem();
+    if (!item) return;
+    try {
+        if (auto path = documents::generate_unified_receipt(item->data(0, Qt::UserRole).toLongLong()))
+            win->_open_file(*path);
+    } catch (const std::exception& e) {
+        platform::show_error(this, "Invoice", QStringLiteral("Failed to open invoice:\n") + e.what());
+    }
+}
+
+}  // namespace bunkhold::ui
