@@ -25,6 +25,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 #include "util/money.h"
 
@@ -52,7 +53,7 @@ QString value_name(const QString& label) {
 }
 
 QTreeWidget* centred_tree(QWidget* parent, const QString& name, const QStringList& headings,
-                          const QList<int>& widths, int visible_rows) {
+                          std::vector<int> widths, int visible_rows) {
     auto* tree = new QTreeWidget(parent);
     tree->setObjectName(name);
     tree->setColumnCount(int(headings.size()));
@@ -61,10 +62,8 @@ QTreeWidget* centred_tree(QWidget* parent, const QString& name, const QStringLis
     tree->setUniformRowHeights(true);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    for (int i = 0; i < widths.size(); ++i) {
-        tree->setColumnWidth(i, widths[i]);
-        tree->headerItem()->setTextAlignment(i, Qt::AlignCenter);
-    }
+    for (int i = 0; i < tree->columnCount(); ++i) tree->headerItem()->setTextAlignment(i, Qt::AlignCenter);
+    fit_columns(tree, std::move(widths));
     const int row = tree->fontMetrics().height() + 6;
     tree->setMinimumHeight(row * visible_rows + tree->header()->sizeHint().height() + 4);
     return tree;
@@ -182,6 +181,8 @@ QWidget* AllocationDetailPage::setup_allocations_tree(QWidget* parent) {
     tree_ = centred_tree(parent, "allocationsTree",
                          {"ID", "Student Name", "Room", "Bed", "Allocated", "Expected Out", "Status", "Rent"},
                          {33, 150, 40, 40, 90, 90, 85, 80}, 15);
+    // The list is the page's way in: it takes the width its columns need and the details the rest.
+    TableColumns::of(tree_)->widen_view();
     connect(tree_, &QTreeWidget::itemSelectionChanged, this,
             [this] { guarded(this, "Error", [this] { on_allocation_select(); }); });
     return tree_;
@@ -224,7 +225,9 @@ QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setObjectName("detailScroll");
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The frame follows the area's width; where the list leaves too little of it for a long value (an
+    // email address on a small screen), the details scroll sideways instead of cutting it.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFrameShape(QFrame::NoFrame);
 
     tabs_ = new QTabWidget(scroll);

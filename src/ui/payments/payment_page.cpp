@@ -30,6 +30,7 @@
 #include "ui/widgets/catalogue_page.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 #include "util/error.h"
 #include "util/money.h"
@@ -65,6 +66,7 @@ const std::pair<const char*, const char*> DETAIL_FIELDS[] = {
     {"Security Deposit:", "securityDepositValue"},
 };
 
+// The pending table's designed column shares, by cycle (see TableColumns::set_minimum_shares).
 const std::vector<double> MONTHLY_WEIGHTS = {0.08, 0.14, 0.15, 0.10, 0.15, 0.18, 0.16};
 const std::vector<double> DAILY_WEIGHTS = {0.08, 0.14, 0.18, 0.18, 0.15, 0.18, 0.16};
 
@@ -216,7 +218,7 @@ QWidget* PaymentPage::build_right() {
     auto* pending_layout = new QVBoxLayout(pending_box);
     pending_table_ = make_list_table(pending_box, "pendingFeesTable");
     pending_table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    pending_columns_ = new WeightedColumns(pending_table_);
+    pending_columns_ = fit_columns(pending_table_);
     configure_pending_table("Monthly");
     set_rows_high(pending_table_, 6);
     pending_layout->addWidget(pending_table_);
@@ -288,7 +290,7 @@ void PaymentPage::configure_pending_table(const std::string& cycle) {
     else
         pending_table_->setHeaderLabels(
             {"Select", "Type", "Start Date", "End Date", amount, "Due Date", "Status"});
-    pending_columns_->set_weights(monthly ? MONTHLY_WEIGHTS : DAILY_WEIGHTS);
+    pending_columns_->set_minimum_shares(monthly ? MONTHLY_WEIGHTS : DAILY_WEIGHTS);
 }
 
 // ---- students ----

@@ -24,7 +24,7 @@ class QTreeWidget;
 namespace bunkhold::ui {
 
 class PaymentReceiptsPanel;
-class WeightedColumns;
+class TableColumns;
 
 // "Payment Management": pick a student who owes, tick unpaid fee rows of the allocation's cycle, give a
 // discount, record the payment and draw or open its receipt. Works on its own connection to the main
@@ -82,7 +82,7 @@ private:
     QComboBox* student_choice_ = nullptr;
     QMap<QString, QLabel*> details_;
     QTreeWidget* pending_table_ = nullptr;
-    WeightedColumns* pending_columns_ = nullptr;
+    TableColumns* pending_columns_ = nullptr;
     QLabel* selected_total_ = nullptr;
     QComboBox* payment_type_ = nullptr;
     QComboBox* payment_method_ = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/payments/payment_tables.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/table_columns.h"
 #include "util/money.h"
 
 namespace bunkhold::ui {
@@ -22,7 +23,10 @@ PaymentReceiptsPanel::PaymentReceiptsPanel(QWidget* parent) : QGroupBox("Payment
     table_ = make_list_table(this, "receiptsTable");
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setHeaderLabels({"Invoice No", "Date", "Amount", "Method", "Status", "Receipt"});
-    (new WeightedColumns(table_))->set_weights(RECEIPT_WEIGHTS);
+    // Invoice numbers differ in their last digits, so a narrow column keeps both ends.
+    TableColumns* columns = fit_columns(table_);
+    columns->set_minimum_shares(RECEIPT_WEIGHTS);
+    columns->elide_middle(0);
     set_rows_high(table_, 6);
     layout->addWidget(table_);
     connect(table_, &QTreeWidget::itemDoubleClicked, this, [this] {

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -58,6 +59,13 @@ TableColumns::TableColumns(QAbstractItemView* view, int stretch)
 
 void TableColumns::set_minimum_widths(std::vector<int> widths) {
     minimum_ = std::move(widths);
+    shares_.clear();
+    fit();
+}
+
+void TableColumns::set_minimum_shares(std::vector<double> weights) {
+    shares_ = std::move(weights);
+    minimum_.clear();
     fit();
 }
 
@@ -66,6 +74,11 @@ void TableColumns::elide_middle(int column) {
     elided_.push_back(column);
     view_->setItemDelegateForColumn(column, new MiddleElideDelegate(view_));
     apply();
+}
+
+void TableColumns::widen_view() {
+    widen_view_ = true;
+    fit();
 }
 
 QHeaderView* TableColumns::header() const {
@@ -94,10 +107,22 @@ void TableColumns::measure() {
     for (int c = 0; c < columns; ++c)
         if (!h->isSectionHidden(c))
             content_[std::size_t(c)] = std::max(h->sectionSizeHint(c), view_->sizeHintForColumn(c)) + PADDING;
+    if (!widen_view_) return;
+    int needed = 2 * view_->frameWidth();
+    if (view_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        needed += view_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < columns; ++c)
+        if (!h->isSectionHidden(c))
+            needed += std::max(content_[std::size_t(c)], shares_.empty() ? minimum_width(c) : 0);
+    if (needed > view_->minimumWidth()) view_->setMinimumWidth(needed);
 }
 
 int TableColumns::minimum_width(int column) const {
-    return column < int(minimum_.size()) ? minimum_[std::size_t(column)] : 0;
+    if (shares_.empty()) return column < int(minimum_.size()) ? minimum_[std::size_t(column)] : 0;
+    const double sum = std::accumulate(shares_.begin(), shares_.end(), 0.0);
+    if (column >= int(shares_.size()) || sum <= 0) return 0;
+    const int room = std::max(100, view_->width() - 20 * header()->count());
+    return int(room * shares_[std::size_t(column)] / sum);
 }
 
 void TableColumns::apply() {

@@ -35,8 +35,15 @@ public:
 
     // The designed widths, by column; missing or 0 entries mean none.
     void set_minimum_widths(std::vector<int> widths);
+    // Designed widths that follow the table's width instead: its width less 20 pixels per column (at
+    // least 100) shared out by these weights, by column. Replaces any fixed designed widths.
+    void set_minimum_shares(std::vector<double> weights);
     // Text of this column that does not fit is elided in the middle instead of at its end.
     void elide_middle(int column);
+    // The view asks its layout for the width its columns need (at least the fixed designed widths), so
+    // that a narrow side column of a page reads whole where the window has the room. The width only
+    // grows, so that filtering the rows does not make the page jump.
+    void widen_view();
 
     // Measures the columns and shares out the width now (it otherwise happens on the next event-loop turn
     // after a change of rows).
@@ -60,10 +67,12 @@ private:
     QAbstractItemView* view_;
     QTimer* timer_;
     std::vector<int> minimum_;
+    std::vector<double> shares_;
     std::vector<int> content_;
     std::vector<int> elided_;
     int stretch_;
     bool applying_ = false;
+    bool widen_view_ = false;
 };
 
 // Attaches a TableColumns to the view and returns it.

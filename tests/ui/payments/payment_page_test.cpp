@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -275,6 +276,32 @@ TEST_F(PaymentPageTest, DailyStaysShowTheirDailyRowsAndSearchNarrowsTheList) {
     EXPECT_EQ(receipts->topLevelItemCount(), 0);
     test::click(page.get(), "generateReceiptButton");
     EXPECT_EQ(dialogs.last().text, "Please select a student first");
+}
+
+// A charge's long name and an invoice number read whole on a laptop-sized page, in columns that give the
+// rest of the table's width to the others.
+TEST_F(PayingTest, LongTypesAndInvoiceNumbersReadWhole) {
+    {
+        auto db = test::open_main_db();
+        test::insert_monthly_fee(db, {.student_id = stay.student_id,
+                                      .month = "May",
+                                      .year = 2026,
+                                      .room_id = stay.room_id,
+                                      .amount = 1500,
+                                      .type = "Wi-Fi Internet (Unlimited Fibre)"});
+        test::insert_payment(
+            db, {.allocation_id = stay.allocation_id, .invoice_number = "INV-20260907000000-4811"});
+    }
+    open_page();
+    page->resize(1230, 700);
+    QApplication::processEvents();
+    const auto whole = [](QTreeWidget* tree, int row, int column) {
+        return tree->sizeHintForIndex(tree->model()->index(row, column)).width() <= tree->columnWidth(column);
+    };
+    ASSERT_EQ(pending->topLevelItemCount(), 4);
+    EXPECT_TRUE(whole(pending, 3, 1)) << pending->columnWidth(1);
+    ASSERT_EQ(receipts->topLevelItemCount(), 1);
+    for (int c = 0; c < receipts->columnCount(); ++c) EXPECT_TRUE(whole(receipts, 0, c)) << "column " << c;
 }
 
 }  // namespace
