@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "documents/qr_code.h"
+#include "documents/student_profile.h"
 #include "util/clock.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -27,8 +28,6 @@ constexpr double PAGE_W = 595.28;
 constexpr double PAGE_H = 841.89;
 constexpr double MARGIN = 36;
 constexpr double FOOTER_SPACE = 30;  // kept free above the bottom margin for the footer
-constexpr const char* MAKER_WEB = "https://bunkhold.app";
-constexpr const char* MAKER_EMAIL = "support@bunkhold.app";
 
 QString esc(const std::string& s) {
     return QString::fromStdString(s).toHtmlEscaped();
@@ -204,7 +203,7 @@ void draw_page_frame(QPainter& painter, int page, const QString& doc_id, const s
     QFont bold("Helvetica", 7, QFont::Bold);
     painter.setFont(bold);
     painter.drawText(QRectF(0, PAGE_H - 15 - 9, PAGE_W, 10), Qt::AlignHCenter | Qt::AlignBottom,
-                     QString("email: ") + MAKER_EMAIL);
+                     QString("email: ") + PROFILE_FOOTER_EMAIL);
     painter.restore();
 }
 
@@ -224,7 +223,7 @@ void write_student_profile_pdf(const QString& path, const students::StudentProfi
                                         "DOCUMENT_ID: " + doc_id,
                                         "CREATED_BY: " + QString::fromStdString(created_by),
                                         "DATE: " + QString::fromStdString(stamp("%d-%b-%Y %H:%M")),
-                                        QString("powered by ") + MAKER_WEB}
+                                        QString("powered by ") + PROFILE_MAKER_URL}
                                 .join("\n");
     doc.addResource(QTextDocument::ImageResource, QUrl("bunkhold:qr"), qr_image(qr_text, 4));
     students::StudentProfile shown = p;
