@@ -17,14 +17,14 @@ inline constexpr const char* BTN_DANGER = theme::DANGER;
 inline constexpr const char* BTN_NEUTRAL = theme::TEAL_DARK;
 
 // Row and banner colours of the window's lists and notices.
-inline constexpr const char* MINT_WASH = "#E8F8F5";    // paid rows, allocation history rows
-inline constexpr const char* PEACH_WASH = "#FDF2E9";   // student history rows
-inline constexpr const char* SKY_WASH = "#EBF5FB";     // booking history rows
-inline constexpr const char* CREAM_WASH = "#FEF9E7";   // payment history rows, notice banners
-inline constexpr const char* LILAC_WASH = "#F4ECF7";   // charge history rows
-inline constexpr const char* SILVER_WASH = "#F2F4F4";  // document history rows
-inline constexpr const char* ROSE_WASH = "#FADBD8";    // check-out history rows
-inline constexpr const char* HEADING_ROW = "#ECEFF1";  // heading rows of small lists
-inline constexpr const char* OLIVE_TEXT = "#7D6608";   // text on notice banners
+inline constexpr const char* MINT_WASH = theme::MINT_WASH;
+inline constexpr const char* PEACH_WASH = theme::PEACH_WASH;
+inline constexpr const char* SKY_WASH = theme::SKY_WASH;
+inline constexpr const char* CREAM_WASH = theme::CREAM_WASH;
+inline constexpr const char* LILAC_WASH = theme::LILAC_WASH;
+inline constexpr const char* SILVER_WASH = theme::SILVER_WASH;
+inline constexpr const char* HEADING_ROW = theme::HEADING_ROW;
+inline constexpr const char* OLIVE_TEXT = theme::OLIVE_TEXT;
+inline constexpr const char* ROSE_WASH = theme::RED_PALE;  // check-out history rows
 
 }  // namespace bunkhold::ui::student_palette
