@@ -1,9 +1,6 @@
 #include "ui/shell/page_registry.h"
 
-#include <QFrame>
-#include <QLabel>
 #include <QMap>
-#include <QVBoxLayout>
 
 #include "ui/activity/logs_page.h"
 #include "ui/allocation/allocations_navigation_page.h"
@@ -19,10 +16,9 @@
 #include "ui/help/policies_page.h"
 #include "ui/payments/invoices_page.h"
 #include "ui/payments/payment_page.h"
-#include "ui/platform/fonts.h"
+#include "ui/reports/reports_navigation_page.h"
 #include "ui/settings/settings_page.h"
 #include "ui/students/student_management_page.h"
-#include "ui/widgets/theme.h"
 #include "util/error.h"
 
 namespace bunkhold::ui {
@@ -31,24 +27,6 @@ namespace {
 template <class Page>
 PageFactory page() {
     return [](QWidget* parent, const QString& username) -> QWidget* { return new Page(parent, username); };
-}
-
-// A plain frame with the page's title, for the pages that are not in the program yet.
-PageFactory placeholder(const QString& title) {
-    return [title](QWidget* parent, const QString&) -> QWidget* {
-        auto* frame = new QFrame(parent);
-        frame->setObjectName("placeholderPage");
-        frame->setAttribute(Qt::WA_StyledBackground, true);
-        frame->setStyleSheet((QString("#placeholderPage { background: ") + theme::BACKGROUND + "; }"));
-        auto* layout = new QVBoxLayout(frame);
-        auto* label = new QLabel(title, frame);
-        label->setObjectName("placeholderTitle");
-        label->setFont(platform::font("Arial", 18, true));
-        label->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
-        layout->addWidget(label, 0, Qt::AlignHCenter | Qt::AlignTop);
-        layout->addStretch(1);
-        return frame;
-    };
 }
 
 const QMap<QString, PageFactory>& registry() {
@@ -64,7 +42,7 @@ const QMap<QString, PageFactory>& registry() {
         {"Invoices", page<InvoicesPage>()},
         {"Checkout", page<CheckoutNavigationPage>()},
         {"Expenses", page<ExpensesManagementPage>()},
-        {"Reports", placeholder(QStringLiteral("📊 Reports"))},
+        {"Reports", page<ReportsNavigationPage>()},
         {"Settings", page<SettingsPage>()},
         {"Help", page<HelpPage>()},
         {"About", page<AboutPage>()},

@@ -12,6 +12,7 @@
 #include "ui/bookings/booking_management_page.h"
 #include "ui/help/about_page.h"
 #include "ui/help/policies_page.h"
+#include "ui/reports/reports_navigation_page.h"
 #include "ui/shell/dashboard_window.h"
 
 using namespace bunkhold;
@@ -93,8 +94,7 @@ TEST_F(MainWindow, EntriesReplaceThePageAndReopeningBuildsItAgain) {
     EXPECT_EQ(log_count("Dashboard Activities Loaded"), 1);
 
     click_entry("Reports");
-    EXPECT_EQ(window->current_page()->findChild<QLabel*>("placeholderTitle")->text(),
-              QStringLiteral("📊 Reports"));
+    EXPECT_NE(qobject_cast<ui::ReportsNavigationPage*>(window->current_page()), nullptr);
     EXPECT_EQ(window->content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
 
     click_entry("About");

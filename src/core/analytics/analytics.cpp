@@ -1,0 +1,291 @@
+#include "analytics/analytics.h"
+
+#include <iostream>
+#include <map>
+#include <utility>
+
+#include "charges/charge_engine.h"
+#include "util/text.h"
+
+namespace bunkhold::analytics {
+
+namespace {
+
+// The amount a payment took in: after discount, before it where no discounted amount is stored.
+constexpr const char* TAKEN = "COALESCE(NULLIF(p.amount_with_discount, ''), p.total_amount)";
+
+template <class... Args>
+SQLite::Statement query(SQLite::Database& db, const std::string& sql, const Args&... args) {
+    SQLite::Statement q(db, sql);
+    int i = 0;
+    (q.bind(++i, args), ...);
+    return q;
+}
+
+template <class... Args>
+double real_of(SQLite::Database& db, const std::string& sql, const Args&... args) {
+    auto q = query(db, sql, args...);
+    return q.executeStep() && !q.getColumn(0).isNull() ? q.getColumn(0).getDouble() : 0.0;
+}
+
+template <class... Args>
+long long count_of(SQLite::Database& db, const std::string& sql, const Args&... args) {
+    auto q = query(db, sql, args...);
+    return q.executeStep() && !q.getColumn(0).isNull() ? q.getColumn(0).getInt64() : 0;
+}
+
+std::string text_of(const SQLite::Column& c) {
+    return c.isNull() ? std::string() : c.getString();
+}
+
+double percent(double part, double whole) {
+    return whole > 0 ? part / whole * 100.0 : 0.0;
+}
+
+// One figure of the tabs that read each figure by itself: a failure gives the default and a console line.
+template <class T, class F>
+void figure(T& out, const char* step, F&& read) {
+    try {
+        out = read();
+    } catch (const std::exception& e) {
+        std::cout << "[Reports] " << step << ": " << e.what() << std::endl;
+    }
+}
+
+long long pending_fee_rows(SQLite::Database& db) {
+    return count_of(db,
+                    "SELECT (SELECT COUNT(*) FROM monthly_fees WHERE status = 'unpaid') + "
+                    "(SELECT COUNT(*) FROM daily_fees WHERE status = 'unpaid')");
+}
+
+// "march 2026" as (2026, 3); nullopt for anything else.
+std::optional<std::pair<int, unsigned>> read_bill_month(const std::string& text) {
+    const std::string t = util::trim(text);
+    const auto blank = t.find_last_of(" \t");
+    if (blank == std::string::npos) return std::nullopt;
+    const std::string name = util::trim(t.substr(0, blank));
+    const std::string year = t.substr(blank + 1);
+    if (year.size() != 4 || year.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    for (unsigned m = 0; m < charges::MONTHS.size(); ++m)
+        if (util::iequals(name, charges::MONTHS[m]))
+            return std::pair{int(util::parse_int(year).value_or(0)), m + 1};
+    return std::nullopt;
+}
+
+double paid_fee_month(SQLite::Database& db, const util::Date& month) {
+    return real_of(db,
+                   "SELECT SUM(amount) FROM monthly_fees WHERE status = 'paid' AND month = ? AND year = ?",
+                   charges::MONTHS[month.month() - 1], month.year());
+}
+
+}  // namespace
+
+DashboardCards dashboard_cards(SQLite::Database& db) {
+    DashboardCards c;
+    figure(c.total_revenue, "Total revenue",
+           [&] { return real_of(db, "SELECT SUM(amount) FROM monthly_fees WHERE lower(status) = 'paid'"); });
+    figure(c.occupancy_rate, "Occupancy rate", [&] {
+        auto q = query(db, "SELECT COUNT(*), COALESCE(SUM(status = 'Occupied'), 0) FROM bed");
+        q.executeStep();
+        return percent(double(q.getColumn(1).getInt64()), double(q.getColumn(0).getInt64()));
+    });
+    figure(c.active_students, "Active students",
+           [&] { return count_of(db, "SELECT COUNT(*) FROM student WHERE status = 'Active'"); });
+    figure(c.pending_payments, "Pending payments", [&] { return pending_fee_rows(db); });
+    return c;
+}
+
+std::vector<MonthRevenue> revenue_by_month(SQLite::Database& db, const util::Date& from,
+                                           const util::Date& to) {
+    // Summed per stored text first, so only the distinct bill months are read here.
+    std::map<std::pair<int, unsigned>, double> taken;
+    auto q = query(db, std::string("SELECT lower(trim(p.bill_month)), SUM(") + TAKEN +
+                           ") FROM payment p WHERE lower(p.status) = 'paid' GROUP BY 1");
+    while (q.executeStep())
+        if (auto month = read_bill_month(text_of(q.getColumn(0))))
+            taken[*month] += q.getColumn(1).isNull() ? 0.0 : q.getColumn(1).getDouble();
+    std::vector<MonthRevenue> bars;
+    if (to < from) return bars;
+    for (util::Date m = from.first_of_month(); m <= to; m = m.add_months(1)) {
+        const auto it = taken.find({m.year(), m.month()});
+        bars.push_back({charges::MONTHS[m.month() - 1] + " " + std::to_string(m.year()),
+                        it == taken.end() ? 0.0 : it->second});
+    }
+    return bars;
+}
+
+BedShares bed_shares(SQLite::Database& db) {
+    auto q = query(db, "SELECT COUNT(*), COALESCE(SUM(status = 'Occupied'), 0) FROM bed");
+    q.executeStep();
+    const long long occupied = q.getColumn(1).getInt64();
+    return {occupied, q.getColumn(0).getInt64() - occupied};
+}
+
+FinancialFigures financial_figures(SQLite::Database& db, const util::Date& today) {
+    FinancialFigures f;
+    try {
+        const double revenue = real_of(db, "SELECT SUM(amount) FROM monthly_fees WHERE status = 'paid'");
+        f.total_revenue = revenue;
+        const double expenses = real_of(db, "SELECT SUM(price) FROM expenses");
+        f.total_expenses = expenses;
+        f.net_profit = revenue - expenses;
+        const double previous = paid_fee_month(db, today.add_months(-1));
+        const double before = paid_fee_month(db, today.add_months(-2));
+        f.revenue_growth = before != 0 ? (previous - before) / before * 100.0 : 0.0;
+        const long long months =
+            count_of(db, "SELECT COUNT(*) FROM (SELECT DISTINCT month, year FROM monthly_fees)");
+        f.avg_monthly_revenue = months > 0 ? revenue / double(months) : 0.0;
+        const double billed = real_of(db, "SELECT SUM(amount) FROM monthly_fees");
+        f.collection_rate = billed != 0 ? revenue / billed * 100.0 : 0.0;
+        std::vector<RevenueShare> shares;
+        auto q = query(
+            db,
+            "SELECT rt.room_type, SUM(mf.amount) FROM monthly_fees mf "
+            "JOIN room r ON r.room_id = mf.room_id JOIN room_type rt ON rt.room_type_id = r.room_type_id "
+            "WHERE mf.status = 'paid' GROUP BY rt.room_type ORDER BY 2 DESC, 1");
+        while (q.executeStep()) {
+            const double amount = q.getColumn(1).getDouble();
+            shares.push_back(
+                {text_of(q.getColumn(0)), amount, revenue != 0 ? amount / revenue * 100.0 : 0.0});
+        }
+        f.breakdown = std::move(shares);
+    } catch (const std::exception& e) {
+        f.error = e.what();
+        std::cout << "Error updating financial metrics: " << e.what() << std::endl;
+    }
+    return f;
+}
+
+OccupancyFigures occupancy_figures(SQLite::Database& db) {
+    OccupancyFigures o;
+    figure(o.total_rooms, "Total rooms", [&] { return count_of(db, "SELECT COUNT(*) FROM room"); });
+    figure(o.occupied_rooms, "Occupied rooms", [&] {
+        return count_of(db,
+                        "SELECT COUNT(DISTINCT room_id) FROM allocation WHERE allocation_status = 'Active'");
+    });
+    o.room_rate = percent(double(o.occupied_rooms), double(o.total_rooms));
+    figure(o.total_beds, "Total beds", [&] { return count_of(db, "SELECT COUNT(*) FROM bed"); });
+    figure(o.occupied_beds, "Occupied beds",
+           [&] { return count_of(db, "SELECT COUNT(*) FROM bed WHERE status = 'Occupied'"); });
+    o.bed_rate = percent(double(o.occupied_beds), double(o.total_beds));
+    return o;
+}
+
+std::vector<RoomOccupancy> room_occupancy(SQLite::Database& db) {
+    auto q =
+        query(db,
+              "SELECT r.room_number, rt.room_type, COUNT(b.bed_id), COALESCE(SUM(b.status = 'Occupied'), 0) "
+              "FROM room r JOIN room_type rt ON rt.room_type_id = r.room_type_id "
+              "LEFT JOIN bed b ON b.room_id = r.room_id "
+              "GROUP BY r.room_id ORDER BY CAST(r.room_number AS TEXT), r.room_id");
+    std::vector<RoomOccupancy> rows;
+    while (q.executeStep()) {
+        RoomOccupancy r{text_of(q.getColumn(0)), text_of(q.getColumn(1)), q.getColumn(2).getInt64(),
+                        q.getColumn(3).getInt64(), std::nullopt};
+        if (r.total_beds > 0) r.rate = double(r.occupied_beds) * 100.0 / double(r.total_beds);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+StudentCounts student_counts(SQLite::Database& db) {
+    StudentCounts c;
+    figure(c.total, "Total students", [&] { return count_of(db, "SELECT COUNT(*) FROM student"); });
+    figure(c.active, "Active students",
+           [&] { return count_of(db, "SELECT COUNT(*) FROM student WHERE status = 'Active'"); });
+    figure(c.inactive, "Inactive students",
+           [&] { return count_of(db, "SELECT COUNT(*) FROM student WHERE status = 'Inactive'"); });
+    return c;
+}
+
+StudentTermFigures student_term_figures(SQLite::Database& db, const util::Date& today) {
+    StudentTermFigures t;
+    t.new_this_month =
+        count_of(db, "SELECT COUNT(*) FROM student WHERE substr(created_date, 1, 10) BETWEEN ? AND ?",
+                 today.first_of_month().str(), today.last_of_month().str());
+    auto q = query(db,
+                   "SELECT COUNT(*), "
+                   "COALESCE(SUM(checkout_date IS NOT NULL AND checkout_date <> ''), 0), "
+                   "AVG(CASE WHEN checkout_date IS NOT NULL AND checkout_date <> '' "
+                   "THEN julianday(checkout_date) - julianday(allocation_date) END) FROM allocation");
+    q.executeStep();
+    const long long all = q.getColumn(0).getInt64();
+    const long long checked_out = q.getColumn(1).getInt64();
+    if (checked_out > 0 && !q.getColumn(2).isNull()) t.avg_stay_days = q.getColumn(2).getDouble();
+    if (all > 0) t.completion_rate = double(checked_out) / double(all) * 100.0;
+    return t;
+}
+
+std::vector<StudentDetail> student_details(SQLite::Database& db) {
+    auto q = query(
+        db,
+        "SELECT s.student_id, s.full_name, s.college, r.room_number, s.status, a.allocation_id, "
+        "substr(a.allocation_date, 1, 10) FROM student s "
+        "LEFT JOIN allocation a ON a.student_id = s.student_id AND a.allocation_status = 'Active' "
+        "LEFT JOIN room r ON r.room_id = a.room_id ORDER BY s.full_name, s.student_id, a.allocation_id");
+    std::vector<StudentDetail> rows;
+    while (q.executeStep()) {
+        StudentDetail d;
+        d.student_id = text_of(q.getColumn(0));
+        d.full_name = text_of(q.getColumn(1));
+        d.college = text_of(q.getColumn(2));
+        if (util::trim(d.college).empty()) d.college = "Not specified";
+        d.room = text_of(q.getColumn(3));
+        if (d.room.empty()) d.room = "Not assigned";
+        d.status = text_of(q.getColumn(4));
+        d.allocation_date = q.getColumn(5).isNull() ? std::string() : text_of(q.getColumn(6));
+        if (d.allocation_date.empty()) d.allocation_date = "Not allocated";
+        rows.push_back(std::move(d));
+    }
+    return rows;
+}
+
+PaymentFigures payment_figures(SQLite::Database& db) {
+    PaymentFigures f;
+    try {
+        auto paid = query(db, std::string("SELECT COUNT(*), COALESCE(SUM(") + TAKEN +
+                                  "), 0) FROM payment p WHERE lower(p.status) = 'paid'");
+        paid.executeStep();
+        const long long count = paid.getColumn(0).getInt64();
+        const double amount = paid.getColumn(1).getDouble();
+        f.total_payments = count;
+        f.total_amount = amount;
+        f.pending_payments = pending_fee_rows(db);
+        double all = real_of(db, std::string("SELECT SUM(") + TAKEN + ") FROM payment p");
+        if (all == 0) all = 1;
+        f.collection_rate = amount / all * 100.0;
+        f.avg_payment = count > 0 ? amount / double(count) : 0.0;
+        auto method = query(db,
+                            "SELECT payment_method FROM payment GROUP BY payment_method "
+                            "ORDER BY COUNT(*) DESC, payment_method LIMIT 1");
+        f.most_used_method = method.executeStep() ? text_of(method.getColumn(0)) : std::string("N/A");
+        std::vector<PaymentHistoryRow> history;
+        auto q = query(
+            db, std::string("SELECT p.invoice_number, s.full_name, substr(p.created_date, 1, 10), ") + TAKEN +
+                    ", p.payment_method, p.status, p.payment_type FROM payment p "
+                    "LEFT JOIN allocation a ON a.allocation_id = p.allocation_id "
+                    "LEFT JOIN student s ON s.student_id = a.student_id "
+                    "ORDER BY p.created_date DESC, p.payment_id DESC");
+        while (q.executeStep()) {
+            PaymentHistoryRow r;
+            r.invoice_number = text_of(q.getColumn(0));
+            if (r.invoice_number.empty()) r.invoice_number = "N/A";
+            r.student = text_of(q.getColumn(1));
+            if (q.getColumn(1).isNull()) r.student = "Unknown";
+            r.date = text_of(q.getColumn(2));
+            if (r.date.empty()) r.date = "Unknown";
+            r.amount = q.getColumn(3).isNull() ? 0.0 : q.getColumn(3).getDouble();
+            r.method = text_of(q.getColumn(4));
+            r.status = text_of(q.getColumn(5));
+            r.type = text_of(q.getColumn(6));
+            history.push_back(std::move(r));
+        }
+        f.history = std::move(history);
+    } catch (const std::exception& e) {
+        f.error = e.what();
+        std::cout << "Error updating payment metrics: " << e.what() << std::endl;
+    }
+    return f;
+}
+
+}  // namespace bunkhold::analytics

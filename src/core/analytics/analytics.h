@@ -1,0 +1,142 @@
+#pragma once
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "util/date.h"
+
+// The figures of the on-screen analytics page, each computed by a few set-wise queries over the whole
+// database. Money taken in through payments is the amount after discount (the amount before discount where
+// none is stored); fee-row revenue is the fee rows' amounts.
+namespace bunkhold::analytics {
+
+// ---- Dashboard tab ----
+
+// Each figure is read by itself: one that fails is 0 and prints a console line.
+struct DashboardCards {
+    double total_revenue = 0;   // paid monthly fee rows (status in any case)
+    double occupancy_rate = 0;  // occupied beds / all beds * 100
+    long long active_students = 0;
+    long long pending_payments = 0;  // unpaid monthly and daily fee rows
+};
+DashboardCards dashboard_cards(SQLite::Database& db);
+
+struct MonthRevenue {
+    std::string label;  // "January 2026"
+    double amount = 0;
+};
+// One bar per calendar month from `from`'s month through `to`'s month (none when `from` is after `to`): the
+// paid payments whose bill month, read as an English month name and a four-digit year in any case, names
+// it. A bill month that cannot be read so counts in no bar.
+std::vector<MonthRevenue> revenue_by_month(SQLite::Database& db, const util::Date& from,
+                                           const util::Date& to);
+
+// The beds for the occupancy pie: those "Occupied" and all the others.
+struct BedShares {
+    long long occupied = 0;
+    long long other = 0;
+    long long total() const { return occupied + other; }
+};
+BedShares bed_shares(SQLite::Database& db);
+
+// ---- Financial Reports tab ----
+
+struct RevenueShare {
+    std::string category;  // room type name
+    double amount = 0;
+    double percentage = 0;  // of the total revenue; 0 when that is 0
+};
+
+// Computed in order; a failing step leaves it and every later figure empty and says why in `error`.
+struct FinancialFigures {
+    std::optional<double> total_revenue;   // paid monthly fee rows
+    std::optional<double> total_expenses;  // every expense
+    std::optional<double> net_profit;
+    std::optional<double> revenue_growth;       // previous month against the month before it, percent
+    std::optional<double> avg_monthly_revenue;  // revenue / distinct fee months
+    std::optional<double> collection_rate;      // paid / all monthly fee amounts, percent
+    std::optional<std::vector<RevenueShare>> breakdown;  // by room type, largest first
+    std::string error;
+};
+FinancialFigures financial_figures(SQLite::Database& db, const util::Date& today);
+
+// ---- Occupancy Reports tab ----
+
+struct OccupancyFigures {
+    long long total_rooms = 0;
+    long long occupied_rooms = 0;  // rooms of active allocations
+    double room_rate = 0;
+    long long total_beds = 0;
+    long long occupied_beds = 0;
+    double bed_rate = 0;
+};
+// As the dashboard cards, each figure by itself.
+OccupancyFigures occupancy_figures(SQLite::Database& db);
+
+struct RoomOccupancy {
+    std::string room_number;
+    std::string room_type;
+    long long total_beds = 0;
+    long long occupied_beds = 0;
+    std::optional<double> rate;  // empty for a room without beds
+};
+// Rooms whose room type exists, by room number compared as text.
+std::vector<RoomOccupancy> room_occupancy(SQLite::Database& db);
+
+// ---- Student Reports tab ----
+
+struct StudentCounts {
+    long long total = 0;
+    long long active = 0;
+    long long inactive = 0;
+};
+StudentCounts student_counts(SQLite::Database& db);
+
+// The figures the page computes once, when it is built.
+struct StudentTermFigures {
+    long long new_this_month = 0;
+    std::optional<double> avg_stay_days;    // over checked-out allocations; empty when there are none
+    std::optional<double> completion_rate;  // checked-out / all allocations; empty without allocations
+};
+StudentTermFigures student_term_figures(SQLite::Database& db, const util::Date& today);
+
+struct StudentDetail {
+    std::string student_id;
+    std::string full_name;
+    std::string college;  // "Not specified" when empty
+    std::string room;     // "Not assigned" without an active allocation
+    std::string status;
+    std::string allocation_date;  // the date part; "Not allocated" without an active allocation
+};
+// One row per student and active allocation (a student without one once), by full name.
+std::vector<StudentDetail> student_details(SQLite::Database& db);
+
+// ---- Payment Reports tab ----
+
+struct PaymentHistoryRow {
+    std::string invoice_number;  // "N/A" when empty
+    std::string student;         // "Unknown" when the allocation or student is missing
+    std::string date;            // the date part of created_date, "Unknown" when empty
+    double amount = 0;           // after discount
+    std::string method;
+    std::string status;
+    std::string type;
+};
+
+// Computed in order, as the financial figures.
+struct PaymentFigures {
+    std::optional<long long> total_payments;  // paid, in any case
+    std::optional<double> total_amount;
+    std::optional<long long> pending_payments;
+    std::optional<double> collection_rate;  // paid / all payment amounts, percent
+    std::optional<double> avg_payment;
+    std::optional<std::string> most_used_method;            // "N/A" without payments
+    std::optional<std::vector<PaymentHistoryRow>> history;  // every payment, newest first
+    std::string error;
+};
+PaymentFigures payment_figures(SQLite::Database& db);
+
+}  // namespace bunkhold::analytics

@@ -1,0 +1,581 @@
+#include "ui/reports/report_page.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <iostream>
+
+#include "activity/log_store.h"
+#include "analytics/analytics.h"
+#include "session/currency.h"
+#include "session/state.h"
+#include "store/db.h"
+#include "ui/payments/payment_tables.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/fonts.h"
+#include "ui/widgets/access_restricted.h"
+#include "ui/widgets/date_field.h"
+#include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/table_columns.h"
+#include "ui/widgets/theme.h"
+#include "util/date.h"
+#include "util/error.h"
+#include "util/money.h"
+#include "util/real_text.h"
+
+namespace bunkhold::ui {
+
+namespace {
+
+// The dashboard's pending-payments card.
+const char* const PENDING_CARD = "#F39C12";
+
+const QString DASHBOARD = "dashboard";
+const QString FINANCIAL = "financial";
+const QString OCCUPANCY = "occupancy";
+const QString STUDENTS = "students";
+const QString PAYMENTS = "payments";
+
+const QStringList TAB_NAMES = {"Dashboard", "Financial Reports", "Occupancy Reports", "Student Reports",
+                               "Payment Reports"};
+
+const QStringList FINANCIAL_FIGURES = {"Total Revenue:",  "Total Expenses:",       "Net Profit:",
+                                       "Revenue Growth:", "Avg. Monthly Revenue:", "Collection Rate:"};
+const QStringList OCCUPANCY_FIGURES = {"Total Rooms:", "Occupied Rooms:", "Room Occupancy Rate:",
+                                       "Total Beds:",  "Occupied Beds:",  "Bed Occupancy Rate:"};
+const QStringList STUDENT_FIGURES = {"Total Students:", "Active Students:",    "Inactive Students:",
+                                     "New This Month:", "Avg. Stay Duration:", "Completion Rate:"};
+const QStringList PAYMENT_FIGURES = {"Total Payments:",  "Total Amount:", "Pending Payments:",
+                                     "Collection Rate:", "Avg. Payment:", "Most Used Method:"};
+
+QString money(double amount) {
+    return qs(util::money(session::get_currency(), amount));
+}
+
+QString percent(double value, int decimals) {
+    return qs(util::fixed_text(value, decimals)) + "%";
+}
+
+QString count(long long n) {
+    return QString::number(n);
+}
+
+void fill(QWidget* w, const char* colour) {
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QColor(colour));
+    w->setPalette(pal);
+}
+
+QGroupBox* group(QWidget* parent, const QString& title, const QString& name) {
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(name);
+    box->setFont(platform::font("Arial", 11, true));
+    return box;
+}
+
+// A titled list of `rows` rows; the first column takes the spare width.
+QTreeWidget* list_in(QWidget* parent, QVBoxLayout* column, const QString& title, const QString& name,
+                     const QStringList& headings, std::vector<int> widths, int rows) {
+    auto* box = group(parent, title, name + "Box");
+    auto* layout = new QVBoxLayout(box);
+    auto* tree = make_list_table(box, name);
+    tree->setFont(platform::font("Arial", 10));
+    tree->setColumnCount(int(headings.size()));
+    tree->setHeaderLabels(headings);
+    fit_columns(tree, std::move(widths), 1);
+    set_rows_high(tree, rows);
+    layout->addWidget(tree);
+    column->addWidget(box);
+    return tree;
+}
+
+void add_row(QTreeWidget* tree, const QStringList& cells) {
+    auto* item = new QTreeWidgetItem(cells);
+    for (int c = 0; c < cells.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
+    tree->addTopLevelItem(item);
+}
+
+QWidget* tab_page(QTabWidget* tabs, QVBoxLayout** column) {
+    auto* page = new QWidget(tabs);
+    fill(page, theme::BACKGROUND);
+    *column = new QVBoxLayout(page);
+    (*column)->setContentsMargins(10, 10, 10, 10);
+    return page;
+}
+
+}  // namespace
+
+ReportPage::ReportPage(QWidget* parent, const QString& username) : QFrame(parent), username_(username) {
+    setObjectName("reportPage");
+    fill(this, theme::BACKGROUND);
+    if (session::current_role() != session::ROLE_ADMIN) {
+        log("Access Denied", "Attempted to open Reports Page");
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(access_restricted_label(this), 0, Qt::AlignHCenter | Qt::AlignTop);
+        layout->addStretch(1);
+        return;
+    }
+    guarded(this, "Error", [this] { db_ = std::make_unique<SQLite::Database>(store::connect_direct()); });
+    build();
+    guarded_quiet([this] { compute_student_term_figures(); },
+                  [](const QString& e) { std::cout << "[Reports] Student figures: " << ss(e) << std::endl; });
+    connect(tabs_, &QTabWidget::currentChanged, this,
+            [this] { guarded(this, "Error", [this] { log_tab_change(); }); });
+    refresh_all_reports();
+    const std::string opener = !session::current_user().empty() ? session::current_user() : ss(username_);
+    activity::log_action(opener.empty() ? "Unknown" : opener, "Open Reports Page",
+                         "Reports & Analytics page loaded");
+}
+
+ReportPage::~ReportPage() = default;
+
+SQLite::Database& ReportPage::db() {
+    if (!db_) throw Error("The database is not open.");
+    return *db_;
+}
+
+void ReportPage::log(const std::string& action, const std::string& details) const {
+    const std::string& user = session::current_user();
+    activity::log_action(user.empty() ? "Unknown" : user, action, details);
+}
+
+QLabel* ReportPage::figure(const QString& tab, const QString& title) const {
+    return figures_.value(tab + "." + title, nullptr);
+}
+
+void ReportPage::set_figure(const QString& tab, const QString& title, const QString& text) {
+    if (QLabel* l = figure(tab, title)) l->setText(text);
+}
+
+// ---- layout ----
+
+void ReportPage::build() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 8, 12, 8);
+    outer->setSpacing(6);
+    PageHeader header = page_header(this, "Reports & Analytics", "titleLabel", "statusLabel");
+    status_ = header.status;
+    outer->addWidget(header.widget);
+
+    auto* period = group(this, "Report Period", "periodBox");
+    auto* row = new QHBoxLayout(period);
+    from_ = new DateField(period);
+    from_->setObjectName("fromDate");
+    from_->set_date(util::Date::today().add_days(-30));
+    to_ = new DateField(period);
+    to_->setObjectName("toDate");
+    to_->set_date(util::Date::today());
+    auto* from_label = new QLabel("From:", period);
+    from_label->setBuddy(from_);
+    auto* to_label = new QLabel("To:", period);
+    to_label->setBuddy(to_);
+    row->addWidget(from_label);
+    row->addWidget(from_);
+    row->addWidget(to_label);
+    row->addWidget(to_);
+    const struct {
+        const char* text;
+        const char* name;
+        const char* colour;
+        void (ReportPage::*action)();
+    } buttons[] = {{"Apply Date Range", "applyButton", theme::ACCENT, &ReportPage::refresh_all_reports},
+                   {"This Month", "thisMonthButton", theme::SLATE, &ReportPage::set_this_month},
+                   {"Last Month", "lastMonthButton", theme::SLATE, &ReportPage::set_last_month},
+                   {"This Year", "thisYearButton", theme::SLATE, &ReportPage::set_this_year}};
+    for (const auto& b : buttons) {
+        auto* button = colour_button(period, b.text, b.name, b.colour);
+        const auto action = b.action;
+        connect(button, &QPushButton::clicked, this,
+                [this, action] { guarded(this, "Error", [this, action] { (this->*action)(); }); });
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    outer->addWidget(period);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("reportTabs");
+    tabs_->addTab(build_dashboard_tab(), TAB_NAMES[0]);
+    tabs_->addTab(build_financial_tab(), TAB_NAMES[1]);
+    tabs_->addTab(build_occupancy_tab(), TAB_NAMES[2]);
+    tabs_->addTab(build_student_tab(), TAB_NAMES[3]);
+    tabs_->addTab(build_payment_tab(), TAB_NAMES[4]);
+    outer->addWidget(tabs_, 1);
+}
+
+QWidget* ReportPage::figure_frame(QWidget* parent, const QString& title, const QString& tab,
+                                  const QStringList& titles, const QString& initial) {
+    auto* box = group(parent, title, tab + "Figures");
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(16);
+    // Two columns of three: the first three titles down the left, the rest down the right.
+    for (int i = 0; i < titles.size(); ++i) {
+        auto* name = new QLabel(titles[i], box);
+        name->setFont(platform::font("Arial", 10, true));
+        name->setStyleSheet(QString("color: %1;").arg(theme::SECTION));
+        auto* value = new QLabel(initial, box);
+        value->setObjectName(tab + "." + titles[i]);
+        value->setFont(platform::font("Arial", 11, true));
+        value->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        name->setBuddy(value);
+        const int r = i % 3, c = (i / 3) * 2;
+        grid->addWidget(name, r, c);
+        grid->addWidget(value, r, c + 1);
+        figures_.insert(tab + "." + titles[i], value);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return box;
+}
+
+QWidget* ReportPage::build_dashboard_tab() {
+    QVBoxLayout* column = nullptr;
+    QWidget* page = tab_page(tabs_, &column);
+    auto* cards = new QHBoxLayout();
+    const struct {
+        const char* title;
+        const char* colour;
+        QString initial;
+    } specs[] = {{"Total Revenue", theme::SUCCESS, money(0)},
+                 {"Occupancy Rate", theme::BLUE, percent(0, 1)},
+                 {"Active Students", theme::DANGER, "0"},
+                 {"Pending Payments", PENDING_CARD, "0"}};
+    for (const auto& s : specs) {
+        auto* card = new QFrame(page);
+        card->setObjectName(QString("card.") + s.title);
+        fill(card, s.colour);
+        auto* layout = new QVBoxLayout(card);
+        auto* title = new QLabel(s.title, card);
+        title->setFont(platform::font("Arial", 11, true));
+        title->setStyleSheet("color: white;");
+        auto* value = new QLabel(s.initial, card);
+        value->setObjectName(DASHBOARD + "." + s.title);
+        value->setFont(platform::font("Arial", 20, true));
+        value->setStyleSheet("color: white;");
+        title->setBuddy(value);
+        layout->addWidget(title);
+        layout->addWidget(value);
+        figures_.insert(DASHBOARD + "." + s.title, value);
+        cards->addWidget(card, 1);
+    }
+    column->addLayout(cards);
+
+    auto* charts = new QHBoxLayout();
+    auto* revenue_box = group(page, "Revenue Trend", "revenueTrendBox");
+    auto* revenue_layout = new QVBoxLayout(revenue_box);
+    revenue_chart_ = new QChartView(new QChart(), revenue_box);
+    revenue_chart_->setObjectName("revenueChart");
+    revenue_chart_->setRenderHint(QPainter::Antialiasing);
+    revenue_chart_->setMinimumHeight(260);
+    revenue_layout->addWidget(revenue_chart_);
+    charts->addWidget(revenue_box, 3);
+
+    auto* pie_box = group(page, "Occupancy Overview", "occupancyOverviewBox");
+    auto* pie_layout = new QVBoxLayout(pie_box);
+    pie_stack_ = new QStackedWidget(pie_box);
+    pie_stack_->setObjectName("pieStack");
+    pie_chart_ = new QChartView(new QChart(), pie_stack_);
+    pie_chart_->setObjectName("occupancyChart");
+    pie_chart_->setRenderHint(QPainter::Antialiasing);
+    pie_chart_->setMinimumHeight(260);
+    auto* empty = new QLabel("No data available", pie_stack_);
+    empty->setObjectName("pieEmptyLabel");
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setFont(platform::font("Arial", 12));
+    pie_stack_->addWidget(pie_chart_);
+    pie_stack_->addWidget(empty);
+    pie_layout->addWidget(pie_stack_);
+    charts->addWidget(pie_box, 2);
+    column->addLayout(charts, 1);
+    return page;
+}
+
+QWidget* ReportPage::build_financial_tab() {
+    QVBoxLayout* column = nullptr;
+    QWidget* page = tab_page(tabs_, &column);
+    column->addWidget(figure_frame(page, "Financial Summary", FINANCIAL, FINANCIAL_FIGURES, money(0)));
+    breakdown_ = list_in(page, column, "Revenue Breakdown", "revenueBreakdownTable",
+                         {"Category", "Amount", "Percentage"}, {200, 160, 120}, 8);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* ReportPage::build_occupancy_tab() {
+    QVBoxLayout* column = nullptr;
+    QWidget* page = tab_page(tabs_, &column);
+    column->addWidget(figure_frame(page, "Occupancy Summary", OCCUPANCY, OCCUPANCY_FIGURES, "0"));
+    rooms_ = list_in(page, column, "Room-wise Occupancy", "roomOccupancyTable",
+                     {"Room No", "Room Type", "Total Beds", "Occupied Beds", "Occupancy Rate"},
+                     {90, 180, 100, 110, 120}, 10);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* ReportPage::build_student_tab() {
+    QVBoxLayout* column = nullptr;
+    QWidget* page = tab_page(tabs_, &column);
+    column->addWidget(figure_frame(page, "Student Statistics", STUDENTS, STUDENT_FIGURES, "0"));
+    students_ = list_in(page, column, "Student Details", "studentDetailsTable",
+                        {"Student ID", "Full Name", "College", "Room", "Status", "Allocation Date"},
+                        {80, 180, 160, 90, 90, 120}, 12);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* ReportPage::build_payment_tab() {
+    QVBoxLayout* column = nullptr;
+    QWidget* page = tab_page(tabs_, &column);
+    column->addWidget(figure_frame(page, "Payment Statistics", PAYMENTS, PAYMENT_FIGURES, "0"));
+    payments_ = list_in(page, column, "Payment History", "paymentHistoryTable",
+                        {"Invoice No", "Student", "Date", "Amount", "Method", "Status", "Type"},
+                        {170, 160, 90, 110, 90, 70, 130}, 12);
+    column->addStretch(1);
+    return page;
+}
+
+// ---- figures ----
+
+void ReportPage::compute_student_term_figures() {
+    // Read once, through a connection of their own, so they stay as the page was built.
+    analytics::StudentTermFigures t;
+    {
+        SQLite::Database once = store::connect_direct();
+        t = analytics::student_term_figures(once, util::Date::today());
+    }
+    set_figure(STUDENTS, "New This Month:", count(t.new_this_month));
+    set_figure(STUDENTS, "Avg. Stay Duration:",
+               t.avg_stay_days ? qs(util::fixed_text(*t.avg_stay_days, 1)) + " days" : QString("0 days"));
+    set_figure(STUDENTS,
+               "Completion Rate:", t.completion_rate ? percent(*t.completion_rate, 1) : QString("0%"));
+}
+
+void ReportPage::refresh_dashboard() {
+    const auto cards = analytics::dashboard_cards(db());
+    set_figure(DASHBOARD, "Total Revenue", money(cards.total_revenue));
+    set_figure(DASHBOARD, "Occupancy Rate", percent(cards.occupancy_rate, 1));
+    set_figure(DASHBOARD, "Active Students", count(cards.active_students));
+    set_figure(DASHBOARD, "Pending Payments", count(cards.pending_payments));
+
+    const auto console = [](const char* step) {
+        return [step](const QString& e) { std::cout << "[Reports] " << step << ": " << ss(e) << std::endl; };
+    };
+    guarded_quiet(
+        [this] {
+            const auto bars = analytics::revenue_by_month(db(), util::Date::from_string(ss(from_->text())),
+                                                          util::Date::from_string(ss(to_->text())));
+            auto* chart = new QChart();
+            chart->setTitle("Monthly Revenue Trend");
+            chart->legend()->hide();
+            auto* set = new QBarSet("Revenue");
+            set->setColor(QColor(theme::BLUE));
+            QStringList labels;
+            double top = 0;
+            for (const auto& b : bars) {
+                *set << b.amount;
+                labels << qs(b.label);
+                top = std::max(top, b.amount);
+            }
+            auto* series = new QBarSeries();
+            series->append(set);
+            chart->addSeries(series);
+            auto* x = new QBarCategoryAxis();
+            x->append(labels);
+            x->setLabelsAngle(-45);
+            chart->addAxis(x, Qt::AlignBottom);
+            series->attachAxis(x);
+            auto* y = new QValueAxis();
+            y->setTitleText(qs("Revenue (" + session::get_currency() + ")"));
+            y->setRange(0, top > 0 ? top * 1.1 : 1);
+            y->setLabelFormat("%.0f");
+            chart->addAxis(y, Qt::AlignLeft);
+            series->attachAxis(y);
+            QChart* old = revenue_chart_->chart();
+            revenue_chart_->setChart(chart);
+            delete old;
+        },
+        console("Revenue chart"));
+    guarded_quiet(
+        [this] {
+            const auto beds = analytics::bed_shares(db());
+            if (beds.total() == 0) {
+                pie_stack_->setCurrentIndex(1);
+                return;
+            }
+            auto* chart = new QChart();
+            chart->setTitle("Bed Occupancy Overview");
+            chart->setTitleFont(platform::font("Arial", 12, true));
+            auto* series = new QPieSeries();
+            // From the top, counter-clockwise.
+            series->setPieStartAngle(360);
+            series->setPieEndAngle(0);
+            const double total = double(beds.total());
+            const struct {
+                const char* name;
+                long long value;
+                const char* colour;
+            } slices[] = {{"Occupied", beds.occupied, theme::DANGER},
+                          {"Available", beds.other, theme::SUCCESS}};
+            for (const auto& s : slices) {
+                auto* slice = series->append(s.name, double(s.value));
+                slice->setColor(QColor(s.colour));
+                slice->setLabel(QString(s.name) + " " + percent(double(s.value) / total * 100.0, 1));
+                slice->setLabelVisible(s.value > 0);
+            }
+            chart->addSeries(series);
+            QChart* old = pie_chart_->chart();
+            pie_chart_->setChart(chart);
+            delete old;
+            pie_stack_->setCurrentIndex(0);
+        },
+        console("Occupancy chart"));
+}
+
+void ReportPage::refresh_financial() {
+    log("View Financial Report", "Financial metrics calculated");
+    const auto f = analytics::financial_figures(db(), util::Date::today());
+    const auto show = [this](const char* title, const std::optional<double>& v, bool is_percent) {
+        if (v) set_figure(FINANCIAL, title, is_percent ? percent(*v, 2) : money(*v));
+    };
+    show("Total Revenue:", f.total_revenue, false);
+    show("Total Expenses:", f.total_expenses, false);
+    show("Net Profit:", f.net_profit, false);
+    show("Revenue Growth:", f.revenue_growth, true);
+    show("Avg. Monthly Revenue:", f.avg_monthly_revenue, false);
+    show("Collection Rate:", f.collection_rate, true);
+    if (!f.breakdown) return;
+    breakdown_->clear();
+    for (const auto& s : *f.breakdown)
+        add_row(breakdown_, {qs(s.category), money(s.amount), percent(s.percentage, 2)});
+}
+
+void ReportPage::refresh_occupancy() {
+    const auto o = analytics::occupancy_figures(db());
+    set_figure(OCCUPANCY, "Total Rooms:", count(o.total_rooms));
+    set_figure(OCCUPANCY, "Occupied Rooms:", count(o.occupied_rooms));
+    set_figure(OCCUPANCY, "Room Occupancy Rate:", percent(o.room_rate, 1));
+    set_figure(OCCUPANCY, "Total Beds:", count(o.total_beds));
+    set_figure(OCCUPANCY, "Occupied Beds:", count(o.occupied_beds));
+    set_figure(OCCUPANCY, "Bed Occupancy Rate:", percent(o.bed_rate, 1));
+    guarded_quiet(
+        [this] {
+            const auto rooms = analytics::room_occupancy(db());
+            rooms_->clear();
+            for (const auto& r : rooms)
+                add_row(rooms_, {qs(r.room_number), qs(r.room_type), count(r.total_beds),
+                                 count(r.occupied_beds), r.rate ? percent(*r.rate, 1) : QString("0%")});
+        },
+        [](const QString& e) { std::cout << "[Reports] Room-wise occupancy: " << ss(e) << std::endl; });
+}
+
+void ReportPage::refresh_students() {
+    const auto c = analytics::student_counts(db());
+    set_figure(STUDENTS, "Total Students:", count(c.total));
+    set_figure(STUDENTS, "Active Students:", count(c.active));
+    set_figure(STUDENTS, "Inactive Students:", count(c.inactive));
+    guarded_quiet(
+        [this] {
+            const auto rows = analytics::student_details(db());
+            students_->clear();
+            for (const auto& d : rows)
+                add_row(students_, {qs(d.student_id), qs(d.full_name), qs(d.college), qs(d.room),
+                                    qs(d.status), qs(d.allocation_date)});
+        },
+        [](const QString& e) { std::cout << "[Reports] Student details: " << ss(e) << std::endl; });
+}
+
+void ReportPage::refresh_payments() {
+    log("View Payment Report", "Payment metrics calculated");
+    const auto p = analytics::payment_figures(db());
+    if (p.total_payments) set_figure(PAYMENTS, "Total Payments:", count(*p.total_payments));
+    if (p.total_amount) set_figure(PAYMENTS, "Total Amount:", money(*p.total_amount));
+    if (p.pending_payments) set_figure(PAYMENTS, "Pending Payments:", count(*p.pending_payments));
+    if (p.collection_rate) set_figure(PAYMENTS, "Collection Rate:", percent(*p.collection_rate, 2));
+    if (p.avg_payment) set_figure(PAYMENTS, "Avg. Payment:", money(*p.avg_payment));
+    if (p.most_used_method) set_figure(PAYMENTS, "Most Used Method:", qs(*p.most_used_method));
+    if (!p.history) return;
+    payments_->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const auto& r : *p.history) {
+        auto* item =
+            new QTreeWidgetItem(QStringList{qs(r.invoice_number), qs(r.student), qs(r.date), money(r.amount),
+                                            qs(r.method), qs(r.status), qs(r.type)});
+        for (int c = 0; c < 7; ++c) item->setTextAlignment(c, Qt::AlignCenter);
+        items << item;
+    }
+    payments_->addTopLevelItems(items);
+}
+
+void ReportPage::refresh_all_reports() {
+    const std::string from = ss(from_->text());
+    const std::string to = ss(to_->text());
+    log("Refresh Reports", "Date range: " + from + " → " + to);
+    status_->setText("Loading reports...");
+    try {
+        refresh_dashboard();
+        refresh_financial();
+        refresh_occupancy();
+        refresh_students();
+        refresh_payments();
+        log("Reports Loaded", "All report tabs updated successfully");
+        status_->setText("Reports updated successfully");
+    } catch (const std::exception& e) {
+        log("Report Load Failed", e.what());
+        platform::show_error(this, "Error", "Failed to load reports: " + qs(e.what()));
+        status_->setText("Error loading reports");
+    }
+}
+
+// ---- presets and tabs ----
+
+void ReportPage::apply_preset(const std::string& details) {
+    log("Date Preset Used", details);
+    refresh_all_reports();
+}
+
+void ReportPage::set_this_month() {
+    const util::Date today = util::Date::today();
+    from_->set_date(today.first_of_month());
+    to_->set_date(today);
+    apply_preset("Selected This Month");
+}
+
+void ReportPage::set_last_month() {
+    const util::Date first = util::Date::today().first_of_month().add_months(-1);
+    from_->set_date(first);
+    to_->set_date(first.last_of_month());
+    apply_preset("Selected Last Month");
+}
+
+void ReportPage::set_this_year() {
+    const util::Date today = util::Date::today();
+    from_->set_date(util::Date(today.year(), 1, 1));
+    to_->set_date(today);
+    apply_preset("Selected This Year");
+}
+
+void ReportPage::log_tab_change() {
+    const int index = tabs_->currentIndex();
+    if (index < 0 || index >= TAB_NAMES.size()) return;
+    log("Report Tab Changed", "Switched to '" + ss(TAB_NAMES[index]) + "' tab");
+}
+
+}  // namespace bunkhold::ui
