@@ -1,6 +1,6 @@
 #include "documents/report_file.h"
 
-#include <QIODevice>
+#include <QByteArray>
 
 #include <algorithm>
 #include <array>
@@ -48,6 +48,8 @@ std::optional<fs::path> report_file_path(const fs::path& folder, const std::stri
     if (!in_catalogue(rtype) || !is_date(start) || !is_date(end)) return std::nullopt;
     const fs::path path = folder / report_file_name(rtype, report_id, start, end, output_format);
     std::error_code ec;
+    // The program writes no links there; one that is there may lead anywhere.
+    if (fs::is_symlink(fs::symlink_status(path, ec))) return std::nullopt;
     const fs::path real_folder = fs::weakly_canonical(folder, ec);
     if (ec) return std::nullopt;
     const fs::path real_path = fs::weakly_canonical(path, ec);
@@ -114,7 +116,7 @@ void write_report_csv(const fs::path& path, const ReportFileInfo& info, const re
         }
     }
     const std::string bytes = out.str();
-    save_file(path, [&](QIODevice& file) { file.write(bytes.data(), qint64(bytes.size())); });
+    save_file(path, QByteArray(bytes.data(), qsizetype(bytes.size())));
 }
 
 }  // namespace bunkhold::documents

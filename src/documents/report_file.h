@@ -29,7 +29,7 @@ std::string report_file_name(const std::string& rtype, std::int64_t report_id, c
                              const std::string& end, const std::string& output_format);
 
 // A report's file inside `folder`, or nullopt when the fields cannot name one there: a type outside the
-// report catalogue, a date that is not yyyy-mm-dd, or a name that would resolve outside the folder.
+// report catalogue, a date that is not yyyy-mm-dd, a link, or a name that would resolve outside the folder.
 std::optional<std::filesystem::path> report_file_path(const std::filesystem::path& folder,
                                                       const std::string& rtype, std::int64_t report_id,
                                                       const std::string& start, const std::string& end,

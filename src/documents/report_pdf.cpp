@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QFont>
 #include <QPageSize>
 #include <QPainter>
@@ -282,8 +283,11 @@ private:
 
 void write_report_pdf(const std::filesystem::path& path, const ReportFileInfo& info,
                       const reports::ReportData& data) {
-    save_file(path, [&](QIODevice& file) {
-        QPdfWriter writer(&file);
+    // Drawn in memory first, so that the file is written in one checked step.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::Letter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(72);
@@ -291,7 +295,8 @@ void write_report_pdf(const std::filesystem::path& path, const ReportFileInfo& i
         writer.setCreator("Bunkhold");
         ReportPdf pdf(writer, info, data);
         pdf.draw();
-    });
+    }
+    save_file(path, buffer.data());
 }
 
 }  // namespace bunkhold::documents
