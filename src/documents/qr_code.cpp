@@ -27,8 +27,7 @@ QImage qr_image(const QString& text, int scale) {
     QPainter p(&img);
     for (std::size_t y = 0; y < m.size(); ++y)
         for (std::size_t x = 0; x < m.size(); ++x)
-            if (m[y][x])
-                p.fillRect((int(x) + quiet) * scale, (int(y) + quiet) * scale, scale, scale, Qt::black);
+            if (m[y][x]) p.fillRect((int(x) + quiet) * scale, (int(y) + quiet) * scale, scale, scale, Qt::black);
     return img;
 }
 

@@ -26,9 +26,7 @@ constexpr double MM = 72.0 / 25.4;
 
 enum class Variant { Unified, Charge };
 
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QFont pdf_font(const char* style, double size) {
     QFont f;
@@ -80,8 +78,7 @@ void draw_qr(QPainter& p, const QString& payload, double left, double top, doubl
     for (std::size_t y = 0; y < m.size(); ++y)
         for (std::size_t x = 0; x < m.size(); ++x)
             if (m[y][x])
-                p.drawRect(
-                    QRectF(left + (double(x) + quiet) * cell, top + (double(y) + quiet) * cell, cell, cell));
+                p.drawRect(QRectF(left + (double(x) + quiet) * cell, top + (double(y) + quiet) * cell, cell, cell));
     p.restore();
 }
 
@@ -195,10 +192,10 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
     page.text(5, I + 15, "Thank you for your payment!", "Bold", 9);
 
     // 7. QR code, its lower edge no lower than 60 above the bottom
-    const QString payload =
-        q("Hostel: " + h.name + "\nReceipt No: " + d.invoice_number + "\nStudent: " + d.student_name +
-          "\nBill Month: " + d.bill_month + "\nAmount: " + util::money(symbol_std, d.amount_with_discount) +
-          "\nStatus: " + d.status);
+    const QString payload = q("Hostel: " + h.name + "\nReceipt No: " + d.invoice_number + "\nStudent: " +
+                              d.student_name + "\nBill Month: " + d.bill_month +
+                              "\nAmount: " + util::money(symbol_std, d.amount_with_discount) +
+                              "\nStatus: " + d.status);
     const double qr_size = 25 * MM;
     const double qr_bottom = std::min(height - 60, I + 90);
     draw_qr(p, payload, (width - qr_size) / 2, qr_bottom - qr_size, qr_size);
