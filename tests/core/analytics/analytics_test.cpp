@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "analytics/analytics.h"
+#include "support/analytics_seed.h"
+#include "support/db_check.h"
+#include "support/temp_home.h"
+#include "util/clock.h"
+
+using namespace bunkhold;
+using util::Date;
+
+namespace {
+
+class AnalyticsTest : public test::AppTest {
+protected:
+    util::ScopedFixedClock clock{"2026-04-10 10:00:00"};
+    const Date today = Date(2026, 4, 10);
+};
+
+TEST_F(AnalyticsTest, AnEmptyHostelGivesZerosAndOneEmptyBarPerMonth) {
+    auto db = test::open_main_db();
+    const auto cards = analytics::dashboard_cards(db);
+    EXPECT_EQ(cards.total_revenue, 0);
+    EXPECT_EQ(cards.occupancy_rate, 0);
+    EXPECT_EQ(cards.active_students + cards.pending_payments, 0);
+    EXPECT_EQ(analytics::bed_shares(db).total(), 0);
+
+    const auto bars = analytics::revenue_by_month(db, Date(2026, 1, 15), Date(2026, 3, 2));
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_EQ(bars[0].label, "January 2026");
+    EXPECT_EQ(bars[2].label, "March 2026");
+    EXPECT_EQ(bars[1].amount, 0);
+    EXPECT_TRUE(analytics::revenue_by_month(db, Date(2026, 3, 20), Date(2026, 3, 10)).empty());
+
+    const auto f = analytics::financial_figures(db, today);
+    EXPECT_EQ(f.error, "");
+    EXPECT_EQ(*f.revenue_growth, 0);
+    EXPECT_EQ(*f.avg_monthly_revenue, 0);
+    EXPECT_EQ(*f.collection_rate, 0);
+    const auto p = analytics::payment_figures(db);
+    EXPECT_EQ(*p.collection_rate, 0);
+    EXPECT_EQ(*p.avg_payment, 0);
+    EXPECT_EQ(*p.most_used_method, "N/A");
+    const auto t = analytics::student_term_figures(db, today);
+    EXPECT_FALSE(t.avg_stay_days);
+    EXPECT_FALSE(t.completion_rate);
+}
+
+TEST_F(AnalyticsTest, FiguresOfASeededHostel) {
+    auto db = test::open_main_db();
+    test::seed_analytics_hostel(db);
+
+    const auto cards = analytics::dashboard_cards(db);
+    EXPECT_EQ(cards.total_revenue, 7200);  // paid fee rows in any case
+    EXPECT_DOUBLE_EQ(cards.occupancy_rate, 60);
+    EXPECT_EQ(cards.active_students, 7);
+    EXPECT_EQ(cards.pending_payments, 2);
+    // The pie sets occupied beds against the other beds, not active students against beds.
+    const auto beds = analytics::bed_shares(db);
+    EXPECT_EQ(beds.occupied, 6);
+    EXPECT_EQ(beds.other, 4);
+
+    // Taken in after discount; a bill month that reads as no month counts in no bar.
+    const auto bars = analytics::revenue_by_month(db, Date(2026, 1, 15), Date(2026, 3, 2));
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_EQ(bars[0].amount, 1000);
+    EXPECT_EQ(bars[1].amount, 1800);
+    EXPECT_EQ(bars[2].amount, 3000);
+
+    const auto f = analytics::financial_figures(db, today);
+    EXPECT_EQ(*f.total_revenue, 6500);
+    EXPECT_EQ(*f.total_expenses, 1500);
+    EXPECT_EQ(*f.net_profit, 5000);
+    // March (3,500) against February (2,000).
+    EXPECT_DOUBLE_EQ(*f.revenue_growth, 75);
+    EXPECT_DOUBLE_EQ(*f.avg_monthly_revenue, 1625);
+    EXPECT_NEAR(*f.collection_rate, 6500.0 / 7700 * 100, 1e-9);
+    ASSERT_EQ(f.breakdown->size(), 2u);
+    EXPECT_EQ((*f.breakdown)[0].category, "Single Room");
+    EXPECT_EQ((*f.breakdown)[0].amount, 6000);
+    EXPECT_NEAR((*f.breakdown)[1].percentage, 500.0 / 6500 * 100, 1e-9);
+
+    const auto o = analytics::occupancy_figures(db);
+    EXPECT_EQ(o.total_rooms, 4);
+    EXPECT_EQ(o.occupied_rooms, 3);
+    EXPECT_DOUBLE_EQ(o.room_rate, 75);
+    EXPECT_EQ(o.total_beds, 10);
+    EXPECT_EQ(o.occupied_beds, 6);
+    const auto rooms = analytics::room_occupancy(db);
+    ASSERT_EQ(rooms.size(), 4u);
+    const char* order[] = {"1", "10", "2", "20"};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(rooms[i].room_number, order[i]);
+    EXPECT_EQ(rooms[1].room_type, "Double Room");
+    EXPECT_EQ(rooms[1].occupied_beds, 3);
+    EXPECT_DOUBLE_EQ(*rooms[1].rate, 75);
+    EXPECT_FALSE(rooms[3].rate);
+
+    const auto c = analytics::student_counts(db);
+    EXPECT_EQ(c.total, 10);
+    EXPECT_EQ(c.active, 7);
+    EXPECT_EQ(c.inactive, 2);
+    const auto t = analytics::student_term_figures(db, today);
+    EXPECT_EQ(t.new_this_month, 2);
+    EXPECT_DOUBLE_EQ(*t.avg_stay_days, 12.5);
+    EXPECT_NEAR(*t.completion_rate, 200.0 / 7, 1e-9);
+    const auto details = analytics::student_details(db);
+    ASSERT_EQ(details.size(), 11u);
+    EXPECT_EQ(details[0].full_name, "Ali");
+    EXPECT_EQ(details[0].college, "City College");
+    EXPECT_EQ(details[0].room, "1");
+    EXPECT_EQ(details[0].allocation_date, "2026-01-01");
+    EXPECT_EQ(details[3].full_name, "Dana");
+    EXPECT_EQ(details[4].full_name, "Dana");
+    EXPECT_EQ(details[5].full_name, "Eli");
+    EXPECT_EQ(details[5].college, "Not specified");
+    EXPECT_EQ(details[5].room, "Not assigned");
+    EXPECT_EQ(details[5].allocation_date, "Not allocated");
+
+    const auto p = analytics::payment_figures(db);
+    EXPECT_EQ(*p.total_payments, 4);
+    EXPECT_EQ(*p.total_amount, 6200);
+    EXPECT_EQ(*p.pending_payments, 2);
+    EXPECT_NEAR(*p.collection_rate, 6200.0 / 6700 * 100, 1e-9);
+    EXPECT_EQ(*p.avg_payment, 1550);
+    EXPECT_EQ(*p.most_used_method, "Cash");
+    ASSERT_EQ(p.history->size(), 5u);
+    EXPECT_EQ((*p.history)[0].invoice_number, "INV-P5");
+    EXPECT_EQ((*p.history)[0].student, "Unknown");
+    EXPECT_EQ((*p.history)[2].amount, 3000);
+    EXPECT_EQ((*p.history)[3].amount, 1800);
+    EXPECT_EQ((*p.history)[4].student, "Ali");
+    EXPECT_EQ((*p.history)[4].date, "2026-01-05");
+}
+
+}  // namespace
