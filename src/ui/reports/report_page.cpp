@@ -404,7 +404,8 @@ void ReportPage::refresh_dashboard() {
             series->attachAxis(x);
             auto* y = new QValueAxis();
             y->setTitleText(qs("Revenue (" + session::get_currency() + ")"));
-            y->setRange(0, top > 0 ? top * 1.1 : 1);
+            y->setRange(0, std::max(top * 1.1, 100.0));
+            y->applyNiceNumbers();
             y->setLabelFormat("%.0f");
             chart->addAxis(y, Qt::AlignLeft);
             series->attachAxis(y);

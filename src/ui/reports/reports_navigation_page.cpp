@@ -25,7 +25,8 @@ ReportsNavigationPage::ReportsNavigationPage(QWidget* parent, const QString& use
         layout->addStretch(1);
         return;
     }
-    analysis_button_ = add_tab("Report & Analysis", "analysisTab", [this] { open_allocation(); });
+    // "&&" shows one "&" on a button (a single one marks a shortcut key).
+    analysis_button_ = add_tab("Report && Analysis", "analysisTab", [this] { open_allocation(); });
     generate_button_ = add_tab("Generate Report", "generateTab", [this] { open_allocation_detail(); });
     open_allocation();
 }

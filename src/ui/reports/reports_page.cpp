@@ -183,7 +183,7 @@ QWidget* ReportsPage::build_form(QWidget* parent) {
     grid->addWidget(category_label, 0, 0);
     grid->addWidget(category_, 0, 1);
     grid->addWidget(type_label, 0, 2);
-    grid->addWidget(report_type_, 0, 3, 1, 3);
+    grid->addWidget(report_type_, 0, 3, 1, 2);
     connect(category_, &QComboBox::currentIndexChanged, this,
             [this] { guarded(this, "Error", [this] { update_report_types(); }); });
 
@@ -201,6 +201,7 @@ QWidget* ReportsPage::build_form(QWidget* parent) {
     grid->addWidget(to_, 1, 3);
 
     auto* quick = new QHBoxLayout();
+    quick->setSpacing(6);
     quick->addWidget(form_label(box, "Quick Range:"));
     const std::pair<const char*, QuickRange> ranges[] = {
         {"Today", QuickRange::Today},          {"7 Days", QuickRange::Days7},
@@ -252,6 +253,7 @@ QWidget* ReportsPage::build_form(QWidget* parent) {
     summary_->setChecked(true);
 
     auto* actions = new QHBoxLayout();
+    actions->setSpacing(8);
     auto* generate = colour_button(box, QStringLiteral("⚡ Generate Report"), "generateButton", theme::ACCENT);
     auto* refresh = colour_button(box, QStringLiteral("🔄 Refresh List"), "refreshButton", theme::SUCCESS);
     for (auto* b : {generate, refresh}) b->setFont(platform::font("Arial", 11, true));
@@ -297,6 +299,7 @@ QWidget* ReportsPage::build_list(QWidget* parent) {
     layout->addWidget(table_);
 
     auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
     const struct {
         const char* text;
         const char* name;
