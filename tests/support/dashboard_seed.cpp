@@ -136,32 +136,21 @@ void seed_dashboard_hostel(SQLite::Database& db) {
     insert_quick_booking(db, "222222", "active", 0, "2026-03-01 10:00:00");
     insert_quick_booking(db, "333333", "Cancelled", 800, "2026-03-15 09:30:00");
 
-    insert_booking(db, {.student_id = hina,
-                        .room_id = r101,
-                        .bed_id = b101_1 + 2,
-                        .meal_id = meal,
-                        .booking_type = "Booked",
-                        .booking_status = "Active",
-                        .expected_checkout = "2026-03-20",
-                        .advance_paid = 500,
-                        .created_date = "2026-03-08 09:00:00"});  // day -7 with a time: not yet old
-    insert_booking(db, {.student_id = hina,
-                        .room_id = r101,
-                        .bed_id = b101_1 + 2,
-                        .meal_id = meal,
-                        .booking_type = "Token Booking",
-                        .booking_status = "active",
-                        .expected_checkout = "2026-09-01",
-                        .created_date = "2026-03-07 12:00:00"});  // day -8: old
-    insert_booking(db, {.student_id = hina,
-                        .room_id = r101,
-                        .bed_id = b101_1 + 2,
-                        .meal_id = meal,
-                        .booking_type = "Booked",
-                        .booking_status = "Cancelled",
-                        .expected_checkout = "2026-03-16",
-                        .advance_paid = 900,
-                        .created_date = "2026-03-15 11:00:00"});
+    const auto book = [&](const char* type, const char* status, const char* until, double advance,
+                          const char* created) {
+        insert_booking(db, {.student_id = hina,
+                            .room_id = r101,
+                            .bed_id = b101_1 + 2,
+                            .meal_id = meal,
+                            .booking_type = type,
+                            .booking_status = status,
+                            .expected_checkout = until,
+                            .advance_paid = advance,
+                            .created_date = created});
+    };
+    book("Booked", "Active", "2026-03-20", 500, "2026-03-08 09:00:00");  // day -7 with a time: not yet old
+    book("Token Booking", "active", "2026-09-01", 0, "2026-03-07 12:00:00");  // day -8: old
+    book("Booked", "Cancelled", "2026-03-16", 900, "2026-03-15 11:00:00");
     db.exec("PRAGMA foreign_keys = ON");
 }
 

@@ -141,14 +141,15 @@ QFrame* rule(QWidget* parent) {
 // A panel's table: a header row on the panel colour and data rows of alternating background.
 class PanelTable {
 public:
-    PanelTable(QWidget* parent, QVBoxLayout* into, const QStringList& headings) : parent_(parent) {
+    // The first `text_columns` columns hold text and sit at the left; the others hold figures.
+    PanelTable(QWidget* parent, QVBoxLayout* into, const QStringList& headings, int text_columns = 1)
+        : parent_(parent), text_columns_(text_columns) {
         grid_ = new QGridLayout;
         grid_->setSpacing(0);
         into->addLayout(grid_);
         for (int c = 0; c < headings.size(); ++c) {
-            auto* h = cell(headings[c], c, true, "white", palette::panel);
+            cell(headings[c], c, true, "white", palette::panel);
             grid_->setColumnStretch(c, c == 0 ? 2 : 1);
-            (void)h;
         }
         ++row_;
     }
@@ -158,7 +159,7 @@ public:
         const QString bg = !background.isEmpty() ? background : (row_ % 2 == 1 ? theme::ROW_COOL : "white");
         auto* l = label(parent_, text, 10, bold, colour, bg);
         l->setContentsMargins(8, 5, 8, 5);
-        l->setAlignment(col == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        l->setAlignment((col < text_columns_ ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
         grid_->addWidget(l, row_, col);
         return l;
     }
@@ -167,6 +168,7 @@ public:
 
 private:
     QWidget* parent_;
+    int text_columns_;
     QGridLayout* grid_ = nullptr;
     int row_ = 0;
 };
@@ -503,7 +505,7 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
         slice->setBorderColor(Qt::white);
         slice->setLabel(qs(util::fixed_text(double(value) / whole * 100.0, 1)) + "%");
         slice->setLabelVisible(value > 0);
-        slice->setLabelPosition(QPieSlice::LabelInsideNormal);
+        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
         slice->setLabelColor(Qt::white);
         slice->setLabelFont(platform::font("Arial", 9, true));
     }
@@ -706,7 +708,7 @@ void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role)
         none->setObjectName("noRoomData");
         rv->addWidget(none);
     } else {
-        PanelTable t(rbox, rv, {"Room", "Type", "Beds", "Occ.", "%"});
+        PanelTable t(rbox, rv, {"Room", "Type", "Beds", "Occ.", "%"}, 2);
         for (const auto& r : rooms) {
             t.cell(qs(r.room), 0);
             t.cell(qs(r.type), 1);
