@@ -1,43 +1,854 @@
 #include "ui/dashboard/dashboard_ui.h"
 
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QValueAxis>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 #include "activity/log_store.h"
+#include "session/currency.h"
+#include "session/state.h"
+#include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/room_map/room_visualization_page.h"
+#include "ui/shell/dashboard_window.h"
+#include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
+#include "util/money.h"
+#include "util/real_text.h"
 
 namespace bunkhold::ui {
 
+namespace {
+
+// The page's palette, by the names its sections use.
+namespace palette {
+const char* const bg = theme::STRIP;
+const char* const panel = theme::TITLE;
+const char* const card = theme::SECTION;
+const char* const green = theme::SUCCESS;
+const char* const blue = theme::BLUE_STRONG;
+const char* const orange = theme::ORANGE;
+const char* const red = theme::DANGER;
+const char* const purple = theme::PURPLE;
+const char* const teal = theme::TEAL;
+const char* const yellow = theme::YELLOW;
+const char* const grey = theme::MUTED_LIGHT;
+const char* const light_green = theme::GREEN_BRIGHT;
+const char* const light_blue = theme::BLUE;
+const char* const pink = theme::PINK;
+const char* const navy = theme::NAVY_INK;
+}  // namespace palette
+
+const char* const DARK_TEXT = theme::TITLE;
+const char* const LIGHT_TEXT = theme::STRIP;
+const char* const DETAIL_TEXT = theme::DISABLED;
+
+constexpr int LIST_HEIGHT = 380;
+constexpr int CHART_HEIGHT = 330;
+
+bool is_staff(const std::string& role) {
+    return role == session::ROLE_STAFF;
+}
+bool is_admin(const std::string& role) {
+    return role == session::ROLE_ADMIN;
+}
+
+QString money2(double v) {
+    return qs(util::money(session::get_currency(), v));
+}
+QString money0(double v) {
+    return qs(util::money_whole(session::get_currency(), v));
+}
+QString count(long long v) {
+    return QString::number(v);
+}
+
+QLabel* label(QWidget* parent, const QString& text, int size, bool bold, const QString& colour,
+              const QString& background = {}) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(platform::font("Arial", size, bold));
+    QString style = "color: " + colour + ";";
+    if (!background.isEmpty()) style += " background: " + background + ";";
+    l->setStyleSheet(style);
+    return l;
+}
+
+QLabel* section_heading(QWidget* parent, const QString& text) {
+    return label(parent, text, 13, true, DARK_TEXT);
+}
+
+// A white box with a thin border, for the sections that sit on the page background.
+QFrame* white_box(QWidget* parent, const QString& name) {
+    auto* box = new QFrame(parent);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_StyledBackground, true);
+    box->setStyleSheet(QString("#%1 { background: white; border: 1px solid %2; border-radius: 4px; }")
+                           .arg(name, theme::BORDER));
+    return box;
+}
+
+QPushButton* link_button(QWidget* parent, const QString& text, const QString& name, const QString& colour) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFont(platform::font("Arial", 10, true));
+    b->setStyleSheet(QString("#%1 { background: %2; color: white; border: none; padding: 8px 10px; }"
+                             "#%1:pressed { background: %3; }")
+                         .arg(name, colour, palette::navy));
+    return b;
+}
+
+QProgressBar* progress(QWidget* parent, double rate, int width, const QString& colour) {
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 1000);
+    bar->setValue(int(std::lround(std::clamp(rate, 0.0, 100.0) * 10)));
+    bar->setTextVisible(false);
+    bar->setFixedSize(width, 12);
+    bar->setStyleSheet(QString("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                               "QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                           .arg(theme::LINE, colour));
+    return bar;
+}
+
+QFrame* rule(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QString("background: %1;").arg(theme::DISABLED));
+    return line;
+}
+
+// A panel's table: a header row on the panel colour and data rows of alternating background.
+class PanelTable {
+public:
+    // The first `text_columns` columns hold text and sit at the left; the others hold figures.
+    PanelTable(QWidget* parent, QVBoxLayout* into, const QStringList& headings, int text_columns = 1)
+        : parent_(parent), text_columns_(text_columns) {
+        grid_ = new QGridLayout;
+        grid_->setSpacing(0);
+        into->addLayout(grid_);
+        for (int c = 0; c < headings.size(); ++c) {
+            cell(headings[c], c, true, "white", palette::panel);
+            grid_->setColumnStretch(c, c == 0 ? 2 : 1);
+        }
+        ++row_;
+    }
+    // Adds a cell of the current row; `background` empty for the row's alternating colour.
+    QLabel* cell(const QString& text, int col, bool bold = false, const QString& colour = DARK_TEXT,
+                 const QString& background = {}) {
+        const QString bg = !background.isEmpty() ? background : (row_ % 2 == 1 ? theme::ROW_COOL : "white");
+        auto* l = label(parent_, text, 10, bold, colour, bg);
+        l->setContentsMargins(8, 5, 8, 5);
+        l->setAlignment((col < text_columns_ ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+        grid_->addWidget(l, row_, col);
+        return l;
+    }
+    void next_row() { ++row_; }
+    void add_widget(QWidget* w) { grid_->addWidget(w, row_++, 0, 1, grid_->columnCount()); }
+
+private:
+    QWidget* parent_;
+    int text_columns_;
+    QGridLayout* grid_ = nullptr;
+    int row_ = 0;
+};
+
+// A dark list with a scroll bar of its own, for the alerts and the activities.
+QVBoxLayout* dark_list(QWidget* parent, QVBoxLayout* into, const QString& name) {
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(name);
+    area->setWidgetResizable(true);
+    area->setFixedHeight(LIST_HEIGHT);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* inner = new QWidget(area);
+    inner->setObjectName(name + "Inner");
+    inner->setAttribute(Qt::WA_StyledBackground, true);
+    inner->setStyleSheet(QString("#%1Inner { background: %2; }").arg(name, palette::panel));
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(6);
+    area->setWidget(inner);
+    into->addWidget(area);
+    return column;
+}
+
+QLabel* list_head(QWidget* parent, QVBoxLayout* column, const QString& text) {
+    auto* h = label(parent, text, 11, true, LIGHT_TEXT);
+    h->setContentsMargins(0, 6, 0, 0);
+    column->addWidget(h);
+    return h;
+}
+
+// One line of a dark list: a coloured bar at its left, the text, and an optional detail under it.
+QFrame* list_card(QWidget* parent, QVBoxLayout* column, const QString& name, const QString& section,
+                  const QString& bar, const QString& background, const QString& text, bool bold,
+                  const QString& detail = {}) {
+    auto* card = new QFrame(parent);
+    card->setObjectName(name);
+    card->setProperty("section", section);
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(
+        QString("#%1 { background: %2; border-left: 5px solid %3; }").arg(name, background, bar));
+    auto* v = new QVBoxLayout(card);
+    v->setContentsMargins(10, 6, 8, 6);
+    v->setSpacing(2);
+    auto* main = label(card, text, 10, bold, "white");
+    main->setObjectName(name + "Text");
+    main->setWordWrap(true);
+    v->addWidget(main);
+    if (!detail.isEmpty()) {
+        auto* d = new QLabel(detail, card);
+        d->setObjectName(name + "Detail");
+        QFont f = platform::font("Arial", 9);
+        f.setItalic(true);
+        d->setFont(f);
+        d->setWordWrap(true);
+        d->setStyleSheet(QString("color: %1;").arg(DETAIL_TEXT));
+        v->addWidget(d);
+    }
+    column->addWidget(card);
+    return card;
+}
+
+QChartView* chart_view(QWidget* parent, QChart* chart, const QString& name) {
+    chart->setBackgroundBrush(Qt::white);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setBackgroundRoundness(0);
+    auto* view = new QChartView(chart, parent);
+    view->setObjectName(name);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(CHART_HEIGHT);
+    view->setStyleSheet("background: white; border: none;");
+    return view;
+}
+
+}  // namespace
+
 DashboardUI::DashboardUI(QWidget* parent, const QString& username) : QWidget(parent), username_(username) {
     setObjectName("dashboardUI");
-    const std::string user = username.toStdString();
-    activity::log_action(user, "View Dashboard", "Dashboard page loaded");
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName("dashboardScroll");
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->verticalScrollBar()->setSingleStep(20);
     layout->addWidget(scroll_);
+    // The wheel scrolls the page from anywhere on it; the filter goes with the page.
+    qApp->installEventFilter(this);
+    build_dashboard();
+}
 
-    auto* inner = new QWidget(scroll_);
-    inner->setObjectName("dashboardContent");
-    inner->setAttribute(Qt::WA_StyledBackground, true);
-    inner->setStyleSheet((QString("#dashboardContent { background: ") + theme::STRIP + "; }"));
-    body_ = new QVBoxLayout(inner);
-    body_->setContentsMargins(20, 20, 20, 20);
-    auto* title = new QLabel(QStringLiteral("🏠 Dashboard"), inner);
-    title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
-    body_->addWidget(title);
-    body_->addStretch(1);
-    scroll_->setWidget(inner);
+void DashboardUI::refresh_dashboard() {
+    build_dashboard();
+}
 
-    activity::log_action(user, "Dashboard Metrics Loaded");
-    activity::log_action(user, "Dashboard Activities Loaded");
+void DashboardUI::build_dashboard() {
+    // The old content may hold the refresh button whose click is running: it goes once that returns.
+    if (QWidget* old = scroll_->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    content_ = new QWidget(scroll_);
+    content_->setObjectName("dashboardContent");
+    content_->setAttribute(Qt::WA_StyledBackground, true);
+    content_->setStyleSheet(QString("#dashboardContent { background: %1; }").arg(palette::bg));
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(20, 16, 20, 20);
+    column->setSpacing(14);
+
+    const std::string user = ss(username_);
+    const std::string role = session::current_role();
+    build_title_row(column);
+    activity::log_action(user, "View Dashboard", "Dashboard page loaded");
+    const dashboard::Metrics m = dashboard::get_dashboard_metrics();
+    activity::log_action(user, "Dashboard Metrics Loaded", dashboard::metrics_text(m));
+
+    build_cards(column, m, role);
+    build_snapshot_row(column, m, role);
+    build_charts_row(column, m, role);
+    build_panels_row(column, role);
+    dashboard::Activities activities;
+    build_lists_row(column, m, role, activities);
+    column->addStretch(1);
+    scroll_->setWidget(content_);
+    activity::log_action(user, "Dashboard Activities Loaded", dashboard::activities_text(activities));
+}
+
+void DashboardUI::build_title_row(QVBoxLayout* column) {
+    auto* row = new QHBoxLayout;
+    auto* title = label(content_, QStringLiteral("📊 Dashboard Overview"), 20, true, DARK_TEXT);
+    title->setObjectName("pageTitle");
+    auto* stamp =
+        label(content_, QStringLiteral("🕒 ") + qs(dashboard::build_stamp()), 10, false, theme::MUTED);
+    stamp->setObjectName("buildStamp");
+    auto* refresh = link_button(content_, QStringLiteral("🔄 Refresh"), "refreshButton", palette::light_blue);
+    connect(refresh, &QPushButton::clicked, this, &DashboardUI::refresh_dashboard);
+    row->addWidget(title);
+    row->addSpacing(12);
+    row->addWidget(stamp, 0, Qt::AlignBottom);
+    row->addStretch(1);
+    row->addWidget(refresh);
+    column->addLayout(row);
+}
+
+QWidget* DashboardUI::create_metric_card(QWidget* parent, const QString& title, const QString& value,
+                                         const QString& color, const QString& icon, QGridLayout* grid,
+                                         int row, int col) {
+    auto* card = new QFrame(parent);
+    card->setObjectName("metricCard");
+    card->setProperty("title", title);
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(
+        QString("#metricCard { background: white; border: 1px solid %1; border-bottom: 2px solid "
+                "%2; border-radius: 3px; }")
+            .arg(theme::BORDER, theme::DISABLED));
+    auto* v = new QVBoxLayout(card);
+    v->setContentsMargins(0, 0, 0, 8);
+    v->setSpacing(4);
+    auto* strip = label(card, icon + "  " + title, 10, true, "white", color);
+    strip->setContentsMargins(10, 5, 10, 5);
+    v->addWidget(strip);
+    auto* number = label(card, value, 18, true, DARK_TEXT);
+    number->setObjectName("cardValue");
+    number->setAlignment(Qt::AlignCenter);
+    v->addWidget(number);
+    grid->addWidget(card, row, col);
+    return card;
+}
+
+void DashboardUI::build_cards(QVBoxLayout* column, const dashboard::Metrics& m, const std::string& role) {
+    column->addWidget(section_heading(content_, "Key Metrics"));
+    struct Card {
+        const char* title;
+        QString value;
+        const char* colour;
+        const char* icon;
+        bool shown;
+    };
+    const bool money = !is_staff(role), admin = is_admin(role);
+    const Card cards[] = {
+        {"Active Students", count(m.active_students), palette::green, "✅", true},
+        {"Total Rooms", count(m.total_rooms), palette::purple, "🛏", true},
+        {"Occupied Beds", count(m.occupied_beds) + "/" + count(m.total_beds), palette::orange, "🪑", true},
+        {"Booked Beds", count(m.booked_beds), palette::light_blue, "📌", true},
+        {"Active Bookings", count(m.total_bookings), palette::navy, "📚", true},
+        {"Occupancy Rate", qs(m.occupancy_rate.text()) + "%", palette::yellow, "📊", true},
+        {"Pending Fees", count(m.pending_payments), palette::red, "⏳", true},
+        {"Active Allocations", count(m.active_allocations), palette::teal, "📦", true},
+        {"Available Rooms", count(m.available_rooms), palette::blue, "🚪", true},
+        {"Full Rooms", count(m.full_rooms), palette::red, "🔒", true},
+        {"Total Students", count(m.total_students), palette::light_blue, "🧍", money},
+        {"Monthly Revenue", money2(m.monthly_revenue), palette::light_green, "💰", money},
+        {"Charges Payment", money2(m.charges_paid), palette::pink, "🧾", money},
+        {"Monthly Expenses", money2(m.monthly_expenses), palette::grey, "💸", money},
+        {"Total Deposits", money2(m.total_deposits), palette::purple, "🛡", admin},
+        {"Security Fee", money2(m.security_fee), palette::blue, "🔐", admin},
+        {"Advance Fee", money2(m.advance_collected), palette::teal, "💵", admin},
+        {"Inactive Students", count(m.inactive_students), palette::grey, "😴", admin},
+        {"Checked Out Students", count(m.checked_out_students), palette::orange, "👋", admin},
+        {"Unpaid Fee Amount", money2(m.unpaid_fee_amount), palette::red, "❗", admin},
+    };
+    auto* grid = new QGridLayout;
+    grid->setSpacing(12);
+    for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
+    int n = 0;
+    for (const Card& c : cards) {
+        if (!c.shown) continue;
+        create_metric_card(content_, c.title, c.value, c.colour, QString::fromUtf8(c.icon), grid, n / 4,
+                           n % 4);
+        ++n;
+    }
+    column->addLayout(grid);
+}
+
+void DashboardUI::build_snapshot_row(QVBoxLayout* column, const dashboard::Metrics& m,
+                                     const std::string& role) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(14);
+
+    auto* snapshot = white_box(content_, "snapshotBox");
+    auto* s = new QVBoxLayout(snapshot);
+    s->setContentsMargins(14, 12, 14, 12);
+    s->setSpacing(10);
+    s->addWidget(label(snapshot, QStringLiteral("📅 Today's Snapshot"), 12, true, DARK_TEXT));
+    if (!is_staff(role)) {
+        auto* band = new QFrame(snapshot);
+        band->setObjectName("collectionBand");
+        band->setAttribute(Qt::WA_StyledBackground, true);
+        band->setStyleSheet(
+            QString("#collectionBand { background: %1; border-radius: 3px; }").arg(palette::green));
+        auto* b = new QHBoxLayout(band);
+        b->setContentsMargins(12, 8, 12, 8);
+        b->addWidget(label(band, QStringLiteral("💵  Today's Collection"), 11, true, "white"));
+        b->addStretch(1);
+        auto* value = label(band, money2(m.today_collection), 16, true, "white");
+        value->setObjectName("todayCollection");
+        b->addWidget(value);
+        s->addWidget(band);
+    }
+    auto* cells = new QHBoxLayout;
+    const std::tuple<QString, long long, const char*, const char*> today[] = {
+        {QStringLiteral("📦 Today Allocations"), m.today_allocation, palette::teal, "todayAllocations"},
+        {QStringLiteral("📌 Today Bookings"), m.today_booking, palette::light_blue, "todayBookings"},
+        {QStringLiteral("👋 Today Checkouts"), m.today_checkout, palette::orange, "todayCheckouts"},
+    };
+    for (const auto& [title, value, colour, name] : today) {
+        auto* cell = new QVBoxLayout;
+        auto* t = label(snapshot, title, 9, true, theme::SECTION);
+        t->setAlignment(Qt::AlignCenter);
+        auto* v = label(snapshot, count(value), 20, true, colour);
+        v->setObjectName(name);
+        v->setAlignment(Qt::AlignCenter);
+        cell->addWidget(t);
+        cell->addWidget(v);
+        cells->addLayout(cell, 1);
+    }
+    s->addLayout(cells);
+    s->addStretch(1);
+    row->addWidget(snapshot, 1);
+
+    auto* links = white_box(content_, "quickLinksBox");
+    auto* l = new QVBoxLayout(links);
+    l->setContentsMargins(14, 12, 14, 12);
+    l->setSpacing(8);
+    l->addWidget(label(links, QStringLiteral("⚡ Quick Links"), 12, true, DARK_TEXT));
+    auto* map = link_button(links, QStringLiteral("🏨   Open Rooms && Beds Visualization   ➜"),
+                            "openVisualizationButton", palette::purple);
+    map->setFont(platform::font("Arial", 11, true));
+    connect(map, &QPushButton::clicked, this, &DashboardUI::open_visualization);
+    l->addWidget(map);
+    auto* caption = new QLabel(
+        QStringLiteral("Live floor view of every room and bed — occupied, booked & available."), links);
+    QFont italic = platform::font("Arial", 9);
+    italic.setItalic(true);
+    caption->setFont(italic);
+    caption->setWordWrap(true);
+    caption->setStyleSheet(QString("color: %1;").arg(theme::MUTED));
+    l->addWidget(caption);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    struct Link {
+        QString text;
+        const char* name;
+        const char* colour;
+        void (DashboardUI::*open)();
+    };
+    const Link quick[] = {
+        {QStringLiteral("🔄 Refresh"), "quickRefreshButton", palette::light_blue,
+         &DashboardUI::refresh_dashboard},
+        {QStringLiteral("📌 Bookings"), "quickBookingsButton", palette::teal, &DashboardUI::open_bookings},
+        {QStringLiteral("💰 Payments"), "quickPaymentsButton", palette::green, &DashboardUI::open_payments},
+        {QStringLiteral("🧾 Charges"), "quickChargesButton", palette::pink, &DashboardUI::open_charges},
+    };
+    for (const Link& q : quick) {
+        auto* b = link_button(links, q.text, q.name, q.colour);
+        connect(b, &QPushButton::clicked, this, q.open);
+        buttons->addWidget(b, 1);
+    }
+    l->addLayout(buttons);
+    l->addStretch(1);
+    row->addWidget(links, 1);
+    column->addLayout(row);
+}
+
+void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics& m,
+                                   const std::string& role) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(14);
+
+    auto* pie_box = white_box(content_, "pieBox");
+    auto* p = new QVBoxLayout(pie_box);
+    p->setContentsMargins(12, 10, 12, 10);
+    p->addWidget(label(pie_box, "Bed Occupancy Overview", 12, true, DARK_TEXT));
+    auto* inside = new QHBoxLayout;
+    p->addLayout(inside, 1);
+
+    auto* pie = new QPieSeries;
+    pie->setObjectName("occupancyPie");
+    // Counter-clockwise from the top.
+    pie->setPieStartAngle(360);
+    pie->setPieEndAngle(0);
+    const bool empty = m.occupied_beds == 0 && m.booked_beds == 0 && m.available_beds == 0;
+    const std::tuple<const char*, long long, const char*> wedges[] = {
+        {"Occupied", empty ? 1 : m.occupied_beds, palette::orange},
+        {"Booked", empty ? 0 : m.booked_beds, palette::light_blue},
+        {"Available", empty ? 0 : m.available_beds, palette::light_green},
+    };
+    double whole = 0;
+    for (const auto& w : wedges) whole += double(std::get<1>(w));
+    for (const auto& [name, value, colour] : wedges) {
+        auto* slice = pie->append(name, double(value));
+        slice->setColor(QColor(colour));
+        slice->setBorderColor(Qt::white);
+        slice->setLabel(qs(util::fixed_text(double(value) / whole * 100.0, 1)) + "%");
+        slice->setLabelVisible(value > 0);
+        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
+        slice->setLabelColor(Qt::white);
+        slice->setLabelFont(platform::font("Arial", 9, true));
+    }
+    pie->setPieSize(0.9);
+    auto* pie_chart = new QChart;
+    pie_chart->addSeries(pie);
+    pie_chart->legend()->setAlignment(Qt::AlignBottom);
+    pie_chart->legend()->setFont(platform::font("Arial", 9));
+    // The legend names the wedges; their labels carry the shares.
+    const auto markers = pie_chart->legend()->markers(pie);
+    for (int i = 0; i < markers.size(); ++i) markers[i]->setLabel(std::get<0>(wedges[i]));
+    auto* pie_view = chart_view(pie_box, pie_chart, "occupancyPieView");
+    pie_view->setMinimumWidth(300);
+    inside->addWidget(pie_view, 3);
+
+    auto* figures = new QVBoxLayout;
+    figures->setSpacing(6);
+    const std::pair<QString, QString> lines[] = {
+        {"Total Beds: ", count(m.total_beds)},
+        {"Occupied: ", count(m.occupied_beds)},
+        {"Booked: ", count(m.booked_beds)},
+        {"Available: ", count(m.available_beds)},
+        {"Total Rooms: ", count(m.total_rooms)},
+        {"Occupied Rooms: ", count(m.total_rooms - m.available_rooms)},
+        {"Available Rooms: ", count(m.available_rooms)},
+        {"Full Rooms: ", count(m.full_rooms)},
+        {"Occupancy Rate: ", qs(m.occupancy_rate.text()) + "%"},
+    };
+    figures->addStretch(1);
+    for (const auto& [name, value] : lines) {
+        auto* l = label(pie_box, name + value, 10, true, DARK_TEXT);
+        l->setObjectName("pieFigure");
+        figures->addWidget(l);
+    }
+    auto* bar = progress(pie_box, m.occupancy_rate.value, 120, palette::light_green);
+    bar->setObjectName("occupancyBar");
+    figures->addWidget(bar);
+    figures->addStretch(1);
+    inside->addLayout(figures, 2);
+    row->addWidget(pie_box, 1);
+
+    if (is_admin(role)) {
+        const auto trend = dashboard::get_monthly_revenue_trend();
+        auto* box = white_box(content_, "revenueChartBox");
+        auto* b = new QVBoxLayout(box);
+        b->setContentsMargins(12, 10, 12, 10);
+        b->addWidget(label(box, "6-Month Revenue vs Expenses", 12, true, DARK_TEXT));
+        auto* revenue = new QBarSet("Revenue");
+        auto* expenses = new QBarSet("Expenses");
+        QColor green(palette::light_green), red(palette::red);
+        green.setAlphaF(0.85f);
+        red.setAlphaF(0.75f);
+        revenue->setColor(green);
+        revenue->setBorderColor(green);
+        expenses->setColor(red);
+        expenses->setBorderColor(red);
+        QStringList months;
+        double top = 0;
+        for (const auto& t : trend) {
+            *revenue << t.revenue;
+            *expenses << t.expense;
+            months << qs(t.label);
+            top = std::max({top, t.revenue, t.expense});
+        }
+        auto* series = new QBarSeries;
+        series->setObjectName("revenueSeries");
+        series->append(revenue);
+        series->append(expenses);
+        series->setBarWidth(0.7);  // two bars of 0.35 of the slot each
+        auto* chart = new QChart;
+        chart->addSeries(series);
+        chart->setTitle("Revenue vs Expenses");
+        chart->setTitleFont(platform::font("Arial", 10, true));
+        auto* x = new QBarCategoryAxis;
+        x->append(months);
+        x->setLabelsAngle(-30);
+        x->setLabelsFont(platform::font("Arial", 8));
+        x->setGridLineVisible(false);
+        auto* y = new QValueAxis;
+        y->setRange(0, top > 0 ? top * 1.1 : 1);
+        y->applyNiceNumbers();
+        y->setLabelFormat("%.0f");
+        y->setLabelsFont(platform::font("Arial", 8));
+        y->setTitleText("Amount (" + qs(session::get_currency()) + ")");
+        y->setTitleFont(platform::font("Arial", 9));
+        chart->addAxis(x, Qt::AlignBottom);
+        chart->addAxis(y, Qt::AlignLeft);
+        series->attachAxis(x);
+        series->attachAxis(y);
+        chart->legend()->setAlignment(Qt::AlignTop);
+        chart->legend()->setFont(platform::font("Arial", 9));
+        b->addWidget(chart_view(box, chart, "revenueChartView"), 1);
+        row->addWidget(box, 1);
+    }
+    column->addLayout(row);
+}
+
+void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(14);
+    const auto panel = [&](const QString& title, const QString& name) {
+        auto* holder = new QVBoxLayout;
+        holder->setSpacing(6);
+        holder->addWidget(section_heading(content_, title));
+        auto* box = white_box(content_, name);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(1, 1, 1, 10);
+        v->setSpacing(6);
+        holder->addWidget(box, 1);
+        row->addLayout(holder, 1);
+        return std::pair{box, v};
+    };
+
+    if (!is_staff(role)) {
+        const dashboard::FeeSummary f = dashboard::get_fee_summary();
+        auto [box, v] = panel(QStringLiteral("📋 Fee Collection Summary"), "feeSummaryPanel");
+        PanelTable t(box, v, {"Type", "Paid", "Unpaid", "Total"});
+        const std::tuple<const char*, double, double> rows[] = {
+            {"Monthly", f.monthly_paid, f.monthly_unpaid},
+            {"Daily", f.daily_paid, f.daily_unpaid},
+        };
+        for (const auto& [name, paid, unpaid] : rows) {
+            t.cell(name, 0);
+            t.cell(money0(paid), 1);
+            t.cell(money0(unpaid), 2, false, palette::red)->setObjectName("unpaidCell");
+            t.cell(money0(paid + unpaid), 3);
+            t.next_row();
+        }
+        const double paid = f.monthly_paid + f.daily_paid, unpaid = f.monthly_unpaid + f.daily_unpaid;
+        t.cell("TOTAL", 0, true, DARK_TEXT, theme::TOTAL_ROW);
+        t.cell(money0(paid), 1, true, DARK_TEXT, theme::TOTAL_ROW);
+        t.cell(money0(unpaid), 2, true, DARK_TEXT, theme::TOTAL_ROW);
+        t.cell(money0(paid + unpaid), 3, true, DARK_TEXT, theme::TOTAL_ROW);
+        v->addWidget(rule(box));
+        const dashboard::Rate rate = f.collection_rate();
+        auto* rate_line = label(box, "Collection Rate:  " + qs(rate.text()) + "%", 10, true,
+                                rate.value >= 70 ? palette::green : palette::red);
+        rate_line->setObjectName("collectionRate");
+        rate_line->setContentsMargins(10, 0, 10, 0);
+        v->addWidget(rate_line);
+        auto* bar = progress(box, rate.value, 200, palette::green);
+        bar->setObjectName("collectionBar");
+        auto* bar_row = new QHBoxLayout;
+        bar_row->setContentsMargins(10, 0, 10, 0);
+        bar_row->addWidget(bar);
+        bar_row->addStretch(1);
+        v->addLayout(bar_row);
+        v->addStretch(1);
+
+        const auto breakdown = dashboard::get_booking_breakdown();
+        auto [bbox, bv] = panel(QStringLiteral("📌 Booking Breakdown"), "bookingBreakdownPanel");
+        PanelTable b(bbox, bv, {"Type", "Count", "Advance"});
+        long long total_count = 0;
+        double total_advance = 0;
+        for (const auto& r : breakdown) {
+            const char* marker = palette::grey;
+            if (r.type == "Pre Book") marker = palette::light_blue;
+            if (r.type == "Paid Book") marker = palette::green;
+            if (r.type == "Confirm Book") marker = palette::teal;
+            auto* type = b.cell(
+                QString("<span style='color:%1'>■</span>&nbsp;%2").arg(marker, qs(r.type).toHtmlEscaped()),
+                0);
+            type->setTextFormat(Qt::RichText);
+            b.cell(count(r.count), 1);
+            b.cell(money0(r.advance), 2, false, palette::teal);
+            b.next_row();
+            total_count += r.count;
+            total_advance += r.advance;
+        }
+        b.add_widget(rule(bbox));
+        b.cell("TOTAL", 0, true, DARK_TEXT, theme::TOTAL_ROW);
+        b.cell(count(total_count), 1, true, DARK_TEXT, theme::TOTAL_ROW);
+        b.cell(money0(total_advance), 2, true, palette::teal, theme::TOTAL_ROW);
+        b.next_row();
+        b.add_widget(rule(bbox));
+        const char* colours[] = {palette::green, palette::red};
+        const auto statuses = dashboard::get_booking_status_counts();
+        for (std::size_t i = 0; i < statuses.size() && i < 2; ++i) {
+            auto* line = new QHBoxLayout;
+            line->setContentsMargins(10, 0, 10, 0);
+            line->addWidget(label(bbox, qs(statuses[i].label), 9, false, DARK_TEXT));
+            line->addStretch(1);
+            auto* n = label(bbox, count(statuses[i].count), 9, true, colours[i]);
+            n->setObjectName("bookingStatusCount");
+            line->addWidget(n);
+            bv->addLayout(line);
+        }
+        bv->addStretch(1);
+    }
+
+    const auto rooms = dashboard::get_top_rooms();
+    auto [rbox, rv] = panel(QStringLiteral("🏆 Top Rooms by Occupancy"), "topRoomsPanel");
+    if (rooms.empty()) {
+        auto* none = new QLabel("No room data available", rbox);
+        QFont italic = platform::font("Arial", 10);
+        italic.setItalic(true);
+        none->setFont(italic);
+        none->setStyleSheet(QString("color: %1;").arg(palette::grey));
+        none->setAlignment(Qt::AlignCenter);
+        none->setObjectName("noRoomData");
+        rv->addWidget(none);
+    } else {
+        PanelTable t(rbox, rv, {"Room", "Type", "Beds", "Occ.", "%"}, 2);
+        for (const auto& r : rooms) {
+            t.cell(qs(r.room), 0);
+            t.cell(qs(r.type), 1);
+            t.cell(count(r.total), 2);
+            t.cell(count(r.occ), 3);
+            const char* colour = r.pct == 100 ? palette::green : r.pct >= 50 ? palette::orange : palette::red;
+            t.cell(count(r.pct) + "%", 4, true, colour)->setObjectName("roomPct");
+            t.next_row();
+        }
+    }
+    rv->addStretch(1);
+    column->addLayout(row);
+}
+
+void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics& m, const std::string& role,
+                                  dashboard::Activities& activities) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(14);
+
+    auto* alerts_side = new QVBoxLayout;
+    alerts_side->addWidget(section_heading(content_, QStringLiteral("⚠️ Alerts & Notifications")));
+    QVBoxLayout* a = dark_list(content_, alerts_side, "alertsPanel");
+    QWidget* alerts_inner = a->parentWidget();
+    const dashboard::Alerts alerts = dashboard::filter_alerts_for_role(dashboard::get_alerts(m), role);
+    struct Level {
+        const char* bar;
+        const char* dot;
+        const char* background;
+    };
+    const Level critical{palette::red, "🔴", theme::ALERT_CRITICAL};
+    const Level warning{palette::orange, "🟠", theme::ALERT_WARNING};
+    const Level info{palette::light_blue, "🔵", theme::ALERT_INFO};
+    const Level good{palette::light_green, "🟢", theme::ALERT_GOOD};
+    const auto alert_card = [&](const QString& section, const Level& level, const QString& text,
+                                const QString& detail) {
+        list_card(alerts_inner, a, "alertCard", section, level.bar, level.background,
+                  QString::fromUtf8(level.dot) + "  " + text, true, detail);
+    };
+    const auto alert_section = [&](const QString& head, const QString& section,
+                                   const std::vector<dashboard::Alert>& list, const Level& level,
+                                   const QString& none) {
+        list_head(alerts_inner, a, head);
+        for (const auto& al : list) alert_card(section, level, qs(al.text), qs(al.detail));
+        if (list.empty() && !none.isEmpty()) alert_card(section, good, none, {});
+    };
+    alert_section(QStringLiteral("🔴 Critical"), "critical", alerts.critical, critical, "No critical alerts");
+    alert_section(QStringLiteral("🟠 Warnings"), "warnings", alerts.warnings, warning, "No warnings");
+    alert_section(QStringLiteral("🔵 Info"), "info", alerts.info, info, {});
+    a->addStretch(1);
+    row->addLayout(alerts_side, 1);
+
+    auto* activity_side = new QVBoxLayout;
+    activity_side->addWidget(section_heading(content_, QStringLiteral("🕐 Recent Activities")));
+    QVBoxLayout* act = dark_list(content_, activity_side, "activitiesPanel");
+    QWidget* act_inner = act->parentWidget();
+    activities = dashboard::get_recent_activities();
+    struct Section {
+        QString head;
+        const char* key;
+        const std::vector<std::string>* lines;
+        const char* bar;
+        const char* none;
+        bool shown;
+    };
+    const Section sections[] = {
+        {QStringLiteral("📦 Recent Allocations"), "recent_allocations", &activities.recent_allocations,
+         palette::light_blue, "No recent allocations", true},
+        {QStringLiteral("📅 Upcoming Checkouts (7 days)"), "upcoming_checkouts",
+         &activities.upcoming_checkouts, palette::orange, "No upcoming checkouts", true},
+        {QStringLiteral("💰 Recent Payments"), "recent_payments", &activities.recent_payments,
+         palette::light_green, "No recent payments", !is_staff(role)},
+        {QStringLiteral("📌 Recent Bookings"), "recent_bookings", &activities.recent_bookings, palette::teal,
+         "No recent bookings", true},
+    };
+    for (const Section& s : sections) {
+        if (!s.shown) continue;
+        list_head(act_inner, act, s.head)->setObjectName(QString("head_") + s.key);
+        for (const auto& line : *s.lines)
+            list_card(act_inner, act, "activityCard", s.key, s.bar, palette::card, qs(line), false);
+        if (s.lines->empty())
+            list_card(act_inner, act, "activityCard", s.key, palette::grey, palette::card, s.none, false);
+    }
+    act->addStretch(1);
+    row->addLayout(activity_side, 1);
+    column->addLayout(row);
+}
+
+void DashboardUI::open_page(void (DashboardWindow::*open)()) {
+    DashboardWindow* window = find_main_window(this);
+    if (!window) {
+        platform::show_error(this, "Open Page",
+                             "Unable to open page:\nThe dashboard is not in the main window.");
+        return;
+    }
+    // The main window schedules this page's deletion; nothing of it is used after the call.
+    (window->*open)();
+}
+
+void DashboardUI::open_bookings() {
+    open_page(&DashboardWindow::open_bookings);
+}
+void DashboardUI::open_payments() {
+    open_page(&DashboardWindow::open_payments);
+}
+void DashboardUI::open_charges() {
+    open_page(&DashboardWindow::open_charges);
+}
+
+void DashboardUI::open_visualization() {
+    DashboardWindow* window = find_main_window(this);
+    if (!window) {
+        platform::show_error(this, "Visualization",
+                             "Unable to open visualization:\nThe dashboard is not in the main window.");
+        return;
+    }
+    window->change_page([window](QWidget* parent, const QString& username) -> QWidget* {
+        try {
+            return new RoomVisualizationPage(parent, username);
+        } catch (const std::exception& e) {
+            platform::show_error(window, "Visualization",
+                                 QStringLiteral("Unable to open visualization:\n%1").arg(e.what()));
+        }
+        return nullptr;
+    });
+}
+
+bool DashboardUI::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel || !isVisible()) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || (target != this && !isAncestorOf(target))) return false;
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    // One unit per notch of 120; finer wheels add up to whole notches.
+    wheel_rest_ += wheel->angleDelta().y();
+    const int units = -wheel_rest_ / 120;
+    wheel_rest_ %= 120;
+    if (units != 0) {
+        QScrollBar* bar = scroll_->verticalScrollBar();
+        bar->setValue(bar->value() + units * bar->singleStep() * QApplication::wheelScrollLines());
+    }
+    return true;
 }
 
 }  // namespace bunkhold::ui

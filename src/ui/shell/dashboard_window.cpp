@@ -270,4 +270,10 @@ void DashboardWindow::logout() {
     }
 }
 
+DashboardWindow* find_main_window(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* window = qobject_cast<DashboardWindow*>(w)) return window;
+    return nullptr;
+}
+
 }  // namespace bunkhold::ui

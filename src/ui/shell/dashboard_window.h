@@ -81,4 +81,7 @@ private:
     QFrame* content_ = nullptr;
 };
 
+// The main window above a widget, if any; pages use it to open another page in its place.
+DashboardWindow* find_main_window(QWidget* widget);
+
 }  // namespace bunkhold::ui

@@ -80,6 +80,16 @@ inline constexpr const char* NAVY_DEEP = "#18222C";
 inline constexpr const char* NAVY_DARK = "#1F2A44";
 inline constexpr const char* NAVY_MID = "#22304A";
 inline constexpr const char* NAVY_FOCUS = "#3E5871";  // focused sidebar entries
+inline constexpr const char* BLUE_STRONG = "#2980B9";
+inline constexpr const char* GREEN_BRIGHT = "#2ECC71";  // occupancy bars, good alerts
+inline constexpr const char* PINK = "#E91E8C";
+inline constexpr const char* NAVY_INK = "#1A252F";        // pressed dashboard buttons
+inline constexpr const char* ROW_COOL = "#F0F4F8";        // first of alternating panel rows
+inline constexpr const char* TOTAL_ROW = "#D5EAF5";       // total rows of the dashboard panels
+inline constexpr const char* ALERT_CRITICAL = "#4A1010";  // alert card backgrounds by level
+inline constexpr const char* ALERT_WARNING = "#4A2800";
+inline constexpr const char* ALERT_INFO = "#0D2D45";
+inline constexpr const char* ALERT_GOOD = "#0D3520";
 inline constexpr const char* TEXT = TITLE;
 inline constexpr const char* WHITE = "white";
 

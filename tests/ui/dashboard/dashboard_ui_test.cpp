@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+
+#include "session/state.h"
+#include "store/db.h"
+#include "support/dashboard_seed.h"
+#include "support/db_check.h"
+#include "support/temp_home.h"
+#include "support/ui_helpers.h"
+#include "ui/bookings/booking_management_page.h"
+#include "ui/charges/charges_page.h"
+#include "ui/dashboard/dashboard_ui.h"
+#include "ui/payments/payment_page.h"
+#include "ui/room_map/room_visualization_page.h"
+#include "ui/shell/dashboard_window.h"
+#include "util/clock.h"
+
+using namespace bunkhold;
+
+namespace {
+
+class DashboardPage : public test::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        clock = std::make_unique<util::ScopedFixedClock>(test::DASHBOARD_TODAY);
+    }
+    void TearDown() override {
+        host.reset();
+        clock.reset();
+        AppTest::TearDown();
+    }
+    void seed() {
+        SQLite::Database db = store::connect_db();
+        test::seed_dashboard_hostel(db);
+    }
+    ui::DashboardUI* open_as(const std::string& role) {
+        host.reset();
+        session::set_logged_in("sam", role, 1);
+        host = std::make_unique<test::ScreenHost>();
+        host->resize(1366, 768);
+        window = new ui::DashboardWindow(host.get(), "sam");
+        host->put(window);
+        return page();
+    }
+    ui::DashboardUI* page() { return qobject_cast<ui::DashboardUI*>(window->current_page()); }
+    QStringList card_titles() {
+        QStringList out;
+        for (auto* c : page()->content()->findChildren<QWidget*>("metricCard"))
+            out << c->property("title").toString();
+        return out;
+    }
+    QString card_value(const QString& title) {
+        for (auto* c : page()->content()->findChildren<QWidget*>("metricCard"))
+            if (c->property("title") == title) return c->findChild<QLabel*>("cardValue")->text();
+        return "<no card>";
+    }
+    QStringList card_texts(const QString& name, const QString& section = {}) {
+        QStringList out;
+        for (auto* c : page()->content()->findChildren<QWidget*>(name))
+            if (section.isEmpty() || c->property("section") == section)
+                out << c->findChild<QLabel*>(name + "Text")->text();
+        return out;
+    }
+    template <class T>
+    T* find(const QString& name) {
+        return page()->content()->findChild<T*>(name);
+    }
+    int log_count(const std::string& action) {
+        int n = 0;
+        for (const auto& e : test::log_entries())
+            if (e[1] == action) ++n;
+        return n;
+    }
+
+    std::unique_ptr<util::ScopedFixedClock> clock;
+    std::unique_ptr<test::ScreenHost> host;
+    ui::DashboardWindow* window = nullptr;
+};
+
+TEST_F(DashboardPage, EachRoleSeesItsCardsSectionsAndAlerts) {
+    seed();
+    const QStringList all = {
+        "Active Students", "Total Rooms",       "Occupied Beds",        "Booked Beds",
+        "Active Bookings", "Occupancy Rate",    "Pending Fees",         "Active Allocations",
+        "Available Rooms", "Full Rooms",        "Total Students",       "Monthly Revenue",
+        "Charges Payment", "Monthly Expenses",  "Total Deposits",       "Security Fee",
+        "Advance Fee",     "Inactive Students", "Checked Out Students", "Unpaid Fee Amount"};
+    struct Case {
+        const char* role;
+        int cards;
+        bool money, chart;
+    };
+    for (const Case c :
+         {Case{"Staff", 10, false, false}, Case{"Manager", 14, true, false}, Case{"Admin", 20, true, true}}) {
+        SCOPED_TRACE(c.role);
+        open_as(c.role);
+        ASSERT_NE(page(), nullptr);
+        EXPECT_EQ(card_titles(), all.mid(0, c.cards));
+        EXPECT_EQ(find<QWidget>("collectionBand") != nullptr, c.money);
+        EXPECT_EQ(find<QWidget>("feeSummaryPanel") != nullptr, c.money);
+        EXPECT_EQ(find<QWidget>("bookingBreakdownPanel") != nullptr, c.money);
+        EXPECT_EQ(find<QWidget>("head_recent_payments") != nullptr, c.money);
+        EXPECT_EQ(find<QWidget>("revenueChartBox") != nullptr, c.chart);
+        EXPECT_NE(find<QWidget>("topRoomsPanel"), nullptr);
+        EXPECT_NE(find<QWidget>("pieBox"), nullptr);
+        EXPECT_EQ(find<QPushButton>("quickChargesButton")->text(), QStringLiteral("🧾 Charges"));
+
+        const QStringList critical = card_texts("alertCard", "critical");
+        const QStringList warnings = card_texts("alertCard", "warnings");
+        EXPECT_TRUE(critical.contains(QStringLiteral("🔴  Overdue checkout: Ali")));
+        EXPECT_EQ(critical.contains(QStringLiteral("🔴  High unpaid fee: Ali")),
+                  std::string(c.role) == "Admin");
+        EXPECT_EQ(warnings.contains(QStringLiteral("🟠  4 unpaid fee record(s)")), c.money);
+        EXPECT_EQ(card_texts("activityCard", "recent_payments").size(), c.money ? 4 : 0);
+    }
+    // Staff: cards in rows of 4, 4 and 2.
+    open_as("Staff");
+    const auto cards = page()->content()->findChildren<QWidget*>("metricCard");
+    EXPECT_EQ(cards[3]->y(), cards[0]->y());
+    EXPECT_GT(cards[4]->y(), cards[3]->y());
+    EXPECT_EQ(cards[9]->y(), cards[8]->y());
+    EXPECT_GT(cards[8]->y(), cards[7]->y());
+}
+
+TEST_F(DashboardPage, TheAdminsFiguresChartsPanelsAndLog) {
+    seed();
+    open_as("Admin");
+    EXPECT_EQ(find<QLabel>("buildStamp")->text(), QStringLiteral("🕒 15 Mar 2026  10:00"));
+    EXPECT_EQ(card_value("Occupied Beds"), "4/8");
+    EXPECT_EQ(card_value("Occupancy Rate"), "50.0%");
+    EXPECT_EQ(card_value("Monthly Revenue"), "Rs 1,450.00");
+    EXPECT_EQ(card_value("Unpaid Fee Amount"), "Rs 19,000.50");
+    EXPECT_EQ(find<QLabel>("todayCollection")->text(), "Rs 950.00");
+    EXPECT_EQ(find<QLabel>("todayBookings")->text(), "3");
+
+    auto* pie = find<QChartView>("occupancyPieView")->chart()->series().at(0);
+    const auto slices = qobject_cast<QPieSeries*>(pie)->slices();
+    ASSERT_EQ(slices.size(), 3);
+    EXPECT_EQ(slices[0]->value(), 4);
+    EXPECT_EQ(slices[0]->label(), "57.1%");  // 4 of the 7 beds drawn
+    EXPECT_EQ(slices[2]->value(), 2);
+    QStringList figures;
+    for (auto* l : find<QWidget>("pieBox")->findChildren<QLabel*>("pieFigure")) figures << l->text();
+    EXPECT_EQ(figures, (QStringList{"Total Beds: 8", "Occupied: 4", "Booked: 1", "Available: 2",
+                                    "Total Rooms: 4", "Occupied Rooms: 1", "Available Rooms: 3",
+                                    "Full Rooms: 1", "Occupancy Rate: 50.0%"}));
+
+    auto* bars = qobject_cast<QBarSeries*>(find<QChartView>("revenueChartView")->chart()->series().at(0));
+    ASSERT_EQ(bars->barSets().size(), 2);
+    EXPECT_EQ(bars->barSets()[0]->label(), "Revenue");
+    EXPECT_EQ(bars->barSets()[0]->at(5), 1400);
+    EXPECT_EQ(bars->barSets()[1]->at(3), 400);
+
+    auto* rate = find<QLabel>("collectionRate");
+    EXPECT_EQ(rate->text(), "Collection Rate:  20.8%");
+    EXPECT_TRUE(rate->styleSheet().contains("#E74C3C"));
+    QStringList pct;
+    for (auto* l : find<QWidget>("topRoomsPanel")->findChildren<QLabel*>("roomPct"))
+        pct << l->text() + " " + l->styleSheet().mid(7, 7);
+    EXPECT_EQ(pct, (QStringList{"100% #27AE60", "50% #E67E22", "0% #E74C3C"}));
+    QStringList status;
+    for (auto* l : find<QWidget>("bookingBreakdownPanel")->findChildren<QLabel*>("bookingStatusCount"))
+        status << l->text();
+    EXPECT_EQ(status, (QStringList{"2", "1"}));
+
+    EXPECT_EQ(card_texts("alertCard", "info").first(), QStringLiteral("🔵  Checkout in 4–7 days: Omar"));
+    EXPECT_EQ(
+        card_texts("activityCard", "upcoming_checkouts"),
+        (QStringList{QStringLiteral("Sara  —  due 2026-03-18"), QStringLiteral("Omar  —  due 2026-03-22")}));
+
+    EXPECT_TRUE(test::has_log("View Dashboard", "Dashboard page loaded"));
+    EXPECT_TRUE(test::has_log("Dashboard Metrics Loaded", "'occupancy_rate': 50.0, 'active_allocations': 4"));
+    EXPECT_TRUE(
+        test::has_log("Dashboard Activities Loaded", "'upcoming_checkouts': ['Sara  —  due 2026-03-18'"));
+}
+
+TEST_F(DashboardPage, AnEmptyHostelShowsZerosAndTheGoodAlerts) {
+    open_as("Manager");
+    EXPECT_EQ(card_value("Occupied Beds"), "0/0");
+    EXPECT_EQ(card_value("Occupancy Rate"), "0%");
+    auto* pie = qobject_cast<QPieSeries*>(find<QChartView>("occupancyPieView")->chart()->series().at(0));
+    EXPECT_EQ(pie->slices()[0]->value(), 1);
+    EXPECT_EQ(pie->slices()[1]->value(), 0);
+    EXPECT_EQ(find<QLabel>("collectionRate")->text(), "Collection Rate:  0%");
+    EXPECT_NE(find<QLabel>("noRoomData"), nullptr);
+    EXPECT_EQ(card_texts("alertCard", "critical"), QStringList{QStringLiteral("🟢  No critical alerts")});
+    EXPECT_EQ(card_texts("alertCard", "warnings"), QStringList{QStringLiteral("🟢  No warnings")});
+    EXPECT_EQ(card_texts("alertCard", "info"), QStringList{QStringLiteral("🔵  Occupancy is low at 0%")});
+    EXPECT_EQ(card_texts("activityCard", "recent_bookings"), QStringList{"No recent bookings"});
+}
+
+TEST_F(DashboardPage, RefreshRebuildsInPlaceAndLogsAgain) {
+    seed();
+    ui::DashboardUI* dash = open_as("Admin");
+    QPointer<QWidget> old = dash->content();
+    QTest::mouseClick(find<QPushButton>("refreshButton"), Qt::LeftButton);
+    test::process_deletes();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(page(), dash);
+    QTest::mouseClick(find<QPushButton>("quickRefreshButton"), Qt::LeftButton);
+    EXPECT_EQ(log_count("View Dashboard"), 3);
+    EXPECT_EQ(log_count("Dashboard Metrics Loaded"), 3);
+    EXPECT_EQ(log_count("Dashboard Activities Loaded"), 3);
+    EXPECT_EQ(card_value("Occupied Beds"), "4/8");
+}
+
+TEST_F(DashboardPage, QuickLinksReplaceTheDashboardWithTheirPages) {
+    seed();
+    struct Case {
+        const char* role;
+        const char* button;
+        std::function<bool(QWidget*)> is_page;
+    };
+    const Case cases[] = {
+        {"Admin", "openVisualizationButton",
+         [](QWidget* w) { return qobject_cast<ui::RoomVisualizationPage*>(w); }},
+        {"Manager", "quickBookingsButton",
+         [](QWidget* w) { return qobject_cast<ui::BookingManagementPage*>(w); }},
+        {"Staff", "quickPaymentsButton", [](QWidget* w) { return qobject_cast<ui::PaymentPage*>(w); }},
+        {"Admin", "quickChargesButton", [](QWidget* w) { return qobject_cast<ui::ChargesPage*>(w); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QPointer<ui::DashboardUI> dash = open_as(c.role);
+        QTest::mouseClick(find<QPushButton>(c.button), Qt::LeftButton);
+        EXPECT_TRUE(c.is_page(window->current_page()));
+        test::process_deletes();
+        EXPECT_TRUE(dash.isNull());
+        EXPECT_EQ(window->content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
+    }
+    // "Staff" reaches the charges page's notice.
+    open_as("Staff");
+    QTest::mouseClick(find<QPushButton>("quickChargesButton"), Qt::LeftButton);
+    EXPECT_NE(window->current_page()->findChild<QLabel*>("accessRestrictedLabel"), nullptr);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(DashboardPage, TheWheelScrollsThePageFromItsListsUntilThePageGoes) {
+    seed();
+    open_as("Admin");
+    QScrollBar* bar = page()->scroll_area()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QWidget* card = page()->content()->findChild<QWidget*>("alertCard");
+    const auto turn = [](QWidget* target, int delta) {
+        QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &e);
+    };
+    turn(card, -120);
+    const int one_notch = bar->value();
+    EXPECT_GT(one_notch, 0);
+    turn(card, -60);  // half a notch waits for the other half
+    EXPECT_EQ(bar->value(), one_notch);
+    turn(card, -60);
+    EXPECT_EQ(bar->value(), 2 * one_notch);
+    turn(card, 240);
+    EXPECT_EQ(bar->value(), 0);
+
+    QTest::mouseClick(find<QPushButton>("quickPaymentsButton"), Qt::LeftButton);
+    test::process_deletes();
+    turn(window->current_page(), -120);  // nothing left to scroll, nothing to crash
+}
+
+}  // namespace
