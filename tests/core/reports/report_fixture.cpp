@@ -136,8 +136,8 @@ void ReportTest::exec(const std::string& sql) {
     db.exec(sql);
 }
 
-reports::ReportData ReportTest::run(const std::string& type, const std::string& level, const std::string& start,
-                                    const std::string& end) {
+reports::ReportData ReportTest::run(const std::string& type, const std::string& level,
+                                    const std::string& start, const std::string& end) {
     auto db = store::connect_db();
     return reports::generate_report_data(db, type, start, end, level);
 }

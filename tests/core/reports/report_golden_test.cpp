@@ -34,7 +34,8 @@ TEST_P(ReportGolden, MatchesItsReference) {
     for (const char* level : {"Summary", "Detailed", "Executive"})
         text += std::string("== ") + level + "\n" + report_text(run(GetParam(), level));
 
-    const std::filesystem::path file = std::filesystem::path(BUNKHOLD_REPORT_GOLDEN_DIR) / (slug(GetParam()) + ".csv");
+    const std::filesystem::path file =
+        std::filesystem::path(BUNKHOLD_REPORT_GOLDEN_DIR) / (slug(GetParam()) + ".csv");
     if (std::getenv("BUNKHOLD_UPDATE_GOLDEN")) {
         std::ofstream(file, std::ios::binary) << text;
         return;
