@@ -202,7 +202,6 @@ void meal_plan_revenue(const Request& rq, ReportData& d) {
     struct Plan {
         Row row;
         double revenue;
-        std::int64_t active;
     };
     std::vector<Plan> plans;
     double revenue = 0;
@@ -222,8 +221,7 @@ void meal_plan_revenue(const Request& rq, ReportData& d) {
                  active += n;
                  plans.push_back({{stored(q.getColumn(0)), rq.money(q.getColumn(1).getDouble()),
                                    std::int64_t(q.getColumn(2).getInt64()), n, rq.money(r)},
-                                  r,
-                                  n});
+                                  r});
              });
     d.headers = {"Meal Plan", "Price", "Allocations", "Active", "Revenue (Paid)", "Share %"};
     for (auto& plan : plans) {

@@ -71,9 +71,8 @@ void vacancy_analysis(const Request& rq, ReportData& d) {
            {"Total Beds", Form::Count},
            {"Available", Form::Count},
            {"Monthly Price", Form::Plain}});
-    std::int64_t available = 0;
-    for (const auto& row : d.rows) available += std::get<std::int64_t>(row[3]);
-    add_summary(d, {{"Rooms with Vacancies", std::int64_t(d.rows.size())}, {"Total Available", available}});
+    add_summary(
+        d, {{"Rooms with Vacancies", std::int64_t(d.rows.size())}, {"Total Available", column_total(d, 3)}});
 }
 
 void occupancy_trend(const Request& rq, ReportData& d) {
@@ -194,9 +193,7 @@ void monthly_occupancy_heatmap(const Request& rq, ReportData& d) {
         " JOIN room r ON r.room_id = a.room_id JOIN room_type rt ON rt.room_type_id = r.room_type_id WHERE " +
             in_period("a.allocation_date") + " GROUP BY month, rt.room_type ORDER BY month, rt.room_type",
         {{"Month", Form::Stored}, {"Room Type", Form::Stored}, {"Allocations", Form::Count}});
-    std::int64_t allocations = 0;
-    for (const auto& row : d.rows) allocations += std::get<std::int64_t>(row[2]);
-    add_summary(d, {{"Records", std::int64_t(d.rows.size())}, {"Total Allocations", allocations}});
+    add_summary(d, {{"Records", std::int64_t(d.rows.size())}, {"Total Allocations", column_total(d, 2)}});
 }
 
 void current_occupancy_snapshot(const Request& rq, ReportData& d) {

@@ -21,14 +21,9 @@ void meal_plan_distribution(const Request& rq, ReportData& d) {
          {"Price", Form::Money},
          {"Total Subscribers", Form::Count},
          {"Active", Form::Count}});
-    std::int64_t total = 0, active = 0;
-    for (const auto& row : d.rows) {
-        total += std::get<std::int64_t>(row[2]);
-        active += std::get<std::int64_t>(row[3]);
-    }
     add_summary(d, {{"Meal Plans", std::int64_t(d.rows.size())},
-                    {"Total Subscribers", total},
-                    {"Active Subscribers", active}});
+                    {"Total Subscribers", column_total(d, 2)},
+                    {"Active Subscribers", column_total(d, 3)}});
 }
 
 // The walk-in tokens of the period; each token's advance is counted once, from the token itself (the

@@ -112,6 +112,12 @@ void table(const Request& rq, ReportData& data, const std::string& sql,
     }
 }
 
+std::int64_t column_total(const ReportData& data, std::size_t column) {
+    std::int64_t total = 0;
+    for (const auto& row : data.rows) total += std::get<std::int64_t>(row[column]);
+    return total;
+}
+
 void metric_table(ReportData& data, const Entries& rows) {
     data.headers = {"Metric", "Value"};
     for (const auto& [label, value] : rows) data.rows.push_back({label, to_cell(value)});

@@ -129,6 +129,9 @@ inline Cell to_cell(const SummaryValue& v) {
     return std::visit([](const auto& x) -> Cell { return x; }, v);
 }
 
+// The sum of a count column of the table.
+std::int64_t column_total(const ReportData& data, std::size_t column);
+
 using Entries = std::vector<std::pair<std::string, SummaryValue>>;
 
 // A "Metric"/"Value" table: the headings and one row per (label, value).

@@ -148,11 +148,7 @@ void college_distribution(const Request& rq, ReportData& d) {
           " COUNT(*) AS total, " +
               ACTIVE_STUDENT + " FROM student s GROUP BY 1 ORDER BY total DESC, college",
           {{"College", Form::Stored}, {"Total Students", Form::Count}, {"Active", Form::Count}});
-    std::int64_t total = 0, active = 0;
-    for (const auto& row : d.rows) {
-        total += std::get<std::int64_t>(row[1]);
-        active += std::get<std::int64_t>(row[2]);
-    }
+    const std::int64_t total = column_total(d, 1), active = column_total(d, 2);
     add_summary(
         d,
         {{"Colleges", std::int64_t(d.rows.size())}, {"Total Students", total}, {"Active Students", active}});
@@ -163,8 +159,7 @@ void gender_distribution(const Request& rq, ReportData& d) {
           "SELECT s.gender, COUNT(*) AS total, " + ACTIVE_STUDENT +
               " FROM student s GROUP BY s.gender ORDER BY total DESC, s.gender",
           {{"Gender", Form::Stored}, {"Total", Form::Count}, {"Active", Form::Count}});
-    std::int64_t total = 0;
-    for (const auto& row : d.rows) total += std::get<std::int64_t>(row[1]);
+    const std::int64_t total = column_total(d, 1);
     add_summary(d, {{"Total Students", total}});
     for (const auto& row : d.rows) {
         const string* gender = std::get_if<string>(&row[0]);
@@ -271,11 +266,7 @@ void year_distribution(const Request& rq, ReportData& d) {
               " AND s.year <> 0 THEN s.year END AS year_key FROM student s)"
               " GROUP BY year_key ORDER BY year_key IS NOT NULL, year_key",
           {{"Year of Study", Form::Stored}, {"Total Students", Form::Count}, {"Active", Form::Count}});
-    std::int64_t total = 0, active = 0;
-    for (const auto& row : d.rows) {
-        total += std::get<std::int64_t>(row[1]);
-        active += std::get<std::int64_t>(row[2]);
-    }
+    const std::int64_t total = column_total(d, 1), active = column_total(d, 2);
     add_summary(
         d,
         {{"Total Students", total}, {"Active", active}, {"Years Represented", std::int64_t(d.rows.size())}});
