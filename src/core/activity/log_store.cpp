@@ -90,6 +90,10 @@ SQLite::Database connect_log_db() {
     return open_log_db(5000);
 }
 
+SQLite::Database connect_log_db_read_only() {
+    return SQLite::Database(util::log_db_path().string(), SQLite::OPEN_READONLY, 5000);
+}
+
 void log_action(const std::string& user, const std::string& action, const std::string& details) {
     queue().push_back({user, action, details, util::now_local()});
     if (queue().size() >= BATCH_SIZE) flush_logs(FLUSH_BUSY_TIMEOUT_MS);
@@ -111,7 +115,8 @@ void initialize_db() {
 void cleanup_old_logs() {
     try {
         int days = load_retention_days();
-        std::string cutoff = util::format_local(util::now() - std::chrono::hours(24) * days, "%Y-%m-%d %H:%M:%S");
+        std::string cutoff =
+            util::format_local(util::now() - std::chrono::hours(24) * days, "%Y-%m-%d %H:%M:%S");
         std::lock_guard<std::mutex> guard(db_lock());
         SQLite::Database db = connect_log_db();
         db.exec(CREATE_LOGS);
@@ -124,8 +129,12 @@ void cleanup_old_logs() {
     }
 }
 
-std::size_t queued_entries() { return queue().size(); }
+std::size_t queued_entries() {
+    return queue().size();
+}
 
-void discard_queue_for_tests() { queue().clear(); }
+void discard_queue_for_tests() {
+    queue().clear();
+}
 
 }  // namespace bunkhold::activity

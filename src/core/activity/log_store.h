@@ -33,6 +33,10 @@ void cleanup_old_logs();
 // A plain connection to the activity-log file, for the log viewer.
 SQLite::Database connect_log_db();
 
+// A read-only connection to the activity-log file, for the reports; throws when the file is missing, and
+// creates nothing.
+SQLite::Database connect_log_db_read_only();
+
 // Entries waiting in memory; for tests.
 std::size_t queued_entries();
 // Empties the queue without writing; for tests that start from a clean state.

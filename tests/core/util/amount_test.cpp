@@ -12,6 +12,7 @@
 #include "charges/charge_assignments.h"
 #include "charges/charge_catalogue.h"
 #include "expenses/expenses.h"
+#include "support/comma_locale.h"
 #include "support/db_check.h"
 #include "support/seed_accounts.h"
 #include "support/temp_home.h"
@@ -133,25 +134,7 @@ TEST(MoneyText, AnyStoredAmountIsWrittenWhole) {
     EXPECT_EQ(util::whole(-DBL_MAX).size(), 1u + 309u + 102u);
 }
 
-// Switches the C library's number formatting to a comma-decimal locale, as Qt does on such a desktop.
-class CommaDecimalLocale {
-public:
-    CommaDecimalLocale() {
-        previous_ = std::setlocale(LC_NUMERIC, nullptr);
-        for (const char* name : {"", "de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"})
-            if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
-                active_ = true;
-                return;
-            }
-        std::setlocale(LC_NUMERIC, previous_.c_str());
-    }
-    ~CommaDecimalLocale() { std::setlocale(LC_NUMERIC, previous_.c_str()); }
-    bool active() const { return active_; }
-
-private:
-    std::string previous_;
-    bool active_ = false;
-};
+using test::CommaDecimalLocale;
 
 TEST(NumberText, TheDesktopsDecimalSignChangesNothing) {
     CommaDecimalLocale locale;
