@@ -18,6 +18,7 @@
 #include "ui/student_window/student_palette.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/table_columns.h"
 #include "util/money.h"
 #include "util/text.h"
 
@@ -63,6 +64,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
     fees_->setRootIsDecorated(false);
     fees_->setHeaderLabels({"Payment Name", "Type", "Period", "Amount", "Due Date", "Status"});
     fees_->setMinimumHeight(fees_->fontMetrics().height() * 9);
+    fit_columns(fees_, {}, 0);
     layout->addWidget(fees_, 1);
 
     auto* bar = new QHBoxLayout;
@@ -100,6 +102,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
     invoices_->setRootIsDecorated(false);
     invoices_->setHeaderLabels({"Invoice #", "Date", "Amount", "Method", "Status"});
     invoices_->setMinimumHeight(invoices_->fontMetrics().height() * 7);
+    fit_columns(invoices_)->elide_middle(0);
     layout->addWidget(invoices_, 1);
 
     connect(filter_, &QComboBox::currentIndexChanged, this, [this] { guarded_quiet([this] { load(); }); });
