@@ -527,7 +527,7 @@ ChargesTab::ChargesTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
     sub_generate = new StudentGenerateBills(notebook_, win, this);
     notebook_->addTab(sub_generate, "Generate Bills");
     sub_pay = new StudentChargeBills(notebook_, win);
-    notebook_->addTab(sub_pay, "Bills & Payment");
+    notebook_->addTab(sub_pay, "Bills && Payment");  // "&&" shows one "&"
     // Each list loads on its own, so that one that cannot be read leaves the others usable.
     guarded(this, TITLE, [this] { sub_assigned->load(); });
     guarded(this, TITLE, [this] { sub_generate->load(); });

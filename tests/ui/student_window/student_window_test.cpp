@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
@@ -646,6 +647,54 @@ TEST_F(StudentChargesTest, ShowsWhatFailsAndKeepsTheWindow) {
     EXPECT_TRUE(dialogs.shown_with(test::BoxKind::Error, "units"));
     EXPECT_EQ(test::table_rows(test::child<QTreeWidget>(t.pay, "chargeBillList")).size(), 1u);
     EXPECT_EQ(test::table_rows(test::child<QTreeWidget>(t.assigned, "assignedChargesList")).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Long charge names and invoice numbers read whole in the window's payment lists, also in tabs that were
+// hidden while their rows were loaded.
+TEST_F(StudentChargesTest, LongValuesInThePaymentListsReadWhole) {
+    test::Id sara = active_student();
+    const std::string name = "Wi-Fi Internet (Unlimited Fibre, Second Floor)";
+    test::insert_monthly_fee(*db, {.student_id = sara,
+                                   .month = "March",
+                                   .year = 2026,
+                                   .room_id = ground.room_id,
+                                   .amount = 1500,
+                                   .type = name});
+    test::insert_payment(*db, {.allocation_id = allocation_id, .invoice_number = "INV-20260907000000-4811"});
+    auto fee = [&] { return test::insert_monthly_fee(*db, {.student_id = sara, .room_id = ground.room_id}); };
+    test::insert_charge_bill(*db, allocation_id, fee(), 300, "September", 2026);
+    test::exec_main("UPDATE charge_types SET name = '" + name + "'");
+    // A second bill, paid, gives the charge invoice list its row.
+    const test::Id paid = test::insert_charge_bill(*db, allocation_id, fee(), 300, "August", 2026);
+    const test::Id invoice = test::insert_payment(
+        *db, {.allocation_id = allocation_id, .invoice_number = "INV-20260807000000-0042"});
+    test::exec_main("UPDATE charge_bills SET status = 'paid', payment_id = " + std::to_string(invoice) +
+                    " WHERE charge_bill_id = " + std::to_string(paid));
+    win = new W(nullptr, QString::number(sara), "staff1");  // every list loads while its tab is hidden
+    win->resize(1366, 768);
+    auto whole = [](QTreeWidget* tree) {
+        ASSERT_GT(tree->topLevelItemCount(), 0) << tree->objectName().toStdString();
+        for (int r = 0; r < tree->topLevelItemCount(); ++r)
+            for (int c = 0; c < tree->columnCount(); ++c)
+                EXPECT_LE(tree->sizeHintForIndex(tree->model()->index(r, c)).width(), tree->columnWidth(c))
+                    << tree->objectName().toStdString() << " row " << r << " column " << c;
+    };
+    ASSERT_TRUE(win->show_tab(W::PAYMENTS_TAB));
+    test::flush_deletes();
+    QWidget* payments = win->tab(W::PAYMENTS_TAB);
+    whole(test::child<QTreeWidget>(payments, "feeList"));
+    whole(test::child<QTreeWidget>(payments, "invoiceList"));
+
+    ASSERT_TRUE(win->show_tab(W::CHARGES_TAB));
+    auto* tab = qobject_cast<ui::ChargesTab*>(win->tab(W::CHARGES_TAB));
+    tab->findChild<QTabWidget*>("chargesNotebook")->setCurrentWidget(tab->sub_pay);
+    test::flush_deletes();
+    whole(test::child<QTreeWidget>(tab->sub_pay, "chargeBillList"));
+    whole(test::child<QTreeWidget>(tab->sub_pay, "chargeInvoiceList"));
 }
 
 }  // namespace
