@@ -14,11 +14,11 @@
 #include "activity/student_history.h"
 #include "charges/charge_assignments.h"
 #include "charges/charge_payments.h"
-#include "documents/receipt.h"
 #include "session/role_menus.h"
 #include "session/state.h"
 #include "ui/charges/assign_charge_dialog.h"
 #include "ui/charges/charges_style.h"
+#include "ui/charges/student_charges_tab.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
@@ -165,26 +165,8 @@ void StudentAssignedCharges::_after_change() {
 void StudentAssignedCharges::_toggle() {
     auto id = _selected_id();
     if (!id) return;
-    auto assignment = charges::find_assignment(*id);
-    if (!assignment) return;
-    if (assignment->is_active) {
-        const charges::MonthYear now = charges::_current_month_year();
-        const QString text = QString(
-                                 "Deactivate this charge from next month onwards.\n\n"
-                                 "Keep the current month (%1 %2) bill?\n\n"
-                                 "Yes   → keep current month, stop future months\n"
-                                 "No    → also remove current month's unpaid bill\n"
-                                 "Cancel → do nothing")
-                                 .arg(qs(now.month))
-                                 .arg(now.year);
-        const platform::Answer answer = platform::ask_yes_no_cancel(this, "Deactivate Charge", text);
-        if (answer == platform::Answer::Cancel) return;
-        // A failure throws through the button's guard, which shows it; nothing was written.
-        charges::deactivate_assignment(*id, answer == platform::Answer::No);
-    } else {
-        charges::reactivate_assignment(*id);
-    }
-    _after_change();
+    // A failed write throws through the button's guard, which shows it; nothing was written.
+    if (toggle_charge_assignment(this, *id)) _after_change();
 }
 
 // ---- Generate Bills ----
@@ -497,14 +479,8 @@ void StudentChargeBills::_process() {
 }
 
 void StudentChargeBills::_open_invoice() {
-    QTreeWidgetItem* item = invoices_->currentItem();
-    if (!item) return;
-    try {
-        if (auto path = documents::generate_unified_receipt(item->data(0, Qt::UserRole).toLongLong()))
-            win->_open_file(*path);
-    } catch (const std::exception& e) {
-        platform::show_error(this, "Invoice", QStringLiteral("Failed to open invoice:\n") + e.what());
-    }
+    if (QTreeWidgetItem* item = invoices_->currentItem())
+        win->_open_receipt(this, item->data(0, Qt::UserRole).toLongLong());
 }
 
 // ---- the holder ----

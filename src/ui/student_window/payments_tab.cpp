@@ -11,7 +11,6 @@
 #include "activity/log_store.h"
 #include "activity/student_history.h"
 #include "charges/charge_engine.h"
-#include "documents/receipt.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
@@ -211,14 +210,8 @@ void PaymentsTab::_process() {
 }
 
 void PaymentsTab::_open_invoice() {
-    QTreeWidgetItem* item = invoices_->currentItem();
-    if (!item) return;
-    try {
-        if (auto path = documents::generate_unified_receipt(item->data(0, Qt::UserRole).toLongLong()))
-            win->_open_file(*path);
-    } catch (const std::exception& e) {
-        platform::show_error(this, "Invoice", QStringLiteral("Failed to open invoice:\n") + e.what());
-    }
+    if (QTreeWidgetItem* item = invoices_->currentItem())
+        win->_open_receipt(this, item->data(0, Qt::UserRole).toLongLong());
 }
 
 }  // namespace bunkhold::ui

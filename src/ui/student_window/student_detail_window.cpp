@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "activity/log_store.h"
+#include "documents/receipt.h"
 #include "documents/student_profile_pdf.h"
 #include "session/currency.h"
 #include "session/state.h"
@@ -332,6 +333,14 @@ void StudentDetailWindow::_open_file(const QString& stored_path) {
     }
     if (!platform::open_with_default_program(path))
         platform::show_error(this, "Open", "The file could not be opened with the default program:\n" + path);
+}
+
+void StudentDetailWindow::_open_receipt(QWidget* parent, long long payment_id) {
+    try {
+        if (auto path = documents::generate_unified_receipt(payment_id)) _open_file(*path);
+    } catch (const std::exception& e) {
+        platform::show_error(parent, "Invoice", QStringLiteral("Failed to open invoice:\n") + e.what());
+    }
 }
 
 void StudentDetailWindow::_download_pdf() {
