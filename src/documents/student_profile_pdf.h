@@ -12,15 +12,24 @@
 // the latest stay and the emergency contact, under a "CONFIDENTIAL" watermark and a footer on every page.
 namespace bunkhold::documents {
 
+inline constexpr const char* PROFILE_MAKER_URL = "https://quenmark.example";
+inline constexpr const char* PROFILE_FOOTER_NAME = "Bunkhold Hostel Management System (BHMS)";
+inline constexpr const char* PROFILE_FOOTER_PHONE = "+1 555 0100";
+inline constexpr const char* PROFILE_FOOTER_EMAIL = "support@quenmark.example";
+
 // What the checked-out students page adds: the remarks typed at check-out and the fee history.
 struct CheckedOutSections {
     std::string remarks, checkout_date, payment_cycle;
     checkout::FeeHistory history;
 };
 
-// Writes the document to `path`, replacing a file there. `created_by` goes into the QR code and the footer.
-// With `checked_out` it writes the checked-out variant. Throws std::runtime_error when the file cannot be
-// written or a stored photo cannot be read.
+// The nine lines the letterhead's QR code carries, the last "powered by " and the maker's address.
+QString profile_qr_text(const students::StudentProfile& profile, const std::string& created_by);
+
+// Writes the document to `path`. `created_by` goes into the QR code and the footer. With `checked_out` it
+// writes the checked-out variant. The file appears only complete: the document is written beside the
+// target and renamed over it at the end, so a failure leaves an earlier file there as it was. Throws
+// std::runtime_error when the file cannot be written or a stored photo cannot be read.
 void write_student_profile_pdf(const QString& path, const students::StudentProfile& profile,
                                const std::string& created_by,
                                const std::optional<CheckedOutSections>& checked_out = std::nullopt);

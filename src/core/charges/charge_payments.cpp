@@ -261,6 +261,7 @@ ChargePayment pay_charge_bills(const std::vector<std::int64_t>& charge_bill_ids,
 
         result.payment_ids.push_back(payment_id);
         result.invoice_numbers.push_back(invoice);
+        result.bills.push_back({b.charge_bill_id, b.charge_name, b.month, b.year, with_discount});
     }
     tx.commit();
     return result;

@@ -49,10 +49,20 @@ std::vector<AllocationBill> list_allocation_bills(std::int64_t allocation_id, co
 // The discount typed as a percentage: empty is 0. Throws Error unless it is a number from 0 to 100.
 double read_discount(const std::string& text);
 
+// A bill as it was paid.
+struct PaidChargeBill {
+    std::int64_t charge_bill_id = 0;
+    std::string charge_name{};
+    std::string month{};
+    int year = 0;
+    double amount_with_discount = 0;
+};
+
 struct ChargePayment {
     // One payment and invoice number per bill paid, in the order paid; empty when no bill was payable.
     std::vector<std::int64_t> payment_ids;
     std::vector<std::string> invoice_numbers;
+    std::vector<PaidChargeBill> bills;
 };
 
 // Pays the bills, in the given order, in one transaction: one "paid" payment row per bill, each with its

@@ -1,5 +1,7 @@
 #include "session/role_menus.h"
 
+#include "session/state.h"
+
 namespace bunkhold::session {
 
 const std::map<std::string, std::set<std::string>> ROLE_MENUS = {
@@ -19,6 +21,10 @@ const std::set<std::string>& menu_labels(const std::string& role) {
     static const std::set<std::string> none;
     auto it = ROLE_MENUS.find(role);
     return it == ROLE_MENUS.end() ? none : it->second;
+}
+
+bool may_handle_charges(const std::string& role) {
+    return role != ROLE_STAFF;
 }
 
 }  // namespace bunkhold::session

@@ -12,4 +12,9 @@ extern const std::map<std::string, std::set<std::string>> ROLE_MENUS;
 // The labels of a role; an unknown or empty role gets none.
 const std::set<std::string>& menu_labels(const std::string& role);
 
+// Whether the role may work with extra charges: open the charges page, and make charge bills or take
+// charge payments wherever they are offered (the student window's charges tab too). Every role but
+// "Staff".
+bool may_handle_charges(const std::string& role);
+
 }  // namespace bunkhold::session

@@ -14,6 +14,8 @@
 #include <cmath>
 
 #include "charges/charge_engine.h"
+#include "session/role_menus.h"
+#include "session/state.h"
 #include "ui/charges/charges_page.h"
 #include "ui/charges/charges_style.h"
 #include "ui/charges/propagate_dialog.h"
@@ -136,7 +138,9 @@ void AssignChargeDialog::type_chosen() {
     if (i < 0 || i >= int(types_.size())) return;
     const charges::ChargeTypeChoice& t = types_[size_t(i)];
     amount_->setText(qs(util::real_text(t.default_amount)));
-    const bool may_bill = !student_charge_id_ && util::iequals(t.billing_type, charges::BILLING_FIXED);
+    // Billing at once is a bill action: it follows the role rule of the charges page.
+    const bool may_bill = !student_charge_id_ && util::iequals(t.billing_type, charges::BILLING_FIXED) &&
+                          session::may_handle_charges(session::current_role());
     if (!may_bill) bill_now_->setChecked(false);
     bill_now_->setEnabled(may_bill);
 }

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "activity/log_store.h"
+#include "session/role_menus.h"
 #include "session/state.h"
 #include "ui/charges/charge_payments_tab.h"
 #include "ui/charges/charge_types_tab.h"
@@ -28,7 +29,7 @@ ChargesPage::ChargesPage(QWidget* parent, const QString& username)
     use_background(this);
     auto* layout = new QVBoxLayout(this);
 
-    if (role_ == session::ROLE_STAFF) {
+    if (!session::may_handle_charges(role_)) {
         activity::log_action(ss(username_), "Access Denied", "Attempted to access Charges page");
         auto* denied = access_restricted_label(this);
         layout->addSpacing(50);

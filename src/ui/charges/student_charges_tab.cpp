@@ -122,25 +122,29 @@ void StudentChargesTab::edit_charge() {
 void StudentChargesTab::toggle_active() {
     auto id = selected_assignment();
     if (!id) return;
-    auto assignment = charges::find_assignment(*id);
-    if (!assignment) return;
-    if (assignment->is_active) {
-        const charges::MonthYear now = charges::_current_month_year();
-        const QString text = QString(
-                                 "Deactivate this charge from next month onwards.\n\n"
-                                 "Keep the current month (%1 %2) bill?\n\n"
-                                 "Yes   → keep current month, stop future months\n"
-                                 "No    → also remove current month's unpaid bill\n"
-                                 "Cancel → do nothing")
-                                 .arg(qs(now.month))
-                                 .arg(now.year);
-        const platform::Answer answer = platform::ask_yes_no_cancel(this, "Deactivate Charge", text);
-        if (answer == platform::Answer::Cancel) return;
-        charges::deactivate_assignment(*id, answer == platform::Answer::No);
-    } else {
-        charges::reactivate_assignment(*id);
+    if (toggle_charge_assignment(this, *id)) refresh_charges();
+}
+
+bool toggle_charge_assignment(QWidget* parent, std::int64_t student_charge_id) {
+    auto assignment = charges::find_assignment(student_charge_id);
+    if (!assignment) return false;
+    if (!assignment->is_active) {
+        charges::reactivate_assignment(student_charge_id);
+        return true;
     }
-    refresh_charges();
+    const charges::MonthYear now = charges::_current_month_year();
+    const QString text = QString(
+                             "Deactivate this charge from next month onwards.\n\n"
+                             "Keep the current month (%1 %2) bill?\n\n"
+                             "Yes   → keep current month, stop future months\n"
+                             "No    → also remove current month's unpaid bill\n"
+                             "Cancel → do nothing")
+                             .arg(qs(now.month))
+                             .arg(now.year);
+    const platform::Answer answer = platform::ask_yes_no_cancel(parent, "Deactivate Charge", text);
+    if (answer == platform::Answer::Cancel) return false;
+    charges::deactivate_assignment(student_charge_id, answer == platform::Answer::No);
+    return true;
 }
 
 }  // namespace bunkhold::ui

@@ -11,13 +11,13 @@
 #include "activity/log_store.h"
 #include "activity/student_history.h"
 #include "charges/charge_engine.h"
-#include "documents/receipt.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
 #include "ui/student_window/student_palette.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/table_columns.h"
 #include "util/money.h"
 #include "util/text.h"
 
@@ -63,6 +63,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
     fees_->setRootIsDecorated(false);
     fees_->setHeaderLabels({"Payment Name", "Type", "Period", "Amount", "Due Date", "Status"});
     fees_->setMinimumHeight(fees_->fontMetrics().height() * 9);
+    fit_columns(fees_, {}, 0);
     layout->addWidget(fees_, 1);
 
     auto* bar = new QHBoxLayout;
@@ -100,6 +101,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
     invoices_->setRootIsDecorated(false);
     invoices_->setHeaderLabels({"Invoice #", "Date", "Amount", "Method", "Status"});
     invoices_->setMinimumHeight(invoices_->fontMetrics().height() * 7);
+    fit_columns(invoices_)->elide_middle(0);
     layout->addWidget(invoices_, 1);
 
     connect(filter_, &QComboBox::currentIndexChanged, this, [this] { guarded_quiet([this] { load(); }); });
@@ -208,14 +210,8 @@ void PaymentsTab::_process() {
 }
 
 void PaymentsTab::_open_invoice() {
-    QTreeWidgetItem* item = invoices_->currentItem();
-    if (!item) return;
-    try {
-        if (auto path = documents::generate_unified_receipt(item->data(0, Qt::UserRole).toLongLong()))
-            win->_open_file(*path);
-    } catch (const std::exception& e) {
-        platform::show_error(this, "Invoice", QStringLiteral("Failed to open invoice:\n") + e.what());
-    }
+    if (QTreeWidgetItem* item = invoices_->currentItem())
+        win->_open_receipt(this, item->data(0, Qt::UserRole).toLongLong());
 }
 
 }  // namespace bunkhold::ui

@@ -12,16 +12,19 @@
 #include <QVBoxLayout>
 
 #include "activity/log_store.h"
-#include "documents/student_profile.h"
+#include "documents/receipt.h"
+#include "documents/student_profile_pdf.h"
 #include "session/currency.h"
 #include "session/state.h"
 #include "store/db.h"
 #include "students/student_file.h"
+#include "students/student_profile.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialog_parent.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/allocation_tabs.h"
+#include "ui/student_window/charges_tab.h"
 #include "ui/student_window/checkout_tab.h"
 #include "ui/student_window/details_tab.h"
 #include "ui/student_window/documents_tab.h"
@@ -194,6 +197,7 @@ void StudentDetailWindow::build_header(QWidget* header) {
 QWidget* StudentDetailWindow::make_tab(const QString& key) {
     if (key == DETAILS_TAB) return new DetailsTab(nb_, this);
     if (key == PAYMENTS_TAB) return new PaymentsTab(nb_, this);
+    if (key == CHARGES_TAB) return new ChargesTab(nb_, this);
     if (key == DOCUMENTS_TAB) return new DocumentsTab(nb_, this);
     if (key == ALLOCATION_TAB) return new AllocationTab(nb_, this);
     if (key == EDIT_ALLOCATION_TAB) return new EditAllocationTab(nb_, this);
@@ -331,13 +335,31 @@ void StudentDetailWindow::_open_file(const QString& stored_path) {
         platform::show_error(this, "Open", "The file could not be opened with the default program:\n" + path);
 }
 
+void StudentDetailWindow::_open_receipt(QWidget* parent, long long payment_id) {
+    try {
+        if (auto path = documents::generate_unified_receipt(payment_id)) _open_file(*path);
+    } catch (const std::exception& e) {
+        platform::show_error(parent, "Invoice", QStringLiteral("Failed to open invoice:\n") + e.what());
+    }
+}
+
 void StudentDetailWindow::_download_pdf() {
-    const QString path =
-        platform::get_save_file_name(this, "Save Student Profile",
-                                     documents::profile_file_name(student_value("full_name")), "PDF (*.pdf)");
+    std::optional<students::StudentProfile> profile;
+    if (!guarded(this, "PDF", [&] {
+            if (auto id = util::parse_int(ss(student_id_)))
+                profile = students::load_student_profile(*db_, *id);
+        }))
+        return;
+    if (!profile) {
+        platform::show_error(this, "Error", "Student not found");
+        return;
+    }
+    const QString path = platform::get_save_file_name(
+        this, "Save Student Profile", qs(students::profile_file_name(profile->student.full_name)),
+        "PDF (*.pdf)");
     if (path.isEmpty()) return;
     try {
-        documents::write_student_profile(path, ss(student_id_));
+        documents::write_student_profile_pdf(path, *profile, session::current_user());
     } catch (const std::exception& e) {
         platform::show_error(this, "PDF", QStringLiteral("Failed to generate PDF:\n") + e.what());
         return;

@@ -96,6 +96,8 @@ public:
     void refresh_payment_charge_tabs(int delay_ms = 800);
     // Opens a stored document path with the desktop's default program, or says why not.
     void _open_file(const QString& stored_path);
+    // Draws a payment's receipt anew and opens it; a failure is shown over `parent` ("Invoice").
+    void _open_receipt(QWidget* parent, long long payment_id);
     // Saves the student profile document where the user chooses, then closes the window.
     void _download_pdf();
 

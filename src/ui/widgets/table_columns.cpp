@@ -172,6 +172,8 @@ void TableColumns::apply() {
 bool TableColumns::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_->viewport()) {
         if (event->type() == QEvent::Resize) apply();
+        // A view measured while hidden (a tab not yet shown) read no rows: its rows are measured now.
+        if (event->type() == QEvent::Show) fit();
         if (event->type() == QEvent::ToolTip && show_cut_text(event)) return true;
     }
     return QObject::eventFilter(watched, event);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -21,9 +24,11 @@
 #include "support/ui_input.h"
 #include "ui/platform/dialog_parent.h"
 #include "ui/platform/dialogs.h"
+#include "ui/student_window/charges_tab.h"
 #include "ui/student_window/history_tab.h"
 #include "ui/student_window/student_detail_window.h"
 #include "ui/widgets/date_field.h"
+#include "util/clock.h"
 #include "util/paths.h"
 
 using namespace bunkhold;
@@ -408,6 +413,288 @@ TEST_F(StudentWindowTest, EditsTheAllocationFromItsTab) {
         1);
     EXPECT_NE(tab->findChild<QLineEdit*>("rentAmount"), nullptr);  // the tab was rebuilt with a new form
     EXPECT_TRUE(win->tab_visible(W::EDIT_ALLOCATION_TAB));
+}
+
+}  // namespace
+
+namespace {
+
+// The charges tab's three sub-tabs of the window open on `student`.
+struct ChargeTabs {
+    ui::ChargesTab* tab;
+    ui::StudentAssignedCharges* assigned;
+    ui::StudentGenerateBills* generate;
+    ui::StudentChargeBills* pay;
+};
+
+class StudentChargesTest : public StudentWindowTest {
+protected:
+    ChargeTabs charges_of(test::Id student) {
+        open(student);
+        EXPECT_TRUE(win->show_tab(W::CHARGES_TAB));
+        auto* tab = qobject_cast<ui::ChargesTab*>(win->tab(W::CHARGES_TAB));
+        EXPECT_NE(tab, nullptr);
+        return {tab, tab->sub_assigned, tab->sub_generate, tab->sub_pay};
+    }
+    // Types units into the Units cell of a row, as a double-click and Return do.
+    void type_units(ui::StudentGenerateBills* sub, int row, const QString& units) {
+        auto* list = test::child<QTreeWidget>(sub, "monthChargesList");
+        emit list->itemDoubleClicked(list->topLevelItem(row), 3);
+        auto* editor = sub->findChild<QLineEdit*>("unitsEditor");
+        ASSERT_NE(editor, nullptr);
+        editor->setText(units);
+        QTest::keyClick(editor, Qt::Key_Return);
+        test::flush_deletes();
+    }
+    util::ScopedFixedClock clock{"2026-03-10 10:00:00"};
+};
+
+TEST_F(StudentChargesTest, PaysAChargeBillAndItsFeeRowTogether) {
+    test::Id sara = active_student();
+    const test::Id fee = test::insert_monthly_fee(*db, {.student_id = sara,
+                                                        .month = "March",
+                                                        .year = 2026,
+                                                        .room_id = ground.room_id,
+                                                        .amount = 300,
+                                                        .type = "Wi-Fi"});
+    const test::Id bill = test::insert_charge_bill(*db, allocation_id, fee, 300);
+    ChargeTabs t = charges_of(sara);
+    auto* bills = test::child<QTreeWidget>(t.pay, "chargeBillList");
+    ASSERT_EQ(test::table_rows(bills),
+              (std::vector<QStringList>{
+                  {QString::number(bill), "Wi-Fi", "March 2026", "Rs 300.00", "—", "unpaid"}}));
+
+    test::click(t.pay, "processChargePaymentButton");
+    EXPECT_EQ(dialogs.last().text, "Select a bill to pay.");
+    bills->setCurrentItem(bills->topLevelItem(0));
+    EXPECT_EQ(test::child<QLabel>(t.pay, "chargeSelectedTotal")->text(), "Rs 300.00");
+    for (const char* discount : {"150", "-1", "ten"}) {
+        test::type_into(t.pay, "chargeDiscountEntry", discount);
+        test::click(t.pay, "processChargePaymentButton");
+        EXPECT_EQ(dialogs.last().text, "Discount must be a number from 0 to 100.") << discount;
+    }
+    EXPECT_EQ(test::scalar_int(*db, "SELECT COUNT(*) FROM payment"), 0);
+
+    test::type_into(t.pay, "chargeDiscountEntry", "10");
+    test::choose(t.pay, "chargePaymentMethod", "UPI");
+    test::click(t.pay, "processChargePaymentButton");
+    ASSERT_TRUE(dialogs.last().text.startsWith("Payment processed.\nInvoice: "));
+    const std::string invoice = dialogs.last().text.section(' ', -1).toStdString();
+    EXPECT_EQ(
+        test::scalar(*db,
+                     "SELECT total_amount || '|' || amount_with_discount || '|' || payment_method || '|' || "
+                     "bill_month || '|' || monthly_fee_id FROM payment"),
+        "300.0|270.0|UPI|March 2026|" + std::to_string(fee));
+    EXPECT_EQ(test::scalar(*db,
+                           "SELECT b.status || '|' || f.status || '|' || (b.payment_id = p.payment_id) FROM "
+                           "charge_bills b JOIN monthly_fees f ON f.fee_id = b.monthly_fee_id, payment p"),
+              "paid|paid|1");
+    EXPECT_EQ(test::scalar(*db,
+                           "SELECT event_description || '|' || created_by FROM student_history WHERE "
+                           "event_type = 'charge_paid'"),
+              "Paid charge 'Wi-Fi' for March 2026: 270.00 (Invoice " + invoice + ")|staff1");
+    EXPECT_TRUE(
+        test::has_log("Process Charge Payment", "Student " + std::to_string(sara) + " invoice " + invoice));
+    EXPECT_EQ(test::table_rows(bills).size(), 0u);  // "Unpaid" shows it no more
+    auto* invoices = test::child<QTreeWidget>(t.pay, "chargeInvoiceList");
+    ASSERT_EQ(test::table_rows(invoices).size(), 1u);
+    EXPECT_EQ(test::table_rows(invoices)[0][5], "March 2026");
+    test::choose(t.pay, "invoiceStatusFilter", "Unpaid");
+    EXPECT_EQ(test::table_rows(invoices).size(), 0u);
+
+    // A bill paid elsewhere after the list was read is refused, and nothing is written twice.
+    test::choose(t.pay, "billStatusFilter", "All");
+    test::exec_main("UPDATE charge_bills SET status = 'unpaid'");
+    t.pay->load();
+    bills->setCurrentItem(bills->topLevelItem(0));
+    test::exec_main("UPDATE charge_bills SET status = 'paid'");
+    test::click(t.pay, "processChargePaymentButton");
+    EXPECT_EQ(dialogs.last().text, "Bill not payable.");
+    EXPECT_EQ(test::scalar_int(*db, "SELECT COUNT(*) FROM payment"), 1);
+    bills->setCurrentItem(bills->topLevelItem(0));
+    test::click(t.pay, "processChargePaymentButton");
+    EXPECT_EQ(dialogs.last().text, "This bill is already paid.");
+}
+
+TEST_F(StudentChargesTest, AssignsUnderTheWindowsUserAndBillsTheListedMonthWithItsUnits) {
+    test::Id sara = active_student();
+    test::insert_charge_type(*db, {.name = "Power", .billing_type = "per_unit", .default_amount = 25});
+    ChargeTabs t = charges_of(sara);
+    test::click(t.assigned, "assignChargeButton");
+    QDialog* d = test::open_dialog(t.assigned, "assignChargeDialog");
+    ASSERT_NE(d, nullptr);
+    test::choose(d, "typeChoice", "Power (per_unit)");
+    test::click(d, "saveChargeButton");
+    test::flush_deletes();
+    ASSERT_EQ(test::table_rows(test::child<QTreeWidget>(t.assigned, "assignedChargesList")).size(), 1u);
+    EXPECT_EQ(
+        test::scalar(*db, "SELECT created_by FROM student_history WHERE event_type = 'charge_assigned'"),
+        "staff1");
+    const std::string charge = test::scalar(*db, "SELECT student_charge_id FROM student_charges");
+
+    auto* list = test::child<QTreeWidget>(t.generate, "monthChargesList");
+    auto rows = [&] { return test::table_rows(list); };
+    ASSERT_EQ(rows(), (std::vector<QStringList>{{"Power", "per_unit", "25.00", "0", "Pending"}}));
+    test::choose(t.generate, "billMonth", "February");  // starts in March
+    EXPECT_EQ(rows().size(), 0u);
+    test::choose(t.generate, "billMonth", "March");
+
+    type_units(t.generate, 0, "-4");
+    EXPECT_EQ(dialogs.last().text, "Units cannot be negative.");
+    EXPECT_EQ(rows()[0][3], "0");
+    type_units(t.generate, 0, "12");
+    EXPECT_EQ(test::main_rows("SELECT month, year, units FROM pending_charge_units"),
+              (std::vector<std::vector<std::string>>{{"March", "2026", "12.0"}}));
+
+    // Another year is another list, and its units are its own.
+    test::type_into(t.generate, "billYear", "2027");
+    ASSERT_EQ(t.generate->listed(), (charges::MonthYear{"March", 2027}));
+    EXPECT_EQ(rows()[0][3], "0");
+    test::type_into(t.generate, "billYear", "20x");
+    EXPECT_EQ(rows().size(), 0u);
+    test::click(t.generate, "generateBillButton");
+    EXPECT_EQ(dialogs.last().text, "Select a charge row first.");
+    test::type_into(t.generate, "billYear", "2026");
+    EXPECT_EQ(rows()[0][3], "12");
+
+    list->setCurrentItem(list->topLevelItem(0));
+    test::click(t.generate, "generateBillButton");
+    EXPECT_EQ(dialogs.last().text, "Bill generated.");
+    EXPECT_EQ(test::main_rows("SELECT student_charge_id, month, year, units_used, amount FROM charge_bills"),
+              (std::vector<std::vector<std::string>>{{charge, "March", "2026", "12.0", "300.0"}}));
+    EXPECT_EQ(test::scalar_int(*db, "SELECT COUNT(*) FROM pending_charge_units"), 0);
+    EXPECT_EQ(rows()[0][4], "Already billed");
+    list->setCurrentItem(list->topLevelItem(0));
+    test::click(t.generate, "generateBillButton");
+    EXPECT_EQ(dialogs.last().text, "Already billed for this month.");
+    EXPECT_EQ(test::table_rows(test::child<QTreeWidget>(t.pay, "chargeBillList")).size(), 1u);
+}
+
+TEST_F(StudentChargesTest, StaffMayNotBillOrTakeChargePayments) {
+    test::Id sara = active_student();
+    const test::Id fee = test::insert_monthly_fee(*db, {.student_id = sara,
+                                                        .month = "March",
+                                                        .year = 2026,
+                                                        .room_id = ground.room_id,
+                                                        .amount = 300,
+                                                        .type = "Wi-Fi"});
+    test::insert_charge_bill(*db, allocation_id, fee, 300);
+    test::insert_charge_type(*db, {.name = "Laundry", .default_amount = 400});
+    session::login_state().current_role = "Staff";
+    ChargeTabs t = charges_of(sara);
+    EXPECT_FALSE(test::child<QPushButton>(t.pay, "processChargePaymentButton")->isEnabled());
+    EXPECT_FALSE(test::child<QPushButton>(t.generate, "generateBillButton")->isEnabled());
+
+    auto* bills = test::child<QTreeWidget>(t.pay, "chargeBillList");
+    bills->setCurrentItem(bills->topLevelItem(0));
+    t.pay->_process();
+    EXPECT_EQ(dialogs.last().kind, test::BoxKind::Warning);
+    EXPECT_TRUE(dialogs.last().text.contains("may not make charge bills or take charge payments"));
+    auto* list = test::child<QTreeWidget>(t.generate, "monthChargesList");
+    ASSERT_EQ(test::table_rows(list).size(), 1u);  // the bill's own charge, billed; a new one follows
+    test::exec_main(
+        "INSERT INTO student_charges (allocation_id, charge_type_id, amount_per_unit, start_date, "
+        "is_active) SELECT " +
+        std::to_string(allocation_id) +
+        ", charge_type_id, 400, '2026-01-01', 1 FROM charge_types WHERE name = 'Laundry'");
+    t.generate->load();
+    list->setCurrentItem(list->topLevelItem(0));
+    ASSERT_EQ(list->topLevelItem(0)->text(4), "Pending");
+    t.generate->_generate();
+    EXPECT_TRUE(dialogs.last().text.contains("may not make charge bills"));
+    EXPECT_EQ(test::scalar_int(*db, "SELECT COUNT(*) FROM payment"), 0);
+    EXPECT_EQ(test::scalar_int(*db, "SELECT COUNT(*) FROM charge_bills"), 1);
+
+    // Assigning stays open to every role, but not its "bill now".
+    test::click(t.assigned, "assignChargeButton");
+    QDialog* d = test::open_dialog(t.assigned, "assignChargeDialog");
+    ASSERT_NE(d, nullptr);
+    test::choose(d, "typeChoice", "Laundry (fixed)");
+    EXPECT_FALSE(test::child<QCheckBox>(d, "billNowCheck")->isEnabled());
+    d->reject();
+
+    session::login_state().current_role = "Manager";
+    t.pay->_process();
+    EXPECT_TRUE(dialogs.last().text.startsWith("Payment processed."));
+}
+
+TEST_F(StudentChargesTest, ShowsWhatFailsAndKeepsTheWindow) {
+    test::Id sara = active_student();
+    const test::Id fee =
+        test::insert_monthly_fee(*db, {.student_id = sara, .room_id = ground.room_id, .amount = 300});
+    test::insert_charge_bill(*db, allocation_id, fee, 300);
+    // A deactivation the database refuses says why and changes nothing.
+    test::exec_main(
+        "CREATE TRIGGER no_change BEFORE UPDATE ON student_charges BEGIN SELECT RAISE(ABORT, "
+        "'charges are locked'); END");
+    ChargeTabs t = charges_of(sara);
+    auto* assigned = test::child<QTreeWidget>(t.assigned, "assignedChargesList");
+    assigned->setCurrentItem(assigned->topLevelItem(0));
+    dialogs.next_answer(test::Answer::Yes);
+    test::click(t.assigned, "toggleChargeButton");
+    EXPECT_EQ(dialogs.last().kind, test::BoxKind::Error);
+    EXPECT_TRUE(dialogs.last().text.contains("charges are locked"));
+    EXPECT_EQ(test::scalar(*db, "SELECT is_active FROM student_charges"), "1");
+    win->close();
+    test::flush_deletes();
+
+    // A list that cannot be read is reported; the other lists and the window stay.
+    dialogs.clear();
+    test::exec_main("DROP TABLE pending_charge_units");
+    test::exec_main("CREATE VIEW pending_charge_units AS SELECT 1 AS other");
+    t = charges_of(sara);
+    ASSERT_FALSE(win.isNull());
+    EXPECT_TRUE(dialogs.shown_with(test::BoxKind::Error, "units"));
+    EXPECT_EQ(test::table_rows(test::child<QTreeWidget>(t.pay, "chargeBillList")).size(), 1u);
+    EXPECT_EQ(test::table_rows(test::child<QTreeWidget>(t.assigned, "assignedChargesList")).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Long charge names and invoice numbers read whole in the window's payment lists, also in tabs that were
+// hidden while their rows were loaded.
+TEST_F(StudentChargesTest, LongValuesInThePaymentListsReadWhole) {
+    test::Id sara = active_student();
+    const std::string name = "Wi-Fi Internet (Unlimited Fibre, Second Floor)";
+    test::insert_monthly_fee(*db, {.student_id = sara,
+                                   .month = "March",
+                                   .year = 2026,
+                                   .room_id = ground.room_id,
+                                   .amount = 1500,
+                                   .type = name});
+    test::insert_payment(*db, {.allocation_id = allocation_id, .invoice_number = "INV-20260907000000-4811"});
+    auto fee = [&] { return test::insert_monthly_fee(*db, {.student_id = sara, .room_id = ground.room_id}); };
+    test::insert_charge_bill(*db, allocation_id, fee(), 300, "September", 2026);
+    test::exec_main("UPDATE charge_types SET name = '" + name + "'");
+    // A second bill, paid, gives the charge invoice list its row.
+    const test::Id paid = test::insert_charge_bill(*db, allocation_id, fee(), 300, "August", 2026);
+    const test::Id invoice = test::insert_payment(
+        *db, {.allocation_id = allocation_id, .invoice_number = "INV-20260807000000-0042"});
+    test::exec_main("UPDATE charge_bills SET status = 'paid', payment_id = " + std::to_string(invoice) +
+                    " WHERE charge_bill_id = " + std::to_string(paid));
+    win = new W(nullptr, QString::number(sara), "staff1");  // every list loads while its tab is hidden
+    win->resize(1366, 768);
+    auto whole = [](QTreeWidget* tree) {
+        ASSERT_GT(tree->topLevelItemCount(), 0) << tree->objectName().toStdString();
+        for (int r = 0; r < tree->topLevelItemCount(); ++r)
+            for (int c = 0; c < tree->columnCount(); ++c)
+                EXPECT_LE(tree->sizeHintForIndex(tree->model()->index(r, c)).width(), tree->columnWidth(c))
+                    << tree->objectName().toStdString() << " row " << r << " column " << c;
+    };
+    ASSERT_TRUE(win->show_tab(W::PAYMENTS_TAB));
+    test::flush_deletes();
+    QWidget* payments = win->tab(W::PAYMENTS_TAB);
+    whole(test::child<QTreeWidget>(payments, "feeList"));
+    whole(test::child<QTreeWidget>(payments, "invoiceList"));
+
+    ASSERT_TRUE(win->show_tab(W::CHARGES_TAB));
+    auto* tab = qobject_cast<ui::ChargesTab*>(win->tab(W::CHARGES_TAB));
+    tab->findChild<QTabWidget*>("chargesNotebook")->setCurrentWidget(tab->sub_pay);
+    test::flush_deletes();
+    whole(test::child<QTreeWidget>(tab->sub_pay, "chargeBillList"));
+    whole(test::child<QTreeWidget>(tab->sub_pay, "chargeInvoiceList"));
 }
 
 }  // namespace

@@ -1,0 +1,513 @@
+#include "ui/student_window/charges_tab.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "activity/log_store.h"
+#include "activity/student_history.h"
+#include "charges/charge_assignments.h"
+#include "charges/charge_payments.h"
+#include "session/role_menus.h"
+#include "session/state.h"
+#include "ui/charges/assign_charge_dialog.h"
+#include "ui/charges/charges_style.h"
+#include "ui/charges/student_charges_tab.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/fonts.h"
+#include "ui/student_window/details_tab.h"
+#include "ui/student_window/student_palette.h"
+#include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/table_columns.h"
+#include "util/error.h"
+#include "util/money.h"
+#include "util/text.h"
+
+namespace bunkhold::ui {
+
+namespace pal = student_palette;
+using charges_ui::make_table;
+using charges_ui::new_row;
+using charges_ui::show_rows;
+
+namespace {
+
+const QString TITLE = "Charges";
+const QString ROLE_REFUSED = "Your role may not make charge bills or take charge payments.";
+constexpr int UNITS_COLUMN = 3;
+constexpr const char* TOGGLE_COLOUR = "#566573";
+
+// Making bills and taking payments: the charges page's role rule, for the role logged in.
+bool may_bill() {
+    return session::may_handle_charges(session::current_role());
+}
+
+bool refused(QWidget* parent) {
+    if (may_bill()) return false;
+    platform::show_warning(parent, TITLE, ROLE_REFUSED);
+    return true;
+}
+
+QLabel* bold_line(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(platform::font("Arial", 10, true));
+    l->setStyleSheet(QString("color: %1;").arg(pal::DARK));
+    return l;
+}
+
+QLabel* heading(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet(QString("color: %1;").arg(pal::DARK));
+    return l;
+}
+
+QComboBox* choice(QWidget* parent, const char* name, const QStringList& items, QLabel* label = nullptr) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems(items);
+    if (label) label->setBuddy(c);
+    return c;
+}
+
+// A button whose action runs through the error guard.
+template <class Tab>
+QPushButton* action_button(Tab* tab, const QString& text, const char* name, const char* colour,
+                           void (Tab::*action)()) {
+    auto* b = colour_button(tab, text, name, colour, QString(colour) == pal::BTN_WARN ? "black" : "white");
+    QObject::connect(b, &QPushButton::clicked, tab,
+                     [tab, action] { guarded(tab, TITLE, [&] { (tab->*action)(); }); });
+    return b;
+}
+
+QString units_text(double units) {
+    return QString::number(units, 'g', 15);
+}
+
+bool passes(const std::string& filter, const std::string& status) {
+    return filter == "all" || util::to_lower(status) == filter;
+}
+
+}  // namespace
+
+// ---- Assigned Charges ----
+
+StudentAssignedCharges::StudentAssignedCharges(QWidget* parent, StudentDetailWindow* w, ChargesTab* holder)
+    : QWidget(parent), win(w), holder_(holder) {
+    setObjectName("assignedChargesSubTab");
+    // The assignment dialog records its history event under its opener's user.
+    setProperty("username", win->username());
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(
+        bold_line(this, QString("Charges assigned to allocation #%1").arg(win->allocation()->allocation_id)));
+    bar->addStretch(1);
+    bar->addWidget(action_button(this, QStringLiteral("⟳ Refresh"), "refreshAssignedButton", pal::BTN_NEUTRAL,
+                                 &StudentAssignedCharges::load));
+    bar->addWidget(action_button(this, QStringLiteral("⏯ Toggle Active"), "toggleChargeButton", TOGGLE_COLOUR,
+                                 &StudentAssignedCharges::_toggle));
+    bar->addWidget(action_button(this, QStringLiteral("✏ Edit"), "editChargeButton", pal::BTN_WARN,
+                                 &StudentAssignedCharges::_edit));
+    bar->addWidget(action_button(this, QStringLiteral("➕ Assign Charge"), "assignChargeButton", pal::BTN_OK,
+                                 &StudentAssignedCharges::_assign));
+    layout->addLayout(bar);
+    list_ = make_table(this, "assignedChargesList",
+                       {"ID", "Charge", "Billing", "Amount/Unit", "Start", "End", "Active", "Notes"},
+                       {50, 160, 80, 110, 100, 100, 70, 220}, 14);
+    layout->addWidget(list_, 1);
+}
+
+void StudentAssignedCharges::load() {
+    list_->clear();
+    QList<QTreeWidgetItem*> rows;
+    for (const charges::Assignment& a : charges::list_assignments(win->allocation()->allocation_id)) {
+        auto* item = new_row({QString::number(a.student_charge_id), qs(a.charge_name), qs(a.billing_type),
+                              qs(util::plain(a.amount_per_unit)), qs(a.start_date),
+                              a.end_date && !a.end_date->empty() ? qs(*a.end_date) : QStringLiteral("—"),
+                              a.is_active ? "Yes" : "No", qs(a.notes)});
+        item->setData(0, Qt::UserRole, qlonglong(a.student_charge_id));
+        rows.append(item);
+    }
+    show_rows(list_, rows);
+}
+
+std::optional<std::int64_t> StudentAssignedCharges::_selected_id() {
+    QTreeWidgetItem* item = list_->currentItem();
+    if (!item || !item->isSelected()) {
+        platform::show_warning(this, TITLE, "Select a row first.");
+        return std::nullopt;
+    }
+    return item->data(0, Qt::UserRole).toLongLong();
+}
+
+void StudentAssignedCharges::_assign() {
+    new AssignChargeDialog(this, win->allocation()->allocation_id, [this] { _after_change(); });
+}
+
+void StudentAssignedCharges::_edit() {
+    auto id = _selected_id();
+    if (!id) return;
+    new AssignChargeDialog(
+        this, win->allocation()->allocation_id, [this] { _after_change(); }, *id);
+}
+
+void StudentAssignedCharges::_after_change() {
+    load();
+    guarded_quiet([this] { holder_->sub_generate->load(); });
+}
+
+void StudentAssignedCharges::_toggle() {
+    auto id = _selected_id();
+    if (!id) return;
+    // A failed write throws through the button's guard, which shows it; nothing was written.
+    if (toggle_charge_assignment(this, *id)) _after_change();
+}
+
+// ---- Generate Bills ----
+
+StudentGenerateBills::StudentGenerateBills(QWidget* parent, StudentDetailWindow* w, ChargesTab* holder)
+    : QWidget(parent), win(w), holder_(holder) {
+    setObjectName("generateBillsSubTab");
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    const charges::MonthYear now = charges::_current_month_year();
+    auto* month_label = new QLabel("Month:", this);
+    QStringList months;
+    for (const auto& m : charges::MONTHS) months << qs(m);
+    month_ = choice(this, "billMonth", months, month_label);
+    month_->setCurrentText(qs(now.month));
+    auto* year_label = new QLabel("Year:", this);
+    year_ = new QLineEdit(QString::number(now.year), this);
+    year_->setObjectName("billYear");
+    year_->setFixedWidth(platform::char_width(year_, 8));
+    year_label->setBuddy(year_);
+    for (QWidget* wgt : std::initializer_list<QWidget*>{month_label, month_, year_label, year_})
+        bar->addWidget(wgt);
+    bar->addWidget(action_button(this, QStringLiteral("🔍 Load"), "loadMonthButton", pal::BTN_PRIM,
+                                 &StudentGenerateBills::load));
+    auto* generate = action_button(this, QStringLiteral("✅ Generate Bill"), "generateBillButton", pal::BTN_OK,
+                                   &StudentGenerateBills::_generate);
+    generate->setEnabled(may_bill());
+    if (!may_bill()) generate->setToolTip(ROLE_REFUSED);
+    bar->addWidget(generate);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    auto* hint = new QLabel(
+        "Select a row, then Generate Bill. For per-unit charges, double-click the Units column to enter "
+        "usage. Units are saved even if the bill is not generated.",
+        this);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QString("color: %1;").arg(theme::SLATE));
+    layout->addWidget(hint);
+    list_ = make_table(this, "monthChargesList", {"Charge", "Billing", "Amount/Unit", "Units", "Status"},
+                       {180, 90, 110, 80, 120}, 12);
+    layout->addWidget(list_, 1);
+
+    // A new month or year is a new list: its units and bills belong to the month shown.
+    connect(month_, &QComboBox::currentIndexChanged, this, [this] { guarded_quiet([this] { load(); }); });
+    connect(year_, &QLineEdit::textChanged, this, [this] { guarded_quiet([this] { load(); }); });
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, &StudentGenerateBills::_on_double);
+}
+
+void StudentGenerateBills::load() {
+    finish_editing(false);
+    list_->clear();
+    rows_.clear();
+    listed_.reset();
+    auto year = util::parse_int(util::trim(ss(year_->text())));
+    if (!year || *year < 1 || *year > 9999) return;
+    const charges::MonthYear month{ss(month_->currentText()), int(*year)};
+    auto rows =
+        charges::list_month_charges(win->db(), win->allocation()->allocation_id, month.month, month.year);
+    QList<QTreeWidgetItem*> items;
+    for (const charges::MonthCharge& c : rows)
+        items.append(new_row({qs(c.charge_name), qs(c.billing_type), qs(util::plain(c.amount_per_unit)),
+                              units_text(c.units), c.billed ? "Already billed" : "Pending"}));
+    show_rows(list_, items);
+    rows_ = std::move(rows);
+    listed_ = month;
+}
+
+const charges::MonthCharge* StudentGenerateBills::selected() const {
+    QTreeWidgetItem* item = list_->currentItem();
+    const int row = list_->indexOfTopLevelItem(item);
+    if (!item || !item->isSelected() || row < 0 || row >= int(rows_.size())) return nullptr;
+    return &rows_[std::size_t(row)];
+}
+
+void StudentGenerateBills::_on_double(QTreeWidgetItem* item, int column) {
+    if (!item || column != UNITS_COLUMN) return;
+    const int row = list_->indexOfTopLevelItem(item);
+    if (row < 0 || row >= int(rows_.size())) return;
+    const charges::MonthCharge& c = rows_[std::size_t(row)];
+    if (c.billing_type != charges::BILLING_PER_UNIT || c.billed) return;
+    if (refused(this)) return;
+    finish_editing(true);
+    editing_row_ = row;
+    editor_ = new QLineEdit(item->text(UNITS_COLUMN), list_->viewport());
+    editor_->setObjectName("unitsEditor");
+    const QRect cell = list_->visualItemRect(item);
+    editor_->setGeometry(list_->header()->sectionViewportPosition(UNITS_COLUMN), cell.y(),
+                         list_->columnWidth(UNITS_COLUMN), cell.height());
+    editor_->show();
+    editor_->selectAll();
+    editor_->setFocus();
+    // Return and losing the focus both end the editing; finish_editing runs once.
+    connect(editor_.data(), &QLineEdit::editingFinished, this,
+            [this] { guarded(this, TITLE, [this] { finish_editing(true); }); });
+}
+
+void StudentGenerateBills::finish_editing(bool keep) {
+    if (!editor_) return;
+    QLineEdit* editor = editor_.data();
+    const int row = editing_row_;
+    editor_.clear();
+    editing_row_ = -1;
+    editor->disconnect(this);
+    editor->hide();
+    editor->deleteLater();
+    if (!keep || !listed_ || row < 0 || row >= int(rows_.size())) return;
+
+    std::optional<double> units;
+    try {
+        units = charges::read_typed_units(ss(editor->text()));
+    } catch (const Error& e) {
+        platform::show_warning(this, TITLE, qs(e.what()));
+        return;  // the cell keeps its value
+    }
+    if (!units) return;  // not a number: the cell keeps its value
+    charges::MonthCharge& c = rows_[std::size_t(row)];
+    c.units = *units;
+    list_->topLevelItem(row)->setText(UNITS_COLUMN, units_text(*units));
+    // Stored at once, for the month listed; a failure leaves the typed value in the cell.
+    guarded_quiet([&] {
+        charges::_save_pending_units(win->db(), c.student_charge_id, listed_->month, listed_->year, *units);
+    });
+}
+
+void StudentGenerateBills::_generate() {
+    finish_editing(true);
+    const charges::MonthCharge* c = selected();
+    if (!c) {
+        platform::show_warning(this, TITLE, "Select a charge row first.");
+        return;
+    }
+    if (c->billed) {
+        platform::show_info(this, TITLE, "Already billed for this month.");
+        return;
+    }
+    if (!listed_ || refused(this)) return;
+    const bool per_unit = c->billing_type == charges::BILLING_PER_UNIT;
+    const double units = per_unit ? c->units : 0.0;
+    if (units < 0) {
+        platform::show_error(this, TITLE, "Units cannot be negative.");
+        return;
+    }
+    const charges::MonthYear month = *listed_;
+    const charges::BillResult result =
+        charges::_generate_single_bill(win->db(), c->student_charge_id, month.month, month.year, units);
+    if (result) {
+        platform::show_info(this, TITLE, "Bill generated.");
+        guarded_quiet([this] { holder_->sub_pay->load(); });
+    } else {
+        platform::show_error(
+            this, TITLE,
+            "Could not generate: " + (result.message.empty() ? QString("unknown") : qs(result.message)));
+    }
+    load();
+}
+
+// ---- Bills & Payment ----
+
+StudentChargeBills::StudentChargeBills(QWidget* parent, StudentDetailWindow* w) : QWidget(parent), win(w) {
+    setObjectName("chargeBillsSubTab");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(
+        bold_line(this, QString("Charge bills for allocation #%1").arg(win->allocation()->allocation_id)));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(heading(this, "Charge bills (click a row to select, then Process Payment):"));
+    top->addStretch(1);
+    auto* bill_label = new QLabel("Status filter:", this);
+    bill_filter_ = choice(this, "billStatusFilter", {"Unpaid", "Paid", "All"}, bill_label);
+    auto* invoice_label = new QLabel("Invoice status:", this);
+    invoice_filter_ = choice(this, "invoiceStatusFilter", {"All", "Paid", "Unpaid"}, invoice_label);
+    for (QWidget* wgt :
+         std::initializer_list<QWidget*>{bill_label, bill_filter_, invoice_label, invoice_filter_})
+        top->addWidget(wgt);
+    layout->addLayout(top);
+
+    bills_ = make_table(this, "chargeBillList",
+                        {"Bill ID", "Charge Name", "Period", "Amount", "Due Date", "Status"},
+                        {70, 180, 120, 110, 100, 90}, 9);
+    layout->addWidget(bills_, 1);
+
+    auto* bar = new QHBoxLayout;
+    auto* method_label = new QLabel("Method:", this);
+    method_ =
+        choice(this, "chargePaymentMethod", {"Cash", "Card", "Bank Transfer", "UPI", "Online"}, method_label);
+    auto* discount_label = new QLabel("Discount %:", this);
+    discount_ = new QLineEdit("0", this);
+    discount_->setObjectName("chargeDiscountEntry");
+    discount_->setFixedWidth(platform::char_width(discount_, 7));
+    discount_label->setBuddy(discount_);
+    auto* total_label = new QLabel(" Selected Total: ", this);
+    total_ = new QLabel(window_money(0), this);
+    total_->setObjectName("chargeSelectedTotal");
+    total_->setFont(platform::font("Arial", 10, true));
+    total_->setStyleSheet(QString("color: %1;").arg(pal::BTN_DANGER));
+    for (QWidget* wgt : std::initializer_list<QWidget*>{method_label, method_, discount_label, discount_,
+                                                        total_label, total_})
+        bar->addWidget(wgt);
+    bar->addStretch(1);
+    auto* process = action_button(this, QStringLiteral("💵 Process Payment"), "processChargePaymentButton",
+                                  pal::BTN_OK, &StudentChargeBills::_process);
+    process->setEnabled(may_bill());
+    if (!may_bill()) process->setToolTip(ROLE_REFUSED);
+    bar->addWidget(process);
+    bar->addWidget(action_button(this, QStringLiteral("⟳ Refresh"), "refreshChargeBillsButton",
+                                 pal::BTN_NEUTRAL, &StudentChargeBills::load));
+    layout->addLayout(bar);
+
+    layout->addWidget(heading(this, "Charge invoices (double-click to open):"));
+    invoices_ = make_table(this, "chargeInvoiceList",
+                           {"Invoice #", "Date", "Amount", "Method", "Status", "Bill Month"},
+                           {190, 150, 110, 110, 80, 120}, 7);
+    if (auto* columns = TableColumns::of(invoices_)) columns->elide_middle(0);
+    layout->addWidget(invoices_, 1);
+
+    connect(bill_filter_, &QComboBox::currentIndexChanged, this,
+            [this] { guarded_quiet([this] { load(); }); });
+    connect(invoice_filter_, &QComboBox::currentIndexChanged, this,
+            [this] { guarded_quiet([this] { load(); }); });
+    connect(bills_, &QTreeWidget::itemSelectionChanged, this, [this] { _recalc(); });
+    connect(invoices_, &QTreeWidget::itemDoubleClicked, this, [this] { _open_invoice(); });
+}
+
+void StudentChargeBills::load() {
+    bills_->clear();
+    invoices_->clear();
+    shown_.clear();
+    const std::string bill_filter = util::to_lower(ss(bill_filter_->currentText()));
+    const std::string invoice_filter = util::to_lower(ss(invoice_filter_->currentText()));
+    const std::int64_t allocation = win->allocation()->allocation_id;
+    QList<QTreeWidgetItem*> rows;
+    for (auto& b : charges::list_allocation_charge_bills(win->db(), allocation)) {
+        if (!passes(bill_filter, b.status)) continue;
+        auto* item = new_row({QString::number(b.charge_bill_id), qs(b.charge_name),
+                              qs(b.month + " " + std::to_string(b.year)), window_money(b.amount),
+                              b.due_date.empty() ? QStringLiteral("—") : qs(b.due_date), qs(b.status)});
+        const QColor colour(util::to_lower(b.status) == "paid" ? pal::MINT_WASH : theme::RED_WASH);
+        for (int c = 0; c < 6; ++c) item->setBackground(c, colour);
+        rows.append(item);
+        shown_.push_back(std::move(b));
+    }
+    show_rows(bills_, rows);
+    QList<QTreeWidgetItem*> invoices;
+    for (const auto& p : charges::list_allocation_charge_invoices(win->db(), allocation)) {
+        if (!passes(invoice_filter, p.status)) continue;
+        auto* item = new_row({qs(p.invoice_number), qs(p.created_date), window_money(p.amount_with_discount),
+                              qs(p.payment_method), qs(p.status), qs(p.bill_month)});
+        item->setData(0, Qt::UserRole, qlonglong(p.payment_id));
+        invoices.append(item);
+    }
+    show_rows(invoices_, invoices);
+    _recalc();
+}
+
+const charges::AllocationChargeBill* StudentChargeBills::selected() const {
+    QTreeWidgetItem* item = bills_->currentItem();
+    const int row = bills_->indexOfTopLevelItem(item);
+    if (!item || !item->isSelected() || row < 0 || row >= int(shown_.size())) return nullptr;
+    return &shown_[std::size_t(row)];
+}
+
+void StudentChargeBills::_recalc() {
+    const auto* bill = selected();
+    total_->setText(window_money(bill && bill->status == "unpaid" ? bill->amount : 0));
+}
+
+void StudentChargeBills::_process() {
+    const auto* bill = selected();
+    if (!bill) {
+        platform::show_warning(this, TITLE, "Select a bill to pay.");
+        return;
+    }
+    if (bill->status != "unpaid") {
+        platform::show_info(this, TITLE, "This bill is already paid.");
+        return;
+    }
+    if (refused(this)) return;
+    double pct = 0;
+    try {
+        pct = charges::read_discount(ss(discount_->text()));
+    } catch (const Error& e) {
+        platform::show_warning(this, TITLE, qs(e.what()));
+        return;
+    }
+    const std::string method = method_->currentIndex() < 0 ? "Cash" : ss(method_->currentText());
+    charges::ChargePayment paid;
+    try {
+        paid = charges::pay_charge_bills({bill->charge_bill_id}, method, pct);
+    } catch (const std::exception& e) {
+        platform::show_error(this, TITLE, QStringLiteral("Payment failed:\n") + e.what());
+        return;
+    }
+    if (paid.bills.empty()) {
+        platform::show_error(this, TITLE, "Bill not payable.");
+        load();
+        return;
+    }
+    const charges::PaidChargeBill& b = paid.bills.front();
+    const std::string& invoice = paid.invoice_numbers.front();
+    const std::string user = ss(win->username());
+    activity::log_student_event(ss(win->student_id()), activity::EVENT_CHARGE_PAID,
+                                "Paid charge '" + b.charge_name + "' for " + b.month + " " +
+                                    std::to_string(b.year) + ": " + util::plain(b.amount_with_discount) +
+                                    " (Invoice " + invoice + ")",
+                                user);
+    activity::log_action(user, "Process Charge Payment",
+                         "Student " + ss(win->student_id()) + " invoice " + invoice);
+    platform::show_info(this, TITLE, qs("Payment processed.\nInvoice: " + invoice));
+    load();
+}
+
+void StudentChargeBills::_open_invoice() {
+    if (QTreeWidgetItem* item = invoices_->currentItem())
+        win->_open_receipt(this, item->data(0, Qt::UserRole).toLongLong());
+}
+
+// ---- the holder ----
+
+ChargesTab::ChargesTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(parent, w) {
+    auto* layout = new QVBoxLayout(this);
+    if (!win->allocation()) {
+        auto* none = new QLabel("No active allocation for this student.", this);
+        none->setObjectName("noAllocation");
+        none->setStyleSheet("color: grey;");
+        layout->addWidget(none);
+        layout->addStretch(1);
+        return;
+    }
+    notebook_ = new QTabWidget(this);
+    notebook_->setObjectName("chargesNotebook");
+    layout->addWidget(notebook_);
+    sub_assigned = new StudentAssignedCharges(notebook_, win, this);
+    notebook_->addTab(sub_assigned, "Assigned Charges");
+    sub_generate = new StudentGenerateBills(notebook_, win, this);
+    notebook_->addTab(sub_generate, "Generate Bills");
+    sub_pay = new StudentChargeBills(notebook_, win);
+    notebook_->addTab(sub_pay, "Bills && Payment");  // "&&" shows one "&"
+    // Each list loads on its own, so that one that cannot be read leaves the others usable.
+    guarded(this, TITLE, [this] { sub_assigned->load(); });
+    guarded(this, TITLE, [this] { sub_generate->load(); });
+    guarded(this, TITLE, [this] { sub_pay->load(); });
+}
+
+}  // namespace bunkhold::ui
