@@ -1,0 +1,99 @@
+#include "ui/room_map/bed_tile.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/platform/fonts.h"
+#include "ui/room_map/room_map_palette.h"
+
+namespace bunkhold::ui {
+
+namespace pal = room_map_palette;
+
+namespace {
+constexpr int RING = 2;
+constexpr int PAD = 4;
+}  // namespace
+
+BedTile::BedTile(QWidget* parent, std::int64_t bed_id, std::int64_t bed_number, const QString& status,
+                 const QString& caption, bool caption_bold, bool pending)
+    : QAbstractButton(parent),
+      bed_id_(bed_id),
+      bed_number_(bed_number),
+      status_(status),
+      caption_(caption),
+      caption_bold_(caption_bold),
+      pending_(pending) {
+    setObjectName(QString("bedTile_%1").arg(bed_id));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(platform::font("Arial", 9));
+    setText(title());
+    setAccessibleName(title() + ", " + (status.isEmpty() ? QStringLiteral("no status") : status) + ", " +
+                      caption + (pending ? QStringLiteral(", payment pending") : QString()));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QString BedTile::title() const {
+    return QString("Bed %1").arg(bed_number_);
+}
+
+QString BedTile::ring() const {
+    return highlighted_ ? QString(pal::SELECTED_RING) : QString(pal::_color(status_).ring);
+}
+
+void BedTile::set_highlighted(bool on) {
+    if (highlighted_ == on) return;
+    highlighted_ = on;
+    update();
+}
+
+QSize BedTile::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(QStringLiteral("M")) * 12, 3 * fm.height() + 2 * (RING + PAD) + 4};
+}
+
+QSize BedTile::minimumSizeHint() const {
+    return {60, sizeHint().height()};
+}
+
+void BedTile::paintEvent(QPaintEvent*) {
+    const auto& c = pal::_color(status_);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath outline;
+    outline.addRoundedRect(outer, 5, 5);
+    p.fillPath(outline, QColor(ring()));
+    QPainterPath inner;
+    inner.addRoundedRect(outer.adjusted(RING, RING, -RING, -RING), 4, 4);
+    p.fillPath(inner, QColor(c.tile_bg));
+    if (hasFocus()) {
+        p.setPen(QPen(QColor(c.tile_fg), 1, Qt::DotLine));
+        p.drawRoundedRect(outer.adjusted(RING + 2, RING + 2, -RING - 2, -RING - 2), 3, 3);
+    }
+
+    const QRect area = rect().adjusted(RING + PAD, RING + PAD / 2, -RING - PAD, -RING - PAD / 2);
+    const int line = area.height() / 3;
+    p.setPen(QColor(c.tile_fg));
+    p.setFont(font());
+    p.drawText(QRect(area.left(), area.top(), area.width(), line), Qt::AlignCenter,
+               QString::fromUtf8(c.icon));
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.drawText(QRect(area.left(), area.top() + line, area.width(), line), Qt::AlignCenter, title());
+    QFont caption_font = caption_bold_ ? bold : font();
+    p.setFont(caption_font);
+    const QRect caption_rect(area.left(), area.top() + 2 * line, area.width(), area.height() - 2 * line);
+    p.drawText(caption_rect, Qt::AlignCenter,
+               QFontMetrics(caption_font).elidedText(caption_, Qt::ElideRight, caption_rect.width()));
+    if (pending_) {
+        p.setFont(font());
+        p.drawText(QRect(area.left(), area.top(), area.width(), line), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("⚠"));
+    }
+}
+
+}  // namespace bunkhold::ui
