@@ -49,9 +49,16 @@ void BedTile::set_highlighted(bool on) {
     update();
 }
 
+QFont BedTile::icon_font() const {
+    QFont f = font();
+    f.setPointSize(f.pointSize() + 3);
+    return f;
+}
+
 QSize BedTile::sizeHint() const {
     const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(QStringLiteral("M")) * 12, 3 * fm.height() + 2 * (RING + PAD) + 4};
+    return {fm.horizontalAdvance(QStringLiteral("M")) * 12,
+            QFontMetrics(icon_font()).height() + 2 * fm.height() + 2 * RING + PAD + 2};
 }
 
 QSize BedTile::minimumSizeHint() const {
@@ -75,23 +82,25 @@ void BedTile::paintEvent(QPaintEvent*) {
     }
 
     const QRect area = rect().adjusted(RING + PAD, RING + PAD / 2, -RING - PAD, -RING - PAD / 2);
-    const int line = area.height() / 3;
+    const QFont icon = icon_font();
+    const int icon_line = QFontMetrics(icon).height();
+    const int line = (area.height() - icon_line) / 2;
     p.setPen(QColor(c.tile_fg));
-    p.setFont(font());
-    p.drawText(QRect(area.left(), area.top(), area.width(), line), Qt::AlignCenter,
+    p.setFont(icon);
+    p.drawText(QRect(area.left(), area.top(), area.width(), icon_line), Qt::AlignCenter,
                QString::fromUtf8(c.icon));
     QFont bold = font();
     bold.setBold(true);
     p.setFont(bold);
-    p.drawText(QRect(area.left(), area.top() + line, area.width(), line), Qt::AlignCenter, title());
-    QFont caption_font = caption_bold_ ? bold : font();
+    p.drawText(QRect(area.left(), area.top() + icon_line, area.width(), line), Qt::AlignCenter, title());
+    const QFont caption_font = caption_bold_ ? bold : font();
     p.setFont(caption_font);
-    const QRect caption_rect(area.left(), area.top() + 2 * line, area.width(), area.height() - 2 * line);
+    const QRect caption_rect(area.left(), area.top() + icon_line + line, area.width(), line);
     p.drawText(caption_rect, Qt::AlignCenter,
                QFontMetrics(caption_font).elidedText(caption_, Qt::ElideRight, caption_rect.width()));
     if (pending_) {
         p.setFont(font());
-        p.drawText(QRect(area.left(), area.top(), area.width(), line), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(QRect(area.left(), area.top(), area.width(), icon_line), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("⚠"));
     }
 }

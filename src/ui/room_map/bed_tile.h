@@ -33,6 +33,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QFont icon_font() const;
+
     std::int64_t bed_id_;
     std::int64_t bed_number_;
     QString status_;

@@ -485,6 +485,7 @@ void add_row(QWidget* body, const QString& label, const QString& value) {
     auto* name = role_label(row, label, "rowLabel");
     name->setFont(platform::font("Arial", 9));
     name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    name->setWordWrap(true);  // a long label takes two lines, so the value keeps its width
     h->addWidget(name, 1);
     auto* shown = role_label(row, value.isEmpty() ? QStringLiteral("—") : value, "rowValue");
     shown->setObjectName("value_" + label);
