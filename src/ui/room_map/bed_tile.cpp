@@ -28,7 +28,8 @@ BedTile::BedTile(QWidget* parent, std::int64_t bed_id, std::int64_t bed_number, 
     setObjectName(QString("bedTile_%1").arg(bed_id));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setFont(platform::font("Arial", 9));
+    static const QFont tile_font = platform::font("Arial", 9);
+    setFont(tile_font);
     setText(title());
     setAccessibleName(title() + ", " + (status.isEmpty() ? QStringLiteral("no status") : status) + ", " +
                       caption + (pending ? QStringLiteral(", payment pending") : QString()));
@@ -103,6 +104,30 @@ void BedTile::paintEvent(QPaintEvent*) {
         p.drawText(QRect(area.left(), area.top(), area.width(), icon_line), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("⚠"));
     }
+}
+
+RoomCardFrame::RoomCardFrame(QWidget* parent) : QWidget(parent) {}
+
+void RoomCardFrame::set_header_height(int height) {
+    header_height_ = height;
+    update();
+}
+
+void RoomCardFrame::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath card;
+    card.addRoundedRect(outer, 4, 4);
+    p.fillPath(card, QColor(theme::PURE_WHITE));
+    if (header_height_ > 0) {
+        p.save();
+        p.setClipRect(QRectF(0, 0, width(), header_height_));
+        p.fillPath(card, QColor(theme::TITLE));
+        p.restore();
+    }
+    p.setPen(QPen(QColor(theme::BORDER), 1));
+    p.drawPath(card);
 }
 
 }  // namespace bunkhold::ui

@@ -44,4 +44,19 @@ private:
     bool highlighted_ = false;
 };
 
+// A room card's frame: white with a thin border and rounded corners, its top `header_height` pixels a dark
+// band. Painted, not styled, so a grid of a thousand cards builds quickly.
+class RoomCardFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit RoomCardFrame(QWidget* parent);
+    void set_header_height(int height);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int header_height_ = 0;
+};
+
 }  // namespace bunkhold::ui

@@ -77,28 +77,39 @@ QString or_dash(const std::string& value) {
     return value.empty() ? QStringLiteral("—") : qs(value);
 }
 
-// One stylesheet for every card and panel part, so a large grid does not parse one per widget.
-QString page_style() {
+// One stylesheet for the bars and the panel. The grid has none: a style sheet above a thousand cards would
+// make each of their widgets slow to build, so the cards paint themselves and colour their text by palette.
+QString bar_and_panel_style() {
     return QString(
                "QFrame#topBar { background: %1; border: 1px solid %2; }"
-               "QFrame[mapRole=\"card\"] { background: %1; border: 1px solid %2; border-radius: 4px; }"
-               "QFrame[mapRole=\"cardHeader\"] { background: %3; border: none; border-top-left-radius: 4px;"
-               " border-top-right-radius: 4px; }"
-               "QLabel[mapRole=\"cardTitle\"] { color: %4; }"
-               "QLabel[mapRole=\"cardType\"] { color: %5; font-style: italic; }"
-               "QLabel[mapRole=\"note\"] { color: %6; font-style: italic; }"
-               "QLabel[mapRole=\"band\"] { background: %7; color: %8; padding: 3px 8px; }"
-               "QLabel[mapRole=\"rowLabel\"] { color: %6; }"
-               "QLabel[mapRole=\"rowValue\"] { color: %3; }"
-               "QPushButton[mapRole=\"chip\"] { background: %7; color: %8; border: none; padding: 4px 12px;"
+               "QLabel[mapRole=\"note\"] { color: %3; font-style: italic; }"
+               "QLabel[mapRole=\"band\"] { background: %4; color: %5; padding: 3px 8px; }"
+               "QLabel[mapRole=\"rowLabel\"] { color: %3; }"
+               "QLabel[mapRole=\"rowValue\"] { color: %6; }"
+               "QPushButton[mapRole=\"chip\"] { background: %4; color: %5; border: none; padding: 4px 12px;"
                " border-radius: 10px; }"
-               "QPushButton[mapRole=\"chip\"]:checked { background: %3; color: %4; }"
-               "QPushButton[mapRole=\"action\"] { background: %1; border: none; border-bottom: 1px solid %9;"
+               "QPushButton[mapRole=\"chip\"]:checked { background: %6; color: %7; }"
+               "QPushButton[mapRole=\"action\"] { background: %1; border: none; border-bottom: 1px solid %8;"
                " text-align: left; }"
-               "QPushButton[mapRole=\"action\"]:hover { background: %10; }"
-               "QPushButton[mapRole=\"action\"]:focus { background: %10; }")
-        .arg(theme::PURE_WHITE, theme::BORDER, theme::TITLE, theme::WHITE, theme::GREY_PALE, theme::MUTED,
-             theme::STRIP, theme::SLATE_DARK, theme::LINE_LIGHT, theme::PANEL_LIGHT);
+               "QPushButton[mapRole=\"action\"]:hover { background: %9; }"
+               "QPushButton[mapRole=\"action\"]:focus { background: %9; }")
+        .arg(theme::PURE_WHITE, theme::BORDER, theme::MUTED, theme::STRIP, theme::SLATE_DARK, theme::TITLE,
+             theme::WHITE, theme::LINE_LIGHT, theme::PANEL_LIGHT);
+}
+
+// A label coloured through its palette (the grid has no style sheet).
+QLabel* painted_label(QWidget* parent, const QString& text, const char* colour, const QFont& font) {
+    auto* label = new QLabel(text, parent);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(colour));
+    label->setPalette(p);
+    label->setFont(font);
+    return label;
+}
+
+QFont italic(QFont f) {
+    f.setItalic(true);
+    return f;
 }
 
 QLabel* role_label(QWidget* parent, const QString& text, const char* role) {
@@ -116,7 +127,6 @@ RoomVisualizationPage::RoomVisualizationPage(QWidget* parent, const QString& use
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(theme::BACKGROUND));
     setPalette(p);
-    setStyleSheet(page_style());
     _build_ui();
     refresh();
 }
@@ -134,6 +144,7 @@ void RoomVisualizationPage::_build_ui() {
 QWidget* RoomVisualizationPage::_build_topbar() {
     auto* bar = new QFrame(this);
     bar->setObjectName("topBar");
+    bar->setStyleSheet(bar_and_panel_style());
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(12, 6, 12, 8);
     column->setSpacing(6);
@@ -199,6 +210,7 @@ QWidget* RoomVisualizationPage::_build_topbar() {
 
 QWidget* RoomVisualizationPage::_build_filter_row() {
     auto* row = new QWidget(this);
+    row->setStyleSheet(bar_and_panel_style());
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);
@@ -246,7 +258,8 @@ QWidget* RoomVisualizationPage::_build_body() {
     panel_->setWidgetResizable(true);
     panel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     panel_->setStyleSheet(QString("QScrollArea#bedPanel { background: %1; border: 1px solid %2; }")
-                              .arg(theme::PURE_WHITE, theme::BORDER));
+                              .arg(theme::PURE_WHITE, theme::BORDER) +
+                          bar_and_panel_style());
     h->addWidget(panel_);
     _render_empty_detail();
     return body;
@@ -316,9 +329,9 @@ void RoomVisualizationPage::draw_grid() {
         ++i;
     }
     if (rooms.empty()) {
-        auto* none = role_label(grid, qs(room_map::empty_grid_text(search, filter_)), "note");
+        auto* none = painted_label(grid, qs(room_map::empty_grid_text(search, filter_)), theme::MUTED,
+                                   italic(platform::font("Arial", 11)));
         none->setObjectName("emptyGridLabel");
-        none->setFont(platform::font("Arial", 11));
         none->setAlignment(Qt::AlignCenter);
         layout->addWidget(none, 0, 0, 1, pal::GRID_COLS);
     }
@@ -338,26 +351,31 @@ void RoomVisualizationPage::draw_grid() {
 }
 
 QWidget* RoomVisualizationPage::_render_room_card(QWidget* parent, const MapRoom& room) {
-    auto* card = new QFrame(parent);
+    static const QFont title_font = platform::font("Arial", 10, true);
+    static const QFont type_font = italic(platform::font("Arial", 9));
+    static const QFont count_font = platform::font("Arial", 8, true);
+    static const QFont note_font = italic(platform::font("Arial", 9));
+    constexpr int HEADER = 26;
+
+    auto* card = new RoomCardFrame(parent);
     card->setObjectName(QString("roomCard_%1").arg(room.room_id));
-    card->setProperty("mapRole", "card");
+    card->set_header_height(HEADER);
     auto* v = new QVBoxLayout(card);
-    v->setContentsMargins(0, 0, 0, 8);
+    v->setContentsMargins(1, 0, 1, 8);
     v->setSpacing(4);
 
-    auto* header = new QFrame(card);
-    header->setProperty("mapRole", "cardHeader");
+    auto* header = new QWidget(card);
+    header->setFixedHeight(HEADER);
     auto* hh = new QHBoxLayout(header);
-    hh->setContentsMargins(8, 4, 8, 4);
-    auto* title = role_label(header, QStringLiteral("🚪  Room %1").arg(qs(room.room_number)), "cardTitle");
+    hh->setContentsMargins(8, 0, 8, 0);
+    auto* title = painted_label(header, QStringLiteral("🚪  Room %1").arg(qs(room.room_number)), theme::WHITE,
+                                title_font);
     title->setObjectName("roomTitle");
-    title->setFont(platform::font("Arial", 10, true));
     hh->addWidget(title);
     hh->addStretch(1);
     if (!room.room_type.empty()) {
-        auto* type = role_label(header, qs(room.room_type), "cardType");
+        auto* type = painted_label(header, qs(room.room_type), theme::GREY_PALE, type_font);
         type->setObjectName("roomType");
-        type->setFont(platform::font("Arial", 9));
         hh->addWidget(type);
     }
     v->addWidget(header);
@@ -369,10 +387,8 @@ QWidget* RoomVisualizationPage::_render_room_card(QWidget* parent, const MapRoom
         line->setSpacing(10);
         auto count = [&](std::size_t n, const char* name, const QString& text, const char* colour) {
             if (n == 0) return;
-            auto* label = new QLabel(QStringLiteral("● %1 %2").arg(n).arg(text), card);
+            auto* label = painted_label(card, QStringLiteral("● %1 %2").arg(n).arg(text), colour, count_font);
             label->setObjectName(name);
-            label->setFont(platform::font("Arial", 8, true));
-            label->setStyleSheet(QString("color: %1;").arg(colour));
             line->addWidget(label);
         };
         count(counts.occupied, "countOccupied", "occupied", theme::DANGER_DARK);
@@ -383,9 +399,8 @@ QWidget* RoomVisualizationPage::_render_room_card(QWidget* parent, const MapRoom
     }
 
     if (room.beds.empty()) {
-        auto* none = role_label(card, "No beds configured", "note");
+        auto* none = painted_label(card, "No beds configured", theme::MUTED, note_font);
         none->setObjectName("noBeds");
-        none->setFont(platform::font("Arial", 9));
         none->setContentsMargins(8, 0, 8, 0);
         v->addWidget(none);
         return card;
