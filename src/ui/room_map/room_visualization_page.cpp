@@ -677,28 +677,36 @@ void RoomVisualizationPage::_render_detail(const MapBed& bed, const MapRoom& roo
 
 // ---- what the buttons open ----
 
-void RoomVisualizationPage::add_student() {
+void RoomVisualizationPage::open_form_popup(
+    const char* name, const QString& title, int width, int height,
+    const std::function<QWidget*(QDialog*, std::function<void()>)>& form) {
     auto* popup = new QDialog(window());
-    popup->setObjectName("addStudentPopup");
-    popup->setWindowTitle("Add Student");
+    popup->setObjectName(name);
+    popup->setWindowTitle(title);
     popup->setModal(true);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    size_to_screen(popup, 1100, 780);
+    size_to_screen(popup, width, height);
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
+    // After a save the pop-up closes (deleted later, as the form's own handler is still running) and the
+    // map is drawn again.
     QPointer<QDialog> pp(popup);
-    auto refresh = refresher();
-    const bool built = guarded(this, "Error", [&] {
-        layout->addWidget(new AddStudentPage(popup, username_, [pp, refresh] {
-            if (pp) pp->close();
-            refresh();
-        }));
-    });
-    if (!built) {
+    auto done = [pp, refresh = refresher()] {
+        if (pp) pp->close();
+        refresh();
+    };
+    if (!guarded(this, "Error", [&] { layout->addWidget(form(popup, done)); })) {
         popup->deleteLater();
         return;
     }
     popup->show();
+}
+
+void RoomVisualizationPage::add_student() {
+    open_form_popup("addStudentPopup", "Add Student", 1100, 780,
+                    [this](QDialog* popup, std::function<void()> done) {
+                        return new AddStudentPage(popup, username_, std::move(done));
+                    });
 }
 
 void RoomVisualizationPage::_open_bulk_booking() {
@@ -720,28 +728,11 @@ void RoomVisualizationPage::open_token_window(const room_map::TokenLookup& found
 }
 
 void RoomVisualizationPage::_open_allocation_popup(std::int64_t bed_id) {
-    auto* popup = new QDialog(window());
-    popup->setObjectName("allocateBedPopup");
-    popup->setWindowTitle("Allocate Bed");
-    popup->setModal(true);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    size_to_screen(popup, 1000, 700);
-    auto* layout = new QVBoxLayout(popup);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QPointer<QDialog> pp(popup);
-    auto refresh = refresher();
-    const bool built = guarded(this, "Error", [&] {
-        // refresh_after: the pop-up closes (deleted later, as the form's own handler is still running).
-        layout->addWidget(new AllocationPage(popup, username_, {}, bed_id, [pp, refresh](std::int64_t) {
-            if (pp) pp->close();
-            refresh();
-        }));
-    });
-    if (!built) {
-        popup->deleteLater();
-        return;
-    }
-    popup->show();
+    open_form_popup("allocateBedPopup", "Allocate Bed", 1000, 700,
+                    [this, bed_id](QDialog* popup, std::function<void()> done) {
+                        return new AllocationPage(popup, username_, {}, bed_id,
+                                                  [done = std::move(done)](std::int64_t) { done(); });
+                    });
 }
 
 void RoomVisualizationPage::_open_student_at_tab(std::int64_t student_id, const QString& tab) {

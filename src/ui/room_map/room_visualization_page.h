@@ -4,11 +4,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 
 #include "room_map/room_map.h"
 
+class QDialog;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -86,6 +88,10 @@ private:
     QWidget* _clear_detail();
     QPushButton* _action_btn(QWidget* parent, const QString& name, const QString& text, const QString& icon,
                              const QString& accent, std::function<void()> command);
+    // A modal pop-up over the main window holding the form `form` builds; the form calls the handed
+    // call-back after a save, which closes the pop-up and redraws the map.
+    void open_form_popup(const char* name, const QString& title, int width, int height,
+                         const std::function<QWidget*(QDialog*, std::function<void()>)>& form);
     void change_status(std::int64_t bed_id, const char* new_status, const QString& title);
     void open_token_window(const room_map::TokenLookup& lookup);
     // Redraws the map from a window's call-back, if the page is still there.

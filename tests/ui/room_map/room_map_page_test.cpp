@@ -455,6 +455,24 @@ TEST_F(RoomMapPageTest, TheTokenDialogExplainsEachTokenAndOpensTheWindowThatFulf
     EXPECT_EQ(tile(h.r10b2)->caption(), "Sara Ahmed");
 }
 
+TEST_F(RoomMapPageTest, AddingAStudentFromTheMapClosesThePopUpAndRedrawsIt) {
+    open();
+    test::click(page, "addStudentButton");
+    auto* popup = test::open_dialog(host.get(), "addStudentPopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->windowTitle(), "Add Student");
+    test::type_into(popup, "full_name", "Nadia Karim");
+    test::type_into(popup, "father_name", "Karim Ullah");
+    test::type_into(popup, "phone", "0345");
+    test::choose(popup, "gender", "Female");
+    const int loads = log_count("View Room Visualization");
+    test::click(popup, "saveButton");
+    test::process_deletes();
+    EXPECT_EQ(test::main_scalar("SELECT COUNT(*) FROM student WHERE full_name = 'Nadia Karim'"), "1");
+    EXPECT_EQ(test::open_dialog(host.get(), "addStudentPopup"), nullptr);
+    EXPECT_EQ(log_count("View Room Visualization"), loads + 1);
+}
+
 TEST_F(RoomMapPageTest, EditBookingGoesToTheBookingsPageOrSaysWhereItIs) {
     open();
     click_bed(h.r2b3);
