@@ -1,86 +1,798 @@
 #include "ui/room_map/room_visualization_page.h"
 
-#include <QHeaderView>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QStringList>
-#include <QTreeWidget>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
-
-#include <map>
+#include <QWheelEvent>
 
 #include "activity/log_store.h"
-#include "catalogue/room_overview.h"
+#include "session/currency.h"
+#include "store/db.h"
+#include "ui/allocation/allocate_now_window.h"
+#include "ui/allocation/allocation_page.h"
+#include "ui/bookings/fulfill_booking_window.h"
+#include "ui/bookings/quick_booking_window.h"
+#include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/room_map/bed_tile.h"
+#include "ui/room_map/fulfill_token_dialog.h"
+#include "ui/room_map/room_map_palette.h"
+#include "ui/shell/dashboard_window.h"
+#include "ui/student_window/student_detail_window.h"
+#include "ui/students/student_form.h"
 #include "ui/widgets/guard.h"
-#include "ui/widgets/table_columns.h"
+#include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
+namespace pal = room_map_palette;
+using room_map::Filter;
+using room_map::MapBed;
+using room_map::MapRoom;
+
 namespace {
-const char* const STATUSES[] = {"Available", "Booked", "Occupied", "Out of Order"};
+
+const char* chip_name(Filter f) {
+    switch (f) {
+        case Filter::All:
+            return "filterAll";
+        case Filter::Available:
+            return "filterAvailable";
+        case Filter::Occupied:
+            return "filterOccupied";
+        case Filter::OutOfOrder:
+            return "filterOutOfOrder";
+    }
+    return "filterAll";
 }
+
+// The attribute names the activity log gives the student window's tabs.
+std::string tab_attribute(const QString& key) {
+    if (key.isEmpty()) return "None";
+    if (key == StudentDetailWindow::PAYMENTS_TAB) return "tab_payments";
+    if (key == StudentDetailWindow::EDIT_ALLOCATION_TAB) return "tab_edit_alloc";
+    if (key == StudentDetailWindow::CHECKOUT_TAB) return "tab_checkout";
+    return "tab_" + ss(key);
+}
+
+// A pop-up of the given size, cut down to the screen it opens on.
+void size_to_screen(QWidget* popup, int width, int height) {
+    QSize size(width, height);
+    if (const QScreen* screen = popup->screen()) size = size.boundedTo(screen->availableGeometry().size());
+    popup->resize(size);
+}
+
+QString or_dash(const std::string& value) {
+    return value.empty() ? QStringLiteral("—") : qs(value);
+}
+
+// One stylesheet for the bars and the panel. The grid has none: a style sheet above a thousand cards would
+// make each of their widgets slow to build, so the cards paint themselves and colour their text by palette.
+QString bar_and_panel_style() {
+    return QString(
+               "QFrame#topBar { background: %1; border: 1px solid %2; }"
+               "QLabel[mapRole=\"note\"] { color: %3; font-style: italic; }"
+               "QLabel[mapRole=\"band\"] { background: %4; color: %5; padding: 3px 8px; }"
+               "QLabel[mapRole=\"rowLabel\"] { color: %3; }"
+               "QLabel[mapRole=\"rowValue\"] { color: %6; }"
+               "QPushButton[mapRole=\"chip\"] { background: %4; color: %5; border: none; padding: 4px 12px;"
+               " border-radius: 10px; }"
+               "QPushButton[mapRole=\"chip\"]:checked { background: %6; color: %7; }"
+               "QPushButton[mapRole=\"action\"] { background: %1; border: none; border-bottom: 1px solid %8;"
+               " text-align: left; }"
+               "QPushButton[mapRole=\"action\"]:hover { background: %9; }"
+               "QPushButton[mapRole=\"action\"]:focus { background: %9; }")
+        .arg(theme::PURE_WHITE, theme::BORDER, theme::MUTED, theme::STRIP, theme::SLATE_DARK, theme::TITLE,
+             theme::WHITE, theme::LINE_LIGHT, theme::PANEL_LIGHT);
+}
+
+// A label coloured through its palette (the grid has no style sheet).
+QLabel* painted_label(QWidget* parent, const QString& text, const char* colour, const QFont& font) {
+    auto* label = new QLabel(text, parent);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(colour));
+    label->setPalette(p);
+    label->setFont(font);
+    return label;
+}
+
+QFont italic(QFont f) {
+    f.setItalic(true);
+    return f;
+}
+
+QLabel* role_label(QWidget* parent, const QString& text, const char* role) {
+    auto* label = new QLabel(text, parent);
+    label->setProperty("mapRole", role);
+    return label;
+}
+
+}  // namespace
 
 RoomVisualizationPage::RoomVisualizationPage(QWidget* parent, const QString& username)
     : QFrame(parent), username_(username) {
     setObjectName("roomVisualizationPage");
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(theme::STRIP));
-    setPalette(pal);
-
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("🏨 Rooms & Beds Overview"), this);
-    title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    summary_ = new QLabel(this);
-    summary_->setObjectName("summaryLabel");
-    summary_->setFont(platform::font("Arial", 11, true));
-    summary_->setAlignment(Qt::AlignCenter);
-    layout->addWidget(summary_);
-
-    tree_ = new QTreeWidget(this);
-    tree_->setObjectName("roomMapTable");
-    QStringList headings{"Room", "Room Type", "Beds"};
-    for (const char* s : STATUSES) headings << QString(s);
-    tree_->setHeaderLabels(headings);
-    tree_->setRootIsDecorated(false);
-    tree_->setUniformRowHeights(true);
-    std::vector<int> widths;
-    for (int c = 0; c < tree_->columnCount(); ++c) widths.push_back(c < 3 ? 110 : 170);
-    fit_columns(tree_, widths);
-    layout->addWidget(tree_, 1);
-
-    guarded(this, QStringLiteral("Error"), [this] { refresh(); });
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(theme::BACKGROUND));
+    setPalette(p);
+    _build_ui();
+    refresh();
 }
 
-void RoomVisualizationPage::refresh() {
-    const auto rooms = catalogue::room_overview();
-    tree_->clear();
-    std::map<std::string, int> totals;
-    std::size_t beds = 0;
-    QList<QTreeWidgetItem*> items;
-    for (const auto& room : rooms) {
-        std::map<std::string, QStringList> by_status;
-        for (const auto& b : room.beds) {
-            by_status[b.status] << QString::number(b.bed_number);
-            ++totals[b.status];
-        }
-        beds += room.beds.size();
-        QStringList cells{QString::fromStdString(room.room_number), QString::fromStdString(room.room_type),
-                          QString::number(room.beds.size())};
-        for (const char* s : STATUSES) cells << by_status[s].join(", ");
-        items << new QTreeWidgetItem(cells);
-    }
-    tree_->addTopLevelItems(items);
+void RoomVisualizationPage::_build_ui() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(6);
+    layout->addWidget(_build_topbar());
+    layout->addWidget(_build_filter_row());
+    layout->addWidget(_build_body(), 1);
+    _set_filter(Filter::All, false);
+}
 
-    QStringList parts{QStringLiteral("Rooms: %1").arg(rooms.size()), QStringLiteral("Beds: %1").arg(beds)};
-    for (const char* s : STATUSES) parts << QStringLiteral("%1: %2").arg(s).arg(totals[s]);
-    summary_->setText(parts.join("  |  "));
-    activity::log_action(username_.toStdString(), "View Room Visualization",
-                         "Rendered " + std::to_string(rooms.size()) + " rooms | filter=All rooms");
+QWidget* RoomVisualizationPage::_build_topbar() {
+    auto* bar = new QFrame(this);
+    bar->setObjectName("topBar");
+    bar->setStyleSheet(bar_and_panel_style());
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(12, 6, 12, 8);
+    column->setSpacing(6);
+
+    auto* first = new QHBoxLayout;
+    first->setSpacing(14);
+    auto* title = new QLabel(QStringLiteral("🏨  Rooms & Beds Overview"), bar);
+    title->setObjectName("pageTitle");
+    title->setFont(platform::font("Arial", 16, true));
+    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+    first->addWidget(title);
+    auto* separator = new QFrame(bar);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setStyleSheet(QString("color: %1;").arg(theme::BORDER));
+    first->addWidget(separator);
+    auto pill = [&](const char* name, const QString& label, const char* colour) {
+        auto* box = new QWidget(bar);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(6, 0, 6, 0);
+        v->setSpacing(0);
+        auto* number = new QLabel(QStringLiteral("—"), box);
+        number->setObjectName(name);
+        number->setFont(platform::font("Arial", 16, true));
+        number->setStyleSheet(QString("color: %1;").arg(colour));
+        number->setAlignment(Qt::AlignCenter);
+        auto* caption = new QLabel(label, box);
+        caption->setFont(platform::font("Arial", 8));
+        caption->setStyleSheet(QString("color: %1;").arg(theme::MUTED));
+        caption->setAlignment(Qt::AlignCenter);
+        number->setAccessibleName(label);
+        v->addWidget(number);
+        v->addWidget(caption);
+        first->addWidget(box);
+        return number;
+    };
+    total_rooms_ = pill("figureTotalRooms", "Total rooms", theme::INK);
+    occupied_ = pill("figureOccupied", "Occupied", theme::DANGER_DARK);
+    available_ = pill("figureAvailable", "Available", theme::GREEN_FREE);
+    out_of_order_ = pill("figureOutOfOrder", "Out of order", theme::SLATE_DARK);
+    first->addStretch(1);
+    column->addLayout(first);
+
+    auto* second = new QHBoxLayout;
+    second->setSpacing(8);
+    auto button = [&](const QString& text, const char* name, const char* colour, std::function<void()> run) {
+        auto* b = colour_button(bar, text, name, colour);
+        b->setFont(platform::font("Arial", 10, true));
+        connect(b, &QPushButton::clicked, this,
+                [this, run = std::move(run)] { guarded(this, "Error", run); });
+        second->addWidget(b);
+    };
+    button(QStringLiteral("⟳  Refresh"), "refreshButton", theme::TITLE, [this] { refresh(); });
+    button(QStringLiteral("➕  Add New student"), "addStudentButton", theme::GREEN_FREE,
+           [this] { add_student(); });
+    button(QStringLiteral("📋  Bulk booking"), "bulkBookingButton", theme::ORANGE,
+           [this] { _open_bulk_booking(); });
+    button(QStringLiteral("🎫  Fulfill token"), "fulfillTokenButton", theme::PURPLE,
+           [this] { _open_fulfill_dialog(); });
+    second->addStretch(1);
+    column->addLayout(second);
+    return bar;
+}
+
+QWidget* RoomVisualizationPage::_build_filter_row() {
+    auto* row = new QWidget(this);
+    row->setStyleSheet(bar_and_panel_style());
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    for (Filter f : room_map::FILTERS) {
+        auto* chip = new QPushButton(filter_label(f), row);
+        chip->setObjectName(chip_name(f));
+        chip->setProperty("mapRole", "chip");
+        chip->setCheckable(true);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setFont(platform::font("Arial", 9, true));
+        connect(chip, &QPushButton::clicked, this, [this, f] { _set_filter(f); });
+        chips_[f] = chip;
+        h->addWidget(chip);
+    }
+    h->addStretch(1);
+    auto* glass = new QLabel(QStringLiteral("🔍"), row);
+    h->addWidget(glass);
+    search_ = new QLineEdit(row);
+    search_->setObjectName("searchEntry");
+    search_->setAccessibleName("Search rooms, students or tokens");
+    search_->setPlaceholderText("Room, student or token");
+    search_->setClearButtonEnabled(true);
+    search_->setFixedWidth(platform::char_width(search_, 24));
+    glass->setBuddy(search_);
+    connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
+    h->addWidget(search_);
+    return row;
+}
+
+QWidget* RoomVisualizationPage::_build_body() {
+    auto* body = new QWidget(this);
+    auto* h = new QHBoxLayout(body);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    scroll_ = new QScrollArea(body);
+    scroll_->setObjectName("roomGridArea");
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    h->addWidget(scroll_, 1);
+
+    panel_ = new QScrollArea(body);
+    panel_->setObjectName("bedPanel");
+    panel_->setFixedWidth(pal::PANEL_WIDTH);
+    panel_->setWidgetResizable(true);
+    panel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panel_->setStyleSheet(QString("QScrollArea#bedPanel { background: %1; border: 1px solid %2; }")
+                              .arg(theme::PURE_WHITE, theme::BORDER) +
+                          bar_and_panel_style());
+    h->addWidget(panel_);
+    _render_empty_detail();
+    return body;
+}
+
+void RoomVisualizationPage::wheelEvent(QWheelEvent* event) {
+    // A wheel turned anywhere on the page (its bars, its panel when that cannot scroll) scrolls the grid.
+    if (scroll_) QCoreApplication::sendEvent(scroll_->verticalScrollBar(), event);
+}
+
+std::function<void()> RoomVisualizationPage::refresher() {
+    QPointer<RoomVisualizationPage> self(this);
+    return [self] {
+        if (self) self->refresh();
+    };
+}
+
+// ---- loading and drawing ----
+
+void RoomVisualizationPage::refresh() {
+    tiles_.clear();
+    room_map::RoomMap fresh;
+    const bool loaded = guarded_quiet([&] {
+        auto db = store::connect_db();
+        fresh = room_map::load_room_map(db);
+    });
+    map_ = std::move(fresh);
+    if (!loaded) {
+        // The grid stays empty; the map says nothing it could not read.
+        for (QLabel* l : {total_rooms_, occupied_, available_, out_of_order_})
+            l->setText(QStringLiteral("—"));
+        if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
+        scroll_->setWidget(new QWidget);
+        selected_.reset();
+        _render_empty_detail();
+        return;
+    }
+    total_rooms_->setText(QString::number(map_.figures.total_rooms));
+    occupied_->setText(QString::number(map_.figures.occupied));
+    available_->setText(QString::number(map_.figures.available));
+    out_of_order_->setText(QString::number(map_.figures.out_of_order));
+    draw_grid();
+
+    // The panel is drawn again from what was just read, or emptied when its bed has gone.
+    if (selected_ && locate(*selected_).bed)
+        _on_bed_click(*selected_);
+    else {
+        selected_.reset();
+        _render_empty_detail();
+    }
+}
+
+void RoomVisualizationPage::draw_grid() {
+    const std::string search = ss(search_->text());
+    const auto rooms = room_map::visible_rooms(map_, search, filter_);
+
+    auto* grid = new QWidget;
+    grid->setObjectName("roomGrid");
+    auto* layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 4, 0);
+    layout->setSpacing(8);
+    for (int c = 0; c < pal::GRID_COLS; ++c) layout->setColumnStretch(c, 1);
+    int i = 0;
+    for (const MapRoom* room : rooms) {
+        layout->addWidget(_render_room_card(grid, *room), i / pal::GRID_COLS, i % pal::GRID_COLS,
+                          Qt::AlignTop);
+        ++i;
+    }
+    if (rooms.empty()) {
+        auto* none = painted_label(grid, qs(room_map::empty_grid_text(search, filter_)), theme::MUTED,
+                                   italic(platform::font("Arial", 11)));
+        none->setObjectName("emptyGridLabel");
+        none->setAlignment(Qt::AlignCenter);
+        layout->addWidget(none, 0, 0, 1, pal::GRID_COLS);
+    }
+    layout->setRowStretch(layout->rowCount(), 1);
+
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    if (QWidget* old = scroll_->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    scroll_->setWidget(grid);
+    scroll_->verticalScrollBar()->setValue(scrolled);
+
+    activity::log_action(
+        ss(username_), "View Room Visualization",
+        "Rendered " + std::to_string(rooms.size()) + " rooms | filter=" + filter_label(filter_));
+}
+
+QWidget* RoomVisualizationPage::_render_room_card(QWidget* parent, const MapRoom& room) {
+    static const QFont title_font = platform::font("Arial", 10, true);
+    static const QFont type_font = italic(platform::font("Arial", 9));
+    static const QFont count_font = platform::font("Arial", 8, true);
+    static const QFont note_font = italic(platform::font("Arial", 9));
+    constexpr int HEADER = 26;
+
+    auto* card = new RoomCardFrame(parent);
+    card->setObjectName(QString("roomCard_%1").arg(room.room_id));
+    card->set_header_height(HEADER);
+    auto* v = new QVBoxLayout(card);
+    v->setContentsMargins(1, 0, 1, 8);
+    v->setSpacing(4);
+
+    auto* header = new QWidget(card);
+    header->setFixedHeight(HEADER);
+    auto* hh = new QHBoxLayout(header);
+    hh->setContentsMargins(8, 0, 8, 0);
+    auto* title = painted_label(header, QStringLiteral("🚪  Room %1").arg(qs(room.room_number)), theme::WHITE,
+                                title_font);
+    title->setObjectName("roomTitle");
+    hh->addWidget(title);
+    hh->addStretch(1);
+    if (!room.room_type.empty()) {
+        auto* type = painted_label(header, qs(room.room_type), theme::GREY_PALE, type_font);
+        type->setObjectName("roomType");
+        hh->addWidget(type);
+    }
+    v->addWidget(header);
+
+    const auto counts = room_map::count_beds(room);
+    if (counts.occupied + counts.available + counts.out_of_order > 0) {
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(8, 0, 8, 0);
+        line->setSpacing(10);
+        auto count = [&](std::size_t n, const char* name, const QString& text, const char* colour) {
+            if (n == 0) return;
+            auto* label = painted_label(card, QStringLiteral("● %1 %2").arg(n).arg(text), colour, count_font);
+            label->setObjectName(name);
+            line->addWidget(label);
+        };
+        count(counts.occupied, "countOccupied", "occupied", theme::DANGER_DARK);
+        count(counts.available, "countFree", "free", theme::GREEN_FREE);
+        count(counts.out_of_order, "countOoo", "OOO", theme::MUTED);
+        line->addStretch(1);
+        v->addLayout(line);
+    }
+
+    if (room.beds.empty()) {
+        auto* none = painted_label(card, "No beds configured", theme::MUTED, note_font);
+        none->setObjectName("noBeds");
+        none->setContentsMargins(8, 0, 8, 0);
+        v->addWidget(none);
+        return card;
+    }
+    auto* beds = new QGridLayout;
+    beds->setContentsMargins(8, 0, 8, 0);
+    beds->setSpacing(6);
+    for (int c = 0; c < pal::BEDS_PER_ROW; ++c) beds->setColumnStretch(c, 1);
+    for (std::size_t i = 0; i < room.beds.size(); ++i)
+        beds->addWidget(_render_bed_tile(card, room.beds[i]), int(i) / pal::BEDS_PER_ROW,
+                        int(i) % pal::BEDS_PER_ROW);
+    v->addLayout(beds);
+    return card;
+}
+
+BedTile* RoomVisualizationPage::_render_bed_tile(QWidget* parent, const MapBed& bed) {
+    auto* tile = new BedTile(parent, bed.bed_id, bed.bed_number, qs(bed.status),
+                             qs(room_map::tile_caption(bed)), room_map::caption_is_token(bed), bed.pending);
+    const std::int64_t id = bed.bed_id;
+    connect(tile, &BedTile::clicked, this,
+            [this, id] { guarded(this, "Error", [&] { _on_bed_click(id); }); });
+    tiles_[id] = tile;
+    return tile;
+}
+
+RoomVisualizationPage::Located RoomVisualizationPage::locate(std::int64_t bed_id) const {
+    for (const MapRoom& room : map_.rooms)
+        for (const MapBed& bed : room.beds)
+            if (bed.bed_id == bed_id) return {&room, &bed};
+    return {};
+}
+
+void RoomVisualizationPage::_set_filter(Filter filter, bool reload) {
+    filter_ = filter;
+    for (auto& [f, chip] : chips_) chip->setChecked(f == filter);
+    if (reload) refresh();
+}
+
+void RoomVisualizationPage::_on_bed_click(std::int64_t bed_id) {
+    const Located at = locate(bed_id);
+    if (!at.bed) return;
+    for (auto& [id, tile] : tiles_) tile->set_highlighted(id == bed_id);
+    selected_ = bed_id;
+    _render_detail(*at.bed, *at.room);
+}
+
+// ---- the bed panel ----
+
+QWidget* RoomVisualizationPage::_clear_detail() {
+    if (QWidget* old = panel_->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    panel_body_ = new QWidget;
+    panel_body_->setObjectName("panelBody");
+    panel_body_->setAutoFillBackground(true);
+    QPalette p = panel_body_->palette();
+    p.setColor(QPalette::Window, QColor(theme::PURE_WHITE));
+    panel_body_->setPalette(p);
+    auto* v = new QVBoxLayout(panel_body_);
+    v->setContentsMargins(0, 0, 0, 8);
+    v->setSpacing(0);
+    return panel_body_;
+}
+
+namespace {
+
+QWidget* panel_header(QWidget* parent, const QString& title, const char* colour) {
+    auto* header = new QFrame(parent);
+    header->setObjectName("panelHeader");
+    header->setStyleSheet(QString("QFrame#panelHeader { background: %1; }").arg(colour));
+    auto* v = new QVBoxLayout(header);
+    v->setContentsMargins(10, 8, 10, 8);
+    v->setSpacing(4);
+    auto* label = new QLabel(title, header);
+    label->setObjectName("panelTitle");
+    label->setFont(platform::font("Arial", 11, true));
+    label->setStyleSheet(QString("color: %1;").arg(theme::WHITE));
+    label->setWordWrap(true);
+    v->addWidget(label);
+    return header;
+}
+
+void add_band(QWidget* body, const QString& title) {
+    auto* band = role_label(body, title.toUpper(), "band");
+    band->setObjectName("section_" + title);
+    band->setFont(platform::font("Arial", 8, true));
+    static_cast<QVBoxLayout*>(body->layout())->addSpacing(6);
+    body->layout()->addWidget(band);
+}
+
+void add_row(QWidget* body, const QString& label, const QString& value) {
+    auto* row = new QWidget(body);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(10, 3, 8, 3);
+    h->setSpacing(6);
+    auto* name = role_label(row, label, "rowLabel");
+    name->setFont(platform::font("Arial", 9));
+    name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    name->setWordWrap(true);  // a long label takes two lines, so the value keeps its width
+    h->addWidget(name, 1);
+    auto* shown = role_label(row, value.isEmpty() ? QStringLiteral("—") : value, "rowValue");
+    shown->setObjectName("value_" + label);
+    shown->setFont(platform::font("Arial", 9, true));
+    shown->setWordWrap(true);
+    shown->setFixedWidth(130);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    name->setBuddy(shown);
+    h->addWidget(shown);
+    body->layout()->addWidget(row);
+}
+
+}  // namespace
+
+void RoomVisualizationPage::_render_empty_detail() {
+    QWidget* body = _clear_detail();
+    body->layout()->addWidget(panel_header(body, "Bed Details", theme::TITLE));
+    auto* hint = role_label(body, QStringLiteral("\n\n👆\n\nClick any bed\nto see details here."), "note");
+    hint->setObjectName("emptyPanelHint");
+    hint->setFont(platform::font("Arial", 10));
+    hint->setAlignment(Qt::AlignCenter);
+    body->layout()->addWidget(hint);
+    static_cast<QVBoxLayout*>(body->layout())->addStretch(1);
+    panel_->setWidget(body);
+}
+
+QPushButton* RoomVisualizationPage::_action_btn(QWidget* parent, const QString& name, const QString& text,
+                                                const QString& icon, const QString& accent,
+                                                std::function<void()> command) {
+    auto* row = new QPushButton(parent);
+    row->setObjectName(name);
+    row->setProperty("mapRole", "action");
+    row->setAccessibleName(text);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setMinimumHeight(34);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(10, 4, 8, 4);
+    h->setSpacing(10);
+    auto* square = new QLabel(icon, row);
+    square->setFixedSize(24, 24);
+    square->setAlignment(Qt::AlignCenter);
+    square->setStyleSheet(
+        QString("background: %1; color: %2; border-radius: 4px;").arg(accent, theme::WHITE));
+    square->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* label = new QLabel(text, row);
+    label->setFont(platform::font("Arial", 9, true));
+    label->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    h->addWidget(square);
+    h->addWidget(label, 1);
+    connect(row, &QPushButton::clicked, this,
+            [this, command = std::move(command)] { guarded(this, "Error", command); });
+    parent->layout()->addWidget(row);
+    return row;
+}
+
+void RoomVisualizationPage::_render_detail(const MapBed& bed, const MapRoom& room) {
+    const QString status = qs(bed.status);
+    const auto& colours = pal::_color(status);
+    const std::string symbol = session::get_currency();
+    QWidget* body = _clear_detail();
+    auto* layout = static_cast<QVBoxLayout*>(body->layout());
+
+    auto* header =
+        panel_header(body, QStringLiteral("Room %1  ·  Bed %2").arg(qs(room.room_number)).arg(bed.bed_number),
+                     colours.panel_header);
+    auto* badge = new QLabel("  " + status + "  ", header);
+    badge->setObjectName("panelBadge");
+    badge->setFont(platform::font("Arial", 8, true));
+    badge->setStyleSheet(QString("background: %1; color: %2; border-radius: 3px; padding: 1px 2px;")
+                             .arg(colours.badge_bg, colours.badge_fg));
+    header->layout()->addWidget(badge);
+    header->layout()->setAlignment(badge, Qt::AlignLeft);
+    layout->addWidget(header);
+
+    const std::int64_t bed_id = bed.bed_id;
+    auto actions = [&] { add_band(body, "Actions"); };
+
+    if (bed.status == room_map::BED_OCCUPIED && bed.occupant) {
+        const auto& o = *bed.occupant;
+        add_band(body, "Student");
+        add_row(body, "Name", or_dash(o.full_name));
+        add_row(body, "Phone", or_dash(o.phone));
+        add_row(body, "Allocated", or_dash(o.allocation_date));
+        add_row(body, "Checkout", or_dash(o.expected_checkout));
+        add_row(body, "Rent", qs(room_map::money_shown(symbol, o.rent)));
+        if (bed.pending) add_row(body, "Payment", QStringLiteral("⚠ Pending"));
+        actions();
+        const std::int64_t sid = o.student_id;
+        _action_btn(body, "actionViewStudent", "View student details", QStringLiteral("👤"), theme::BLUE,
+                    [this, sid] { _open_student_at_tab(sid); });
+        _action_btn(body, "actionRecordPayment", "Record payment", QStringLiteral("💳"), theme::SUCCESS,
+                    [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::PAYMENTS_TAB); });
+        _action_btn(body, "actionGenerateInvoice", "Generate invoice", QStringLiteral("🧾"), theme::ACCENT,
+                    [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::PAYMENTS_TAB); });
+        _action_btn(body, "actionEditAllocation", "Edit allocation", QStringLiteral("✏"), theme::YELLOW,
+                    [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::EDIT_ALLOCATION_TAB); });
+        _action_btn(body, "actionCheckout", "Process checkout", QStringLiteral("🚪"), theme::DANGER,
+                    [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::CHECKOUT_TAB); });
+    } else if (bed.status == room_map::BED_AVAILABLE) {
+        actions();
+        _action_btn(body, "actionQuickBooking", "Quick booking / token", QStringLiteral("📌"), theme::ORANGE,
+                    [this] { _open_bulk_booking(); });
+        _action_btn(body, "actionAllocateNow", "Allocate now", QStringLiteral("🛏"), theme::SUCCESS,
+                    [this, bed_id] { _open_allocation_popup(bed_id); });
+        _action_btn(body, "actionMarkOutOfOrder", "Mark out of order", QStringLiteral("🛠"), theme::MUTED,
+                    [this, bed_id] { _mark_out_of_order(bed_id); });
+    } else if (bed.status == room_map::BED_BOOKED) {
+        add_band(body, "Token Reserved");
+        const auto fulfil_token = [&](const std::string& token) {
+            _action_btn(body, "actionFulfillToken", "Fulfill this token", QStringLiteral("✅"), theme::PURPLE,
+                        [this, t = qs(token)] { _open_fulfill_dialog(t); });
+        };
+        const auto edit_booking = [&] {
+            _action_btn(body, "actionEditBooking", "Edit booking", QStringLiteral("✏"), theme::YELLOW,
+                        [this] { _nav_bookings(); });
+        };
+        if (bed.token) {
+            const bool walk_in = bed.token->source == room_map::TokenSource::WalkIn;
+            add_row(body, "Token #", qs(bed.token->token));
+            add_row(body, "Type", walk_in ? "Walk-in" : "Student booking");
+            if (walk_in && bed.walk_in) {
+                const auto& w = *bed.walk_in;
+                add_row(body, "Guest", or_dash(w.guest_name));
+                add_row(body, "Phone", or_dash(w.guest_phone));
+                add_row(body, "Beds", QString::number(w.bed_count));
+                add_row(body, "Advance", qs(room_map::money_shown(symbol, w.advance)));
+                add_row(body, "Booked Date", or_dash(w.booked_date));
+                add_row(body, "Expected Checkout", or_dash(w.checkout_date));
+                add_row(body, "Source", "Quick Booking");
+            } else if (!walk_in && bed.token_booking) {
+                const auto& b = *bed.token_booking;
+                add_row(body, "Student", or_dash(b.student_name));
+                add_row(body, "Phone", or_dash(b.phone));
+                add_row(body, "Booked Date", or_dash(b.allocation_date));
+                add_row(body, "Expected Checkout", or_dash(b.expected_checkout));
+                add_row(body, "Source", "Regular Booking");
+            }
+            actions();
+            fulfil_token(bed.token->token);
+            edit_booking();
+        } else if (bed.latest_booking) {
+            const auto& b = *bed.latest_booking;
+            add_row(body, "Type", "Student booking");
+            add_row(body, "Student", or_dash(b.student_name));
+            add_row(body, "Phone", or_dash(b.phone));
+            add_row(body, "Alloc. date", or_dash(b.allocation_date));
+            add_row(body, "Checkout", or_dash(b.expected_checkout));
+            add_row(body, "Advance", qs(room_map::money_shown(symbol, b.advance)));
+            add_row(body, "Token #", b.token.empty() ? QStringLiteral("— (no token assigned)") : qs(b.token));
+            actions();
+            if (!b.token.empty())
+                fulfil_token(b.token);
+            else
+                _action_btn(body, "actionFulfillBooking", "Fulfill booking", QStringLiteral("✅"),
+                            theme::PURPLE, [this, sid = b.student_id] { _fulfill_student_booking(sid); });
+            edit_booking();
+        } else {
+            auto* none = role_label(body, "No booking record found for this bed.", "note");
+            none->setObjectName("noBookingLabel");
+            none->setFont(platform::font("Arial", 9));
+            none->setWordWrap(true);
+            none->setContentsMargins(10, 6, 10, 0);
+            layout->addWidget(none);
+        }
+    } else {
+        actions();
+        _action_btn(body, "actionMarkAvailable", "Mark as available", QStringLiteral("✅"), theme::SUCCESS,
+                    [this, bed_id] { _mark_available(bed_id); });
+    }
+    layout->addStretch(1);
+    panel_->setWidget(body);
+}
+
+// ---- what the buttons open ----
+
+void RoomVisualizationPage::open_form_popup(
+    const char* name, const QString& title, int width, int height,
+    const std::function<QWidget*(QDialog*, std::function<void()>)>& form) {
+    auto* popup = new QDialog(window());
+    popup->setObjectName(name);
+    popup->setWindowTitle(title);
+    popup->setModal(true);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    size_to_screen(popup, width, height);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // After a save the pop-up closes (deleted later, as the form's own handler is still running) and the
+    // map is drawn again.
+    QPointer<QDialog> pp(popup);
+    auto done = [pp, refresh = refresher()] {
+        if (pp) pp->close();
+        refresh();
+    };
+    if (!guarded(this, "Error", [&] { layout->addWidget(form(popup, done)); })) {
+        popup->deleteLater();
+        return;
+    }
+    popup->show();
+}
+
+void RoomVisualizationPage::add_student() {
+    open_form_popup("addStudentPopup", "Add Student", 1100, 780,
+                    [this](QDialog* popup, std::function<void()> done) {
+                        return new AddStudentPage(popup, username_, std::move(done));
+                    });
+}
+
+void RoomVisualizationPage::_open_bulk_booking() {
+    new QuickBookingWindow(window(), username_, refresher());
+}
+
+void RoomVisualizationPage::_open_fulfill_dialog(const QString& preset) {
+    QPointer<RoomVisualizationPage> self(this);
+    new FulfillTokenDialog(window(), preset, [self](const room_map::TokenLookup& found) {
+        if (self) guarded(self, "Error", [&] { self->open_token_window(found); });
+    });
+}
+
+void RoomVisualizationPage::open_token_window(const room_map::TokenLookup& found) {
+    if (found.outcome == room_map::TokenOutcome::WalkIn)
+        new FulfillBookingWindow(window(), username_, refresher(), qs(found.token));
+    else if (found.outcome == room_map::TokenOutcome::StudentBooking)
+        _fulfill_student_booking(found.student_id);
+}
+
+void RoomVisualizationPage::_open_allocation_popup(std::int64_t bed_id) {
+    open_form_popup("allocateBedPopup", "Allocate Bed", 1000, 700,
+                    [this, bed_id](QDialog* popup, std::function<void()> done) {
+                        return new AllocationPage(popup, username_, {}, bed_id,
+                                                  [done = std::move(done)](std::int64_t) { done(); });
+                    });
+}
+
+void RoomVisualizationPage::_open_student_at_tab(std::int64_t student_id, const QString& tab) {
+    guarded_quiet(
+        [&] {
+            auto* w = new StudentDetailWindow(window(), QString::number(student_id), username_, refresher());
+            // A window whose student was not found has already said so and is going.
+            if (!tab.isEmpty() && w->nb()) w->show_tab(tab);
+        },
+        [this](const QString& e) {
+            platform::show_error(this, "Error", "Cannot open student details:\n" + e);
+        });
+    activity::log_action(ss(username_), "Open Student From Visualization",
+                         "student_id=" + std::to_string(student_id) + " tab=" + tab_attribute(tab));
+}
+
+void RoomVisualizationPage::_fulfill_student_booking(std::int64_t student_id) {
+    new AllocateNowWindow(window(), username_, QString::number(student_id), refresher());
+}
+
+void RoomVisualizationPage::change_status(std::int64_t bed_id, const char* new_status, const QString& title) {
+    const Located at = locate(bed_id);
+    if (!at.bed) return;
+    const std::string shown = at.bed->status;
+    const std::int64_t number = at.bed->bed_number;
+    if (!platform::ask_yes_no(
+            this, title, QStringLiteral("Mark Bed %1 as %2?").arg(number).arg(QString::fromUtf8(new_status))))
+        return;
+    bool changed = false;
+    {
+        auto db = store::connect_db();
+        changed = room_map::change_bed_status(db, bed_id, shown, new_status);
+    }
+    if (changed)
+        activity::log_action(ss(username_), "Bed Status Change",
+                             "Bed " + std::to_string(bed_id) + " → " + new_status);
+    else
+        platform::show_warning(this, title,
+                               QStringLiteral("Bed %1 is no longer %2; the map has been refreshed.")
+                                   .arg(number)
+                                   .arg(shown.empty() ? QStringLiteral("without a status") : qs(shown)));
+    refresh();
+}
+
+void RoomVisualizationPage::_mark_out_of_order(std::int64_t bed_id) {
+    change_status(bed_id, room_map::BED_OUT_OF_ORDER, "Mark out of order");
+}
+
+void RoomVisualizationPage::_mark_available(std::int64_t bed_id) {
+    change_status(bed_id, room_map::BED_AVAILABLE, "Mark available");
+}
+
+void RoomVisualizationPage::_nav_bookings() {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* main = qobject_cast<DashboardWindow*>(w)) {
+            // The main window replaces this page and deletes it later, once this handler has returned.
+            main->open_bookings();
+            return;
+        }
+    platform::show_info(this, "Navigate", "Go to Bookings in the sidebar.");
 }
 
 }  // namespace bunkhold::ui

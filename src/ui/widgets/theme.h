@@ -61,6 +61,16 @@ inline constexpr const char* HIGHLIGHT = "#FFEB3B";  // search hits
 inline constexpr const char* AMBER_WASH = "#FFF8E1";
 inline constexpr const char* ORANGE = "#E67E22";
 inline constexpr const char* PURPLE = "#8E44AD";       // walk-in tokens and pre-bookings
+// The room map's bed statuses: tile rings, panel headers and badges.
+inline constexpr const char* RED_RING = "#A93226";
+inline constexpr const char* GREY_RING = "#515A5A";
+inline constexpr const char* GREEN_FREE = "#1A8F4E";  // free-bed panel header and figures
+inline constexpr const char* GREEN_BADGE_TEXT = "#1A7048";
+inline constexpr const char* ORANGE_DARK = "#CA6F1E";
+inline constexpr const char* ORANGE_WASH = "#FDEBD0";
+inline constexpr const char* BROWN_TEXT = "#784212";
+inline constexpr const char* INK = "#1B2631";  // near-black figures and badge text
+inline constexpr const char* BLACK = "black";
 inline constexpr const char* YELLOW_WASH = "#FCF3CF";  // "Active" booking rows
 inline constexpr const char* RED_PALE = "#FADBD8";     // "Cancelled" booking rows
 inline constexpr const char* RED_WASH = "#FDEDEC";

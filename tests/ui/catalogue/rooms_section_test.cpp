@@ -14,6 +14,7 @@
 #include "ui/catalogue/room_page.h"
 #include "ui/catalogue/room_type_management_page.h"
 #include "ui/catalogue/rooms_navigation_page.h"
+#include "ui/room_map/bed_tile.h"
 #include "ui/room_map/room_visualization_page.h"
 
 using namespace bunkhold;
@@ -71,10 +72,16 @@ TEST_F(RoomsSection, EveryTabOpeningRebuildsItsPage) {
     // Sub-pages log under the section's user name.
     EXPECT_TRUE(test::has_log("View Room Visualization", "Rendered 2 rooms | filter=All rooms"));
     for (const auto& e : test::log_entries()) EXPECT_EQ(e[0], "clerk");
-    auto* map = section.current_page()->findChild<QTreeWidget*>("roomMapTable");
+    // The map shows both rooms, room 1 with its two free beds.
+    auto* map = qobject_cast<ui::RoomVisualizationPage*>(section.current_page());
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->topLevelItemCount(), 2);
-    EXPECT_EQ(map->topLevelItem(0)->text(3), "1, 2");  // room 1's available beds
+    ASSERT_EQ(map->map().rooms.size(), 2u);
+    const auto& room1 = map->map().rooms[0];
+    EXPECT_EQ(room1.room_number, "1");
+    auto* card = map->findChild<QWidget*>(QString("roomCard_%1").arg(room1.room_id));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChildren<ui::BedTile*>().size(), 2);
+    for (auto* tile : card->findChildren<ui::BedTile*>()) EXPECT_EQ(tile->caption(), "Available");
 }
 
 TEST_F(RoomsSection, StaffSeesListsAndSearchOnly) {

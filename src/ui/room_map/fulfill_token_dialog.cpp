@@ -1,0 +1,86 @@
+#include "ui/room_map/fulfill_token_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "store/db.h"
+#include "ui/platform/fonts.h"
+#include "ui/widgets/guard.h"
+#include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
+
+namespace bunkhold::ui {
+
+FulfillTokenDialog::FulfillTokenDialog(QWidget* parent, const QString& preset,
+                                       std::function<void(const room_map::TokenLookup&)> on_found)
+    : QDialog(parent), on_found_(std::move(on_found)) {
+    setObjectName("fulfillTokenDialog");
+    setWindowTitle("Fulfill Token");
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(380, 190);
+    setStyleSheet(QString("QDialog#fulfillTokenDialog { background: %1; }").arg(theme::PURE_WHITE));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 12, 20, 12);
+    layout->setSpacing(6);
+    auto* heading = new QLabel(QStringLiteral("🎫  Fulfill Token"), this);
+    heading->setFont(platform::font("Arial", 13, true));
+    heading->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+    layout->addWidget(heading);
+    auto* prompt = new QLabel("Enter the token number:", this);
+    prompt->setFont(platform::font("Arial", 10));
+    prompt->setStyleSheet(QString("color: %1;").arg(theme::SECTION));
+    layout->addWidget(prompt);
+
+    entry_ = new QLineEdit(preset, this);
+    entry_->setObjectName("tokenEntry");
+    entry_->setFont(platform::font("Arial", 14, true));
+    entry_->setAlignment(Qt::AlignCenter);
+    prompt->setBuddy(entry_);
+    layout->addWidget(entry_);
+
+    message_ = new QLabel(this);
+    message_->setObjectName("tokenMessage");
+    message_->setFont(platform::font("Arial", 9));
+    message_->setStyleSheet(QString("color: %1;").arg(theme::DANGER_DARK));
+    layout->addWidget(message_);
+
+    auto* button = colour_button(this, QStringLiteral("Look up  →"), "lookUpButton", theme::PURPLE);
+    button->setFont(platform::font("Arial", 10, true));
+    button->setAutoDefault(false);
+    layout->addWidget(button, 0, Qt::AlignRight);
+
+    connect(button, &QPushButton::clicked, this, &FulfillTokenDialog::look_up);
+    connect(entry_, &QLineEdit::returnPressed, this, &FulfillTokenDialog::look_up);
+
+    if (parent) {
+        const QRect over = parent->window()->geometry();
+        move(over.center() - rect().center());
+    }
+    show();
+    entry_->setFocus();
+    entry_->setCursorPosition(int(entry_->text().size()));
+}
+
+void FulfillTokenDialog::look_up() {
+    room_map::TokenLookup found;
+    if (!guarded(this, "Error", [&] {
+            auto db = store::connect_db();
+            found = room_map::look_up_token(db, ss(entry_->text()));
+        }))
+        return;
+    const std::string message = room_map::token_message(found);
+    if (!message.empty()) {
+        message_->setText(qs(message));
+        return;
+    }
+    // The window that fulfils the token opens after this dialog has gone.
+    auto on_found = on_found_;
+    close();
+    if (on_found) on_found(found);
+}
+
+}  // namespace bunkhold::ui
