@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "documents/maker.h"
 #include "documents/report_file.h"
 #include "documents/saved_file.h"
-#include "documents/student_profile.h"
 #include "util/error.h"
 
 namespace bunkhold::documents {

@@ -6,16 +6,12 @@
 #include <string>
 
 #include "checkout/checked_out.h"
+#include "documents/maker.h"
 #include "students/student_profile.h"
 
 // The student profile document: an A4 PDF with the hostel's letterhead and QR code, the student's details,
 // the latest stay and the emergency contact, under a "CONFIDENTIAL" watermark and a footer on every page.
 namespace bunkhold::documents {
-
-inline constexpr const char* PROFILE_MAKER_URL = "https://quenmark.example";
-inline constexpr const char* PROFILE_FOOTER_NAME = "Bunkhold Hostel Management System (BHMS)";
-inline constexpr const char* PROFILE_FOOTER_PHONE = "+1 555 0100";
-inline constexpr const char* PROFILE_FOOTER_EMAIL = "support@quenmark.example";
 
 // What the checked-out students page adds: the remarks typed at check-out and the fee history.
 struct CheckedOutSections {

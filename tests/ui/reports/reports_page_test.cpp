@@ -120,15 +120,27 @@ TEST_F(ReportsPageTest, RefusesBadInputAndRegistersNothingWithoutData) {
     test::click(page.get(), "generateButton");
     EXPECT_EQ(dialogs.last().title, "Date Error");
     EXPECT_EQ(dialogs.last().text, "Start date cannot be after end date");
+    EXPECT_EQ(test::main_scalar("SELECT COUNT(*) FROM reports"), "0");
 
-    // Equal dates are accepted; the catalogue finds nothing here.
+    // Equal dates are accepted; an empty hostel still gives a report of zero figures.
     date("fromDate")->set_text("2026-03-05");
+    test::click(page.get(), "generateButton");
+    EXPECT_EQ(dialogs.last().title, "Success");
+    EXPECT_EQ(test::main_scalar("SELECT COUNT(*) FROM reports"), "1");
+
+    // A record with neither rows nor figures registers nothing.
+    page->set_report_source([](SQLite::Database&, const std::string& rtype, const std::string&,
+                               const std::string&, const std::string& level) {
+        reports::ReportData none;
+        none.title = rtype;
+        none.detail_level = level;
+        return none;
+    });
     test::click(page.get(), "generateButton");
     EXPECT_EQ(dialogs.last().title, "No Data");
     EXPECT_EQ(dialogs.last().text, "No data found for 'Revenue Summary Report' in the selected period.");
     EXPECT_EQ(status(), "No data found for report");
-    EXPECT_EQ(test::main_scalar("SELECT COUNT(*) FROM reports"), "0");
-    EXPECT_TRUE(fs::is_empty(util::reports_dir()));
+    EXPECT_EQ(test::main_scalar("SELECT COUNT(*) FROM reports"), "1");
 }
 
 TEST_F(ReportsPageTest, AFailedWriteRegistersNothingAndSaysSo) {
