@@ -7,18 +7,32 @@
 namespace bunkhold::store {
 
 namespace {
+ConnectionHook& connection_hook() {
+    static ConnectionHook hook;
+    return hook;
+}
+
 SQLite::Database open_main(bool foreign_keys) {
     util::make_private_dirs(util::database_dir());
     util::ensure_private_file(util::main_db_path());
     SQLite::Database db(util::main_db_path().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
     db.exec(foreign_keys ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
+    if (connection_hook()) connection_hook()(db);
     return db;
 }
 }  // namespace
 
-SQLite::Database connect_db() { return open_main(true); }
+void set_connection_hook(ConnectionHook hook) {
+    connection_hook() = std::move(hook);
+}
 
-SQLite::Database connect_direct() { return open_main(false); }
+SQLite::Database connect_db() {
+    return open_main(true);
+}
+
+SQLite::Database connect_direct() {
+    return open_main(false);
+}
 
 long long count_rows(SQLite::Database& db, const std::string& table) {
     SQLite::Statement q(db, "SELECT COUNT(*) FROM " + util::quote_identifier(table));
@@ -26,6 +40,8 @@ long long count_rows(SQLite::Database& db, const std::string& table) {
     return q.getColumn(0).getInt64();
 }
 
-long long last_id(SQLite::Database& db) { return db.getLastInsertRowid(); }
+long long last_id(SQLite::Database& db) {
+    return db.getLastInsertRowid();
+}
 
 }  // namespace bunkhold::store

@@ -7,9 +7,13 @@
 
 namespace bunkhold::util {
 
-double round_cents(double amount) { return std::round(amount * 100.0) / 100.0; }
+double round_cents(double amount) {
+    return std::round(amount * 100.0) / 100.0;
+}
 
-bool money_equal(double a, double b) { return std::llround(a * 100.0) == std::llround(b * 100.0); }
+bool money_equal(double a, double b) {
+    return std::llround(a * 100.0) == std::llround(b * 100.0);
+}
 
 std::optional<double> parse_amount(const std::string& text, AmountSign sign) {
     const std::string t = trim(text);
@@ -32,7 +36,12 @@ std::string group_digits(const std::string& digits) {
 }
 
 std::string format(double amount, int decimals, bool group) {
-    std::string s = fixed_text(std::fabs(amount) < 0.005 && decimals == 2 ? 0.0 : amount, decimals);
+    // Rounded as round_cents rounds, so that a figure shows the cents it is compared and added by: the
+    // decimal printer alone would show 30.005 (stored as 30.00499...) as 30.00 where round_cents gives 30.01.
+    // Past 1e15 a double holds no cents to round.
+    const double shown =
+        std::fabs(amount) >= 1e15 ? amount : (decimals == 2 ? round_cents(amount) : std::round(amount));
+    std::string s = fixed_text(std::fabs(amount) < 0.005 && decimals == 2 ? 0.0 : shown, decimals);
     bool negative = !s.empty() && s[0] == '-';
     if (negative) s.erase(0, 1);
     if (s == "0" || s == "0.00") negative = false;
@@ -46,12 +55,24 @@ std::string format(double amount, int decimals, bool group) {
 }
 }  // namespace
 
-std::string grouped(double amount) { return format(amount, 2, true); }
-std::string plain(double amount) { return format(amount, 2, false); }
-std::string whole(double amount) { return format(amount, 0, true); }
+std::string grouped(double amount) {
+    return format(amount, 2, true);
+}
+std::string plain(double amount) {
+    return format(amount, 2, false);
+}
+std::string whole(double amount) {
+    return format(amount, 0, true);
+}
 
-std::string money(const std::string& symbol, double amount) { return symbol + " " + grouped(amount); }
-std::string money_plain(const std::string& symbol, double amount) { return symbol + " " + plain(amount); }
-std::string money_whole(const std::string& symbol, double amount) { return symbol + " " + whole(amount); }
+std::string money(const std::string& symbol, double amount) {
+    return symbol + " " + grouped(amount);
+}
+std::string money_plain(const std::string& symbol, double amount) {
+    return symbol + " " + plain(amount);
+}
+std::string money_whole(const std::string& symbol, double amount) {
+    return symbol + " " + whole(amount);
+}
 
 }  // namespace bunkhold::util
