@@ -263,8 +263,10 @@ InjectedFault::InjectedFault(Fault fault, int writes_allowed) : state_(std::make
             store::set_connection_hook([](SQLite::Database& db) { db.setBusyTimeout(100); });
             break;
         case Fault::DiskFull:
-            disk() = DiskState{true, writes_allowed, 0, state_->file.string()};
-            sqlite3_vfs_register(&full_vfs(), 1);
+            route_connections_through_faults();
+            disk().full = true;
+            disk().writes_allowed = writes_allowed;
+            disk().refused = 0;
             break;
     }
 }
@@ -283,18 +285,20 @@ InjectedFault::~InjectedFault() {
             state_->holder.reset();
             break;
         case Fault::DiskFull:
+            // The layer stays the default: it passes every write on while no disk is full.
             disk().full = false;
-            sqlite3_vfs_register(real_vfs, 1);
             break;
     }
 }
 
-void kill_at_write(int k) {
-    DiskState& d = disk();
-    d = DiskState{};
-    d.watched_prefix = util::main_db_path().string();
-    d.kill_at = k;
+void route_connections_through_faults() {
+    disk().watched_prefix = util::main_db_path().string();
     sqlite3_vfs_register(&full_vfs(), 1);
+}
+
+void kill_at_write(int k) {
+    route_connections_through_faults();
+    disk().kill_at = k;
 }
 
 int InjectedFault::refused_writes() const {

@@ -17,6 +17,7 @@ enum class Fault {
     WriteLockHeld,
     // The disk is full: after `writes_allowed` writes no file of the main database (the database or its
     // journal) may grow. Overwriting what a file already holds still works, as on a real full disk.
+    // Reaches connections opened while it lives or after route_connections_through_faults().
     DiskFull,
 };
 
@@ -38,6 +39,10 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Every connection opened from now on goes through the layer that fills the disk, so that a disk filling
+// up later reaches connections already open (a page's). The layer passes every write on until then.
+void route_connections_through_faults();
 
 // For a forked child only: from now on the process kills itself (SIGKILL) when it is about to make its
 // write number `k` (from 0) to a file of the main database, as a power cut or a killed program would stop it.
