@@ -1,5 +1,5 @@
-// Every form field read as a number or a date, given text no one should type: the form warns, nothing is
-// written to the database, and the program goes on.
+// Every form field read as a number, a date or a file name, given text no one should type: the form warns,
+// nothing is written to the database, and the program goes on.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -30,6 +30,7 @@
 #include "ui/charges/charges_page.h"
 #include "ui/expenses/expenses_management_page.h"
 #include "ui/payments/payment_page.h"
+#include "ui/student_window/student_detail_window.h"
 #include "ui/widgets/date_field.h"
 #include "util/clock.h"
 #include "util/date.h"
@@ -179,7 +180,23 @@ protected:
             QWidget* root = w.get();
             return OpenForm{std::move(w), root};
         };
+        auto document = [this] {
+            auto w =
+                std::make_unique<ui::StudentDetailWindow>(nullptr, QString::number(stay.student_id), "admin");
+            test::flush_deletes();
+            EXPECT_TRUE(w->show_tab(ui::StudentDetailWindow::DOCUMENTS_TAB));
+            QWidget* tab = w->tab(ui::StudentDetailWindow::DOCUMENTS_TAB);
+            QDialog* d = nullptr;
+            if (tab) {
+                test::click(tab, "uploadDocumentButton");
+                d = tab->findChild<QDialog*>("uploadDocumentDialog");
+                if (d) test::choose(d, "documentType", "id_card_front");
+            }
+            EXPECT_NE(d, nullptr);
+            return OpenForm{std::move(w), d};
+        };
         return {
+            {"student document upload (file name)", "documentPath", "saveButton", document},
             {"meal plan", "priceEntry", "saveButton", meal},
             {"room type", "dailyPriceEntry", "saveButton", room_type_form("monthlyPriceEntry", "9000")},
             {"room type", "monthlyPriceEntry", "saveButton", room_type_form("dailyPriceEntry", "300")},
@@ -197,7 +214,7 @@ protected:
     test::Ground free_room;
 };
 
-TEST_F(BadInputTest, EveryNumberFieldWarnsAndWritesNothing) {
+TEST_F(BadInputTest, EveryNumberAndFileNameFieldWarnsAndWritesNothing) {
     // Each form opened once first: opening may make the settings a window reads.
     for (const Field& field : fields()) field.open();
     test::flush_deletes();
@@ -234,7 +251,7 @@ TEST_F(BadInputTest, EveryNumberFieldWarnsAndWritesNothing) {
         }
     }
     std::cout << "[bad input] " << tried << " bad inputs tried on " << fields().size()
-              << " number fields, 0 written\n";
+              << " number and file-name fields, 0 written\n";
 }
 
 // A date field takes no text that is not a date: typed letters, signs and overlong text never reach the
