@@ -6,9 +6,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -21,8 +24,10 @@
 #include "support/faults.h"
 #include "support/payment_seed.h"
 #include "support/seed.h"
+#include "support/student_seed.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
+#include "ui/allocation/allocation_page.h"
 #include "ui/bookings/quick_booking_window.h"
 #include "ui/catalogue/meal_page.h"
 #include "ui/catalogue/room_page.h"
@@ -34,6 +39,7 @@
 #include "ui/widgets/date_field.h"
 #include "util/clock.h"
 #include "util/date.h"
+#include "util/paths.h"
 
 using namespace bunkhold;
 using test::BoxKind;
@@ -76,9 +82,19 @@ bool is_ascii(const QString& text) {
     return true;
 }
 
-// A form opened fresh for one input, every other field filled in validly. `owner` closes it.
+// A form opened fresh for one input, every other field filled in validly. Deleting `owner` closes it; a
+// form that closes itself on saving is gone already.
 struct OpenForm {
-    std::unique_ptr<QWidget> owner;
+    OpenForm(QWidget* owner_widget, QWidget* root_widget) : owner(owner_widget), root(root_widget) {}
+    OpenForm(OpenForm&& other) noexcept : owner(other.owner), root(other.root) { other.owner = nullptr; }
+    OpenForm(const OpenForm&) = delete;
+    OpenForm& operator=(const OpenForm&) = delete;
+    ~OpenForm() { close(); }
+    void close() {
+        delete owner.data();
+        owner = nullptr;
+    }
+    QPointer<QWidget> owner;
     QWidget* root = nullptr;
 };
 
@@ -86,6 +102,7 @@ struct Field {
     const char* form;
     const char* entry;
     const char* save;
+    QString valid;  // what the field takes: the form then saves, which shows the form was filled in
     std::function<OpenForm()> open;
     std::set<std::string> accepted = {};  // kinds this field may take (an empty discount is no discount)
 };
@@ -105,6 +122,7 @@ protected:
                                             .type = "Monthly Rent"});
         room_type = test::insert_room_type(db, {.name = "Dorm"});
         free_room = test::insert_ground(db, {.name = "Free"}, {.meal_type = "None"}, 2, "301");
+        test::insert_student(db, {.full_name = "Ali Raza"});
     }
 
     template <class Page>
@@ -116,7 +134,7 @@ protected:
         auto* d = page->template findChild<QDialog*>(dialog_name);
         EXPECT_NE(d, nullptr) << dialog_name;
         if (d) fill(d);
-        return {std::move(page), d};
+        return OpenForm{page.release(), d};
     }
 
     std::vector<Field> fields() {
@@ -157,7 +175,7 @@ protected:
             auto* d = page->findChild<QDialog*>("chargeTypeDialog");
             EXPECT_NE(d, nullptr);
             if (d) test::type_into(d, "nameEntry", "WiFi");
-            return OpenForm{std::move(page), d};
+            return OpenForm{page.release(), d};
         };
         auto payment = [] {
             auto page = std::make_unique<ui::PaymentPage>(nullptr, "admin");
@@ -169,7 +187,7 @@ protected:
                 QTest::mouseClick(pending->viewport(), Qt::LeftButton, Qt::ControlModifier,
                                   pending->visualItemRect(pending->topLevelItem(0)).center());
             QWidget* root = page.get();
-            return OpenForm{std::move(page), root};
+            return OpenForm{page.release(), root};
         };
         auto walk_in = [this] {
             auto w = std::make_unique<ui::QuickBookingWindow>(nullptr, "admin", [] {});
@@ -178,7 +196,7 @@ protected:
             if (bed) QTest::mouseClick(bed, Qt::LeftButton, {}, QPoint(6, bed->height() / 2));
             test::type_into(w.get(), "guestName", "Hamza");
             QWidget* root = w.get();
-            return OpenForm{std::move(w), root};
+            return OpenForm{w.release(), root};
         };
         auto document = [this] {
             auto w =
@@ -193,19 +211,66 @@ protected:
                 if (d) test::choose(d, "documentType", "id_card_front");
             }
             EXPECT_NE(d, nullptr);
-            return OpenForm{std::move(w), d};
+            return OpenForm{w.release(), d};
+        };
+        // The allocation form on a free bed of room 301, the student and rent filled in.
+        auto allocation = [this](const char* other, const char* value) {
+            return [=, this] {
+                auto page = std::make_unique<ui::AllocationPage>(nullptr, "admin", QString{}, std::nullopt,
+                                                                 [](std::int64_t) {});
+                page->resize(1200, 800);
+                page->show();
+                auto* types = page->findChild<QComboBox*>("roomType");
+                for (int i = 0; types && i < types->count(); ++i)
+                    if (types->itemText(i).startsWith("Free")) types->setCurrentIndex(i);
+                auto* rooms = page->findChild<QListWidget*>("roomList");
+                EXPECT_TRUE(rooms && rooms->count() == 1);
+                if (rooms && rooms->count() > 0)
+                    QTest::mouseClick(rooms->viewport(), Qt::LeftButton, {},
+                                      rooms->visualItemRect(rooms->item(0)).center());
+                test::flush_deletes();
+                test::click(page.get(), QString("bedTile_%1").arg(free_room.first_bed_id));
+                test::type_into(page.get(), other, value);
+                QWidget* root = page.get();
+                return OpenForm{page.release(), root};
+            };
         };
         return {
-            {"student document upload (file name)", "documentPath", "saveButton", document},
-            {"meal plan", "priceEntry", "saveButton", meal},
-            {"room type", "dailyPriceEntry", "saveButton", room_type_form("monthlyPriceEntry", "9000")},
-            {"room type", "monthlyPriceEntry", "saveButton", room_type_form("dailyPriceEntry", "300")},
-            {"room", "bedsEntry", "saveButton", room},
-            {"expense", "priceEntry", "saveButton", expense("")},
-            {"charge type", "amountEntry", "saveTypeButton", charge_type, {"negative", "empty", "blanks"}},
-            {"payment", "discountEntry", "processPaymentButton", payment, {"empty", "blanks"}},
-            {"walk-in token", "advanceEntry", "bookNowButton", walk_in, {"empty", "blanks"}},
+            {"allocation", "rentAmount", "allocateButton", "12000", allocation("securityDeposit", "5000")},
+            {"allocation", "securityDeposit", "allocateButton", "5000", allocation("rentAmount", "12000")},
+            {"student document upload (file name)", "documentPath", "saveButton", document_file(), document},
+            {"meal plan", "priceEntry", "saveButton", "150", meal},
+            {"room type", "dailyPriceEntry", "saveButton", "300",
+             room_type_form("monthlyPriceEntry", "9000")},
+            {"room type", "monthlyPriceEntry", "saveButton", "9000",
+             room_type_form("dailyPriceEntry", "300")},
+            {"room", "bedsEntry", "saveButton", "4", room},
+            {"expense", "priceEntry", "saveButton", "100", expense("")},
+            {"charge type",
+             "amountEntry",
+             "saveTypeButton",
+             "500",
+             charge_type,
+             {"negative", "empty", "blanks"}},
+            {"payment", "discountEntry", "processPaymentButton", "10", payment, {"empty", "blanks"}},
+            {"walk-in token", "advanceEntry", "bookNowButton", "1000", walk_in, {"empty", "blanks"}},
         };
+    }
+
+    QString document_file() const {
+        return QString::fromStdString(test::make_file(home->path() / "scan.pdf", "%PDF-1.4").string());
+    }
+
+    // Types `text` into the field as a user would; long and non-ASCII texts are pasted (QTest types ASCII
+    // keys only).
+    static void enter(QLineEdit* entry, const QString& text) {
+        entry->setFocus();
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_Delete);
+        if (text.size() > 100 || !is_ascii(text))
+            entry->insert(text);
+        else
+            QTest::keyClicks(entry, text);
     }
 
     util::ScopedFixedClock clock{"2026-03-10 10:00:00"};
@@ -229,14 +294,7 @@ TEST_F(BadInputTest, EveryNumberAndFileNameFieldWarnsAndWritesNothing) {
             dialogs.clear();
             auto* entry = form.root->findChild<QLineEdit*>(field.entry);
             ASSERT_NE(entry, nullptr);
-            entry->setFocus();
-            entry->selectAll();
-            QTest::keyClick(entry, Qt::Key_Delete);
-            // Long and non-ASCII texts are pasted; QTest types ASCII keys only.
-            if (input.text.size() > 100 || !is_ascii(input.text))
-                entry->insert(input.text);
-            else
-                QTest::keyClicks(entry, input.text);
+            enter(entry, input.text);
             test::click(form.root, field.save);
             test::flush_deletes();
             bool warned = false;
@@ -245,10 +303,26 @@ TEST_F(BadInputTest, EveryNumberAndFileNameFieldWarnsAndWritesNothing) {
             EXPECT_TRUE(warned) << "no warning for '" << input.text.left(40).toStdString() << "'";
             EXPECT_EQ(test::changed_tables(before, test::dump_main_tables()), std::vector<std::string>{});
             ++tried;
-            form.owner.reset();
+            form.close();
             test::flush_deletes();
             if (HasFailure()) return;
         }
+        SCOPED_TRACE(std::string(field.form) + " / " + field.entry + " / a valid value");
+        const std::string kept = util::main_db_path().string() + ".kept";
+        std::filesystem::copy_file(util::main_db_path(), kept,
+                                   std::filesystem::copy_options::overwrite_existing);
+        OpenForm form = field.open();
+        ASSERT_NE(form.root, nullptr);
+        enter(form.root->findChild<QLineEdit*>(field.entry), field.valid);
+        test::click(form.root, field.save);
+        test::flush_deletes();
+        EXPECT_NE(test::changed_tables(before, test::dump_main_tables()), std::vector<std::string>{});
+        form.close();
+        test::flush_deletes();
+        // The next field starts again from the same tables (every connection is closed by now).
+        std::filesystem::copy_file(kept, util::main_db_path(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(test::changed_tables(before, test::dump_main_tables()), std::vector<std::string>{});
     }
     std::cout << "[bad input] " << tried << " bad inputs tried on " << fields().size()
               << " number and file-name fields, 0 written\n";
