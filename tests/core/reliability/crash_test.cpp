@@ -30,12 +30,7 @@ protected:
         auto db = store::connect_db();
         stay = insert_stay(db);
         for (int i = 0; i < FEE_ROWS; ++i)
-            fees.push_back(insert_monthly_fee(db, {.student_id = stay.student_id,
-                                                   .month = "March",
-                                                   .year = 2000 + i,
-                                                   .room_id = stay.room_id,
-                                                   .amount = 1000.0 + i,
-                                                   .type = "Monthly Rent"}));
+            fees.push_back(insert_rent_fee(db, stay, 1000.0 + i, "March", 2000 + i));
     }
 
     // Pays every fee row in a child that is killed at its write `k`; true when the child was killed.

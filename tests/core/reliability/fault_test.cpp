@@ -88,12 +88,7 @@ Action rent_payment() {
             [=](SQLite::Database& db) {
                 *stay = insert_stay(db);
                 for (const char* month : {"January", "February", "March"})
-                    fees->push_back(insert_monthly_fee(db, {.student_id = stay->student_id,
-                                                            .month = month,
-                                                            .year = 2026,
-                                                            .room_id = stay->room_id,
-                                                            .amount = 12000,
-                                                            .type = "Monthly Rent"}));
+                    fees->push_back(insert_rent_fee(db, *stay, 12000, month));
             },
             [=] {
                 auto db = store::connect_db();

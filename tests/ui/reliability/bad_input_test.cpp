@@ -114,12 +114,7 @@ protected:
         session::set_logged_in("admin", "Admin", test::seed_user("admin"));
         auto db = store::connect_db();
         stay = test::insert_stay(db);
-        fee = test::insert_monthly_fee(db, {.student_id = stay.student_id,
-                                            .month = "March",
-                                            .year = 2026,
-                                            .room_id = stay.room_id,
-                                            .amount = 3000,
-                                            .type = "Monthly Rent"});
+        fee = test::insert_rent_fee(db, stay, 3000);
         room_type = test::insert_room_type(db, {.name = "Dorm"});
         free_room = test::insert_ground(db, {.name = "Free"}, {.meal_type = "None"}, 2, "301");
         test::insert_student(db, {.full_name = "Ali Raza"});

@@ -37,12 +37,7 @@ protected:
         session::set_logged_in("admin", "Admin", test::seed_user("admin"));
         auto db = store::connect_db();
         stay = test::insert_stay(db);
-        fee = test::insert_monthly_fee(db, {.student_id = stay.student_id,
-                                            .month = "March",
-                                            .year = 2026,
-                                            .room_id = stay.room_id,
-                                            .amount = 3000,
-                                            .type = "Monthly Rent"});
+        fee = test::insert_rent_fee(db, stay, 3000);
     }
     // The error box the page showed, then the tables as they were before the action.
     void expect_refused(const test::TableDump& before) {
