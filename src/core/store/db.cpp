@@ -22,17 +22,11 @@ SQLite::Database open_main(bool foreign_keys) {
 }
 }  // namespace
 
-void set_connection_hook(ConnectionHook hook) {
-    connection_hook() = std::move(hook);
-}
+void set_connection_hook(ConnectionHook hook) { connection_hook() = std::move(hook); }
 
-SQLite::Database connect_db() {
-    return open_main(true);
-}
+SQLite::Database connect_db() { return open_main(true); }
 
-SQLite::Database connect_direct() {
-    return open_main(false);
-}
+SQLite::Database connect_direct() { return open_main(false); }
 
 long long count_rows(SQLite::Database& db, const std::string& table) {
     SQLite::Statement q(db, "SELECT COUNT(*) FROM " + util::quote_identifier(table));
@@ -40,8 +34,6 @@ long long count_rows(SQLite::Database& db, const std::string& table) {
     return q.getColumn(0).getInt64();
 }
 
-long long last_id(SQLite::Database& db) {
-    return db.getLastInsertRowid();
-}
+long long last_id(SQLite::Database& db) { return db.getLastInsertRowid(); }
 
 }  // namespace bunkhold::store

@@ -7,13 +7,9 @@
 
 namespace bunkhold::util {
 
-double round_cents(double amount) {
-    return std::round(amount * 100.0) / 100.0;
-}
+double round_cents(double amount) { return std::round(amount * 100.0) / 100.0; }
 
-bool money_equal(double a, double b) {
-    return std::llround(a * 100.0) == std::llround(b * 100.0);
-}
+bool money_equal(double a, double b) { return std::llround(a * 100.0) == std::llround(b * 100.0); }
 
 std::optional<double> parse_amount(const std::string& text, AmountSign sign) {
     const std::string t = trim(text);
@@ -55,24 +51,12 @@ std::string format(double amount, int decimals, bool group) {
 }
 }  // namespace
 
-std::string grouped(double amount) {
-    return format(amount, 2, true);
-}
-std::string plain(double amount) {
-    return format(amount, 2, false);
-}
-std::string whole(double amount) {
-    return format(amount, 0, true);
-}
+std::string grouped(double amount) { return format(amount, 2, true); }
+std::string plain(double amount) { return format(amount, 2, false); }
+std::string whole(double amount) { return format(amount, 0, true); }
 
-std::string money(const std::string& symbol, double amount) {
-    return symbol + " " + grouped(amount);
-}
-std::string money_plain(const std::string& symbol, double amount) {
-    return symbol + " " + plain(amount);
-}
-std::string money_whole(const std::string& symbol, double amount) {
-    return symbol + " " + whole(amount);
-}
+std::string money(const std::string& symbol, double amount) { return symbol + " " + grouped(amount); }
+std::string money_plain(const std::string& symbol, double amount) { return symbol + " " + plain(amount); }
+std::string money_whole(const std::string& symbol, double amount) { return symbol + " " + whole(amount); }
 
 }  // namespace bunkhold::util
