@@ -58,6 +58,16 @@ Id insert_payment(SQLite::Database& db, const PaymentRow& r) {
     return db.getLastInsertRowid();
 }
 
+Id insert_rent_fee(SQLite::Database& db, const Stay& stay, double amount, const std::string& month,
+                   int year) {
+    return insert_monthly_fee(db, {.student_id = stay.student_id,
+                                   .month = month,
+                                   .year = year,
+                                   .room_id = stay.room_id,
+                                   .amount = amount,
+                                   .type = "Monthly Rent"});
+}
+
 Id insert_charge_bill(SQLite::Database& db, Id allocation_id, Id monthly_fee_id, double amount,
                       const std::string& month, int year) {
     Id type = insert_charge_type(db, {.name = "Wi-Fi", .default_amount = amount});

@@ -46,6 +46,10 @@ struct PaymentRow {
 };
 Id insert_payment(SQLite::Database& db, const PaymentRow& r);
 
+// An unpaid "Monthly Rent" row of the stay's student and room.
+Id insert_rent_fee(SQLite::Database& db, const Stay& stay, double amount, const std::string& month = "March",
+                   int year = 2026);
+
 // A fixed charge's bill for a month, owed through the given monthly fee row.
 Id insert_charge_bill(SQLite::Database& db, Id allocation_id, Id monthly_fee_id, double amount,
                       const std::string& month = "March", int year = 2026);

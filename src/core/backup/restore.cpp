@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "backup/backup.h"
+#include "store/db.h"
 #include "store/schema.h"
 #include "store/schema_check.h"
 #include "util/clock.h"
@@ -110,6 +112,20 @@ void make_safety_copy(const fs::path& main, const fs::path& safety) {
         throw Error("The safety copy of the current database does not match it. Nothing was changed.");
 }
 
+// Waits the connection's busy time-out for every other writer to finish and then keeps them out, so the
+// file is not swapped while another connection (a second copy of the program) is in the middle of a write.
+// Refuses while one still holds the file.
+SQLite::Database lock_live_database() {
+    SQLite::Database db = store::connect_direct();
+    try {
+        db.exec("BEGIN EXCLUSIVE");
+    } catch (const SQLite::Exception& e) {
+        throw Error("The current database is in use by another program (" + std::string(e.what()) +
+                    "). Nothing was changed.");
+    }
+    return db;
+}
+
 }  // namespace
 
 void restore_backup(const fs::path& backup_file) {
@@ -131,7 +147,9 @@ void restore_backup(const fs::path& backup_file) {
         }
         check_backup_file(incoming);
         upgrade_schema(incoming);
+        std::optional<SQLite::Database> lock;
         if (fs::exists(main)) {
+            lock.emplace(lock_live_database());
             made_safety_copy = true;
             make_safety_copy(main, safety);
         }

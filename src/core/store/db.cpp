@@ -7,14 +7,22 @@
 namespace bunkhold::store {
 
 namespace {
+ConnectionHook& connection_hook() {
+    static ConnectionHook hook;
+    return hook;
+}
+
 SQLite::Database open_main(bool foreign_keys) {
     util::make_private_dirs(util::database_dir());
     util::ensure_private_file(util::main_db_path());
     SQLite::Database db(util::main_db_path().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
     db.exec(foreign_keys ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
+    if (connection_hook()) connection_hook()(db);
     return db;
 }
 }  // namespace
+
+void set_connection_hook(ConnectionHook hook) { connection_hook() = std::move(hook); }
 
 SQLite::Database connect_db() { return open_main(true); }
 

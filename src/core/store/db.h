@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <functional>
 #include <string>
 
 namespace bunkhold::store {
@@ -18,6 +19,11 @@ SQLite::Database connect_db();
 
 // The same file opened directly: foreign keys stay off, for the operations that work that way.
 SQLite::Database connect_direct();
+
+// For tests only: run on every new connection to the main database once it is set up, so that a test can
+// shorten the busy time-out or refuse writes without changing the program's defaults. Empty: nothing runs.
+using ConnectionHook = std::function<void(SQLite::Database&)>;
+void set_connection_hook(ConnectionHook hook);
 
 // Rows in a table; for tests, checks and the first-screen choice.
 long long count_rows(SQLite::Database& db, const std::string& table);

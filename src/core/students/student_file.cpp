@@ -83,7 +83,8 @@ fs::path upload_document(SQLite::Database& db, const std::string& student_id, co
         throw Error(
             "Only document and image files can be uploaded (pdf, png, jpg, jpeg, bmp, gif, tif, tiff, "
             "doc, docx, txt).");
-    if (!fs::is_regular_file(source)) throw Error("Not a file: " + source.string());
+    std::error_code unreadable;
+    if (!fs::is_regular_file(source, unreadable)) throw Error("Not a file: " + source.string());
 
     const fs::path folder = util::student_documents_dir() / std::to_string(*id);
     fs::create_directories(folder);

@@ -34,7 +34,9 @@ void set_private_dir(const fs::path& dir) {
     std::error_code ec;
     auto st = fs::symlink_status(dir, ec);
     if (ec || st.type() != fs::file_type::directory) return;
-    if ((st.permissions() & fs::perms::mask) != PRIVATE_DIR) fs::permissions(dir, PRIVATE_DIR, ec);
+    // Others lose their access; no access is added, so a folder the owner made read-only stays read-only.
+    const fs::perms now = st.permissions() & fs::perms::mask;
+    if ((now & ~PRIVATE_DIR) != fs::perms::none) fs::permissions(dir, now & PRIVATE_DIR, ec);
 }
 
 // Closes a descriptor on every path out of a scope.
@@ -108,7 +110,9 @@ void restrict_to_owner(const fs::path& file) {
     std::error_code ec;
     auto st = fs::symlink_status(file, ec);
     if (ec || st.type() != fs::file_type::regular) return;
-    if ((st.permissions() & fs::perms::mask) != PRIVATE_FILE) fs::permissions(file, PRIVATE_FILE, ec);
+    // Others lose their access; no access is added, so a file the owner made read-only stays read-only.
+    const fs::perms now = st.permissions() & fs::perms::mask;
+    if ((now & ~PRIVATE_FILE) != fs::perms::none) fs::permissions(file, now & PRIVATE_FILE, ec);
 }
 
 std::string describe_file_error(const std::error_code& ec) {

@@ -32,7 +32,12 @@ std::string group_digits(const std::string& digits) {
 }
 
 std::string format(double amount, int decimals, bool group) {
-    std::string s = fixed_text(std::fabs(amount) < 0.005 && decimals == 2 ? 0.0 : amount, decimals);
+    // Rounded as round_cents rounds, so that a figure shows the cents it is compared and added by: the
+    // decimal printer alone would show 30.005 (stored as 30.00499...) as 30.00 where round_cents gives 30.01.
+    // Past 1e15 a double holds no cents to round.
+    const double shown =
+        std::fabs(amount) >= 1e15 ? amount : (decimals == 2 ? round_cents(amount) : std::round(amount));
+    std::string s = fixed_text(std::fabs(amount) < 0.005 && decimals == 2 ? 0.0 : shown, decimals);
     bool negative = !s.empty() && s[0] == '-';
     if (negative) s.erase(0, 1);
     if (s == "0" || s == "0.00") negative = false;

@@ -118,7 +118,9 @@ QPushButton* AllocateNowForm::action_button(QWidget* parent, const QString& text
 void AllocateNowForm::build_ui() {
     layout_->addWidget(build_header());
 
+    // Owned by the form's layout from the start, so a part that fails to build below leaks nothing.
     auto* halves = new QHBoxLayout();
+    layout_->addLayout(halves, 1);
     halves->setContentsMargins(10, 10, 10, 10);
     auto* left = new QGroupBox("Allocation Details", this);
     left->setObjectName("allocationDetails");
@@ -148,7 +150,6 @@ void AllocateNowForm::build_ui() {
     scroll->setWidget(build_room_section(scroll));
     right_layout->addWidget(scroll);
     halves->addWidget(right, 1);
-    layout_->addLayout(halves, 1);
 }
 
 QWidget* AllocateNowForm::build_header() {

@@ -148,7 +148,9 @@ void DocumentsTab::_upload() {
     connect(save, &QPushButton::clicked, dialog, [this, dialog, type, path] {
         const std::string chosen = ss(type->currentText().trimmed());
         const QString picked = path->text().trimmed();
-        if (chosen.empty() || picked.isEmpty() || !std::filesystem::exists(ss(picked))) {
+        // A name the system cannot look up (too long, say) is no valid file either, and must not throw here.
+        std::error_code unreadable;
+        if (chosen.empty() || picked.isEmpty() || !std::filesystem::exists(ss(picked), unreadable)) {
             platform::show_warning(dialog, "Documents", "Pick a valid file.");
             return;
         }

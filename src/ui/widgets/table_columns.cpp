@@ -35,7 +35,7 @@ protected:
 }  // namespace
 
 TableColumns::TableColumns(QAbstractItemView* view, int stretch)
-    : QObject(view), view_(view), timer_(new QTimer(this)), stretch_(stretch) {
+    : QObject(view), view_(view), viewport_(view->viewport()), timer_(new QTimer(this)), stretch_(stretch) {
     timer_->setSingleShot(true);
     timer_->setInterval(0);
     connect(timer_, &QTimer::timeout, this, &TableColumns::fit);
@@ -43,7 +43,7 @@ TableColumns::TableColumns(QAbstractItemView* view, int stretch)
     QHeaderView* h = header();
     h->setStretchLastSection(false);
     h->setSectionResizeMode(QHeaderView::Interactive);
-    view_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 
     QAbstractItemModel* model = view_->model();
     connect(model, &QAbstractItemModel::modelReset, this, &TableColumns::schedule);
@@ -170,7 +170,7 @@ void TableColumns::apply() {
 }
 
 bool TableColumns::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport()) {
+    if (watched == viewport_) {
         if (event->type() == QEvent::Resize) apply();
         // A view measured while hidden (a tab not yet shown) read no rows: its rows are measured now.
         if (event->type() == QEvent::Show) fit();

@@ -65,6 +65,9 @@ private:
     bool show_cut_text(QEvent* event);
 
     QAbstractItemView* view_;
+    // The viewport the filter watches, kept so that its events can be told apart without asking the view,
+    // which may already be half destroyed when the viewport's last events arrive.
+    QObject* viewport_;
     QTimer* timer_;
     std::vector<int> minimum_;
     std::vector<double> shares_;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Faults of the main database file, held for as long as an InjectedFault lives. Connections opened while
+// it lives meet the fault; connections opened before it keep working as they did.
+namespace bunkhold::test {
+
+enum class Fault {
+    // The file cannot be written: its mode is read-only (and, for a test run as root, whom modes do not
+    // stop, the file is marked immutable).
+    ReadOnlyFile,
+    // Another connection holds the write lock; the program's connections wait 100 ms instead of 5 s.
+    WriteLockHeld,
+    // The disk is full: after `writes_allowed` writes no file of the main database (the database or its
+    // journal) may grow. Overwriting what a file already holds still works, as on a real full disk.
+    // Reaches connections opened while it lives or after route_connections_through_faults().
+    DiskFull,
+};
+
+inline constexpr Fault ALL_FAULTS[] = {Fault::ReadOnlyFile, Fault::WriteLockHeld, Fault::DiskFull};
+
+std::string fault_name(Fault fault);
+
+class InjectedFault {
+public:
+    explicit InjectedFault(Fault fault, int writes_allowed = 0);
+    ~InjectedFault();
+    InjectedFault(const InjectedFault&) = delete;
+    InjectedFault& operator=(const InjectedFault&) = delete;
+
+    // Writes refused so far by a full disk.
+    int refused_writes() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Every connection opened from now on goes through the layer that fills the disk, so that a disk filling
+// up later reaches connections already open (a page's). The layer passes every write on until then.
+void route_connections_through_faults();
+
+// For a forked child only: from now on the process kills itself (SIGKILL) when it is about to make its
+// write number `k` (from 0) to a file of the main database, as a power cut or a killed program would stop it.
+void kill_at_write(int k);
+
+// Every table of the main database (sqlite_sequence included) with its rows in rowid order, each row as
+// one text, read on a fresh connection: two dumps are equal when no table changed.
+using TableDump = std::map<std::string, std::vector<std::string>>;
+TableDump dump_main_tables();
+
+// The tables in which two dumps differ, for a readable failure message.
+std::vector<std::string> changed_tables(const TableDump& before, const TableDump& after);
+
+}  // namespace bunkhold::test

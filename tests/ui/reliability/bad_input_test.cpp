@@ -1,0 +1,365 @@
+// Every form field read as a number, a date or a file name, given text no one should type: the form warns,
+// nothing is written to the database, and the program goes on.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <set>
+
+#include "session/state.h"
+#include "store/db.h"
+#include "support/catalogue_seed.h"
+#include "support/db_check.h"
+#include "support/faults.h"
+#include "support/payment_seed.h"
+#include "support/seed.h"
+#include "support/student_seed.h"
+#include "support/temp_home.h"
+#include "support/ui_actions.h"
+#include "ui/allocation/allocation_page.h"
+#include "ui/bookings/quick_booking_window.h"
+#include "ui/catalogue/meal_page.h"
+#include "ui/catalogue/room_page.h"
+#include "ui/catalogue/room_type_management_page.h"
+#include "ui/charges/charges_page.h"
+#include "ui/expenses/expenses_management_page.h"
+#include "ui/payments/payment_page.h"
+#include "ui/student_window/student_detail_window.h"
+#include "ui/widgets/date_field.h"
+#include "util/clock.h"
+#include "util/date.h"
+#include "util/paths.h"
+
+using namespace bunkhold;
+using test::BoxKind;
+
+namespace {
+
+struct BadInput {
+    const char* kind;
+    QString text;
+};
+
+const std::vector<BadInput>& bad_inputs() {
+    static const std::vector<BadInput> inputs = {
+        {"empty", ""},
+        {"blanks", "   "},
+        {"letters", "abc"},
+        {"negative", "-5"},
+        {"huge", "99999999999999999999"},
+        {"overflowing exponent", "1e309"},
+        {"exponent", "1e3"},
+        {"NaN", "NaN"},
+        {"infinity", "inf"},
+        {"hexadecimal", "0x1F"},
+        {"comma decimal", "1,5"},
+        {"quotes and semicolons", "5'; DROP TABLE payment; --\""},
+        {"path separators and ..", "../../etc/passwd"},
+        {"very long", QString(5000, '9')},
+        {"very long letters", QString(20000, 'x')},
+        {"right-to-left digits", QString::fromUtf8("\u0661\u0662\u0663")},
+        {"right-to-left text", QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u202e123")},
+        {"emoji", QString::fromUtf8("\U0001F4B0 5")},
+        {"number with a unit", "12 rupees"},
+    };
+    return inputs;
+}
+
+bool is_ascii(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() > 0x7e) return false;
+    return true;
+}
+
+// A form opened fresh for one input, every other field filled in validly. Deleting `owner` closes it; a
+// form that closes itself on saving is gone already.
+struct OpenForm {
+    OpenForm(QWidget* owner_widget, QWidget* root_widget) : owner(owner_widget), root(root_widget) {}
+    OpenForm(OpenForm&& other) noexcept : owner(other.owner), root(other.root) { other.owner = nullptr; }
+    OpenForm(const OpenForm&) = delete;
+    OpenForm& operator=(const OpenForm&) = delete;
+    ~OpenForm() { close(); }
+    void close() {
+        delete owner.data();
+        owner = nullptr;
+    }
+    QPointer<QWidget> owner;
+    QWidget* root = nullptr;
+};
+
+struct Field {
+    const char* form;
+    const char* entry;
+    const char* save;
+    QString valid;  // what the field takes: the form then saves, which shows the form was filled in
+    std::function<OpenForm()> open;
+    std::set<std::string> accepted = {};  // kinds this field may take (an empty discount is no discount)
+};
+
+class BadInputTest : public test::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        session::set_logged_in("admin", "Admin", test::seed_user("admin"));
+        auto db = store::connect_db();
+        stay = test::insert_stay(db);
+        fee = test::insert_rent_fee(db, stay, 3000);
+        room_type = test::insert_room_type(db, {.name = "Dorm"});
+        free_room = test::insert_ground(db, {.name = "Free"}, {.meal_type = "None"}, 2, "301");
+        test::insert_student(db, {.full_name = "Ali Raza"});
+    }
+
+    template <class Page>
+    static OpenForm dialog_of(const char* open_button, const char* dialog_name,
+                              const std::function<void(QDialog*)>& fill) {
+        auto page = std::make_unique<Page>(nullptr, "admin");
+        page->show();
+        test::click(page.get(), open_button);
+        auto* d = page->template findChild<QDialog*>(dialog_name);
+        EXPECT_NE(d, nullptr) << dialog_name;
+        if (d) fill(d);
+        return OpenForm{page.release(), d};
+    }
+
+    std::vector<Field> fields() {
+        auto meal = [] {
+            return dialog_of<ui::MealPage>("addButton", "addMealDialog",
+                                           [](QDialog* d) { test::type_into(d, "mealTypeEntry", "Lunch"); });
+        };
+        auto room_type_form = [](const char* other, const char* value) {
+            return [=] {
+                return dialog_of<ui::RoomTypeManagementPage>("addButton", "addRoomTypeDialog",
+                                                             [=](QDialog* d) {
+                                                                 test::type_into(d, "nameEntry", "Suite");
+                                                                 test::type_into(d, other, value);
+                                                             });
+            };
+        };
+        auto room = [] {
+            return dialog_of<ui::RoomPage>("addButton", "addRoomDialog", [](QDialog* d) {
+                test::type_into(d, "roomNumberEntry", "A-1");
+                auto* types = d->findChild<QComboBox*>("roomTypeChoice");
+                if (types && types->count() > 0) types->setCurrentIndex(0);
+            });
+        };
+        auto expense = [](const char* price) {
+            return [=] {
+                return dialog_of<ui::ExpensesManagementPage>(
+                    "addButton", "addExpenseDialog", [=](QDialog* d) {
+                        test::choose(d, "typeChoice", "Monthly");
+                        test::choose(d, "categoryChoice", "Electricity");
+                        if (*price) test::type_into(d, "priceEntry", price);
+                    });
+            };
+        };
+        auto charge_type = [] {
+            auto page = std::make_unique<ui::ChargesPage>(nullptr, "admin");
+            page->show();
+            test::click(page.get(), "addTypeButton");
+            auto* d = page->findChild<QDialog*>("chargeTypeDialog");
+            EXPECT_NE(d, nullptr);
+            if (d) test::type_into(d, "nameEntry", "WiFi");
+            return OpenForm{page.release(), d};
+        };
+        auto payment = [] {
+            auto page = std::make_unique<ui::PaymentPage>(nullptr, "admin");
+            page->resize(1300, 800);
+            page->show();
+            auto* pending = page->findChild<QTreeWidget*>("pendingFeesTable");
+            EXPECT_TRUE(pending && pending->topLevelItemCount() == 1);
+            if (pending && pending->topLevelItem(0))
+                QTest::mouseClick(pending->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                  pending->visualItemRect(pending->topLevelItem(0)).center());
+            QWidget* root = page.get();
+            return OpenForm{page.release(), root};
+        };
+        auto walk_in = [this] {
+            auto w = std::make_unique<ui::QuickBookingWindow>(nullptr, "admin", [] {});
+            auto* bed = w->findChild<QAbstractButton*>(QString("bedCheck_%1").arg(free_room.first_bed_id));
+            EXPECT_NE(bed, nullptr);
+            if (bed) QTest::mouseClick(bed, Qt::LeftButton, {}, QPoint(6, bed->height() / 2));
+            test::type_into(w.get(), "guestName", "Hamza");
+            QWidget* root = w.get();
+            return OpenForm{w.release(), root};
+        };
+        auto document = [this] {
+            auto w =
+                std::make_unique<ui::StudentDetailWindow>(nullptr, QString::number(stay.student_id), "admin");
+            test::flush_deletes();
+            EXPECT_TRUE(w->show_tab(ui::StudentDetailWindow::DOCUMENTS_TAB));
+            QWidget* tab = w->tab(ui::StudentDetailWindow::DOCUMENTS_TAB);
+            QDialog* d = nullptr;
+            if (tab) {
+                test::click(tab, "uploadDocumentButton");
+                d = tab->findChild<QDialog*>("uploadDocumentDialog");
+                if (d) test::choose(d, "documentType", "id_card_front");
+            }
+            EXPECT_NE(d, nullptr);
+            return OpenForm{w.release(), d};
+        };
+        // The allocation form on a free bed of room 301, the student and rent filled in.
+        auto allocation = [this](const char* other, const char* value) {
+            return [=, this] {
+                auto page = std::make_unique<ui::AllocationPage>(nullptr, "admin", QString{}, std::nullopt,
+                                                                 [](std::int64_t) {});
+                page->resize(1200, 800);
+                page->show();
+                auto* types = page->findChild<QComboBox*>("roomType");
+                for (int i = 0; types && i < types->count(); ++i)
+                    if (types->itemText(i).startsWith("Free")) types->setCurrentIndex(i);
+                auto* rooms = page->findChild<QListWidget*>("roomList");
+                EXPECT_TRUE(rooms && rooms->count() == 1);
+                if (rooms && rooms->count() > 0)
+                    QTest::mouseClick(rooms->viewport(), Qt::LeftButton, {},
+                                      rooms->visualItemRect(rooms->item(0)).center());
+                test::flush_deletes();
+                test::click(page.get(), QString("bedTile_%1").arg(free_room.first_bed_id));
+                test::type_into(page.get(), other, value);
+                QWidget* root = page.get();
+                return OpenForm{page.release(), root};
+            };
+        };
+        return {
+            {"allocation", "rentAmount", "allocateButton", "12000", allocation("securityDeposit", "5000")},
+            {"allocation", "securityDeposit", "allocateButton", "5000", allocation("rentAmount", "12000")},
+            {"student document upload (file name)", "documentPath", "saveButton", document_file(), document},
+            {"meal plan", "priceEntry", "saveButton", "150", meal},
+            {"room type", "dailyPriceEntry", "saveButton", "300",
+             room_type_form("monthlyPriceEntry", "9000")},
+            {"room type", "monthlyPriceEntry", "saveButton", "9000",
+             room_type_form("dailyPriceEntry", "300")},
+            {"room", "bedsEntry", "saveButton", "4", room},
+            {"expense", "priceEntry", "saveButton", "100", expense("")},
+            {"charge type",
+             "amountEntry",
+             "saveTypeButton",
+             "500",
+             charge_type,
+             {"negative", "empty", "blanks"}},
+            {"payment", "discountEntry", "processPaymentButton", "10", payment, {"empty", "blanks"}},
+            {"walk-in token", "advanceEntry", "bookNowButton", "1000", walk_in, {"empty", "blanks"}},
+        };
+    }
+
+    QString document_file() const {
+        return QString::fromStdString(test::make_file(home->path() / "scan.pdf", "%PDF-1.4").string());
+    }
+
+    // Types `text` into the field as a user would; long and non-ASCII texts are pasted (QTest types ASCII
+    // keys only).
+    static void enter(QLineEdit* entry, const QString& text) {
+        entry->setFocus();
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_Delete);
+        if (text.size() > 100 || !is_ascii(text))
+            entry->insert(text);
+        else
+            QTest::keyClicks(entry, text);
+    }
+
+    util::ScopedFixedClock clock{"2026-03-10 10:00:00"};
+    test::Stay stay;
+    test::Id fee = 0, room_type = 0;
+    test::Ground free_room;
+};
+
+TEST_F(BadInputTest, EveryNumberAndFileNameFieldWarnsAndWritesNothing) {
+    // Each form opened once first: opening may make the settings a window reads.
+    for (const Field& field : fields()) field.open();
+    test::flush_deletes();
+    const test::TableDump before = test::dump_main_tables();
+    int tried = 0;
+    for (const Field& field : fields()) {
+        for (const BadInput& input : bad_inputs()) {
+            if (field.accepted.count(input.kind)) continue;
+            SCOPED_TRACE(std::string(field.form) + " / " + field.entry + " / " + input.kind);
+            OpenForm form = field.open();
+            ASSERT_NE(form.root, nullptr);
+            dialogs.clear();
+            auto* entry = form.root->findChild<QLineEdit*>(field.entry);
+            ASSERT_NE(entry, nullptr);
+            enter(entry, input.text);
+            test::click(form.root, field.save);
+            test::flush_deletes();
+            bool warned = false;
+            for (const auto& box : dialogs.shown())
+                warned = warned || box.kind == BoxKind::Warning || box.kind == BoxKind::Error;
+            EXPECT_TRUE(warned) << "no warning for '" << input.text.left(40).toStdString() << "'";
+            EXPECT_EQ(test::changed_tables(before, test::dump_main_tables()), std::vector<std::string>{});
+            ++tried;
+            form.close();
+            test::flush_deletes();
+            if (HasFailure()) return;
+        }
+        SCOPED_TRACE(std::string(field.form) + " / " + field.entry + " / a valid value");
+        const std::string kept = util::main_db_path().string() + ".kept";
+        std::filesystem::copy_file(util::main_db_path(), kept,
+                                   std::filesystem::copy_options::overwrite_existing);
+        OpenForm form = field.open();
+        ASSERT_NE(form.root, nullptr);
+        enter(form.root->findChild<QLineEdit*>(field.entry), field.valid);
+        test::click(form.root, field.save);
+        test::flush_deletes();
+        EXPECT_NE(test::changed_tables(before, test::dump_main_tables()), std::vector<std::string>{});
+        form.close();
+        test::flush_deletes();
+        // The next field starts again from the same tables (every connection is closed by now).
+        std::filesystem::copy_file(kept, util::main_db_path(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(test::changed_tables(before, test::dump_main_tables()), std::vector<std::string>{});
+    }
+    std::cout << "[bad input] " << tried << " bad inputs tried on " << fields().size()
+              << " number and file-name fields, 0 written\n";
+}
+
+// A date field takes no text that is not a date: typed letters, signs and overlong text never reach the
+// database, and the expense saved after them carries the date the field still shows.
+TEST_F(BadInputTest, ADateFieldKeepsAValidDate) {
+    int tried = 0;
+    for (const BadInput& input : bad_inputs()) {
+        SCOPED_TRACE(input.kind);
+        auto page = std::make_unique<ui::ExpensesManagementPage>(nullptr, "admin");
+        page->show();
+        test::click(page.get(), "addButton");
+        auto* d = page->findChild<QDialog*>("addExpenseDialog");
+        ASSERT_NE(d, nullptr);
+        test::choose(d, "typeChoice", "Monthly");
+        test::choose(d, "categoryChoice", "Electricity");
+        test::type_into(d, "priceEntry", "100");
+        auto* date = d->findChild<ui::DateField*>("dateField");
+        ASSERT_NE(date, nullptr);
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        if (is_ascii(input.text))
+            QTest::keyClicks(date, input.text.left(100));
+        else if (auto* line = date->findChild<QLineEdit*>())
+            line->insert(input.text);
+        const QString shown = date->text();
+        test::click(d, "saveButton");
+        test::flush_deletes();
+        const std::string stored =
+            test::main_scalar("SELECT created_date FROM expenses ORDER BY expense_id DESC");
+        EXPECT_TRUE(stored.empty() || stored == shown.toStdString()) << stored;
+        if (!stored.empty()) {
+            EXPECT_TRUE(util::Date::parse(stored)) << stored;
+        }
+        ++tried;
+        page.reset();
+        test::flush_deletes();
+        if (HasFailure()) return;
+    }
+    std::cout << "[bad input] " << tried << " bad inputs typed into a date field, none stored\n";
+}
+
+}  // namespace
