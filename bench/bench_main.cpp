@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +24,9 @@ namespace {
 // Keeps the median of each benchmark's repetitions (or its single run) in milliseconds.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    // Coloured only on a terminal, so a saved log reads plainly.
+    RecordingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
             const std::string name = r.run_name.function_name;
