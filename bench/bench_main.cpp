@@ -134,6 +134,12 @@ bool print_growth(const std::vector<ScaleRun>& runs) {
         const double base = figure(runs[0], name);
         if (base <= 0) continue;
         const double at2 = figure(runs[1], name), at4 = figure(runs[2], name);
+        if (at2 < 0 || at4 < 0) {
+            std::printf("%-52s %10.2f %10s %10s  MISSED (no figure at every scale)\n", name.c_str(), base,
+                        "-", "-");
+            all_within = false;
+            continue;
+        }
         const double r2 = at2 / base, r4 = at4 / base;
         // Below half a millisecond the ratio is mostly timer noise: shown, not judged.
         const bool judged = base >= 0.5;
