@@ -1,12 +1,14 @@
-// Runs every benchmark on one large hostel and prints each figure beside its target.
+// Runs every benchmark on one large hostel and prints each figure beside its target. With --growth it runs
+// them on the hostel at scales 1, 2 and 4 in turn and prints each figure's growth beside its limit.
 //
-//   bunkhold_bench [--scale N] [benchmark flags]
+//   bunkhold_bench [--scale N | --growth] [benchmark flags]
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,15 +24,25 @@ namespace {
 // Keeps the median of each benchmark's repetitions (or its single run) in milliseconds.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    // Coloured only on a terminal, so a saved log reads plainly.
+    RecordingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
             const std::string name = r.run_name.function_name;
             double ms = r.GetAdjustedRealTime();
             switch (r.time_unit) {
-                case benchmark::kNanosecond: ms /= 1e6; break;
-                case benchmark::kMicrosecond: ms /= 1e3; break;
-                case benchmark::kSecond: ms *= 1e3; break;
-                default: break;
+                case benchmark::kNanosecond:
+                    ms /= 1e6;
+                    break;
+                case benchmark::kMicrosecond:
+                    ms /= 1e3;
+                    break;
+                case benchmark::kSecond:
+                    ms *= 1e3;
+                    break;
+                default:
+                    break;
             }
             if (r.run_type == Run::RT_Aggregate) {
                 if (r.aggregate_name == "median") medians[name] = ms;
@@ -54,14 +66,111 @@ public:
     std::map<std::string, std::vector<double>> samples;
 };
 
+// The figures of one run over one hostel.
+struct ScaleRun {
+    int scale = 1;
+    std::map<std::string, double> medians;  // every benchmark's median, milliseconds
+    double peak_mb = 0;
+};
+
+double peak_resident_mb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+ScaleRun run_at(int scale) {
+    std::cout << "Making the large hostel (scale " << scale << ")..." << std::endl;
+    bunkhold::bench::BenchHostel::instance().create(scale);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bunkhold::bench::BenchHostel::instance().remove();
+    ScaleRun run;
+    run.scale = scale;
+    for (const auto& [name, v] : reporter.samples) run.medians[name] = reporter.median(name);
+    for (const auto& [name, v] : reporter.medians) run.medians[name] = v;
+    run.peak_mb = peak_resident_mb();
+    return run;
+}
+
+double figure(const ScaleRun& run, const std::string& name) {
+    auto it = run.medians.find(name);
+    return it == run.medians.end() ? -1 : it->second;
+}
+
+// Each figure beside its target; true when every one is met.
+bool print_targets(const ScaleRun& run) {
+    std::printf("\nScale %d\n%-52s %12s %12s  %s\n", run.scale, "figure", "median ms", "target ms", "result");
+    bool all_met = true;
+    for (const auto& [name, target] : bunkhold::bench::targets()) {
+        const double ms = figure(run, name);
+        if (ms < 0) continue;
+        const bool met = ms <= target.max_ms;
+        all_met &= met;
+        std::printf("%-52s %12.2f %12.0f  %s  %s\n", name.c_str(), ms, target.max_ms, met ? "ok" : "MISSED",
+                    target.note.c_str());
+    }
+    const double gen = figure(run, "BM_FeeGenerators_MonthDue");
+    const double floor = figure(run, "BM_FeeGenerators_MonthDue_LowerBound");
+    if (gen > 0 && floor > 0) {
+        const double ratio = gen / floor;
+        all_met &= ratio <= 3.0;
+        std::printf("%-52s %12.2fx %11s  %s\n", "fee generators / lower bound", ratio, "3x",
+                    ratio <= 3.0 ? "ok" : "MISSED");
+    }
+    all_met &= run.peak_mb <= 200;
+    std::printf("%-52s %10.1f MB %9s MB  %s\n", "peak resident memory", run.peak_mb, "200",
+                run.peak_mb <= 200 ? "ok" : "MISSED");
+    return all_met;
+}
+
+// Each figure at every scale and its ratio to scale 1, beside the growth limits; true when all are within.
+bool print_growth(const std::vector<ScaleRun>& runs) {
+    std::printf("\nGrowth (median ms at each scale; ratio to scale 1, limit in brackets)\n");
+    std::printf("%-52s %10s %10s %10s %15s %15s  %s\n", "figure", "scale 1", "scale 2", "scale 4", "2 / 1",
+                "4 / 1", "result");
+    bool all_within = true;
+    for (const auto& [name, target] : bunkhold::bench::targets()) {
+        const double base = figure(runs[0], name);
+        if (base <= 0) continue;
+        const double at2 = figure(runs[1], name), at4 = figure(runs[2], name);
+        if (at2 < 0 || at4 < 0) {
+            std::printf("%-52s %10.2f %10s %10s  MISSED (no figure at every scale)\n", name.c_str(), base,
+                        "-", "-");
+            all_within = false;
+            continue;
+        }
+        const double r2 = at2 / base, r4 = at4 / base;
+        // Below half a millisecond the ratio is mostly timer noise: shown, not judged.
+        const bool judged = base >= 0.5;
+        const bool within = !judged || (r2 <= target.growth.at2 && r4 <= target.growth.at4);
+        all_within &= within;
+        char c2[32], c4[32];
+        std::snprintf(c2, sizeof c2, "%.2fx (%.1f)", r2, target.growth.at2);
+        std::snprintf(c4, sizeof c4, "%.2fx (%.1f)", r4, target.growth.at4);
+        std::printf("%-52s %10.2f %10.2f %10.2f %15s %15s  %s\n", name.c_str(), base, at2, at4, c2, c4,
+                    !judged  ? "(too small to judge)"
+                    : within ? "ok"
+                             : "MISSED");
+    }
+    std::printf("%-52s %8.1f MB %8.1f MB %8.1f MB\n", "peak resident memory (so far)", runs[0].peak_mb,
+                runs[1].peak_mb, runs[2].peak_mb);
+    return all_within;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int scale = 1;
+    bool growth = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
             scale = std::max(1, std::atoi(argv[++i]));
+            continue;
+        }
+        if (std::strcmp(argv[i], "--growth") == 0) {
+            growth = true;
             continue;
         }
         args.push_back(argv[i]);
@@ -70,39 +179,16 @@ int main(int argc, char** argv) {
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
 
-    std::cout << "Making the large hostel (scale " << scale << ")..." << std::endl;
-    bunkhold::bench::BenchHostel::instance().create(scale);
-
     int bargc = int(args.size());
     benchmark::Initialize(&bargc, args.data());
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::vector<ScaleRun> runs;
+    for (int s : growth ? std::vector<int>{1, 2, 4} : std::vector<int>{scale}) runs.push_back(run_at(s));
     benchmark::Shutdown();
-    bunkhold::bench::BenchHostel::instance().remove();
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double peak_mb = double(usage.ru_maxrss) / 1024.0;
-
-    std::printf("\n%-52s %12s %12s  %s\n", "figure", "median ms", "target ms", "result");
     bool all_met = true;
-    for (const auto& [name, target] : bunkhold::bench::targets()) {
-        double ms = reporter.median(name);
-        if (ms < 0) continue;
-        bool met = ms <= target.max_ms;
-        all_met &= met;
-        std::printf("%-52s %12.2f %12.0f  %s  %s\n", name.c_str(), ms, target.max_ms, met ? "ok" : "MISSED",
-                    target.note.c_str());
-    }
-    double gen = reporter.median("BM_FeeGenerators_MonthDue");
-    double floor = reporter.median("BM_FeeGenerators_MonthDue_LowerBound");
-    if (gen > 0 && floor > 0) {
-        double ratio = gen / floor;
-        all_met &= ratio <= 3.0;
-        std::printf("%-52s %12.2fx %11s  %s\n", "fee generators / lower bound", ratio, "3x", ratio <= 3.0 ? "ok" : "MISSED");
-    }
-    all_met &= peak_mb <= 200;
-    std::printf("%-52s %10.1f MB %9s MB  %s\n", "peak resident memory", peak_mb, "200", peak_mb <= 200 ? "ok" : "MISSED");
+    // The targets hold for the large hostel itself (scale 1 in a growth run); larger ones answer to growth.
+    all_met &= print_targets(runs.front());
+    if (growth) all_met &= print_growth(runs);
     std::printf("\n%s\n", all_met ? "Every target met." : "Some targets missed.");
     return 0;
 }

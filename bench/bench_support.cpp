@@ -1,6 +1,10 @@
 #include "bench_support.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <random>
+#include <stdexcept>
 
 #include "hostel_generator.h"
 #include "util/paths.h"
@@ -14,7 +18,23 @@ BenchHostel& BenchHostel::instance() {
     return h;
 }
 
+namespace {
+void write_through(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) throw std::runtime_error("cannot write " + file.string() + " through to the disk");
+}
+
+void copy_through(const fs::path& from, const fs::path& to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    write_through(to);
+}
+}  // namespace
+
 void BenchHostel::create(int scale) {
+    scale_ = scale;
+    ++generation_;
     std::random_device rd;
     home_ = fs::temp_directory_path() / ("bunkhold-bench-" + std::to_string(rd()));
     fs::create_directories(home_);
@@ -22,13 +42,15 @@ void BenchHostel::create(int scale) {
     make_hostel(scale);
     pristine_main_ = home_ / "pristine.db";
     pristine_log_ = home_ / "pristine_logs.db";
-    fs::copy_file(util::main_db_path(), pristine_main_, fs::copy_options::overwrite_existing);
-    fs::copy_file(util::log_db_path(), pristine_log_, fs::copy_options::overwrite_existing);
+    write_through(util::main_db_path());
+    write_through(util::log_db_path());
+    copy_through(util::main_db_path(), pristine_main_);
+    copy_through(util::log_db_path(), pristine_log_);
 }
 
 void BenchHostel::restore() const {
-    fs::copy_file(pristine_main_, util::main_db_path(), fs::copy_options::overwrite_existing);
-    fs::copy_file(pristine_log_, util::log_db_path(), fs::copy_options::overwrite_existing);
+    copy_through(pristine_main_, util::main_db_path());
+    copy_through(pristine_log_, util::log_db_path());
 }
 
 void BenchHostel::remove() {
@@ -43,7 +65,11 @@ std::map<std::string, Target>& target_map() {
 }
 }  // namespace
 
-void set_target(const std::string& name, double max_ms, const std::string& note) { target_map()[name] = {max_ms, note}; }
-const std::map<std::string, Target>& targets() { return target_map(); }
+void set_target(const std::string& name, double max_ms, const std::string& note, Growth growth) {
+    target_map()[name] = {max_ms, note, growth};
+}
+const std::map<std::string, Target>& targets() {
+    return target_map();
+}
 
 }  // namespace bunkhold::bench

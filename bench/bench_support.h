@@ -14,23 +14,36 @@ class BenchHostel {
 public:
     static BenchHostel& instance();
     void create(int scale);
-    // Puts the pristine databases back (call with the timer paused).
+    // Puts the pristine databases back (call with the timer paused). The copies are written through to the
+    // disk, so a timed commit afterwards flushes only its own pages, as it would on a hostel's own machine.
     void restore() const;
+    int scale() const { return scale_; }
+    // Counts the hostels made in this process, so that data read once from a hostel is read again from the
+    // next one (the growth run makes three).
+    int generation() const { return generation_; }
     const std::filesystem::path& home() const { return home_; }
     // Deletes the temporary HOME and everything in it.
     void remove();
 
 private:
     std::filesystem::path home_, pristine_main_, pristine_log_;
+    int scale_ = 0;
+    int generation_ = 0;
 };
 
-// The target of a benchmark in milliseconds (median), printed beside its figure.
-void set_target(const std::string& name, double max_ms, const std::string& note = "");
+// Growth limits: a figure at scale 2 and at scale 4 may be at most this many times its scale-1 value.
+struct Growth {
+    double at2 = 2.2;
+    double at4 = 4.4;
+};
 
 struct Target {
     double max_ms;
     std::string note;
+    Growth growth;
 };
+// The target of a benchmark in milliseconds (median), printed beside its figure, and its growth limits.
+void set_target(const std::string& name, double max_ms, const std::string& note = "", Growth growth = {});
 const std::map<std::string, Target>& targets();
 
 }  // namespace bunkhold::bench

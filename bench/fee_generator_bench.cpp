@@ -112,7 +112,13 @@ void insert_all(SQLite::Database& db, const char* sql, const std::vector<std::ve
 }
 
 void BM_FeeGenerators_MonthDue_LowerBound(benchmark::State& state) {
-    static WrittenRows rows = capture_written_rows();
+    // Captured once per hostel: the growth run makes three.
+    static int captured_from = 0;
+    static WrittenRows rows;
+    if (captured_from != BenchHostel::instance().generation()) {
+        rows = capture_written_rows();
+        captured_from = BenchHostel::instance().generation();
+    }
     for (auto _ : state) {
         state.PauseTiming();
         BenchHostel::instance().restore();

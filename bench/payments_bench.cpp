@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QTreeWidget>
 
+#include <chrono>
+
 #include "bench_support.h"
 #include "documents/receipt.h"
 #include "payments/invoices.h"
@@ -87,26 +89,39 @@ namespace bunkhold::bench {
 namespace {
 
 // One rent payment of three fee rows, then its receipt drawn and recorded, as "Process Payment" and
-// "Generate Receipt" do.
+// "Generate Receipt" do with the page's reloads after each. The student is chosen before the clock runs (the
+// page-open figures above time that): this is the same work in any hostel, and its figure should not grow.
 void BM_Payment_ThreeRowsWithReceipt(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     session::set_logged_in("bench_Admin", "Admin", 1);
+    double steps[5] = {};
     for (auto _ : state) {
         state.PauseTiming();
         BenchHostel::instance().restore();
-        state.ResumeTiming();
-        auto db = store::connect_direct();
         std::optional<payments::AllocationDetails> details;
         std::vector<payments::PendingFee> fees;
-        for (const auto& s : payments::list_owing_students(db)) {
-            details = payments::load_allocation_details(db, s.student_id);
-            if (!details) continue;
-            fees = payments::list_pending_fees(db, s.student_id, details->monthly());
-            if (fees.size() >= 3) break;
+        {
+            auto db = store::connect_direct();
+            for (const auto& s : payments::list_owing_students(db)) {
+                details = payments::load_allocation_details(db, s.student_id);
+                if (!details) continue;
+                fees = payments::list_pending_fees(db, s.student_id, details->monthly());
+                if (fees.size() >= 3) break;
+            }
         }
         if (!details || fees.size() < 3) {
             state.SkipWithError("no student owes three rows");
             return;
         }
+        state.ResumeTiming();
+        Clock::time_point t = Clock::now();
+        // Adds the time since the previous step to that step's total.
+        auto step = [&](double& total) {
+            const Clock::time_point now = Clock::now();
+            total += std::chrono::duration<double, std::milli>(now - t).count();
+            t = now;
+        };
+        auto db = store::connect_direct();
         payments::PaymentForm form;
         form.allocation_id = details->allocation_id;
         form.payment_cycle = details->payment_cycle;
@@ -118,16 +133,28 @@ void BM_Payment_ThreeRowsWithReceipt(benchmark::State& state) {
             ids.push_back(fees[std::size_t(i)].fee_id);
             form.total_amount += fees[std::size_t(i)].amount;
         }
+        step(steps[0]);
         payments::process_payment(db, form, ids);
+        step(steps[1]);
+        benchmark::DoNotOptimize(payments::list_pending_fees(db, details->student_id, details->monthly()));
+        benchmark::DoNotOptimize(payments::list_allocation_payments(db, details->allocation_id));
         auto latest = payments::latest_payment(db, details->allocation_id);
+        step(steps[2]);
         auto path = documents::generate_unified_receipt(latest->payment_id);
+        step(steps[3]);
         payments::record_receipt(db, latest->payment_id, path->toStdString());
+        benchmark::DoNotOptimize(payments::list_allocation_payments(db, details->allocation_id));
+        step(steps[4]);
     }
+    // Where the time goes, milliseconds a payment.
+    const char* const names[] = {"open_invoice_ms", "pay_ms", "reload_ms", "receipt_ms", "record_ms"};
+    for (int i = 0; i < 5; ++i) state.counters[names[i]] = steps[i] / double(state.iterations());
 }
 BENCHMARK(BM_Payment_ThreeRowsWithReceipt)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 [[maybe_unused]] const bool registered_payment = [] {
-    set_target("BM_Payment_ThreeRowsWithReceipt", 150, "pay three rows, draw and record the receipt");
+    set_target("BM_Payment_ThreeRowsWithReceipt", 150, "pay three rows, draw and record the receipt",
+               {1.3, 1.3});
     return true;
 }();
 

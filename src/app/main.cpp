@@ -1,18 +1,52 @@
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 
 #include <clocale>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
 #include "activity/log_store.h"
+#include "ui/forms/login_window.h"
 #include "ui/platform/dialogs.h"
 #include "ui/shell/bunkhold_app.h"
+
+namespace {
+
+// With BUNKHOLD_EXIT_AT_FIRST_FRAME set, the program prints one line once the login screen has been painted
+// for the first time and exits: the benchmark's measure of start-up, taken on the real program.
+class FirstFrameProbe : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!seen_ && event->type() == QEvent::Paint && qobject_cast<bunkhold::ui::LoginWindow*>(watched)) {
+            seen_ = true;
+            // On the next turn of the event loop: once the painted frame has been handed to the screen.
+            QTimer::singleShot(0, qApp, [] {
+                std::cout << "[startup] first frame of the login screen" << std::endl;
+                bunkhold::activity::flush_remaining_logs();
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Qt sets the C library's locale from the desktop; numbers are read and written the same everywhere.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Bunkhold");
+    FirstFrameProbe probe;
+    if (std::getenv("BUNKHOLD_EXIT_AT_FIRST_FRAME")) app.installEventFilter(&probe);
     try {
         bunkhold::ui::BunkholdApp root;
         root.show();

@@ -42,6 +42,11 @@ constexpr const char* CREATE_LOGS = R"(CREATE TABLE IF NOT EXISTS logs (
         details TEXT,
         timestamp DATETIME DEFAULT (datetime('now', 'localtime'))))";
 
+// Every start purges the entries older than the retention period; without this index that reads the whole
+// log, which grows by every action of every day. Start-up makes it in older files too.
+constexpr const char* CREATE_LOGS_TIME_INDEX =
+    "CREATE INDEX IF NOT EXISTS idx_logs_timestamp ON logs(timestamp)";
+
 SQLite::Database open_log_db(int busy_timeout_ms) {
     util::make_private_dirs(util::database_dir());
     util::ensure_private_file(util::log_db_path());
@@ -107,6 +112,7 @@ void initialize_db() {
     try {
         SQLite::Database db = connect_log_db();
         db.exec(CREATE_LOGS);
+        db.exec(CREATE_LOGS_TIME_INDEX);
     } catch (const SQLite::Exception& e) {
         throw Error("The activity log file " + util::log_db_path().string() + " cannot be used: " + e.what());
     }

@@ -262,7 +262,8 @@ const char* const CHARGE_INDEXES[] = {
 };
 
 // The payment pages list an allocation's payments newest first, a student's owed fee rows and each payment's
-// receipt row on large hostels; these keep each of those lists to index look-ups.
+// receipt row on large hostels, and a receipt lists the charge bills its payment settled; these keep each of
+// those to index look-ups. Start-up makes any that an existing file lacks.
 const char* const PAYMENT_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS idx_payment_allocation_created ON payment(allocation_id, created_date)",
     "CREATE INDEX IF NOT EXISTS idx_payment_receipts_payment ON payment_receipts(payment_id)",
@@ -270,6 +271,7 @@ const char* const PAYMENT_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS idx_daily_fees_student_status ON daily_fees(student_id, status)",
     "CREATE INDEX IF NOT EXISTS idx_allocation_student ON allocation(student_id)",
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_daily_fee ON charge_bills(daily_fee_id)",
+    "CREATE INDEX IF NOT EXISTS idx_charge_bills_payment ON charge_bills(payment_id)",
 };
 
 const char* const PENDING_UNITS_TABLE = R"(CREATE TABLE IF NOT EXISTS pending_charge_units (

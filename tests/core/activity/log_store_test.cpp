@@ -91,6 +91,23 @@ TEST_F(LogStoreTest, CleanupHonoursRetentionAndFallsBackToNinetyDays) {
     }
 }
 
+// The start-up purge finds old entries through this index; a log file made before it gets it at start-up.
+TEST_F(LogStoreTest, OlderLogFileGetsThePurgeIndexAndKeepsItsEntries) {
+    activity::initialize_db();
+    {
+        auto db = open_log_db();
+        db.exec("DROP INDEX idx_logs_timestamp");
+        db.exec("INSERT INTO logs (user, action, details, timestamp) "
+                "VALUES ('u', 'a', '', '2026-06-01 12:00:00')");
+    }
+    activity::initialize_db();
+    auto db = open_log_db();
+    EXPECT_EQ(scalar_int(db, "SELECT COUNT(*) FROM pragma_index_info('idx_logs_timestamp') "
+                             "WHERE name = 'timestamp'"),
+              1);
+    EXPECT_EQ(logged_rows(), 1);
+}
+
 TEST_F(LogStoreTest, ABusyLogFileKeepsTheEntriesQueuedWithoutHoldingTheCallerUp) {
     // Another program holds the log file's write lock until it is told to let go, or for a few seconds.
     std::mutex m;

@@ -66,6 +66,17 @@ TEST_F(SchemaTest, SecondStartChangesNothing) {
     EXPECT_EQ(dump(), before);
 }
 
+// A receipt finds the charge bills of its payment through this index; a file made before it gets it at start-up.
+TEST_F(SchemaTest, OlderFileGetsTheReceiptLookUpIndex) {
+    store::initialize_database();
+    open_main_db().exec("DROP INDEX idx_charge_bills_payment");
+    store::initialize_database();
+    auto db = open_main_db();
+    EXPECT_EQ(scalar_int(db, "SELECT COUNT(*) FROM pragma_index_info('idx_charge_bills_payment') "
+                             "WHERE name = 'payment_id'"),
+              1);
+}
+
 TEST_F(SchemaTest, OlderFileGetsExactlyItsMissingColumnsAndKeepsRows) {
     std::filesystem::create_directories(util::database_dir());
     {
