@@ -1,5 +1,5 @@
-// The pages being rebuilt elsewhere, measured through their constructors so the figures follow them: the
-// dashboard for each role, the room map and its redraw, and the student window with every tab shown.
+// The pages, measured through their constructors: the dashboard for each role, the room map and its redraw
+// after a filter, and the student window with every tab shown.
 #include <benchmark/benchmark.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -47,7 +47,8 @@ void BM_RoomMap_Build(benchmark::State& s) {
 }
 BENCHMARK(BM_RoomMap_Build)->Unit(benchmark::kMillisecond);
 
-// Reading every room and bed again and painting the list, as after a filter is changed.
+// A filter chip pressed: the map read again and the grid drawn, alternating "Available only" and
+// "All rooms".
 void BM_RoomMap_Redraw(benchmark::State& state) {
     BenchHostel::instance().restore();
     session::set_logged_in("bench_Admin", "Admin", 1);
@@ -58,8 +59,10 @@ void BM_RoomMap_Redraw(benchmark::State& state) {
     page->resize(host.size());
     page->show();
     QApplication::processEvents();
+    bool available = false;
     for (auto _ : state) {
-        page->refresh();
+        available = !available;
+        page->_set_filter(available ? room_map::Filter::Available : room_map::Filter::All);
         QApplication::processEvents();
     }
     delete page;
