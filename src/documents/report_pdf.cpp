@@ -1,17 +1,23 @@
-#include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QIODevice>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QStringList>
+#include <QStringView>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "documents/maker.h"
 #include "documents/report_file.h"
 #include "documents/saved_file.h"
 #include "util/error.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace bunkhold::documents {
 
@@ -52,77 +58,82 @@ QFont helvetica(double size, bool bold = false) {
     return f;
 }
 
-// The pieces a cell text breaks into: runs of blanks, and words split after a hyphen between two letters.
-QStringList chunks(const QString& text) {
-    QStringList out;
-    QString cur;
-    bool blank = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i].isSpace() ? QChar(' ') : text[i];
-        const bool is_blank = c == ' ';
-        if (!cur.isEmpty() && is_blank != blank) {
-            out << cur;
-            cur.clear();
-        }
-        blank = is_blank;
-        cur += c;
-        if (c == '-' && i > 0 && text[i - 1].isLetterOrNumber() && i + 1 < text.size() &&
-            text[i + 1].isLetterOrNumber()) {
-            out << cur;
-            cur.clear();
-        }
-    }
-    if (!cur.isEmpty()) out << cur;
-    return out;
-}
-
 // Lines of at most WRAP_CHARS characters, broken at blanks and after hyphens where it can be; a longer word
-// fills the line and goes on in the next; blanks at line ends are dropped.
-QStringList wrap(const QString& text) {
-    QStringList lines;
-    QString line;
+// fills the line and goes on in the next; blanks at line ends are dropped. A text breaks into pieces: runs of
+// blanks, and words split after a hyphen between two letters. Every line is a stretch of the text, so the
+// lines are given as (first character, length) to `line`; the result is the number of lines, at least one (an
+// empty text is one empty line).
+template <class Line>
+int wrap(QStringView text, Line&& line) {
+    const qsizetype n = text.size();
+    qsizetype from = 0, len = 0;
+    int lines = 0;
     auto finish = [&] {
-        while (!line.isEmpty() && line.back() == ' ') line.chop(1);
-        if (!line.isEmpty()) lines << line;
-        line.clear();
+        while (len > 0 && text[from + len - 1].isSpace()) --len;
+        if (len > 0) {
+            line(from, len);
+            ++lines;
+        }
+        len = 0;
     };
-    QStringList pieces = chunks(text);
-    for (int i = 0; i < pieces.size(); ++i) {
-        const QString piece = pieces[i];
-        if (piece.front() == ' ') {
-            if (line.isEmpty()) continue;
-            if (line.size() + piece.size() <= WRAP_CHARS)
-                line += piece;
-            else
-                finish();
+    qsizetype i = 0;
+    while (i < n) {
+        // The next piece: [i, end).
+        const bool blank = text[i].isSpace();
+        qsizetype end = i;
+        while (end < n && text[end].isSpace() == blank) {
+            const qsizetype at = end++;
+            if (!blank && text[at] == '-' && at > 0 && text[at - 1].isLetterOrNumber() && at + 1 < n &&
+                text[at + 1].isLetterOrNumber())
+                break;
+        }
+        qsizetype size = end - i;
+        if (blank) {
+            if (len > 0) {
+                if (len + size <= WRAP_CHARS)
+                    len += size;
+                else
+                    finish();
+            }
+            i = end;
             continue;
         }
-        if (line.size() + piece.size() <= WRAP_CHARS) {
-            line += piece;
-        } else if (piece.size() > WRAP_CHARS) {
-            const qsizetype room = WRAP_CHARS - line.size();
-            line += piece.left(room);
+        // A word longer than a line fills the current one and goes on in the next.
+        while (len + size > WRAP_CHARS && size > WRAP_CHARS) {
+            const qsizetype room = WRAP_CHARS - len;
+            if (len == 0) from = i;
+            len += room;
             finish();
-            pieces.insert(i + 1, piece.mid(room));
-        } else {
-            finish();
-            line = piece;
+            i += room;
+            size -= room;
         }
+        if (len + size > WRAP_CHARS) finish();
+        if (len == 0) from = i;
+        len += size;
+        i = end;
     }
     finish();
-    if (lines.isEmpty()) lines << QString();
+    if (lines == 0) {
+        line(0, 0);
+        lines = 1;
+    }
     return lines;
 }
 
-struct TableRow {
-    std::vector<QStringList> cells;
-    double height = 0;
-};
+int line_count(QStringView text) {
+    return wrap(text, [](qsizetype, qsizetype) {});
+}
 
-double height_of(const std::vector<QStringList>& cells) {
-    qsizetype lines = 1;
-    for (const auto& c : cells) lines = std::max(lines, c.size());
-    return double(lines) * LINE_PITCH + 2 * PAD_Y;
+// A line of a cell as drawn: its blanks of any kind as spaces.
+QString line_text(QStringView text, qsizetype from, qsizetype len) {
+    QString out = text.mid(from, len).toString();
+    for (QChar& c : out)
+        if (c.isSpace()) c = ' ';
+    return out;
+}
+
+double height_of(int lines) {
+    return double(std::max(lines, 1)) * LINE_PITCH + 2 * PAD_Y;
 }
 
 class ReportPdf {
@@ -144,40 +155,41 @@ public:
         p_.drawText(QPointF(TEXT_X, label_y), section_label());
         const double first_top = label_y + 20;
 
-        std::vector<QStringList> header;
-        for (const auto& h : data_.headers) header.push_back({q(h)});
-        std::vector<TableRow> rows;
-        rows.reserve(data_.rows.size());
-        for (const auto& r : data_.rows) {
-            TableRow row;
-            for (std::size_t c = 0; c < data_.headers.size(); ++c)
-                row.cells.push_back(wrap(c < r.size() ? q(cell_text(r[c])) : QString()));
-            row.height = height_of(row.cells);
-            rows.push_back(std::move(row));
-        }
-
+        // The pages are laid out first, from the rows' heights alone (their wrapped line counts), so that
+        // every footer can name the page count; the cells are wrapped again as they are drawn, so no more
+        // than one page's lines are held at a time.
         // Every page gets the first page's usable height; a row that does not fit begins the next page, even
         // when the current one holds no row yet, and stands there whatever its height.
         const double usable = PAGE_H - first_top - BOTTOM_MARGIN;
-        std::vector<std::vector<const TableRow*>> pages(1);
+        std::vector<double> heights;
+        heights.reserve(data_.rows.size());
+        std::vector<std::size_t> page_starts{0};
         double used = 0;
-        for (const auto& row : rows) {
-            if (used + row.height > usable) {
-                pages.emplace_back();
+        for (std::size_t r = 0; r < data_.rows.size(); ++r) {
+            int lines = 1;
+            for (std::size_t c = 0; c < data_.headers.size(); ++c)
+                lines = std::max(lines, line_count(cell_string(r, c)));
+            heights.push_back(height_of(lines));
+            if (used + heights.back() > usable) {
+                page_starts.push_back(r);
                 used = 0;
             }
-            pages.back().push_back(&row);
-            used += row.height;
+            used += heights.back();
         }
-        for (std::size_t k = 0; k < pages.size(); ++k) {
+        page_starts.push_back(data_.rows.size());
+        const int pages = int(page_starts.size()) - 1;
+        for (int k = 0; k < pages; ++k) {
             if (k > 0) {
                 writer_.newPage();
                 band();
             }
-            table(k == 0 ? first_top : LATER_TABLE_TOP, header, pages[k]);
-            footer(int(k) + 1, int(pages.size()));
+            table(k == 0 ? first_top : LATER_TABLE_TOP, page_starts[k], page_starts[k + 1], heights);
+            footer(k + 1, pages);
         }
     }
+
+    // Ends the document; false when it could not be completed.
+    bool finish() { return p_.end(); }
 
 private:
     QString section_label() const {
@@ -221,44 +233,64 @@ private:
         return BOX_TOP + h;
     }
 
-    void cell(double x, double y, double h, const QStringList& lines) {
-        const double block = double(lines.size()) * LINE_PITCH;
-        double line_top = y + (h - block) / 2;
-        for (const auto& line : lines) {
-            // Header texts are not broken and may run past their cells, so nothing is clipped.
-            p_.drawText(QRectF(x + PAD_X, line_top, 10 * PAGE_W, LINE_PITCH),
-                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, line);
-            line_top += LINE_PITCH;
-        }
+    QString cell_string(std::size_t row, std::size_t col) const {
+        const auto& r = data_.rows[row];
+        return col < r.size() ? q(cell_text(r[col])) : QString();
     }
 
-    void grid(double x, double y, double h) {
+    // The baseline of a line of the current font centred in a LINE_PITCH high band, below the band's top.
+    double baseline_offset() const {
+        const QFontMetricsF fm(p_.font(), p_.device());
+        return (LINE_PITCH - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+    }
+
+    // A cell's lines, centred as a block in its height; each line drawn at its baseline. Header texts are not
+    // broken and may run past their cells, so nothing is clipped.
+    void cell(double x, double y, double h, QStringView text, int lines, double baseline) {
+        double line_top = y + (h - double(lines) * LINE_PITCH) / 2;
+        wrap(text, [&](qsizetype from, qsizetype len) {
+            if (len > 0) p_.drawText(QPointF(x + PAD_X, line_top + baseline), line_text(text, from, len));
+            line_top += LINE_PITCH;
+        });
+    }
+
+    // The cells' outlines, drawn over the texts in one go.
+    void grid(const std::vector<QRectF>& cells) {
         p_.setPen(QPen(GRID, 0.5));
         p_.setBrush(Qt::NoBrush);
-        p_.drawRect(QRectF(x, y, col_w_, h));
+        p_.drawRects(cells.data(), int(cells.size()));
     }
 
-    void table(double top, const std::vector<QStringList>& header, const std::vector<const TableRow*>& rows) {
-        const double header_h = height_of(header);
-        p_.fillRect(QRectF(TABLE_X, top, col_w_ * double(header.size()), header_h), BAND);
+    void table(double top, std::size_t first, std::size_t last, const std::vector<double>& heights) {
+        const std::size_t columns = data_.headers.size();
+        const double header_h = height_of(1);
+        std::vector<QRectF> cells;
+        cells.reserve((last - first + 1) * columns);
+        p_.fillRect(QRectF(TABLE_X, top, col_w_ * double(columns), header_h), BAND);
         p_.setFont(helvetica(CELL_FONT, true));
-        for (std::size_t c = 0; c < header.size(); ++c) {
+        p_.setPen(HEADER_TEXT);
+        double baseline = baseline_offset();
+        for (std::size_t c = 0; c < columns; ++c) {
             const double x = TABLE_X + col_w_ * double(c);
-            p_.setPen(HEADER_TEXT);
-            cell(x, top, header_h, header[c]);
-            grid(x, top, header_h);
+            p_.drawText(QPointF(x + PAD_X, top + PAD_Y + baseline), q(data_.headers[c]));
+            cells.emplace_back(x, top, col_w_, header_h);
         }
+        grid(cells);
+        cells.clear();
         double y = top + header_h;
         p_.setFont(helvetica(CELL_FONT));
-        for (const TableRow* row : rows) {
-            for (std::size_t c = 0; c < row->cells.size(); ++c) {
+        p_.setPen(Qt::black);
+        baseline = baseline_offset();
+        for (std::size_t r = first; r < last; ++r) {
+            for (std::size_t c = 0; c < columns; ++c) {
                 const double x = TABLE_X + col_w_ * double(c);
-                p_.setPen(Qt::black);
-                cell(x, y, row->height, row->cells[c]);
-                grid(x, y, row->height);
+                const QString text = cell_string(r, c);
+                cell(x, y, heights[r], text, line_count(text), baseline);
+                cells.emplace_back(x, y, col_w_, heights[r]);
             }
-            y += row->height;
+            y += heights[r];
         }
+        grid(cells);
     }
 
     void footer(int page, int pages) {
@@ -279,15 +311,28 @@ private:
     double col_w_ = TABLE_W;
 };
 
+// Qt's PDF writer takes and frees two 10 MB buffers for every page it compresses. With glibc's default
+// thresholds these come from the heap's top and are handed back to the system when freed, so each page pays
+// for faulting them in again; a report of thousands of pages spends most of its time there. Heap blocks of
+// that size are kept instead, once for the process.
+void keep_page_buffers() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+#endif
+}
+
 }  // namespace
 
 void write_report_pdf(const std::filesystem::path& path, const ReportFileInfo& info,
                       const reports::ReportData& data) {
-    // Drawn in memory first, so that the file is written in one checked step.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
+    keep_page_buffers();
+    // Drawn straight into the file, which is put in place only once the document is complete.
+    save_file_streamed(path, [&](QIODevice& device) {
+        QPdfWriter writer(&device);
         writer.setPageSize(QPageSize(QPageSize::Letter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(72);
@@ -295,8 +340,8 @@ void write_report_pdf(const std::filesystem::path& path, const ReportFileInfo& i
         writer.setCreator("Bunkhold");
         ReportPdf pdf(writer, info, data);
         pdf.draw();
-    }
-    save_file(path, buffer.data());
+        if (!pdf.finish()) throw Error("Cannot draw the report");
+    });
 }
 
 }  // namespace bunkhold::documents

@@ -102,7 +102,7 @@ void expense_trend(const Request& rq, ReportData& d) {
 // Reads the activity-log file on a connection of its own; a log that cannot be read ends this report
 // alone, with the reason as its one summary entry.
 void activity_audit(const Request& rq, ReportData& d) {
-    const string period = " FROM logs WHERE " + in_period("timestamp");
+    const string period = " FROM logs WHERE " + in_period_indexed("timestamp");
     try {
         SQLite::Database logs = activity::connect_log_db_read_only();
         const Request log_rq{logs, rq.type, rq.start, rq.end, rq.level, rq.symbol, rq.today, rq.now};

@@ -35,6 +35,11 @@ std::string in_period(const std::string& column) {
     return "substr(" + column + ", 1, 10) BETWEEN :start AND :end";
 }
 
+std::string in_period_indexed(const std::string& column) {
+    return "(" + column + " >= :start AND " + column + " < date(:end, '+1 day') AND " + in_period(column) +
+           ")";
+}
+
 std::string month_number(const std::string& column) {
     std::string sql = "CASE " + column;
     for (std::size_t i = 0; i < charges::MONTHS.size(); ++i)

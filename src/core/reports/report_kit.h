@@ -59,6 +59,9 @@ std::string one_decimal(double value);
 // SQL fragments shared by the reports; payments are always aliased "p".
 // The period rule: the calendar date a stored text begins with lies between :start and :end.
 std::string in_period(const std::string& column);
+// The same rows, for a column with an index: the range of texts that can begin with a date of the period
+// (from :start up to the day after :end) lets SQLite seek in the index before the exact test.
+std::string in_period_indexed(const std::string& column);
 // A payment is paid whatever the case of its status word.
 inline const std::string PAID = "LOWER(p.status) = 'paid'";
 // The money a payment brought in: after discount, the full amount where no discounted amount is stored.
