@@ -39,11 +39,23 @@ void optional_read(F&& read) {
     }
 }
 
+// The (student, room) pairs with an unpaid fee row, of the students a bed can show: those of an active
+// allocation, and fee rows without a student (read as student 0, like an allocation without one). Only
+// those students' rows are read, through the fee tables' (student_id, status) indexes, not every fee row
+// of the hostel's history.
 std::set<std::pair<std::int64_t, std::int64_t>> students_with_dues(SQLite::Database& db) {
     std::set<std::pair<std::int64_t, std::int64_t>> out;
-    SQLite::Statement q(db,
-                        "SELECT student_id, room_id FROM monthly_fees WHERE lower(status) = 'unpaid' "
-                        "UNION SELECT student_id, room_id FROM daily_fees WHERE lower(status) = 'unpaid'");
+    SQLite::Statement q(
+        db,
+        "WITH staying AS (SELECT IFNULL(student_id, 0) FROM allocation WHERE allocation_status = 'Active') "
+        "SELECT student_id, room_id FROM monthly_fees WHERE student_id IN staying AND lower(status) = "
+        "'unpaid' "
+        "UNION SELECT student_id, room_id FROM monthly_fees WHERE student_id IS NULL AND lower(status) = "
+        "'unpaid' "
+        "UNION SELECT student_id, room_id FROM daily_fees WHERE student_id IN staying AND lower(status) = "
+        "'unpaid' "
+        "UNION SELECT student_id, room_id FROM daily_fees WHERE student_id IS NULL AND lower(status) = "
+        "'unpaid'");
     while (q.executeStep()) out.emplace(int_or_zero(q.getColumn(0)), int_or_zero(q.getColumn(1)));
     return out;
 }

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <set>
+
 #include "activity/log_store.h"
 #include "session/currency.h"
 #include "store/db.h"
@@ -280,7 +282,6 @@ std::function<void()> RoomVisualizationPage::refresher() {
 // ---- loading and drawing ----
 
 void RoomVisualizationPage::refresh() {
-    tiles_.clear();
     room_map::RoomMap fresh;
     const bool loaded = guarded_quiet([&] {
         auto db = store::connect_db();
@@ -291,8 +292,7 @@ void RoomVisualizationPage::refresh() {
         // The grid stays empty; the map says nothing it could not read.
         for (QLabel* l : {total_rooms_, occupied_, available_, out_of_order_})
             l->setText(QStringLiteral("—"));
-        if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
-        scroll_->setWidget(new QWidget);
+        clear_grid();
         selected_.reset();
         _render_empty_detail();
         return;
@@ -308,42 +308,117 @@ void RoomVisualizationPage::refresh() {
         _on_bed_click(*selected_);
     else {
         selected_.reset();
+        for (auto& [id, tile] : tiles_) tile->set_highlighted(false);
         _render_empty_detail();
     }
+}
+
+namespace {
+
+// Everything a room's card shows, so that a redraw can tell whether the card drawn last still holds.
+std::string card_contents(const MapRoom& room) {
+    std::string out = room.room_number;
+    out += '\x1f';
+    out += room.room_type;
+    for (const MapBed& bed : room.beds) {
+        out += '\x1e';
+        out += std::to_string(bed.bed_id);
+        out += '\x1f';
+        out += std::to_string(bed.bed_number);
+        out += '\x1f';
+        out += bed.status;
+        out += '\x1f';
+        out += room_map::tile_caption(bed);
+        out += room_map::caption_is_token(bed) ? 'T' : 'N';
+        out += bed.pending ? 'P' : 'N';
+    }
+    return out;
+}
+
+}  // namespace
+
+void RoomVisualizationPage::drop_card(QWidget* card) {
+    // Out of the page at once, so nothing finds it by name; deleted once the event that asked has returned.
+    card->hide();
+    card->setParent(nullptr);
+    card->deleteLater();
+}
+
+void RoomVisualizationPage::clear_grid() {
+    for (auto& [id, card] : cards_) drop_card(card.widget);
+    cards_.clear();
+    tiles_.clear();
+    if (empty_grid_) {
+        drop_card(empty_grid_);
+        empty_grid_ = nullptr;
+    }
+    if (grid_) delete grid_->layout();
 }
 
 void RoomVisualizationPage::draw_grid() {
     const std::string search = ss(search_->text());
     const auto rooms = room_map::visible_rooms(map_, search, filter_);
 
-    auto* grid = new QWidget;
-    grid->setObjectName("roomGrid");
-    auto* layout = new QGridLayout(grid);
+    if (!grid_) {
+        grid_ = new QWidget;
+        grid_->setObjectName("roomGrid");
+        scroll_->setWidget(grid_);
+    }
+
+    // Every room's card, kept when it shows the same, built again when it does not; the cards of rooms
+    // that are gone are deleted.
+    std::map<std::int64_t, Card> kept;
+    tiles_.clear();
+    for (const MapRoom& room : map_.rooms) {
+        std::string shows = card_contents(room);
+        auto old = cards_.find(room.room_id);
+        Card card;
+        if (old != cards_.end() && old->second.shows == shows) {
+            card = old->second;
+            cards_.erase(old);
+            for (BedTile* tile : card.widget->findChildren<BedTile*>(Qt::FindDirectChildrenOnly))
+                tiles_[tile->bed_id()] = tile;
+        } else {
+            card.widget = _render_room_card(grid_, room);
+            card.shows = std::move(shows);
+        }
+        kept[room.room_id] = card;
+    }
+    for (auto& [id, card] : cards_) drop_card(card.widget);
+    cards_ = std::move(kept);
+
+    // The cards that pass shown and the others hidden while the grid has no layout (showing a card
+    // would lay out the whole grid again each time), then laid out afresh in order.
+    delete grid_->layout();
+    std::set<std::int64_t> passing;
+    for (const MapRoom* room : rooms) passing.insert(room->room_id);
+    for (auto& [id, card] : cards_) {
+        const bool show = passing.count(id) > 0;
+        if (card.widget->isHidden() == show) card.widget->setVisible(show);
+    }
+    auto* layout = new QGridLayout(grid_);
     layout->setContentsMargins(0, 0, 4, 0);
     layout->setSpacing(8);
     for (int c = 0; c < pal::GRID_COLS; ++c) layout->setColumnStretch(c, 1);
     int i = 0;
     for (const MapRoom* room : rooms) {
-        layout->addWidget(_render_room_card(grid, *room), i / pal::GRID_COLS, i % pal::GRID_COLS,
-                          Qt::AlignTop);
+        layout->addWidget(cards_[room->room_id].widget, i / pal::GRID_COLS, i % pal::GRID_COLS, Qt::AlignTop);
         ++i;
     }
+
+    if (empty_grid_) {
+        drop_card(empty_grid_);
+        empty_grid_ = nullptr;
+    }
     if (rooms.empty()) {
-        auto* none = painted_label(grid, qs(room_map::empty_grid_text(search, filter_)), theme::MUTED,
-                                   italic(platform::font("Arial", 11)));
-        none->setObjectName("emptyGridLabel");
-        none->setAlignment(Qt::AlignCenter);
-        layout->addWidget(none, 0, 0, 1, pal::GRID_COLS);
+        empty_grid_ = painted_label(grid_, qs(room_map::empty_grid_text(search, filter_)), theme::MUTED,
+                                    italic(platform::font("Arial", 11)));
+        empty_grid_->setObjectName("emptyGridLabel");
+        empty_grid_->setAlignment(Qt::AlignCenter);
+        layout->addWidget(empty_grid_, 0, 0, 1, pal::GRID_COLS);
+        empty_grid_->show();
     }
     layout->setRowStretch(layout->rowCount(), 1);
-
-    const int scrolled = scroll_->verticalScrollBar()->value();
-    if (QWidget* old = scroll_->takeWidget()) {
-        old->hide();
-        old->deleteLater();
-    }
-    scroll_->setWidget(grid);
-    scroll_->verticalScrollBar()->setValue(scrolled);
 
     activity::log_action(
         ss(username_), "View Room Visualization",

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "room_map/room_map.h"
 
@@ -80,6 +81,9 @@ private:
     QWidget* _build_filter_row();
     QWidget* _build_body();
     void draw_grid();
+    // Deletes every card and the empty-grid note (a failed load draws nothing).
+    void clear_grid();
+    void drop_card(QWidget* card);
     QWidget* _render_room_card(QWidget* parent, const room_map::MapRoom& room);
     BedTile* _render_bed_tile(QWidget* parent, const room_map::MapBed& bed);
     void _render_empty_detail();
@@ -101,6 +105,15 @@ private:
     room_map::RoomMap map_;
     room_map::Filter filter_ = room_map::Filter::All;
     std::optional<std::int64_t> selected_;
+    // The cards drawn, by room id, each with what it shows: a redraw keeps a card whose room reads the same,
+    // hides those filtered out and builds only the ones that changed, as building, showing and deleting
+    // a thousand widgets is most of a redraw's time.
+    struct Card {
+        QWidget* widget = nullptr;
+        std::string shows;
+    };
+    std::map<std::int64_t, Card> cards_;
+    QLabel* empty_grid_ = nullptr;
     std::map<std::int64_t, BedTile*> tiles_;
 
     std::map<room_map::Filter, QPushButton*> chips_;

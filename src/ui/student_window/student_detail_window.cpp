@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -124,6 +125,10 @@ StudentDetailWindow::StudentDetailWindow(QWidget* parent, const QString& student
 
     nb_ = new QTabWidget(this);
     nb_->setObjectName("nb");
+    // Each tab is made inside the tab widget's page stack, where it is added, so adding it does not move
+    // it there: a move makes Qt style the tab's whole tree again under its style sheet.
+    tab_parent_ = nb_->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!tab_parent_) tab_parent_ = nb_;
     auto* body = new QVBoxLayout;
     body->setContentsMargins(10, 10, 10, 10);
     body->addWidget(nb_);
@@ -195,15 +200,15 @@ void StudentDetailWindow::build_header(QWidget* header) {
 }
 
 QWidget* StudentDetailWindow::make_tab(const QString& key) {
-    if (key == DETAILS_TAB) return new DetailsTab(nb_, this);
-    if (key == PAYMENTS_TAB) return new PaymentsTab(nb_, this);
-    if (key == CHARGES_TAB) return new ChargesTab(nb_, this);
-    if (key == DOCUMENTS_TAB) return new DocumentsTab(nb_, this);
-    if (key == ALLOCATION_TAB) return new AllocationTab(nb_, this);
-    if (key == EDIT_ALLOCATION_TAB) return new EditAllocationTab(nb_, this);
-    if (key == CHECKOUT_TAB) return new CheckoutTab(nb_, this);
-    if (key == HISTORY_TAB) return new HistoryTab(nb_, this);
-    return new QWidget(nb_);
+    if (key == DETAILS_TAB) return new DetailsTab(tab_parent_, this);
+    if (key == PAYMENTS_TAB) return new PaymentsTab(tab_parent_, this);
+    if (key == CHARGES_TAB) return new ChargesTab(tab_parent_, this);
+    if (key == DOCUMENTS_TAB) return new DocumentsTab(tab_parent_, this);
+    if (key == ALLOCATION_TAB) return new AllocationTab(tab_parent_, this);
+    if (key == EDIT_ALLOCATION_TAB) return new EditAllocationTab(tab_parent_, this);
+    if (key == CHECKOUT_TAB) return new CheckoutTab(tab_parent_, this);
+    if (key == HISTORY_TAB) return new HistoryTab(tab_parent_, this);
+    return new QWidget(tab_parent_);
 }
 
 QWidget* StudentDetailWindow::build_tab(const QString& key, const std::function<QWidget*()>& make) {
@@ -212,7 +217,7 @@ QWidget* StudentDetailWindow::build_tab(const QString& key, const std::function<
     guarded_quiet([&] { widget = make(); }, [&](const QString& e) { error = e; });
     if (!widget) {
         platform::show_error(this, "Error", title_of(key) + ": " + error);
-        widget = failed_tab(nb_, error);
+        widget = failed_tab(tab_parent_, error);
     }
     widget->setObjectName("tab_" + key);
     return widget;
@@ -299,7 +304,7 @@ void StudentDetailWindow::on_tab_changed(int index) {
 
 void StudentDetailWindow::refresh_all() {
     guarded_quiet([&] { reload_records(); });
-    replace_tab(DETAILS_TAB, [this] { return new DetailsTab(nb_, this); });
+    replace_tab(DETAILS_TAB, [this] { return new DetailsTab(tab_parent_, this); });
     for (const char* key : {PAYMENTS_TAB, CHARGES_TAB, DOCUMENTS_TAB, ALLOCATION_TAB, EDIT_ALLOCATION_TAB,
                             CHECKOUT_TAB, HISTORY_TAB})
         if (auto* t = qobject_cast<StudentTab*>(tab(key))) guarded_quiet([&] { t->refresh(); });

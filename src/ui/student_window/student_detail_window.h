@@ -122,6 +122,7 @@ private:
     settings::HostelRecord hostel_;
     std::optional<allocation::AllocationSummary> allocation_;
     QTabWidget* nb_ = nullptr;
+    QWidget* tab_parent_ = nullptr;  // the tab widget's page stack
     QPushButton* pdf_button_ = nullptr;
     std::map<QString, QWidget*> tabs_;
     bool building_ = true;
