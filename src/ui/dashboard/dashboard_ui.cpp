@@ -6,14 +6,18 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -173,21 +177,23 @@ private:
     int row_ = 0;
 };
 
-// A dark list with a scroll bar of its own, for the alerts and the activities.
-QVBoxLayout* dark_list(QWidget* parent, QVBoxLayout* into, const QString& name) {
+// A dark list with a scroll bar of its own, for the alerts and the activities. `cards` is the style sheet
+// of its cards, kept on the list's inner widget so that the cards need none of their own.
+QVBoxLayout* dark_list(QWidget* parent, QVBoxLayout* into, const QString& name, const QString& cards) {
     auto* area = new QScrollArea(parent);
     area->setObjectName(name);
     area->setWidgetResizable(true);
     area->setFixedHeight(LIST_HEIGHT);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* inner = new QWidget(area);
+    auto* inner = new QWidget;
     inner->setObjectName(name + "Inner");
     inner->setAttribute(Qt::WA_StyledBackground, true);
-    inner->setStyleSheet(QString("#%1Inner { background: %2; }").arg(name, palette::panel));
+    inner->setStyleSheet(QString("#%1Inner { background: %2; }").arg(name, palette::panel) + cards);
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(6);
+    // In place while still empty, so the cards are styled once, under their final parent.
     area->setWidget(inner);
     into->addWidget(area);
     return column;
@@ -200,23 +206,66 @@ QLabel* list_head(QWidget* parent, QVBoxLayout* column, const QString& text) {
     return h;
 }
 
-// One line of a dark list: a coloured bar at its left, the text, and an optional detail under it.
+// The sheet rule of one look of a list's card: its background and the coloured bar at its left.
+QString card_rule(const QString& selector, const QString& background, const QString& bar) {
+    return QString(" %1 { background: %2; border-left: 5px solid %3; }").arg(selector, background, bar);
+}
+
+// The sheet rules of a list's card texts.
+QString card_text_rules(const QString& name) {
+    return QString(" #%1Text { color: white; } #%1Detail { color: %2; }").arg(name, DETAIL_TEXT);
+}
+
+// A coloured dot drawn once per look as a picture: the colour emoji is slow to lay out as text, and the
+// list can hold hundreds of cards. Sized as the dot and the two spaces after it in the card's font.
+QPixmap dot_picture(const QString& dot, const QFont& font, qreal ratio) {
+    static QHash<QString, QPixmap> drawn;
+    const QString key = dot + QString::number(ratio) + font.key();
+    if (auto it = drawn.constFind(key); it != drawn.constEnd()) return *it;
+    const QFontMetrics fm(font);
+    const QSize size(fm.horizontalAdvance(dot + "  "), fm.height());
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setFont(font);
+    p.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignVCenter, dot);
+    p.end();
+    return drawn.insert(key, picture).value();
+}
+
+// One line of a dark list: a coloured bar at its left (from the list's sheet, by its section, or as the
+// list's empty line), an optional dot, the text, and an optional detail under them. The dot's label holds
+// the dot as its accessible name.
 QFrame* list_card(QWidget* parent, QVBoxLayout* column, const QString& name, const QString& section,
-                  const QString& bar, const QString& background, const QString& text, bool bold,
+                  bool empty, const QString& dot, const QString& text, bool bold,
                   const QString& detail = {}) {
     auto* card = new QFrame(parent);
     card->setObjectName(name);
     card->setProperty("section", section);
+    card->setProperty("empty", empty);
     card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(
-        QString("#%1 { background: %2; border-left: 5px solid %3; }").arg(name, background, bar));
-    auto* v = new QVBoxLayout(card);
-    v->setContentsMargins(10, 6, 8, 6);
-    v->setSpacing(2);
-    auto* main = label(card, text, 10, bold, "white");
+    auto* g = new QGridLayout(card);
+    g->setContentsMargins(10, 6, 8, 6);
+    g->setHorizontalSpacing(0);
+    g->setVerticalSpacing(2);
+    const QFont font = platform::font("Arial", 10, bold);
+    int col = 0;
+    if (!dot.isEmpty()) {
+        auto* icon = new QLabel(card);
+        icon->setObjectName(name + "Icon");
+        icon->setAccessibleName(dot);
+        const QPixmap picture = dot_picture(dot, font, parent->devicePixelRatioF());
+        icon->setPixmap(picture);
+        icon->setFixedSize(picture.deviceIndependentSize().toSize());
+        g->addWidget(icon, 0, col++, Qt::AlignTop);
+    }
+    auto* main = new QLabel(text, card);
+    main->setFont(font);
     main->setObjectName(name + "Text");
     main->setWordWrap(true);
-    v->addWidget(main);
+    g->addWidget(main, 0, col);
+    g->setColumnStretch(col, 1);
     if (!detail.isEmpty()) {
         auto* d = new QLabel(detail, card);
         d->setObjectName(name + "Detail");
@@ -224,8 +273,7 @@ QFrame* list_card(QWidget* parent, QVBoxLayout* column, const QString& name, con
         f.setItalic(true);
         d->setFont(f);
         d->setWordWrap(true);
-        d->setStyleSheet(QString("color: %1;").arg(DETAIL_TEXT));
-        v->addWidget(d);
+        g->addWidget(d, 1, 0, 1, col + 1);
     }
     column->addWidget(card);
     return card;
@@ -271,13 +319,17 @@ void DashboardUI::build_dashboard() {
         old->hide();
         old->deleteLater();
     }
-    content_ = new QWidget(scroll_);
+    // The content goes in place before it is filled, so nothing in it is styled again on moving there,
+    // and the page is drawn once it is whole.
+    scroll_->setUpdatesEnabled(false);
+    content_ = new QWidget;
     content_->setObjectName("dashboardContent");
     content_->setAttribute(Qt::WA_StyledBackground, true);
     content_->setStyleSheet(QString("#dashboardContent { background: %1; }").arg(palette::bg));
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(20, 16, 20, 20);
     column->setSpacing(14);
+    scroll_->setWidget(content_);
 
     const std::string user = ss(username_);
     const std::string role = session::current_role();
@@ -293,7 +345,7 @@ void DashboardUI::build_dashboard() {
     dashboard::Activities activities;
     build_lists_row(column, m, role, activities);
     column->addStretch(1);
-    scroll_->setWidget(content_);
+    scroll_->setUpdatesEnabled(true);
     activity::log_action(user, "Dashboard Activities Loaded", dashboard::activities_text(activities));
 }
 
@@ -730,40 +782,42 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
 
     auto* alerts_side = new QVBoxLayout;
     alerts_side->addWidget(section_heading(content_, QStringLiteral("⚠️ Alerts & Notifications")));
-    QVBoxLayout* a = dark_list(content_, alerts_side, "alertsPanel");
-    QWidget* alerts_inner = a->parentWidget();
-    const dashboard::Alerts alerts = dashboard::filter_alerts_for_role(dashboard::get_alerts(m), role);
     struct Level {
+        const char* section;
         const char* bar;
         const char* dot;
         const char* background;
     };
-    const Level critical{palette::red, "🔴", theme::ALERT_CRITICAL};
-    const Level warning{palette::orange, "🟠", theme::ALERT_WARNING};
-    const Level info{palette::light_blue, "🔵", theme::ALERT_INFO};
-    const Level good{palette::light_green, "🟢", theme::ALERT_GOOD};
-    const auto alert_card = [&](const QString& section, const Level& level, const QString& text,
-                                const QString& detail) {
-        list_card(alerts_inner, a, "alertCard", section, level.bar, level.background,
-                  QString::fromUtf8(level.dot) + "  " + text, true, detail);
-    };
-    const auto alert_section = [&](const QString& head, const QString& section,
-                                   const std::vector<dashboard::Alert>& list, const Level& level,
-                                   const QString& none) {
+    const Level critical{"critical", palette::red, "🔴", theme::ALERT_CRITICAL};
+    const Level warning{"warnings", palette::orange, "🟠", theme::ALERT_WARNING};
+    const Level info{"info", palette::light_blue, "🔵", theme::ALERT_INFO};
+    const Level good{"", palette::light_green, "🟢", theme::ALERT_GOOD};
+    QString alert_sheet = card_text_rules("alertCard");
+    for (const Level* l : {&critical, &warning, &info})
+        alert_sheet +=
+            card_rule(QString("#alertCard[section=\"%1\"]").arg(l->section), l->background, l->bar);
+    alert_sheet += card_rule("#alertCard[empty=\"true\"]", good.background, good.bar);
+    QVBoxLayout* a = dark_list(content_, alerts_side, "alertsPanel", alert_sheet);
+    QWidget* alerts_inner = a->parentWidget();
+    const dashboard::Alerts alerts = dashboard::filter_alerts_for_role(dashboard::get_alerts(m), role);
+    const auto alert_section = [&](const QString& head, const std::vector<dashboard::Alert>& list,
+                                   const Level& level, const QString& none) {
         list_head(alerts_inner, a, head);
-        for (const auto& al : list) alert_card(section, level, qs(al.text), qs(al.detail));
-        if (list.empty() && !none.isEmpty()) alert_card(section, good, none, {});
+        for (const auto& al : list)
+            list_card(alerts_inner, a, "alertCard", level.section, false, QString::fromUtf8(level.dot),
+                      qs(al.text), true, qs(al.detail));
+        if (list.empty() && !none.isEmpty())
+            list_card(alerts_inner, a, "alertCard", level.section, true, QString::fromUtf8(good.dot), none,
+                      true);
     };
-    alert_section(QStringLiteral("🔴 Critical"), "critical", alerts.critical, critical, "No critical alerts");
-    alert_section(QStringLiteral("🟠 Warnings"), "warnings", alerts.warnings, warning, "No warnings");
-    alert_section(QStringLiteral("🔵 Info"), "info", alerts.info, info, {});
+    alert_section(QStringLiteral("🔴 Critical"), alerts.critical, critical, "No critical alerts");
+    alert_section(QStringLiteral("🟠 Warnings"), alerts.warnings, warning, "No warnings");
+    alert_section(QStringLiteral("🔵 Info"), alerts.info, info, {});
     a->addStretch(1);
     row->addLayout(alerts_side, 1);
 
     auto* activity_side = new QVBoxLayout;
     activity_side->addWidget(section_heading(content_, QStringLiteral("🕐 Recent Activities")));
-    QVBoxLayout* act = dark_list(content_, activity_side, "activitiesPanel");
-    QWidget* act_inner = act->parentWidget();
     activities = dashboard::get_recent_activities();
     struct Section {
         QString head;
@@ -783,13 +837,19 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
         {QStringLiteral("📌 Recent Bookings"), "recent_bookings", &activities.recent_bookings, palette::teal,
          "No recent bookings", true},
     };
+    QString activity_sheet = card_text_rules("activityCard");
+    for (const Section& s : sections)
+        activity_sheet +=
+            card_rule(QString("#activityCard[section=\"%1\"]").arg(s.key), palette::card, s.bar);
+    activity_sheet += card_rule("#activityCard[empty=\"true\"]", palette::card, palette::grey);
+    QVBoxLayout* act = dark_list(content_, activity_side, "activitiesPanel", activity_sheet);
+    QWidget* act_inner = act->parentWidget();
     for (const Section& s : sections) {
         if (!s.shown) continue;
         list_head(act_inner, act, s.head)->setObjectName(QString("head_") + s.key);
         for (const auto& line : *s.lines)
-            list_card(act_inner, act, "activityCard", s.key, s.bar, palette::card, qs(line), false);
-        if (s.lines->empty())
-            list_card(act_inner, act, "activityCard", s.key, palette::grey, palette::card, s.none, false);
+            list_card(act_inner, act, "activityCard", s.key, false, {}, qs(line), false);
+        if (s.lines->empty()) list_card(act_inner, act, "activityCard", s.key, true, {}, s.none, false);
     }
     act->addStretch(1);
     row->addLayout(activity_side, 1);

@@ -73,8 +73,12 @@ protected:
     QStringList card_texts(const QString& name, const QString& section = {}) {
         QStringList out;
         for (auto* c : page()->content()->findChildren<QWidget*>(name))
-            if (section.isEmpty() || c->property("section") == section)
-                out << c->findChild<QLabel*>(name + "Text")->text();
+            if (section.isEmpty() || c->property("section") == section) {
+                // The card shows its dot, when it has one, ahead of its text.
+                const auto* icon = c->findChild<QLabel*>(name + "Icon");
+                const QString text = c->findChild<QLabel*>(name + "Text")->text();
+                out << (icon ? icon->accessibleName() + "  " + text : text);
+            }
         return out;
     }
     template <class T>
