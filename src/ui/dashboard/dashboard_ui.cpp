@@ -179,7 +179,8 @@ private:
 
 // A dark list with a scroll bar of its own, for the alerts and the activities. `cards` is the style sheet
 // of its cards, kept on the list's inner widget so that the cards need none of their own.
-QVBoxLayout* dark_list(QWidget* parent, QVBoxLayout* into, const QString& name, const QString& cards) {
+QVBoxLayout* dark_list(QWidget* parent, QVBoxLayout* into, const QString& name, const QString& cards,
+                       const QFont& font) {
     auto* area = new QScrollArea(parent);
     area->setObjectName(name);
     area->setWidgetResizable(true);
@@ -190,6 +191,7 @@ QVBoxLayout* dark_list(QWidget* parent, QVBoxLayout* into, const QString& name, 
     inner->setObjectName(name + "Inner");
     inner->setAttribute(Qt::WA_StyledBackground, true);
     inner->setStyleSheet(QString("#%1Inner { background: %2; }").arg(name, palette::panel) + cards);
+    inner->setProperty("cardFont", font);
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(6);
@@ -234,12 +236,23 @@ QPixmap dot_picture(const QString& dot, const QFont& font, qreal ratio) {
     return drawn.insert(key, picture).value();
 }
 
-// One line of a dark list: a coloured bar at its left (from the list's sheet, by its section, or as the
-// list's empty line), an optional dot, the text, and an optional detail under them. The dot's label holds
-// the dot as its accessible name.
+// A card's text wraps only when it is longer than the narrowest a list's line gets: a text that is not
+// wrapped is measured once, where a wrapped one is laid out again for every width the layout tries.
+constexpr int WRAP_BEYOND = 260;
+
+QLabel* card_label(QWidget* card, const QString& text, const QString& name, const QFont& font) {
+    auto* l = new QLabel(text, card);
+    l->setObjectName(name);
+    l->setFont(font);
+    l->setWordWrap(QFontMetrics(font).horizontalAdvance(text) > WRAP_BEYOND);
+    return l;
+}
+
+// One line of a dark list, in the list's font: a coloured bar at its left (from the list's sheet, by its
+// section, or as the list's empty line), an optional dot, the text, and an optional detail under them.
+// The dot's label holds the dot as its accessible name.
 QFrame* list_card(QWidget* parent, QVBoxLayout* column, const QString& name, const QString& section,
-                  bool empty, const QString& dot, const QString& text, bool bold,
-                  const QString& detail = {}) {
+                  bool empty, const QString& dot, const QString& text, const QString& detail = {}) {
     auto* card = new QFrame(parent);
     card->setObjectName(name);
     card->setProperty("section", section);
@@ -249,7 +262,7 @@ QFrame* list_card(QWidget* parent, QVBoxLayout* column, const QString& name, con
     g->setContentsMargins(10, 6, 8, 6);
     g->setHorizontalSpacing(0);
     g->setVerticalSpacing(2);
-    const QFont font = platform::font("Arial", 10, bold);
+    const QFont font = parent->property("cardFont").value<QFont>();
     int col = 0;
     if (!dot.isEmpty()) {
         auto* icon = new QLabel(card);
@@ -260,19 +273,15 @@ QFrame* list_card(QWidget* parent, QVBoxLayout* column, const QString& name, con
         icon->setFixedSize(picture.deviceIndependentSize().toSize());
         g->addWidget(icon, 0, col++, Qt::AlignTop);
     }
-    auto* main = new QLabel(text, card);
-    main->setFont(font);
-    main->setObjectName(name + "Text");
-    main->setWordWrap(true);
-    g->addWidget(main, 0, col);
+    g->addWidget(card_label(card, text, name + "Text", font), 0, col);
     g->setColumnStretch(col, 1);
     if (!detail.isEmpty()) {
-        auto* d = new QLabel(detail, card);
-        d->setObjectName(name + "Detail");
-        QFont f = platform::font("Arial", 9);
-        f.setItalic(true);
-        d->setFont(f);
-        d->setWordWrap(true);
+        static const QFont italic = [] {
+            QFont f = platform::font("Arial", 9);
+            f.setItalic(true);
+            return f;
+        }();
+        auto* d = card_label(card, detail, name + "Detail", italic);
         g->addWidget(d, 1, 0, 1, col + 1);
     }
     column->addWidget(card);
@@ -797,7 +806,8 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
         alert_sheet +=
             card_rule(QString("#alertCard[section=\"%1\"]").arg(l->section), l->background, l->bar);
     alert_sheet += card_rule("#alertCard[empty=\"true\"]", good.background, good.bar);
-    QVBoxLayout* a = dark_list(content_, alerts_side, "alertsPanel", alert_sheet);
+    QVBoxLayout* a =
+        dark_list(content_, alerts_side, "alertsPanel", alert_sheet, platform::font("Arial", 10, true));
     QWidget* alerts_inner = a->parentWidget();
     const dashboard::Alerts alerts = dashboard::filter_alerts_for_role(dashboard::get_alerts(m), role);
     const auto alert_section = [&](const QString& head, const std::vector<dashboard::Alert>& list,
@@ -805,10 +815,9 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
         list_head(alerts_inner, a, head);
         for (const auto& al : list)
             list_card(alerts_inner, a, "alertCard", level.section, false, QString::fromUtf8(level.dot),
-                      qs(al.text), true, qs(al.detail));
+                      qs(al.text), qs(al.detail));
         if (list.empty() && !none.isEmpty())
-            list_card(alerts_inner, a, "alertCard", level.section, true, QString::fromUtf8(good.dot), none,
-                      true);
+            list_card(alerts_inner, a, "alertCard", level.section, true, QString::fromUtf8(good.dot), none);
     };
     alert_section(QStringLiteral("🔴 Critical"), alerts.critical, critical, "No critical alerts");
     alert_section(QStringLiteral("🟠 Warnings"), alerts.warnings, warning, "No warnings");
@@ -842,14 +851,15 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
         activity_sheet +=
             card_rule(QString("#activityCard[section=\"%1\"]").arg(s.key), palette::card, s.bar);
     activity_sheet += card_rule("#activityCard[empty=\"true\"]", palette::card, palette::grey);
-    QVBoxLayout* act = dark_list(content_, activity_side, "activitiesPanel", activity_sheet);
+    QVBoxLayout* act =
+        dark_list(content_, activity_side, "activitiesPanel", activity_sheet, platform::font("Arial", 10));
     QWidget* act_inner = act->parentWidget();
     for (const Section& s : sections) {
         if (!s.shown) continue;
         list_head(act_inner, act, s.head)->setObjectName(QString("head_") + s.key);
         for (const auto& line : *s.lines)
-            list_card(act_inner, act, "activityCard", s.key, false, {}, qs(line), false);
-        if (s.lines->empty()) list_card(act_inner, act, "activityCard", s.key, true, {}, s.none, false);
+            list_card(act_inner, act, "activityCard", s.key, false, {}, qs(line));
+        if (s.lines->empty()) list_card(act_inner, act, "activityCard", s.key, true, {}, s.none);
     }
     act->addStretch(1);
     row->addLayout(activity_side, 1);
