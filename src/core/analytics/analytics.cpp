@@ -119,13 +119,13 @@ BedShares bed_shares(SQLite::Database& db) {
 FinancialFigures financial_figures(SQLite::Database& db, const util::Date& today) {
     FinancialFigures f;
     try {
-        // Every figure of the fee rows in one pass over them.
+        // The sums of the fee rows in one pass over them.
         const util::Date last = today.add_months(-1), before_last = today.add_months(-2);
         auto fees = query(db,
                           "SELECT SUM(CASE WHEN status = 'paid' THEN amount END), "
                           "SUM(CASE WHEN status = 'paid' AND month = ? AND year = ? THEN amount END), "
                           "SUM(CASE WHEN status = 'paid' AND month = ? AND year = ? THEN amount END), "
-                          "COUNT(DISTINCT quote(month) || ',' || quote(year)), SUM(amount) FROM monthly_fees",
+                          "SUM(amount) FROM monthly_fees",
                           charges::MONTHS[last.month() - 1], last.year(),
                           charges::MONTHS[before_last.month() - 1], before_last.year());
         fees.executeStep();
@@ -135,13 +135,14 @@ FinancialFigures financial_figures(SQLite::Database& db, const util::Date& today
         const double revenue = real_at(0);
         const double previous = real_at(1);
         const double before = real_at(2);
-        const long long months = fees.getColumn(3).getInt64();
-        const double billed = real_at(4);
+        const double billed = real_at(3);
         f.total_revenue = revenue;
         const double expenses = real_of(db, "SELECT SUM(price) FROM expenses");
         f.total_expenses = expenses;
         f.net_profit = revenue - expenses;
         f.revenue_growth = before != 0 ? (previous - before) / before * 100.0 : 0.0;
+        const long long months =
+            count_of(db, "SELECT COUNT(*) FROM (SELECT DISTINCT month, year FROM monthly_fees)");
         f.avg_monthly_revenue = months > 0 ? revenue / double(months) : 0.0;
         f.collection_rate = billed != 0 ? revenue / billed * 100.0 : 0.0;
         std::vector<RevenueShare> shares;
@@ -247,7 +248,7 @@ std::vector<StudentDetail> student_details(SQLite::Database& db) {
     return rows;
 }
 
-PaymentFigures payment_figures(SQLite::Database& db) {
+PaymentFigures payment_figures(SQLite::Database& db, const PaymentHistoryVisitor& each_row) {
     PaymentFigures f;
     try {
         auto sums = query(db, std::string("SELECT COALESCE(SUM(lower(p.status) = 'paid'), 0), "
@@ -274,19 +275,28 @@ PaymentFigures payment_figures(SQLite::Database& db) {
                     "LEFT JOIN allocation a ON a.allocation_id = p.allocation_id "
                     "LEFT JOIN student s ON s.student_id = a.student_id "
                     "ORDER BY p.created_date DESC, p.payment_id DESC");
+        const auto text = [&q](int i) {
+            const SQLite::Column c = q.getColumn(i);
+            const char* t = c.getText();
+            return std::string_view(t, std::size_t(c.getBytes()));
+        };
         while (q.executeStep()) {
-            PaymentHistoryRow r;
-            r.invoice_number = text_of(q.getColumn(0));
+            PaymentHistoryView r;
+            r.invoice_number = text(0);
             if (r.invoice_number.empty()) r.invoice_number = "N/A";
-            r.student = text_of(q.getColumn(1));
-            if (q.getColumn(1).isNull()) r.student = "Unknown";
-            r.date = text_of(q.getColumn(2));
+            r.student = q.getColumn(1).isNull() ? std::string_view("Unknown") : text(1);
+            r.date = text(2);
             if (r.date.empty()) r.date = "Unknown";
             r.amount = q.getColumn(3).isNull() ? 0.0 : q.getColumn(3).getDouble();
-            r.method = text_of(q.getColumn(4));
-            r.status = text_of(q.getColumn(5));
-            r.type = text_of(q.getColumn(6));
-            history.push_back(std::move(r));
+            r.method = text(4);
+            r.status = text(5);
+            r.type = text(6);
+            if (each_row)
+                each_row(r);
+            else
+                history.push_back({std::string(r.invoice_number), std::string(r.student), std::string(r.date),
+                                   r.amount, std::string(r.method), std::string(r.status),
+                                   std::string(r.type)});
         }
         f.history = std::move(history);
     } catch (const std::exception& e) {

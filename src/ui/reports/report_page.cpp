@@ -92,14 +92,38 @@ private:
 // Texts that many rows repeat (names, dates, methods), each converted once and then shared.
 class SharedTexts {
 public:
-    const QString& operator()(const std::string& text) {
+    const QString& operator()(std::string_view text) {
         auto it = texts_.find(text);
-        if (it == texts_.end()) it = texts_.emplace(text, qs(text)).first;
+        if (it == texts_.end())
+            it = texts_.emplace(std::string(text), QString::fromUtf8(text.data(), qsizetype(text.size())))
+                     .first;
         return it->second;
     }
 
 private:
-    std::unordered_map<std::string, QString> texts_;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
+};
+
+// Makes the rows of a table. Each copies a prototype that holds every column already, so that its texts
+// are stored at once instead of growing the row's cells column by column.
+class RowMaker {
+public:
+    explicit RowMaker(int columns) {
+        for (int c = 0; c < columns; ++c) prototype_.setText(c, QString());
+    }
+    QTreeWidgetItem* operator()(std::initializer_list<QString> cells) const {
+        auto* item = new QTreeWidgetItem(prototype_);
+        int c = 0;
+        for (const QString& cell : cells) item->setText(c++, cell);
+        return item;
+    }
+
+private:
+    QTreeWidgetItem prototype_;
 };
 
 // Every cell of the report tables is centred; set by the view once, not per cell.
@@ -560,22 +584,26 @@ void ReportPage::refresh_students() {
 
 void ReportPage::refresh_payments() {
     log("View Payment Report", "Payment metrics calculated");
-    const auto p = analytics::payment_figures(db());
+    // The rows are made as they are read; they replace the table's only once all have been read.
+    MoneyTexts amounts;
+    SharedTexts texts;
+    const RowMaker row(7);
+    QList<QTreeWidgetItem*> items;
+    const auto p = analytics::payment_figures(db(), [&](const analytics::PaymentHistoryView& r) {
+        items << row({QString::fromUtf8(r.invoice_number.data(), qsizetype(r.invoice_number.size())),
+                      texts(r.student), texts(r.date), amounts(r.amount), texts(r.method), texts(r.status),
+                      texts(r.type)});
+    });
     if (p.total_payments) set_figure(PAYMENTS, "Total Payments:", count(*p.total_payments));
     if (p.total_amount) set_figure(PAYMENTS, "Total Amount:", money(*p.total_amount));
     if (p.pending_payments) set_figure(PAYMENTS, "Pending Payments:", count(*p.pending_payments));
     if (p.collection_rate) set_figure(PAYMENTS, "Collection Rate:", percent(*p.collection_rate, 2));
     if (p.avg_payment) set_figure(PAYMENTS, "Avg. Payment:", money(*p.avg_payment));
     if (p.most_used_method) set_figure(PAYMENTS, "Most Used Method:", qs(*p.most_used_method));
-    if (!p.history) return;
-    MoneyTexts amounts;
-    SharedTexts texts;
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(p.history->size()));
-    for (const auto& r : *p.history)
-        items << new QTreeWidgetItem(QStringList{qs(r.invoice_number), texts(r.student), texts(r.date),
-                                                 amounts(r.amount), texts(r.method), texts(r.status),
-                                                 texts(r.type)});
+    if (!p.history) {
+        qDeleteAll(items);
+        return;
+    }
     set_rows(payments_, items);
 }
 
