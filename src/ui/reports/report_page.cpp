@@ -572,11 +572,13 @@ void ReportPage::refresh_students() {
     guarded_quiet(
         [this] {
             const auto rows = analytics::student_details(db());
+            SharedTexts texts;
+            const RowMaker row(6);
             QList<QTreeWidgetItem*> items;
             items.reserve(qsizetype(rows.size()));
             for (const auto& d : rows)
-                items << new QTreeWidgetItem(QStringList{qs(d.student_id), qs(d.full_name), qs(d.college),
-                                                         qs(d.room), qs(d.status), qs(d.allocation_date)});
+                items << row({qs(d.student_id), qs(d.full_name), texts(d.college), texts(d.room),
+                              texts(d.status), texts(d.allocation_date)});
             set_rows(students_, items);
         },
         [](const QString& e) { std::cout << "[Reports] Student details: " << ss(e) << std::endl; });
