@@ -72,12 +72,6 @@ std::optional<std::pair<int, unsigned>> read_bill_month(const std::string& text)
     return std::nullopt;
 }
 
-double paid_fee_month(SQLite::Database& db, const util::Date& month) {
-    return real_of(db,
-                   "SELECT SUM(amount) FROM monthly_fees WHERE status = 'paid' AND month = ? AND year = ?",
-                   charges::MONTHS[month.month() - 1], month.year());
-}
-
 }  // namespace
 
 DashboardCards dashboard_cards(SQLite::Database& db) {
@@ -97,9 +91,10 @@ DashboardCards dashboard_cards(SQLite::Database& db) {
 
 std::vector<MonthRevenue> revenue_by_month(SQLite::Database& db, const util::Date& from,
                                            const util::Date& to) {
-    // Summed per stored text first, so only the distinct bill months are read here.
+    // Summed per stored text first, so only the distinct bill months are read here; read_bill_month
+    // ignores case and blanks around, so the text is grouped as stored.
     std::map<std::pair<int, unsigned>, double> taken;
-    auto q = query(db, std::string("SELECT lower(trim(p.bill_month)), SUM(") + TAKEN +
+    auto q = query(db, std::string("SELECT p.bill_month, SUM(") + TAKEN +
                            ") FROM payment p WHERE lower(p.status) = 'paid' GROUP BY 1");
     while (q.executeStep())
         if (auto month = read_bill_month(text_of(q.getColumn(0))))
@@ -124,18 +119,31 @@ BedShares bed_shares(SQLite::Database& db) {
 FinancialFigures financial_figures(SQLite::Database& db, const util::Date& today) {
     FinancialFigures f;
     try {
-        const double revenue = real_of(db, "SELECT SUM(amount) FROM monthly_fees WHERE status = 'paid'");
+        // The sums of the fee rows in one pass over them.
+        const util::Date last = today.add_months(-1), before_last = today.add_months(-2);
+        auto fees = query(db,
+                          "SELECT SUM(CASE WHEN status = 'paid' THEN amount END), "
+                          "SUM(CASE WHEN status = 'paid' AND month = ? AND year = ? THEN amount END), "
+                          "SUM(CASE WHEN status = 'paid' AND month = ? AND year = ? THEN amount END), "
+                          "SUM(amount) FROM monthly_fees",
+                          charges::MONTHS[last.month() - 1], last.year(),
+                          charges::MONTHS[before_last.month() - 1], before_last.year());
+        fees.executeStep();
+        const auto real_at = [&](int i) {
+            return fees.getColumn(i).isNull() ? 0.0 : fees.getColumn(i).getDouble();
+        };
+        const double revenue = real_at(0);
+        const double previous = real_at(1);
+        const double before = real_at(2);
+        const double billed = real_at(3);
         f.total_revenue = revenue;
         const double expenses = real_of(db, "SELECT SUM(price) FROM expenses");
         f.total_expenses = expenses;
         f.net_profit = revenue - expenses;
-        const double previous = paid_fee_month(db, today.add_months(-1));
-        const double before = paid_fee_month(db, today.add_months(-2));
         f.revenue_growth = before != 0 ? (previous - before) / before * 100.0 : 0.0;
         const long long months =
             count_of(db, "SELECT COUNT(*) FROM (SELECT DISTINCT month, year FROM monthly_fees)");
         f.avg_monthly_revenue = months > 0 ? revenue / double(months) : 0.0;
-        const double billed = real_of(db, "SELECT SUM(amount) FROM monthly_fees");
         f.collection_rate = billed != 0 ? revenue / billed * 100.0 : 0.0;
         std::vector<RevenueShare> shares;
         auto q = query(
@@ -240,18 +248,19 @@ std::vector<StudentDetail> student_details(SQLite::Database& db) {
     return rows;
 }
 
-PaymentFigures payment_figures(SQLite::Database& db) {
+PaymentFigures payment_figures(SQLite::Database& db, const PaymentHistoryVisitor& each_row) {
     PaymentFigures f;
     try {
-        auto paid = query(db, std::string("SELECT COUNT(*), COALESCE(SUM(") + TAKEN +
-                                  "), 0) FROM payment p WHERE lower(p.status) = 'paid'");
-        paid.executeStep();
-        const long long count = paid.getColumn(0).getInt64();
-        const double amount = paid.getColumn(1).getDouble();
+        auto sums = query(db, std::string("SELECT COALESCE(SUM(lower(p.status) = 'paid'), 0), "
+                                          "COALESCE(SUM(CASE WHEN lower(p.status) = 'paid' THEN ") +
+                                  TAKEN + " END), 0), SUM(" + TAKEN + ") FROM payment p");
+        sums.executeStep();
+        const long long count = sums.getColumn(0).getInt64();
+        const double amount = sums.getColumn(1).getDouble();
         f.total_payments = count;
         f.total_amount = amount;
         f.pending_payments = pending_fee_rows(db);
-        double all = real_of(db, std::string("SELECT SUM(") + TAKEN + ") FROM payment p");
+        double all = sums.getColumn(2).isNull() ? 0.0 : sums.getColumn(2).getDouble();
         if (all == 0) all = 1;
         f.collection_rate = amount / all * 100.0;
         f.avg_payment = count > 0 ? amount / double(count) : 0.0;
@@ -266,19 +275,28 @@ PaymentFigures payment_figures(SQLite::Database& db) {
                     "LEFT JOIN allocation a ON a.allocation_id = p.allocation_id "
                     "LEFT JOIN student s ON s.student_id = a.student_id "
                     "ORDER BY p.created_date DESC, p.payment_id DESC");
+        const auto text = [&q](int i) {
+            const SQLite::Column c = q.getColumn(i);
+            const char* t = c.getText();
+            return std::string_view(t, std::size_t(c.getBytes()));
+        };
         while (q.executeStep()) {
-            PaymentHistoryRow r;
-            r.invoice_number = text_of(q.getColumn(0));
+            PaymentHistoryView r;
+            r.invoice_number = text(0);
             if (r.invoice_number.empty()) r.invoice_number = "N/A";
-            r.student = text_of(q.getColumn(1));
-            if (q.getColumn(1).isNull()) r.student = "Unknown";
-            r.date = text_of(q.getColumn(2));
+            r.student = q.getColumn(1).isNull() ? std::string_view("Unknown") : text(1);
+            r.date = text(2);
             if (r.date.empty()) r.date = "Unknown";
             r.amount = q.getColumn(3).isNull() ? 0.0 : q.getColumn(3).getDouble();
-            r.method = text_of(q.getColumn(4));
-            r.status = text_of(q.getColumn(5));
-            r.type = text_of(q.getColumn(6));
-            history.push_back(std::move(r));
+            r.method = text(4);
+            r.status = text(5);
+            r.type = text(6);
+            if (each_row)
+                each_row(r);
+            else
+                history.push_back({std::string(r.invoice_number), std::string(r.student), std::string(r.date),
+                                   r.amount, std::string(r.method), std::string(r.status),
+                                   std::string(r.type)});
         }
         f.history = std::move(history);
     } catch (const std::exception& e) {

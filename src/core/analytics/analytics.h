@@ -2,8 +2,10 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/date.h"
@@ -126,6 +128,14 @@ struct PaymentHistoryRow {
     std::string type;
 };
 
+// A history row as read: its texts are valid during the call it is handed to only.
+struct PaymentHistoryView {
+    std::string_view invoice_number, student, date;
+    double amount = 0;
+    std::string_view method, status, type;
+};
+using PaymentHistoryVisitor = std::function<void(const PaymentHistoryView&)>;
+
 // Computed in order, as the financial figures.
 struct PaymentFigures {
     std::optional<long long> total_payments;  // paid, in any case
@@ -137,6 +147,8 @@ struct PaymentFigures {
     std::optional<std::vector<PaymentHistoryRow>> history;  // every payment, newest first
     std::string error;
 };
-PaymentFigures payment_figures(SQLite::Database& db);
+// With `each_row`, the history rows are handed to it one by one instead of being kept (a large hostel's
+// history is tens of thousands of rows), and `history` is left an empty list once all have been read.
+PaymentFigures payment_figures(SQLite::Database& db, const PaymentHistoryVisitor& each_row = {});
 
 }  // namespace bunkhold::analytics

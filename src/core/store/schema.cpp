@@ -272,6 +272,8 @@ const char* const PAYMENT_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS idx_allocation_student ON allocation(student_id)",
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_daily_fee ON charge_bills(daily_fee_id)",
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_payment ON charge_bills(payment_id)",
+    // The analytics page counts the months that have fee rows.
+    "CREATE INDEX IF NOT EXISTS idx_monthly_fees_period ON monthly_fees(year, month)",
 };
 
 const char* const PENDING_UNITS_TABLE = R"(CREATE TABLE IF NOT EXISTS pending_charge_units (

@@ -14,13 +14,16 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <bit>
 #include <iostream>
+#include <unordered_map>
 
 #include "activity/log_store.h"
 #include "analytics/analytics.h"
@@ -70,6 +73,71 @@ QString money(double amount) {
     return qs(util::money(session::get_currency(), amount));
 }
 
+// The amounts of one refresh in the current currency, each distinct amount formatted once: a large
+// hostel's payments repeat a few hundred amounts, and the rows then share one string each.
+class MoneyTexts {
+public:
+    const QString& operator()(double amount) {
+        auto it = texts_.find(std::bit_cast<quint64>(amount));
+        if (it == texts_.end())
+            it = texts_.insert(std::bit_cast<quint64>(amount), qs(util::money(symbol_, amount)));
+        return *it;
+    }
+
+private:
+    std::string symbol_ = session::get_currency();
+    QHash<quint64, QString> texts_;
+};
+
+// Texts that many rows repeat (names, dates, methods), each converted once and then shared.
+class SharedTexts {
+public:
+    const QString& operator()(std::string_view text) {
+        auto it = texts_.find(text);
+        if (it == texts_.end())
+            it = texts_.emplace(std::string(text), QString::fromUtf8(text.data(), qsizetype(text.size())))
+                     .first;
+        return it->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
+};
+
+// Makes the rows of a table. Each copies a prototype that holds every column already, so that its texts
+// are stored at once instead of growing the row's cells column by column.
+class RowMaker {
+public:
+    explicit RowMaker(int columns) {
+        for (int c = 0; c < columns; ++c) prototype_.setText(c, QString());
+    }
+    QTreeWidgetItem* operator()(std::initializer_list<QString> cells) const {
+        auto* item = new QTreeWidgetItem(prototype_);
+        int c = 0;
+        for (const QString& cell : cells) item->setText(c++, cell);
+        return item;
+    }
+
+private:
+    QTreeWidgetItem prototype_;
+};
+
+// Every cell of the report tables is centred; set by the view once, not per cell.
+class CentredDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
+
 QString percent(double value, int decimals) {
     return qs(util::fixed_text(value, decimals)) + "%";
 }
@@ -98,6 +166,7 @@ QTreeWidget* list_in(QWidget* parent, QVBoxLayout* column, const QString& title,
     auto* box = group(parent, title, name + "Box");
     auto* layout = new QVBoxLayout(box);
     auto* tree = make_list_table(box, name);
+    tree->setItemDelegate(new CentredDelegate(tree));
     tree->setFont(platform::font("Arial", 10));
     tree->setColumnCount(int(headings.size()));
     tree->setHeaderLabels(headings);
@@ -108,10 +177,15 @@ QTreeWidget* list_in(QWidget* parent, QVBoxLayout* column, const QString& title,
     return tree;
 }
 
-void add_row(QTreeWidget* tree, const QStringList& cells) {
-    auto* item = new QTreeWidgetItem(cells);
-    for (int c = 0; c < cells.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
-    tree->addTopLevelItem(item);
+// Replaces a table's rows, the view neither sorting nor painting while they go in.
+void set_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& items) {
+    const bool sorting = tree->isSortingEnabled();
+    tree->setSortingEnabled(false);
+    tree->setUpdatesEnabled(false);
+    tree->clear();
+    tree->addTopLevelItems(items);
+    tree->setUpdatesEnabled(true);
+    tree->setSortingEnabled(sorting);
 }
 
 QWidget* tab_page(QTabWidget* tabs, QVBoxLayout** column) {
@@ -463,9 +537,10 @@ void ReportPage::refresh_financial() {
     show("Avg. Monthly Revenue:", f.avg_monthly_revenue, false);
     show("Collection Rate:", f.collection_rate, true);
     if (!f.breakdown) return;
-    breakdown_->clear();
+    QList<QTreeWidgetItem*> items;
     for (const auto& s : *f.breakdown)
-        add_row(breakdown_, {qs(s.category), money(s.amount), percent(s.percentage, 2)});
+        items << new QTreeWidgetItem(QStringList{qs(s.category), money(s.amount), percent(s.percentage, 2)});
+    set_rows(breakdown_, items);
 }
 
 void ReportPage::refresh_occupancy() {
@@ -479,10 +554,12 @@ void ReportPage::refresh_occupancy() {
     guarded_quiet(
         [this] {
             const auto rooms = analytics::room_occupancy(db());
-            rooms_->clear();
+            QList<QTreeWidgetItem*> items;
             for (const auto& r : rooms)
-                add_row(rooms_, {qs(r.room_number), qs(r.room_type), count(r.total_beds),
-                                 count(r.occupied_beds), r.rate ? percent(*r.rate, 1) : QString("0%")});
+                items << new QTreeWidgetItem(QStringList{qs(r.room_number), qs(r.room_type),
+                                                         count(r.total_beds), count(r.occupied_beds),
+                                                         r.rate ? percent(*r.rate, 1) : QString("0%")});
+            set_rows(rooms_, items);
         },
         [](const QString& e) { std::cout << "[Reports] Room-wise occupancy: " << ss(e) << std::endl; });
 }
@@ -495,34 +572,41 @@ void ReportPage::refresh_students() {
     guarded_quiet(
         [this] {
             const auto rows = analytics::student_details(db());
-            students_->clear();
+            SharedTexts texts;
+            const RowMaker row(6);
+            QList<QTreeWidgetItem*> items;
+            items.reserve(qsizetype(rows.size()));
             for (const auto& d : rows)
-                add_row(students_, {qs(d.student_id), qs(d.full_name), qs(d.college), qs(d.room),
-                                    qs(d.status), qs(d.allocation_date)});
+                items << row({qs(d.student_id), qs(d.full_name), texts(d.college), texts(d.room),
+                              texts(d.status), texts(d.allocation_date)});
+            set_rows(students_, items);
         },
         [](const QString& e) { std::cout << "[Reports] Student details: " << ss(e) << std::endl; });
 }
 
 void ReportPage::refresh_payments() {
     log("View Payment Report", "Payment metrics calculated");
-    const auto p = analytics::payment_figures(db());
+    // The rows are made as they are read; they replace the table's only once all have been read.
+    MoneyTexts amounts;
+    SharedTexts texts;
+    const RowMaker row(7);
+    QList<QTreeWidgetItem*> items;
+    const auto p = analytics::payment_figures(db(), [&](const analytics::PaymentHistoryView& r) {
+        items << row({QString::fromUtf8(r.invoice_number.data(), qsizetype(r.invoice_number.size())),
+                      texts(r.student), texts(r.date), amounts(r.amount), texts(r.method), texts(r.status),
+                      texts(r.type)});
+    });
     if (p.total_payments) set_figure(PAYMENTS, "Total Payments:", count(*p.total_payments));
     if (p.total_amount) set_figure(PAYMENTS, "Total Amount:", money(*p.total_amount));
     if (p.pending_payments) set_figure(PAYMENTS, "Pending Payments:", count(*p.pending_payments));
     if (p.collection_rate) set_figure(PAYMENTS, "Collection Rate:", percent(*p.collection_rate, 2));
     if (p.avg_payment) set_figure(PAYMENTS, "Avg. Payment:", money(*p.avg_payment));
     if (p.most_used_method) set_figure(PAYMENTS, "Most Used Method:", qs(*p.most_used_method));
-    if (!p.history) return;
-    payments_->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const auto& r : *p.history) {
-        auto* item =
-            new QTreeWidgetItem(QStringList{qs(r.invoice_number), qs(r.student), qs(r.date), money(r.amount),
-                                            qs(r.method), qs(r.status), qs(r.type)});
-        for (int c = 0; c < 7; ++c) item->setTextAlignment(c, Qt::AlignCenter);
-        items << item;
+    if (!p.history) {
+        qDeleteAll(items);
+        return;
     }
-    payments_->addTopLevelItems(items);
+    set_rows(payments_, items);
 }
 
 void ReportPage::refresh_all_reports() {

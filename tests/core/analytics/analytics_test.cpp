@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "analytics/analytics.h"
 #include "support/analytics_seed.h"
 #include "support/db_check.h"
@@ -130,6 +132,22 @@ TEST_F(AnalyticsTest, FiguresOfASeededHostel) {
     EXPECT_EQ((*p.history)[3].amount, 1800);
     EXPECT_EQ((*p.history)[4].student, "Ali");
     EXPECT_EQ((*p.history)[4].date, "2026-01-05");
+
+    // Handed out one by one instead, the rows are the same and none is kept.
+    std::vector<analytics::PaymentHistoryRow> streamed;
+    const auto q = analytics::payment_figures(db, [&](const analytics::PaymentHistoryView& r) {
+        streamed.push_back({std::string(r.invoice_number), std::string(r.student), std::string(r.date),
+                            r.amount, std::string(r.method), std::string(r.status), std::string(r.type)});
+    });
+    ASSERT_TRUE(q.history);
+    EXPECT_TRUE(q.history->empty());
+    ASSERT_EQ(streamed.size(), p.history->size());
+    for (std::size_t i = 0; i < streamed.size(); ++i) {
+        const auto &a = streamed[i], &b = (*p.history)[i];
+        EXPECT_EQ(std::tie(a.invoice_number, a.student, a.date, a.amount, a.method, a.status, a.type),
+                  std::tie(b.invoice_number, b.student, b.date, b.amount, b.method, b.status, b.type))
+            << i;
+    }
 }
 
 }  // namespace

@@ -77,6 +77,17 @@ TEST_F(SchemaTest, OlderFileGetsTheReceiptLookUpIndex) {
               1);
 }
 
+// The analytics page counts the months that have fee rows through this index; an older file gets it too.
+TEST_F(SchemaTest, OlderFileGetsTheFeeMonthIndex) {
+    store::initialize_database();
+    open_main_db().exec("DROP INDEX idx_monthly_fees_period");
+    store::initialize_database();
+    auto db = open_main_db();
+    EXPECT_EQ(scalar(db, "SELECT group_concat(name, ',') FROM "
+                         "(SELECT name FROM pragma_index_info('idx_monthly_fees_period') ORDER BY seqno)"),
+              "year,month");
+}
+
 TEST_F(SchemaTest, OlderFileGetsExactlyItsMissingColumnsAndKeepsRows) {
     std::filesystem::create_directories(util::database_dir());
     {
