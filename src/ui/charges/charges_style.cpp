@@ -1,4 +1,5 @@
 #include "ui/charges/charges_style.h"
+#include "ui/widgets/theme.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -16,10 +17,7 @@
 namespace bunkhold::ui::charges_ui {
 
 void use_background(QWidget* w) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, QColor(BG));
-    w->setPalette(pal);
+    fill_background(w, QColor(BG));
 }
 
 QPushButton* flat_button(QWidget* parent, const QString& text, const QString& object_name,

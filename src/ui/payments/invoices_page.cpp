@@ -102,10 +102,7 @@ QString one_decimal(double v) {
 InvoicesPage::InvoicesPage(QWidget* parent, const QString& username)
     : QFrame(parent), user_(username.isEmpty() ? session::current_user() : ss(username)) {
     setObjectName("invoicesPage");
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(theme::BACKGROUND));
-    setPalette(pal);
+    fill_background(this, QColor(theme::BACKGROUND));
     guarded(this, "Error", [this] { db_ = std::make_unique<SQLite::Database>(store::connect_direct()); });
     build();
     _load_students();

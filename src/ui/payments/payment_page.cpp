@@ -94,10 +94,7 @@ QString value_or_dash(const std::string& v) {
 PaymentPage::PaymentPage(QWidget* parent, const QString& username)
     : QFrame(parent), username_(username), db_(store::connect_direct()) {
     setObjectName("paymentPage");
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(theme::BACKGROUND));
-    setPalette(pal);
+    fill_background(this, QColor(theme::BACKGROUND));
     build();
     load_students();
     const std::string user = username_.isEmpty() ? session::current_user() : ss(username_);

@@ -146,13 +146,6 @@ QString count(long long n) {
     return QString::number(n);
 }
 
-void fill(QWidget* w, const char* colour) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, QColor(colour));
-    w->setPalette(pal);
-}
-
 QGroupBox* group(QWidget* parent, const QString& title, const QString& name) {
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(name);
@@ -190,7 +183,7 @@ void set_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& items) {
 
 QWidget* tab_page(QTabWidget* tabs, QVBoxLayout** column) {
     auto* page = new QWidget(tabs);
-    fill(page, theme::BACKGROUND);
+    fill_background(page, theme::BACKGROUND);
     *column = new QVBoxLayout(page);
     (*column)->setContentsMargins(10, 10, 10, 10);
     return page;
@@ -200,7 +193,7 @@ QWidget* tab_page(QTabWidget* tabs, QVBoxLayout** column) {
 
 ReportPage::ReportPage(QWidget* parent, const QString& username) : QFrame(parent), username_(username) {
     setObjectName("reportPage");
-    fill(this, theme::BACKGROUND);
+    fill_background(this, theme::BACKGROUND);
     if (session::current_role() != session::ROLE_ADMIN) {
         log("Access Denied", "Attempted to open Reports Page");
         auto* layout = new QVBoxLayout(this);
@@ -336,7 +329,7 @@ QWidget* ReportPage::build_dashboard_tab() {
     for (const auto& s : specs) {
         auto* card = new QFrame(page);
         card->setObjectName(QString("card.") + s.title);
-        fill(card, s.colour);
+        fill_background(card, s.colour);
         auto* layout = new QVBoxLayout(card);
         auto* title = new QLabel(s.title, card);
         title->setFont(platform::font("Arial", 11, true));

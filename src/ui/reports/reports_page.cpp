@@ -51,13 +51,6 @@ std::string or_unknown(const std::string& user) {
     return user.empty() ? "Unknown" : user;
 }
 
-void fill(QWidget* w, const char* colour) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, QColor(colour));
-    w->setPalette(pal);
-}
-
 QGroupBox* card(QWidget* parent, const QString& title, const QString& name) {
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(name);
@@ -85,7 +78,7 @@ ReportsPage::ReportsPage(QWidget* parent, const QString& username, std::optional
       folder_(util::reports_dir()),
       source_(&reports::generate_report_data) {
     setObjectName("reportsPage");
-    fill(this, theme::BACKGROUND);
+    fill_background(this, theme::BACKGROUND);
     if (session::current_role() != session::ROLE_ADMIN) {
         log("Access Denied", "Attempted to open Generate Reports with " + session::current_role() + " role");
         auto* layout = new QVBoxLayout(this);
@@ -128,7 +121,7 @@ void ReportsPage::build() {
     outer->addWidget(scroll);
     auto* body = new QWidget(scroll);
     body->setObjectName("reportsBody");
-    fill(body, theme::BACKGROUND);
+    fill_background(body, theme::BACKGROUND);
     scroll->setWidget(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(12, 0, 12, 8);
@@ -136,7 +129,7 @@ void ReportsPage::build() {
 
     auto* band = new QFrame(body);
     band->setObjectName("headerBand");
-    fill(band, theme::TITLE);
+    fill_background(band, theme::TITLE);
     auto* band_row = new QHBoxLayout(band);
     band_row->setContentsMargins(16, 10, 16, 10);
     auto* title = new QLabel(QStringLiteral("📊 Report Generator"), band);

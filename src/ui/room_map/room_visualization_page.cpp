@@ -125,10 +125,7 @@ QLabel* role_label(QWidget* parent, const QString& text, const char* role) {
 RoomVisualizationPage::RoomVisualizationPage(QWidget* parent, const QString& username)
     : QFrame(parent), username_(username) {
     setObjectName("roomVisualizationPage");
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(theme::BACKGROUND));
-    setPalette(p);
+    fill_background(this, QColor(theme::BACKGROUND));
     _build_ui();
     refresh();
 }
@@ -531,10 +528,7 @@ QWidget* RoomVisualizationPage::_clear_detail() {
     }
     panel_body_ = new QWidget;
     panel_body_->setObjectName("panelBody");
-    panel_body_->setAutoFillBackground(true);
-    QPalette p = panel_body_->palette();
-    p.setColor(QPalette::Window, QColor(theme::PURE_WHITE));
-    panel_body_->setPalette(p);
+    fill_background(panel_body_, QColor(theme::PURE_WHITE));
     auto* v = new QVBoxLayout(panel_body_);
     v->setContentsMargins(0, 0, 0, 8);
     v->setSpacing(0);

@@ -1,4 +1,5 @@
 #include "ui/settings/settings_page.h"
+#include "ui/widgets/theme.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -88,10 +89,7 @@ std::pair<QWidget*, QWidget*> SettingsPage::create_scrollable_tab(const QString&
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* inner = new QWidget(scroll);
     inner->setObjectName("tabInner");
-    inner->setAutoFillBackground(true);
-    QPalette pal = inner->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    inner->setPalette(pal);
+    fill_background(inner, Qt::white);
     auto* inner_layout = new QVBoxLayout(inner);
     inner_layout->setContentsMargins(10, 10, 10, 10);
     scroll->setWidget(inner);

@@ -23,24 +23,17 @@ QString tab_style(bool active) {
         .arg(active ? ACTIVE_COLOR : BAR_COLOR, ACTIVE_COLOR);
 }
 
-void fill(QWidget* w, const char* color) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, QColor(color));
-    w->setPalette(pal);
-}
-
 }  // namespace
 
 SectionPage::SectionPage(QWidget* parent, const QString& username) : QFrame(parent), username_(username) {
-    fill(this, theme::BACKGROUND);
+    fill_background(this, theme::BACKGROUND);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     bar_ = new QFrame(this);
     bar_->setObjectName("tabBar");
-    fill(bar_, BAR_COLOR);
+    fill_background(bar_, BAR_COLOR);
     bar_layout_ = new QHBoxLayout(bar_);
     bar_layout_->setContentsMargins(0, 0, 0, 0);
     bar_layout_->setSpacing(0);
@@ -49,7 +42,7 @@ SectionPage::SectionPage(QWidget* parent, const QString& username) : QFrame(pare
 
     content_ = new QFrame(this);
     content_->setObjectName("contentFrame");
-    fill(content_, theme::BACKGROUND);
+    fill_background(content_, theme::BACKGROUND);
     content_layout_ = new QVBoxLayout(content_);
     content_layout_->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_, 1);

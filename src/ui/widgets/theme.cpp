@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 #include "ui/platform/fonts.h"
@@ -26,6 +27,13 @@ PageHeader page_header(QWidget* parent, const QString& title, const QString& tit
     row->addStretch(1);
     row->addWidget(h.status);
     return h;
+}
+
+void fill_background(QWidget* w, const QColor& colour) {
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, colour);
+    w->setPalette(pal);
 }
 
 QLabel* section_title(QWidget* parent, const QString& text) {

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QPushButton;
+class QColor;
 class QWidget;
 
 // The look every page shares: its colours, its header with the status line, section titles and buttons.
@@ -60,7 +61,7 @@ inline constexpr const char* AMBER_TEXT = "#7A5C00";
 inline constexpr const char* HIGHLIGHT = "#FFEB3B";  // search hits
 inline constexpr const char* AMBER_WASH = "#FFF8E1";
 inline constexpr const char* ORANGE = "#E67E22";
-inline constexpr const char* PURPLE = "#8E44AD";       // walk-in tokens and pre-bookings
+inline constexpr const char* PURPLE = "#8E44AD";  // walk-in tokens and pre-bookings
 // The room map's bed statuses: tile rings, panel headers and badges.
 inline constexpr const char* RED_RING = "#A93226";
 inline constexpr const char* GREY_RING = "#515A5A";
@@ -116,6 +117,9 @@ struct PageHeader {
 // A page's header: its title (Arial 18 bold) at the left and its status line (Arial 10, green) at the right.
 PageHeader page_header(QWidget* parent, const QString& title, const QString& title_name = "pageTitle",
                        const QString& status_name = "statusLine");
+
+// Paints the widget's background in one colour (through its palette, so nothing is restyled).
+void fill_background(QWidget* w, const QColor& colour);
 
 // A section title inside a form (Arial 11 bold).
 QLabel* section_title(QWidget* parent, const QString& text);
