@@ -6,18 +6,15 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -32,6 +29,7 @@
 #include "activity/log_store.h"
 #include "session/currency.h"
 #include "session/state.h"
+#include "ui/dashboard/card_list.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/room_map/room_visualization_page.h"
@@ -65,8 +63,6 @@ const char* const navy = theme::NAVY_INK;
 }  // namespace palette
 
 const char* const DARK_TEXT = theme::TITLE;
-const char* const LIGHT_TEXT = theme::STRIP;
-const char* const DETAIL_TEXT = theme::DISABLED;
 
 constexpr int LIST_HEIGHT = 380;
 constexpr int CHART_HEIGHT = 330;
@@ -177,115 +173,13 @@ private:
     int row_ = 0;
 };
 
-// A dark list with a scroll bar of its own, for the alerts and the activities. `cards` is the style sheet
-// of its cards, kept on the list's inner widget so that the cards need none of their own.
-QVBoxLayout* dark_list(QWidget* parent, QVBoxLayout* into, const QString& name, const QString& cards,
-                       const QFont& font) {
-    auto* area = new QScrollArea(parent);
-    area->setObjectName(name);
-    area->setWidgetResizable(true);
-    area->setFixedHeight(LIST_HEIGHT);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* inner = new QWidget;
-    inner->setObjectName(name + "Inner");
-    inner->setAttribute(Qt::WA_StyledBackground, true);
-    inner->setStyleSheet(QString("#%1Inner { background: %2; }").arg(name, palette::panel) + cards);
-    inner->setProperty("cardFont", font);
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(6);
-    // In place while still empty, so the cards are styled once, under their final parent.
-    area->setWidget(inner);
-    into->addWidget(area);
-    return column;
-}
-
-QLabel* list_head(QWidget* parent, QVBoxLayout* column, const QString& text) {
-    auto* h = label(parent, text, 11, true, LIGHT_TEXT);
-    h->setContentsMargins(0, 6, 0, 0);
-    column->addWidget(h);
-    return h;
-}
-
-// The sheet rule of one look of a list's card: its background and the coloured bar at its left.
-QString card_rule(const QString& selector, const QString& background, const QString& bar) {
-    return QString(" %1 { background: %2; border-left: 5px solid %3; }").arg(selector, background, bar);
-}
-
-// The sheet rules of a list's card texts.
-QString card_text_rules(const QString& name) {
-    return QString(" #%1Text { color: white; } #%1Detail { color: %2; }").arg(name, DETAIL_TEXT);
-}
-
-// A coloured dot drawn once per look as a picture: the colour emoji is slow to lay out as text, and the
-// list can hold hundreds of cards. Sized as the dot and the two spaces after it in the card's font.
-QPixmap dot_picture(const QString& dot, const QFont& font, qreal ratio) {
-    static QHash<QString, QPixmap> drawn;
-    const QString key = dot + QString::number(ratio) + font.key();
-    if (auto it = drawn.constFind(key); it != drawn.constEnd()) return *it;
-    const QFontMetrics fm(font);
-    const QSize size(fm.horizontalAdvance(dot + "  "), fm.height());
-    QPixmap picture(size * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setFont(font);
-    p.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignVCenter, dot);
-    p.end();
-    return drawn.insert(key, picture).value();
-}
-
-// A card's text wraps only when it is longer than the narrowest a list's line gets: a text that is not
-// wrapped is measured once, where a wrapped one is laid out again for every width the layout tries.
-constexpr int WRAP_BEYOND = 260;
-
-QLabel* card_label(QWidget* card, const QString& text, const QString& name, const QFont& font) {
-    auto* l = new QLabel(text, card);
-    l->setObjectName(name);
-    l->setFont(font);
-    l->setWordWrap(QFontMetrics(font).horizontalAdvance(text) > WRAP_BEYOND);
-    return l;
-}
-
-// One line of a dark list, in the list's font: a coloured bar at its left (from the list's sheet, by its
-// section, or as the list's empty line), an optional dot, the text, and an optional detail under them.
-// The dot's label holds the dot as its accessible name.
-QFrame* list_card(QWidget* parent, QVBoxLayout* column, const QString& name, const QString& section,
-                  bool empty, const QString& dot, const QString& text, const QString& detail = {}) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(name);
-    card->setProperty("section", section);
-    card->setProperty("empty", empty);
-    card->setAttribute(Qt::WA_StyledBackground, true);
-    auto* g = new QGridLayout(card);
-    g->setContentsMargins(10, 6, 8, 6);
-    g->setHorizontalSpacing(0);
-    g->setVerticalSpacing(2);
-    const QFont font = parent->property("cardFont").value<QFont>();
-    int col = 0;
-    if (!dot.isEmpty()) {
-        auto* icon = new QLabel(card);
-        icon->setObjectName(name + "Icon");
-        icon->setAccessibleName(dot);
-        const QPixmap picture = dot_picture(dot, font, parent->devicePixelRatioF());
-        icon->setPixmap(picture);
-        icon->setFixedSize(picture.deviceIndependentSize().toSize());
-        g->addWidget(icon, 0, col++, Qt::AlignTop);
-    }
-    g->addWidget(card_label(card, text, name + "Text", font), 0, col);
-    g->setColumnStretch(col, 1);
-    if (!detail.isEmpty()) {
-        static const QFont italic = [] {
-            QFont f = platform::font("Arial", 9);
-            f.setItalic(true);
-            return f;
-        }();
-        auto* d = card_label(card, detail, name + "Detail", italic);
-        g->addWidget(d, 1, 0, 1, col + 1);
-    }
-    column->addWidget(card);
-    return card;
+// A dark list with a scroll bar of its own, for the alerts and the activities, its cards in `font`.
+CardList* dark_list(QWidget* parent, QVBoxLayout* into, const QString& name, const QFont& font) {
+    auto* list = new CardList(parent, QColor(palette::panel), font);
+    list->setObjectName(name);
+    list->setFixedHeight(LIST_HEIGHT);
+    into->addWidget(list);
+    return list;
 }
 
 QChartView* chart_view(QWidget* parent, QChart* chart, const QString& name) {
@@ -801,28 +695,21 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
     const Level warning{"warnings", palette::orange, "🟠", theme::ALERT_WARNING};
     const Level info{"info", palette::light_blue, "🔵", theme::ALERT_INFO};
     const Level good{"", palette::light_green, "🟢", theme::ALERT_GOOD};
-    QString alert_sheet = card_text_rules("alertCard");
-    for (const Level* l : {&critical, &warning, &info})
-        alert_sheet +=
-            card_rule(QString("#alertCard[section=\"%1\"]").arg(l->section), l->background, l->bar);
-    alert_sheet += card_rule("#alertCard[empty=\"true\"]", good.background, good.bar);
-    QVBoxLayout* a =
-        dark_list(content_, alerts_side, "alertsPanel", alert_sheet, platform::font("Arial", 10, true));
-    QWidget* alerts_inner = a->parentWidget();
+    CardList* a = dark_list(content_, alerts_side, "alertsPanel", platform::font("Arial", 10, true));
     const dashboard::Alerts alerts = dashboard::filter_alerts_for_role(dashboard::get_alerts(m), role);
     const auto alert_section = [&](const QString& head, const std::vector<dashboard::Alert>& list,
                                    const Level& level, const QString& none) {
-        list_head(alerts_inner, a, head);
+        a->add_head(head, level.section);
         for (const auto& al : list)
-            list_card(alerts_inner, a, "alertCard", level.section, false, QString::fromUtf8(level.dot),
-                      qs(al.text), qs(al.detail));
+            a->add_card(level.section, false, QColor(level.bar), QColor(level.background),
+                        QString::fromUtf8(level.dot), qs(al.text), qs(al.detail));
         if (list.empty() && !none.isEmpty())
-            list_card(alerts_inner, a, "alertCard", level.section, true, QString::fromUtf8(good.dot), none);
+            a->add_card(level.section, true, QColor(good.bar), QColor(good.background),
+                        QString::fromUtf8(good.dot), none);
     };
     alert_section(QStringLiteral("🔴 Critical"), alerts.critical, critical, "No critical alerts");
     alert_section(QStringLiteral("🟠 Warnings"), alerts.warnings, warning, "No warnings");
     alert_section(QStringLiteral("🔵 Info"), alerts.info, info, {});
-    a->addStretch(1);
     row->addLayout(alerts_side, 1);
 
     auto* activity_side = new QVBoxLayout;
@@ -846,22 +733,14 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
         {QStringLiteral("📌 Recent Bookings"), "recent_bookings", &activities.recent_bookings, palette::teal,
          "No recent bookings", true},
     };
-    QString activity_sheet = card_text_rules("activityCard");
-    for (const Section& s : sections)
-        activity_sheet +=
-            card_rule(QString("#activityCard[section=\"%1\"]").arg(s.key), palette::card, s.bar);
-    activity_sheet += card_rule("#activityCard[empty=\"true\"]", palette::card, palette::grey);
-    QVBoxLayout* act =
-        dark_list(content_, activity_side, "activitiesPanel", activity_sheet, platform::font("Arial", 10));
-    QWidget* act_inner = act->parentWidget();
+    CardList* act = dark_list(content_, activity_side, "activitiesPanel", platform::font("Arial", 10));
+    const QColor card(palette::card);
     for (const Section& s : sections) {
         if (!s.shown) continue;
-        list_head(act_inner, act, s.head)->setObjectName(QString("head_") + s.key);
-        for (const auto& line : *s.lines)
-            list_card(act_inner, act, "activityCard", s.key, false, {}, qs(line));
-        if (s.lines->empty()) list_card(act_inner, act, "activityCard", s.key, true, {}, s.none);
+        act->add_head(s.head, s.key);
+        for (const auto& line : *s.lines) act->add_card(s.key, false, QColor(s.bar), card, {}, qs(line));
+        if (s.lines->empty()) act->add_card(s.key, true, QColor(palette::grey), card, {}, s.none);
     }
-    act->addStretch(1);
     row->addLayout(activity_side, 1);
     column->addLayout(row);
 }

@@ -26,8 +26,8 @@ class DashboardWindow;
 // card, its title in the property "title", its value in the child "cardValue"), "collectionBand",
 // "openVisualizationButton", "quickRefreshButton", "quickBookingsButton", "quickPaymentsButton",
 // "quickChargesButton", "pieBox", "revenueChartBox", "feeSummaryPanel", "bookingBreakdownPanel",
-// "topRoomsPanel", "alertsPanel", "activitiesPanel" and, inside the last two, "alertCard" and
-// "activityCard" with the property "section".
+// "topRoomsPanel", and the two card lists "alertsPanel" and "activitiesPanel" (CardList: their heads keyed
+// by section, their cards by the section they belong to).
 class DashboardUI : public QWidget {
     Q_OBJECT
 public:

@@ -24,6 +24,7 @@
 #include "support/ui_helpers.h"
 #include "ui/bookings/booking_management_page.h"
 #include "ui/charges/charges_page.h"
+#include "ui/dashboard/card_list.h"
 #include "ui/dashboard/dashboard_ui.h"
 #include "ui/payments/payment_page.h"
 #include "ui/room_map/room_visualization_page.h"
@@ -70,15 +71,12 @@ protected:
             if (c->property("title") == title) return c->findChild<QLabel*>("cardValue")->text();
         return "<no card>";
     }
+    ui::CardList* list(const QString& name) { return find<ui::CardList>(name); }
+    // The cards of a list as it shows them: the dot, when the card has one, ahead of the text.
     QStringList card_texts(const QString& name, const QString& section = {}) {
         QStringList out;
-        for (auto* c : page()->content()->findChildren<QWidget*>(name))
-            if (section.isEmpty() || c->property("section") == section) {
-                // The card shows its dot, when it has one, ahead of its text.
-                const auto* icon = c->findChild<QLabel*>(name + "Icon");
-                const QString text = c->findChild<QLabel*>(name + "Text")->text();
-                out << (icon ? icon->accessibleName() + "  " + text : text);
-            }
+        for (const auto* c : list(name)->cards(section))
+            out << (c->dot.isEmpty() ? c->text : c->dot + "  " + c->text);
         return out;
     }
     template <class T>
@@ -119,19 +117,19 @@ TEST_F(DashboardPage, EachRoleSeesItsCardsSectionsAndAlerts) {
         EXPECT_EQ(find<QWidget>("collectionBand") != nullptr, c.money);
         EXPECT_EQ(find<QWidget>("feeSummaryPanel") != nullptr, c.money);
         EXPECT_EQ(find<QWidget>("bookingBreakdownPanel") != nullptr, c.money);
-        EXPECT_EQ(find<QWidget>("head_recent_payments") != nullptr, c.money);
+        EXPECT_EQ(list("activitiesPanel")->has_head("recent_payments"), c.money);
         EXPECT_EQ(find<QWidget>("revenueChartBox") != nullptr, c.chart);
         EXPECT_NE(find<QWidget>("topRoomsPanel"), nullptr);
         EXPECT_NE(find<QWidget>("pieBox"), nullptr);
         EXPECT_EQ(find<QPushButton>("quickChargesButton")->text(), QStringLiteral("🧾 Charges"));
 
-        const QStringList critical = card_texts("alertCard", "critical");
-        const QStringList warnings = card_texts("alertCard", "warnings");
+        const QStringList critical = card_texts("alertsPanel", "critical");
+        const QStringList warnings = card_texts("alertsPanel", "warnings");
         EXPECT_TRUE(critical.contains(QStringLiteral("🔴  Overdue checkout: Ali")));
         EXPECT_EQ(critical.contains(QStringLiteral("🔴  High unpaid fee: Ali")),
                   std::string(c.role) == "Admin");
         EXPECT_EQ(warnings.contains(QStringLiteral("🟠  4 unpaid fee record(s)")), c.money);
-        EXPECT_EQ(card_texts("activityCard", "recent_payments").size(), c.money ? 4 : 0);
+        EXPECT_EQ(card_texts("activitiesPanel", "recent_payments").size(), c.money ? 4 : 0);
     }
     // Staff: cards in rows of 4, 4 and 2.
     open_as("Staff");
@@ -183,9 +181,23 @@ TEST_F(DashboardPage, TheAdminsFiguresChartsPanelsAndLog) {
         status << l->text();
     EXPECT_EQ(status, (QStringList{"2", "1"}));
 
-    EXPECT_EQ(card_texts("alertCard", "info").first(), QStringLiteral("🔵  Checkout in 4–7 days: Omar"));
+    EXPECT_EQ(card_texts("alertsPanel", "info").first(), QStringLiteral("🔵  Checkout in 4–7 days: Omar"));
+    // Each level's cards in its colours; assistive technologies read a card's dot, text and detail.
+    ui::CardList* alerts = list("alertsPanel");
+    const std::tuple<const char*, const char*, const char*> looks[] = {{"critical", "#E74C3C", "#4A1010"},
+                                                                       {"warnings", "#E67E22", "#4A2800"},
+                                                                       {"info", "#3498DB", "#0D2D45"}};
+    for (const auto& [section, bar, background] : looks)
+        for (const auto* c : alerts->cards(section)) {
+            SCOPED_TRACE(c->text.toStdString());
+            EXPECT_EQ(c->bar, QColor(bar));
+            EXPECT_EQ(c->background, QColor(background));
+            EXPECT_FALSE(c->empty);
+        }
+    EXPECT_EQ(alerts->model()->data(alerts->model()->index(1, 0), Qt::AccessibleTextRole).toString(),
+              QStringLiteral("🔴  Overdue checkout: Ali\nWas due on 2026-03-14"));
     EXPECT_EQ(
-        card_texts("activityCard", "upcoming_checkouts"),
+        card_texts("activitiesPanel", "upcoming_checkouts"),
         (QStringList{QStringLiteral("Sara  —  due 2026-03-18"), QStringLiteral("Omar  —  due 2026-03-22")}));
 
     EXPECT_TRUE(test::has_log("View Dashboard", "Dashboard page loaded"));
@@ -203,10 +215,20 @@ TEST_F(DashboardPage, AnEmptyHostelShowsZerosAndTheGoodAlerts) {
     EXPECT_EQ(pie->slices()[1]->value(), 0);
     EXPECT_EQ(find<QLabel>("collectionRate")->text(), "Collection Rate:  0%");
     EXPECT_NE(find<QLabel>("noRoomData"), nullptr);
-    EXPECT_EQ(card_texts("alertCard", "critical"), QStringList{QStringLiteral("🟢  No critical alerts")});
-    EXPECT_EQ(card_texts("alertCard", "warnings"), QStringList{QStringLiteral("🟢  No warnings")});
-    EXPECT_EQ(card_texts("alertCard", "info"), QStringList{QStringLiteral("🔵  Occupancy is low at 0%")});
-    EXPECT_EQ(card_texts("activityCard", "recent_bookings"), QStringList{"No recent bookings"});
+    EXPECT_EQ(card_texts("alertsPanel", "critical"), QStringList{QStringLiteral("🟢  No critical alerts")});
+    EXPECT_EQ(card_texts("alertsPanel", "warnings"), QStringList{QStringLiteral("🟢  No warnings")});
+    EXPECT_EQ(card_texts("alertsPanel", "info"), QStringList{QStringLiteral("🔵  Occupancy is low at 0%")});
+    // Every row in its order: each head, then its cards; the empty sections' cards at the good level.
+    ui::CardList* alerts = list("alertsPanel");
+    QStringList rows;
+    for (int r = 0; r < alerts->count(); ++r) {
+        const auto& it = alerts->item(r);
+        rows << (it.head ? it.text : QString("%1 %2 %3").arg(it.text, it.bar.name(), it.background.name()));
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("🔴 Critical"), "No critical alerts #2ecc71 #0d3520",
+                                 QStringLiteral("🟠 Warnings"), "No warnings #2ecc71 #0d3520",
+                                 QStringLiteral("🔵 Info"), "Occupancy is low at 0% #3498db #0d2d45"}));
+    EXPECT_EQ(card_texts("activitiesPanel", "recent_bookings"), QStringList{"No recent bookings"});
 }
 
 TEST_F(DashboardPage, RefreshRebuildsInPlaceAndLogsAgain) {
@@ -260,7 +282,7 @@ TEST_F(DashboardPage, TheWheelScrollsThePageFromItsListsUntilThePageGoes) {
     open_as("Admin");
     QScrollBar* bar = page()->scroll_area()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
-    QWidget* card = page()->content()->findChild<QWidget*>("alertCard");
+    QWidget* card = list("alertsPanel")->viewport();
     const auto turn = [](QWidget* target, int delta) {
         QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
