@@ -28,6 +28,20 @@ struct Days {
     std::string today, month, plus3, plus7, minus7;
 };
 
+// A stored date or timestamp matched by its day or its month (the text bound to parameter `p`): the
+// database's date function decides, behind a comparison of the text's start that an index serves and that
+// every text in year-month-day form with that day or month passes.
+std::string on_day(const std::string& column, int p) {
+    const std::string v = "?" + std::to_string(p);
+    return "(" + column + " >= " + v + " AND " + column + " < " + v + " || '~' AND date(" + column +
+           ") = " + v + ")";
+}
+std::string in_month(const std::string& column, int p) {
+    const std::string v = "?" + std::to_string(p);
+    return "(" + column + " >= " + v + " AND " + column + " < " + v + " || '~' AND strftime('%Y-%m', " +
+           column + ") = " + v + ")";
+}
+
 Days reference_days() {
     const util::Date t = util::Date::today();
     const std::string today = t.str();
@@ -232,21 +246,20 @@ Metrics compute_metrics(SQLite::Database& db) {
     }
     m.total_bookings = m.advance_bookings;
     {
-        SQLite::Statement q(db,
-                            "SELECT COUNT(*), COALESCE(SUM(amount), 0) FROM ("
-                            "SELECT amount FROM monthly_fees WHERE lower(status) = 'unpaid' UNION ALL "
-                            "SELECT amount FROM daily_fees WHERE lower(status) = 'unpaid')");
+        SQLite::Statement q(
+            db,
+            "SELECT COUNT(*), COALESCE(SUM(amount), 0) FROM ("
+            "SELECT amount FROM monthly_fees WHERE status = 'unpaid' COLLATE NOCASE UNION ALL "
+            "SELECT amount FROM daily_fees WHERE status = 'unpaid' COLLATE NOCASE)");
         q.executeStep();
         m.pending_payments = whole_of(q.getColumn(0));
         m.unpaid_fee_amount = real_of(q.getColumn(1));
     }
     {
-        SQLite::Statement q(db,
-                            std::string("SELECT COALESCE(SUM(CASE WHEN strftime('%Y-%m', created_date) = ? "
-                                        "THEN ") +
-                                PAYMENT_TAKEN + " END), 0), COALESCE(SUM(" + PAYMENT_TAKEN +
-                                "), 0), COALESCE(SUM(CASE WHEN date(created_date) = ? THEN " + PAYMENT_TAKEN +
-                                " END), 0) FROM payment");
+        SQLite::Statement q(db, "SELECT COALESCE(SUM(CASE WHEN " + in_month("created_date", 1) + " THEN " +
+                                    PAYMENT_TAKEN + " END), 0), COALESCE(SUM(" + PAYMENT_TAKEN +
+                                    "), 0), COALESCE(SUM(CASE WHEN " + on_day("created_date", 2) + " THEN " +
+                                    PAYMENT_TAKEN + " END), 0) FROM payment");
         q.bind(1, d.month);
         q.bind(2, d.today);
         q.executeStep();
@@ -278,7 +291,7 @@ Metrics compute_metrics(SQLite::Database& db) {
                             "COALESCE(SUM(CASE WHEN unlinked AND date(created_date) = ? THEN amount END), 0) "
                             "FROM (SELECT amount, created_date, "
                             "(payment_id IS NULL OR payment_id = 0) AS unlinked "
-                            "FROM charge_bills WHERE lower(status) = 'paid')");
+                            "FROM charge_bills WHERE status = 'paid' COLLATE NOCASE)");
         q.bind(1, d.month);
         q.bind(2, d.today);
         q.executeStep();
@@ -294,12 +307,13 @@ Metrics compute_metrics(SQLite::Database& db) {
 }
 
 FeeSummary compute_fee_summary(SQLite::Database& db) {
-    SQLite::Statement q(db,
-                        "SELECT "
-                        "(SELECT COALESCE(SUM(amount), 0) FROM monthly_fees WHERE lower(status) = 'paid'), "
-                        "(SELECT COALESCE(SUM(amount), 0) FROM monthly_fees WHERE lower(status) = 'unpaid'), "
-                        "(SELECT COALESCE(SUM(amount), 0) FROM daily_fees WHERE lower(status) = 'paid'), "
-                        "(SELECT COALESCE(SUM(amount), 0) FROM daily_fees WHERE lower(status) = 'unpaid')");
+    SQLite::Statement q(
+        db,
+        "SELECT "
+        "(SELECT COALESCE(SUM(amount), 0) FROM monthly_fees WHERE status = 'paid' COLLATE NOCASE), "
+        "(SELECT COALESCE(SUM(amount), 0) FROM monthly_fees WHERE status = 'unpaid' COLLATE NOCASE), "
+        "(SELECT COALESCE(SUM(amount), 0) FROM daily_fees WHERE status = 'paid' COLLATE NOCASE), "
+        "(SELECT COALESCE(SUM(amount), 0) FROM daily_fees WHERE status = 'unpaid' COLLATE NOCASE)");
     q.executeStep();
     return {real_of(q.getColumn(0)), real_of(q.getColumn(1)), real_of(q.getColumn(2)),
             real_of(q.getColumn(3))};
@@ -362,7 +376,8 @@ std::vector<TrendMonth> compute_revenue_trend(SQLite::Database& db) {
         }
     };
     add(std::string("SELECT strftime('%Y-%m', created_date) AS ym, COALESCE(SUM(") + PAYMENT_TAKEN +
-            "), 0) FROM payment WHERE strftime('%Y-%m', created_date) BETWEEN ? AND ? GROUP BY ym",
+            "), 0) FROM payment WHERE created_date >= ?1 AND created_date < ?2 || '~' "
+            "AND strftime('%Y-%m', created_date) BETWEEN ?1 AND ?2 GROUP BY ym",
         &TrendMonth::revenue);
     add("SELECT strftime('%Y-%m', created_date) AS ym, COALESCE(SUM(price), 0) FROM expenses "
         "WHERE strftime('%Y-%m', created_date) BETWEEN ? AND ? GROUP BY ym",
@@ -395,11 +410,12 @@ Alerts compute_alerts(SQLite::Database& db, const Metrics& m) {
             }
         }
         {
-            SQLite::Statement q(db,
-                                "SELECT s.full_name, SUM(f.amount) AS owed FROM monthly_fees f "
-                                "JOIN student s ON s.student_id = f.student_id "
-                                "WHERE lower(f.status) = 'unpaid' GROUP BY f.student_id HAVING owed > ? "
-                                "ORDER BY owed DESC, f.student_id LIMIT ?");
+            SQLite::Statement q(
+                db,
+                "SELECT s.full_name, SUM(f.amount) AS owed FROM monthly_fees f "
+                "JOIN student s ON s.student_id = f.student_id "
+                "WHERE f.status = 'unpaid' COLLATE NOCASE GROUP BY f.student_id HAVING owed > ? "
+                "ORDER BY owed DESC, f.student_id LIMIT ?");
             q.bind(1, HIGH_UNPAID_LIMIT);
             q.bind(2, static_cast<int>(HIGH_UNPAID_SHOWN));
             while (q.executeStep())

@@ -259,6 +259,9 @@ const char* const CHARGE_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_student_charge ON charge_bills(student_charge_id, year, "
     "month)",
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_fee_rows ON charge_bills(monthly_fee_id, daily_fee_id)",
+    // The dashboard sums the paid bills at every build; this holds all it reads of them.
+    "CREATE INDEX IF NOT EXISTS idx_charge_bills_status ON charge_bills(status COLLATE NOCASE, payment_id, "
+    "created_date, amount)",
 };
 
 // The payment pages list an allocation's payments newest first, a student's owed fee rows and each payment's
@@ -274,6 +277,18 @@ const char* const PAYMENT_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_payment ON charge_bills(payment_id)",
     // The analytics page counts the months that have fee rows.
     "CREATE INDEX IF NOT EXISTS idx_monthly_fees_period ON monthly_fees(year, month)",
+};
+
+// The dashboard reads its figures afresh at every build: the payments of a month, a day and the last six
+// months and the newest payments by date; the fee rows by status (in any case) with their students and
+// amounts; the students by status. Each of these indexes holds all that its reads need, so a build reads
+// them instead of the wider tables, and a range of dates instead of every row.
+const char* const DASHBOARD_INDEXES[] = {
+    "CREATE INDEX IF NOT EXISTS idx_payment_created ON payment(created_date, amount_with_discount, "
+    "total_amount)",
+    "CREATE INDEX IF NOT EXISTS idx_monthly_fees_status ON monthly_fees(status COLLATE NOCASE, student_id, "
+    "amount)",
+    "CREATE INDEX IF NOT EXISTS idx_student_status ON student(status)",
 };
 
 const char* const PENDING_UNITS_TABLE = R"(CREATE TABLE IF NOT EXISTS pending_charge_units (
@@ -403,6 +418,7 @@ void create_schema(SQLite::Database& db) {
     db.exec(QUICK_BOOKING_TABLE);
     for (const char* sql : HISTORY_STEPS) db.exec(sql);
     for (const char* sql : PAYMENT_INDEXES) db.exec(sql);
+    for (const char* sql : DASHBOARD_INDEXES) db.exec(sql);
     for (const auto& c : ADDED_COLUMNS) add_column_if_missing(db, c);
     for (const char* sql : BOOKING_MONEY_STEPS) db.exec(sql);
 }

@@ -283,6 +283,26 @@ TEST_F(DashboardData, TheTrendCoversSixCalendarMonthsWithoutChargeBills) {
     EXPECT_DOUBLE_EQ(later.front().revenue, 1400);
 }
 
+TEST_F(DashboardData, PaymentsCountOnTheDayAndMonthTheirDatesSpellInYearMonthDayForm) {
+    seed_dashboard_hostel(*db);
+    const Metrics before = compute_metrics(*db);
+    const double trend_before = compute_revenue_trend(*db).back().revenue;
+    const auto allocation = db->execAndGet("SELECT MIN(allocation_id) FROM allocation").getInt64();
+    // Only the first is today's in year-month-day form; the others are a day number for today, a month
+    // alone and a day that does not exist. Every payment counts in the total.
+    const std::pair<const char*, double> payments[] = {
+        {"2026-03-15T18:30", 10}, {"2461115", 20}, {"2026-03", 40}, {"2026-03-99 10:00:00", 80}};
+    for (const auto& [date, amount] : payments)
+        insert_history_payment(*db,
+                               {.allocation_id = allocation, .total_amount = amount, .created_date = date});
+
+    const Metrics after = compute_metrics(*db);
+    EXPECT_DOUBLE_EQ(after.today_collection - before.today_collection, 10);
+    EXPECT_DOUBLE_EQ(after.monthly_revenue - before.monthly_revenue, 10);
+    EXPECT_DOUBLE_EQ(after.total_collected - before.total_collected, 150);
+    EXPECT_DOUBLE_EQ(compute_revenue_trend(*db).back().revenue - trend_before, 10);
+}
+
 TEST_F(DashboardData, TheRoleFilterHidesMoneyFromStaffAndHighUnpaidFromManagers) {
     const Alerts all{
         {{"Overdue checkout: Ali", ""}, {"High unpaid fee: Ali", "x"}, {"Overdue checkout: Feeza", ""}},
