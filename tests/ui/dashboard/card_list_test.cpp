@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QScrollBar>
+#include <QTest>
 
 #include "support/temp_home.h"
 #include "support/ui_helpers.h"
@@ -72,6 +73,18 @@ TEST_F(CardListTest, PaintsEachCardInItsColoursAndScrollsThroughHundreds) {
     bar->setValue(bar->maximum());
     const QRect last = list->visualRect(list->model()->index(list->count() - 1, 0));
     EXPECT_TRUE(list->viewport()->rect().contains(last));
+
+    // So does the keyboard, and back; nothing is selected on the way.
+    bar->setValue(0);
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentIndex().row(), list->count() - 1);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
 }
 
 }  // namespace
