@@ -307,16 +307,19 @@ Metrics compute_metrics(SQLite::Database& db) {
 }
 
 FeeSummary compute_fee_summary(SQLite::Database& db) {
-    SQLite::Statement q(
-        db,
-        "SELECT "
-        "(SELECT COALESCE(SUM(amount), 0) FROM monthly_fees WHERE status = 'paid' COLLATE NOCASE), "
-        "(SELECT COALESCE(SUM(amount), 0) FROM monthly_fees WHERE status = 'unpaid' COLLATE NOCASE), "
-        "(SELECT COALESCE(SUM(amount), 0) FROM daily_fees WHERE status = 'paid' COLLATE NOCASE), "
-        "(SELECT COALESCE(SUM(amount), 0) FROM daily_fees WHERE status = 'unpaid' COLLATE NOCASE)");
-    q.executeStep();
-    return {real_of(q.getColumn(0)), real_of(q.getColumn(1)), real_of(q.getColumn(2)),
-            real_of(q.getColumn(3))};
+    // One pass over each fee table.
+    const auto sums = [&](const char* table) {
+        SQLite::Statement q(db,
+                            std::string("SELECT COALESCE(SUM(CASE WHEN status = 'paid' COLLATE NOCASE THEN "
+                                        "amount END), 0), COALESCE(SUM(CASE WHEN status = 'unpaid' COLLATE "
+                                        "NOCASE THEN amount END), 0) FROM ") +
+                                table);
+        q.executeStep();
+        return std::pair{real_of(q.getColumn(0)), real_of(q.getColumn(1))};
+    };
+    const auto [monthly_paid, monthly_unpaid] = sums("monthly_fees");
+    const auto [daily_paid, daily_unpaid] = sums("daily_fees");
+    return {monthly_paid, monthly_unpaid, daily_paid, daily_unpaid};
 }
 
 std::vector<BookingTypeRow> compute_booking_breakdown(SQLite::Database& db) {

@@ -259,9 +259,6 @@ const char* const CHARGE_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_student_charge ON charge_bills(student_charge_id, year, "
     "month)",
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_fee_rows ON charge_bills(monthly_fee_id, daily_fee_id)",
-    // The dashboard sums the paid bills at every build; this holds all it reads of them.
-    "CREATE INDEX IF NOT EXISTS idx_charge_bills_status ON charge_bills(status COLLATE NOCASE, payment_id, "
-    "created_date, amount)",
 };
 
 // The payment pages list an allocation's payments newest first, a student's owed fee rows and each payment's
@@ -280,14 +277,12 @@ const char* const PAYMENT_INDEXES[] = {
 };
 
 // The dashboard reads its figures afresh at every build: the payments of a month, a day and the last six
-// months and the newest payments by date; the fee rows by status (in any case) with their students and
-// amounts; the students by status. Each of these indexes holds all that its reads need, so a build reads
-// them instead of the wider tables, and a range of dates instead of every row.
+// months, the newest payments, and the students by status. Each index holds all that its reads need, so a
+// build reads it instead of the wider table, and a range of dates instead of every row. (The fee rows get
+// none: one slowed the month's fee run by about a fifth.)
 const char* const DASHBOARD_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS idx_payment_created ON payment(created_date, amount_with_discount, "
     "total_amount)",
-    "CREATE INDEX IF NOT EXISTS idx_monthly_fees_status ON monthly_fees(status COLLATE NOCASE, student_id, "
-    "amount)",
     "CREATE INDEX IF NOT EXISTS idx_student_status ON student(status)",
 };
 
