@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 #include "ui/platform/fonts.h"
 #include "ui/widgets/theme.h"
@@ -37,10 +38,10 @@ const char* const HEAD_COLOUR = theme::STRIP;
 const char* const DETAIL_COLOUR = theme::DISABLED;
 
 // A coloured dot drawn once per look as a picture: the colour emoji is slow to lay out as text. Sized as
-// the dot and the two spaces after it in the card's font.
-QPixmap dot_picture(const QString& dot, const QFont& font, qreal ratio) {
+// the dot and the two spaces after it in the card's font (`font_key`, the font's key, names it).
+QPixmap dot_picture(const QString& dot, const QFont& font, const QString& font_key, qreal ratio) {
     static QHash<QString, QPixmap> drawn;
-    const QString key = dot + QString::number(ratio) + font.key();
+    const QString key = dot + QString::number(ratio) + font_key;
     if (auto it = drawn.constFind(key); it != drawn.constEnd()) return *it;
     const QFontMetrics fm(font);
     const QSize size(fm.horizontalAdvance(dot + "  "), fm.height());
@@ -54,45 +55,57 @@ QPixmap dot_picture(const QString& dot, const QFont& font, qreal ratio) {
     return drawn.insert(key, picture).value();
 }
 
-int dot_width(const QString& dot, const QFont& font) {
+int dot_width(const QString& dot, const QFontMetrics& fm, const QString& font_key) {
     if (dot.isEmpty()) return 0;
     static QHash<QString, int> widths;  // by dot and font key
-    const QString key = dot + font.key();
+    const QString key = dot + font_key;
     if (auto it = widths.constFind(key); it != widths.constEnd()) return *it;
-    return *widths.insert(key, QFontMetrics(font).horizontalAdvance(dot + "  "));
-}
-
-// An upper bound of a text's width from the widths of its characters, each shaped once per font: shaping
-// every text of hundreds of cards only to learn that it fits on its line costs more than drawing the few
-// that are in view. Kerning only narrows a text; a character outside the basic plane gives no bound (-1).
-qreal width_bound(const QString& text, const QFont& font) {
-    static QHash<QString, QHash<QChar, qreal>> widths;  // by font key, by character
-    QHash<QChar, qreal>& of_font = widths[font.key()];
-    const QFontMetricsF fm(font);
-    qreal total = 0;
-    for (const QChar c : text) {
-        if (c.isSurrogate()) return -1;
-        auto it = of_font.constFind(c);
-        if (it == of_font.constEnd()) it = of_font.insert(c, fm.horizontalAdvance(c));
-        total += *it;
-    }
-    return total;
-}
-
-// The height of `text` in `font` within `width`, and whether it wraps there. `advance` keeps the text's
-// measured width between layouts (-1 until measured).
-std::pair<int, bool> text_height(const QString& text, const QFont& font, int width, int& advance) {
-    const QFontMetrics fm(font);
-    const int limit = std::max(WRAP_BEYOND, width);
-    const qreal bound = width_bound(text, font);
-    if (bound >= 0 && bound + 1 < limit) return {fm.height(), false};
-    if (advance < 0) advance = fm.horizontalAdvance(text);
-    if (advance <= limit) return {fm.height(), false};
-    return {fm.boundingRect(QRect(0, 0, std::max(width, 1), INT_MAX / 2), Qt::TextWordWrap, text).height(),
-            true};
+    return *widths.insert(key, fm.horizontalAdvance(dot + "  "));
 }
 
 }  // namespace
+
+// One font's measures for the cards. A text's width is bounded from the widths of its characters, each
+// shaped once for the whole program: shaping every text of hundreds of cards only to learn that it fits on
+// its line costs more than drawing the few in view. Kerning only narrows a text.
+struct CardList::Measure {
+    explicit Measure(const QFont& f) : font(f), key(f.key()), fm(f), widths(char_widths(key)) {}
+
+    // The bound of `text`'s width, or -1 for a text with a character outside the basic plane.
+    qreal bound(const QString& text) const {
+        qreal total = 0;
+        for (const QChar c : text) {
+            if (c.isSurrogate()) return -1;
+            auto it = widths.constFind(c);
+            if (it == widths.constEnd()) it = widths.insert(c, QFontMetricsF(font).horizontalAdvance(c));
+            total += *it;
+        }
+        return total;
+    }
+
+    // The height of `text` within `width`, and whether it wraps there. `advance` keeps the text's measured
+    // width between layouts (-1 until measured).
+    std::pair<int, bool> height(const QString& text, int width, int& advance) const {
+        const int limit = std::max(WRAP_BEYOND, width);
+        const qreal b = bound(text);
+        if (b >= 0 && b + 1 < limit) return {fm.height(), false};
+        if (advance < 0) advance = fm.horizontalAdvance(text);
+        if (advance <= limit) return {fm.height(), false};
+        return {
+            fm.boundingRect(QRect(0, 0, std::max(width, 1), INT_MAX / 2), Qt::TextWordWrap, text).height(),
+            true};
+    }
+
+    static QHash<QChar, qreal>& char_widths(const QString& font_key) {
+        static std::map<QString, QHash<QChar, qreal>> by_font;  // its entries stay where they are
+        return by_font[font_key];
+    }
+
+    QFont font;
+    QString key;
+    QFontMetrics fm;
+    QHash<QChar, qreal>& widths;
+};
 
 // The rows as a model: what the view lays out and what assistive technologies read.
 class CardList::Model : public QAbstractListModel {
@@ -161,7 +174,8 @@ public:
         p->fillRect(card, it.background);
         p->fillRect(QRect(card.topLeft(), QSize(BAR, card.height())), it.bar);
         if (!it.dot.isEmpty()) {
-            const QPixmap dot = dot_picture(it.dot, list_->text_font_, p->device()->devicePixelRatioF());
+            const QPixmap dot =
+                dot_picture(it.dot, list_->text_font_, list_->text_->key, p->device()->devicePixelRatioF());
             p->drawPixmap(card.left() + PAD_LEFT, card.top() + PAD_TOP, dot);
         }
         p->setFont(list_->text_font_);
@@ -193,6 +207,9 @@ CardList::CardList(QWidget* parent, const QColor& background, const QFont& text_
       head_font_(platform::font("Arial", 11, true)),
       detail_font_(platform::font("Arial", 9)) {
     detail_font_.setItalic(true);
+    text_ = std::make_unique<Measure>(text_font_);
+    detail_ = std::make_unique<Measure>(detail_font_);
+    head_height_ = QFontMetrics(head_font_).height();
     setModel(model_);
     setItemDelegate(new Painter(this));
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -208,6 +225,8 @@ CardList::CardList(QWidget* parent, const QColor& background, const QFont& text_
     pal.setColor(QPalette::Window, background);
     setPalette(pal);
 }
+
+CardList::~CardList() = default;
 
 void CardList::add_head(const QString& text, const QString& key) {
     if (!measured_.empty()) measured_.back() = false;  // the last row loses its bottom margin
@@ -254,21 +273,20 @@ const CardList::Geometry& CardList::geometry(int row) const {
     const int top = row == 0 ? MARGIN : GAP;
     const int bottom = row == count() - 1 ? MARGIN : 0;
     if (it.head) {
-        const int h = QFontMetrics(head_font_).height();
+        const int h = head_height_;
         g.height = top + HEAD_ABOVE + h + bottom;
         g.text = QRect(MARGIN, top + HEAD_ABOVE, width - 2 * MARGIN, h);
     } else {
         const int left = MARGIN + PAD_LEFT, right = width - MARGIN - PAD_RIGHT;
-        const int text_left = left + dot_width(it.dot, text_font_);
-        const auto [text_h, wrap_text] = text_height(it.text, text_font_, right - text_left, g.text_advance);
-        const int line = std::max(text_h, it.dot.isEmpty() ? 0 : QFontMetrics(text_font_).height());
+        const int text_left = left + dot_width(it.dot, text_->fm, text_->key);
+        const auto [text_h, wrap_text] = text_->height(it.text, right - text_left, g.text_advance);
+        const int line = std::max(text_h, it.dot.isEmpty() ? 0 : text_->fm.height());
         int y = top + PAD_TOP;
         g.text = QRect(text_left, y, std::max(right - text_left, 0), line);
         g.wrap_text = wrap_text;
         y += line;
         if (!it.detail.isEmpty()) {
-            const auto [detail_h, wrap_detail] =
-                text_height(it.detail, detail_font_, right - left, g.detail_advance);
+            const auto [detail_h, wrap_detail] = detail_->height(it.detail, right - left, g.detail_advance);
             y += DETAIL_GAP;
             g.detail = QRect(left, y, std::max(right - left, 0), detail_h);
             g.wrap_detail = wrap_detail;

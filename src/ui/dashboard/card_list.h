@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace bunkhold::ui {
@@ -33,6 +34,7 @@ public:
 
     // `text_font`: the cards' text; the heads are bold and larger, the details small italic.
     CardList(QWidget* parent, const QColor& background, const QFont& text_font);
+    ~CardList() override;
 
     void add_head(const QString& text, const QString& key = {});
     void add_card(const QString& section, bool empty, const QColor& bar, const QColor& background,
@@ -52,6 +54,7 @@ protected:
 private:
     class Model;
     class Painter;
+    struct Measure;
     friend class Painter;
 
     // Where the parts of a row go at the current width, laid out once per row and width.
@@ -68,6 +71,8 @@ private:
     std::vector<Item> items_;
     Model* model_;
     QFont text_font_, head_font_, detail_font_;
+    std::unique_ptr<Measure> text_, detail_;
+    int head_height_ = 0;
     mutable std::vector<Geometry> geometry_;
     mutable std::vector<bool> measured_;
     mutable int measured_width_ = -1;
