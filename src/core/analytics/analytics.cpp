@@ -1,7 +1,9 @@
 #include "analytics/analytics.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "charges/charge_engine.h"
@@ -70,6 +72,89 @@ std::optional<std::pair<int, unsigned>> read_bill_month(const std::string& text)
         if (util::iequals(name, charges::MONTHS[m]))
             return std::pair{int(util::parse_int(year).value_or(0)), m + 1};
     return std::nullopt;
+}
+
+// Every payment as the history lists it, newest first by created_date, the latest payment first among
+// equal dates. The table is read once in stored order, without joins, into compact rows that are put in
+// order here: tens of thousands of payments sort much faster so than in the database's sorter, and the
+// students' names come from one read of the allocations.
+void read_history(SQLite::Database& db, const PaymentHistoryVisitor& each_row) {
+    std::unordered_map<long long, std::size_t> name_of;  // allocation id -> index in names
+    std::vector<std::string> names;
+    auto allocations = query(db,
+                             "SELECT a.allocation_id, s.full_name FROM allocation a "
+                             "JOIN student s ON s.student_id = a.student_id WHERE s.full_name IS NOT NULL");
+    while (allocations.executeStep()) {
+        name_of.emplace(allocations.getColumn(0).getInt64(), names.size());
+        names.push_back(allocations.getColumn(1).getString());
+    }
+
+    // Texts of the rows, one after another in one buffer.
+    struct Slice {
+        std::size_t at = 0, size = 0;
+    };
+    std::string texts;
+    const auto keep = [&texts](const SQLite::Column& c) {
+        const auto* bytes = static_cast<const char*>(c.getBlob());
+        Slice s{texts.size(), std::size_t(c.getBytes())};
+        texts.append(bytes ? bytes : "", s.size);
+        return s;
+    };
+    const auto view = [&texts](const Slice& s) { return std::string_view(texts).substr(s.at, s.size); };
+    struct Row {
+        long long payment_id = 0;
+        // created_date in the database's order of values: NULL, then numbers, then texts, then blobs.
+        int created_rank = 0;
+        double created_number = 0;
+        Slice created, invoice, date, method, status, type;
+        std::size_t name = 0;  // in names; names.size() for none
+        double amount = 0;
+    };
+    std::vector<Row> rows;
+    auto q = query(db, std::string("SELECT p.payment_id, p.created_date, p.invoice_number, p.allocation_id, "
+                                   "substr(p.created_date, 1, 10), ") +
+                           TAKEN + ", p.payment_method, p.status, p.payment_type FROM payment p");
+    while (q.executeStep()) {
+        Row r;
+        r.payment_id = q.getColumn(0).getInt64();
+        const SQLite::Column created = q.getColumn(1);
+        if (created.isInteger() || created.isFloat()) {
+            r.created_rank = 1;
+            r.created_number = created.getDouble();
+        } else if (!created.isNull()) {
+            r.created_rank = created.isText() ? 2 : 3;
+            r.created = keep(created);
+        }
+        r.invoice = keep(q.getColumn(2));
+        const SQLite::Column allocation = q.getColumn(3);
+        const auto named = allocation.isInteger() ? name_of.find(allocation.getInt64()) : name_of.end();
+        r.name = named == name_of.end() ? names.size() : named->second;
+        r.date = keep(q.getColumn(4));
+        r.amount = q.getColumn(5).isNull() ? 0.0 : q.getColumn(5).getDouble();
+        r.method = keep(q.getColumn(6));
+        r.status = keep(q.getColumn(7));
+        r.type = keep(q.getColumn(8));
+        rows.push_back(r);
+    }
+    std::sort(rows.begin(), rows.end(), [&view](const Row& a, const Row& b) {
+        if (a.created_rank != b.created_rank) return a.created_rank > b.created_rank;
+        if (a.created_number != b.created_number) return a.created_number > b.created_number;
+        if (const int c = view(a.created).compare(view(b.created)); c != 0) return c > 0;
+        return a.payment_id > b.payment_id;
+    });
+    for (const Row& r : rows) {
+        PaymentHistoryView v;
+        v.invoice_number = view(r.invoice);
+        if (v.invoice_number.empty()) v.invoice_number = "N/A";
+        v.student = r.name < names.size() ? std::string_view(names[r.name]) : std::string_view("Unknown");
+        v.date = view(r.date);
+        if (v.date.empty()) v.date = "Unknown";
+        v.amount = r.amount;
+        v.method = view(r.method);
+        v.status = view(r.status);
+        v.type = view(r.type);
+        each_row(v);
+    }
 }
 
 }  // namespace
@@ -269,35 +354,14 @@ PaymentFigures payment_figures(SQLite::Database& db, const PaymentHistoryVisitor
                             "ORDER BY COUNT(*) DESC, payment_method LIMIT 1");
         f.most_used_method = method.executeStep() ? text_of(method.getColumn(0)) : std::string("N/A");
         std::vector<PaymentHistoryRow> history;
-        auto q = query(
-            db, std::string("SELECT p.invoice_number, s.full_name, substr(p.created_date, 1, 10), ") + TAKEN +
-                    ", p.payment_method, p.status, p.payment_type FROM payment p "
-                    "LEFT JOIN allocation a ON a.allocation_id = p.allocation_id "
-                    "LEFT JOIN student s ON s.student_id = a.student_id "
-                    "ORDER BY p.created_date DESC, p.payment_id DESC");
-        const auto text = [&q](int i) {
-            const SQLite::Column c = q.getColumn(i);
-            const char* t = c.getText();
-            return std::string_view(t, std::size_t(c.getBytes()));
-        };
-        while (q.executeStep()) {
-            PaymentHistoryView r;
-            r.invoice_number = text(0);
-            if (r.invoice_number.empty()) r.invoice_number = "N/A";
-            r.student = q.getColumn(1).isNull() ? std::string_view("Unknown") : text(1);
-            r.date = text(2);
-            if (r.date.empty()) r.date = "Unknown";
-            r.amount = q.getColumn(3).isNull() ? 0.0 : q.getColumn(3).getDouble();
-            r.method = text(4);
-            r.status = text(5);
-            r.type = text(6);
+        read_history(db, [&](const PaymentHistoryView& r) {
             if (each_row)
                 each_row(r);
             else
                 history.push_back({std::string(r.invoice_number), std::string(r.student), std::string(r.date),
                                    r.amount, std::string(r.method), std::string(r.status),
                                    std::string(r.type)});
-        }
+        });
         f.history = std::move(history);
     } catch (const std::exception& e) {
         f.error = e.what();

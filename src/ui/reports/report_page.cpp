@@ -14,9 +14,8 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -33,6 +32,7 @@
 #include "ui/payments/payment_tables.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/reports/report_table_model.h"
 #include "ui/widgets/access_restricted.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
@@ -108,36 +108,6 @@ private:
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
 };
 
-// Makes the rows of a table. Each copies a prototype that holds every column already, so that its texts
-// are stored at once instead of growing the row's cells column by column.
-class RowMaker {
-public:
-    explicit RowMaker(int columns) {
-        for (int c = 0; c < columns; ++c) prototype_.setText(c, QString());
-    }
-    QTreeWidgetItem* operator()(std::initializer_list<QString> cells) const {
-        auto* item = new QTreeWidgetItem(prototype_);
-        int c = 0;
-        for (const QString& cell : cells) item->setText(c++, cell);
-        return item;
-    }
-
-private:
-    QTreeWidgetItem prototype_;
-};
-
-// Every cell of the report tables is centred; set by the view once, not per cell.
-class CentredDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignCenter;
-    }
-};
-
 QString percent(double value, int decimals) {
     return qs(util::fixed_text(value, decimals)) + "%";
 }
@@ -153,32 +123,20 @@ QGroupBox* group(QWidget* parent, const QString& title, const QString& name) {
     return box;
 }
 
-// A titled list of `rows` rows; the first column takes the spare width.
-QTreeWidget* list_in(QWidget* parent, QVBoxLayout* column, const QString& title, const QString& name,
-                     const QStringList& headings, std::vector<int> widths, int rows) {
+// A titled list of `rows` rows over a model of its own; the second column takes the spare width.
+ReportTableModel* list_in(QWidget* parent, QVBoxLayout* column, const QString& title, const QString& name,
+                          const QStringList& headings, std::vector<int> widths, int rows) {
     auto* box = group(parent, title, name + "Box");
     auto* layout = new QVBoxLayout(box);
-    auto* tree = make_list_table(box, name);
-    tree->setItemDelegate(new CentredDelegate(tree));
+    auto* tree = make_list_view(box, name);
+    auto* model = new ReportTableModel(headings, tree);
+    tree->setModel(model);
     tree->setFont(platform::font("Arial", 10));
-    tree->setColumnCount(int(headings.size()));
-    tree->setHeaderLabels(headings);
     fit_columns(tree, std::move(widths), 1);
     set_rows_high(tree, rows);
     layout->addWidget(tree);
     column->addWidget(box);
-    return tree;
-}
-
-// Replaces a table's rows, the view neither sorting nor painting while they go in.
-void set_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& items) {
-    const bool sorting = tree->isSortingEnabled();
-    tree->setSortingEnabled(false);
-    tree->setUpdatesEnabled(false);
-    tree->clear();
-    tree->addTopLevelItems(items);
-    tree->setUpdatesEnabled(true);
-    tree->setSortingEnabled(sorting);
+    return model;
 }
 
 QWidget* tab_page(QTabWidget* tabs, QVBoxLayout** column) {
@@ -530,10 +488,9 @@ void ReportPage::refresh_financial() {
     show("Avg. Monthly Revenue:", f.avg_monthly_revenue, false);
     show("Collection Rate:", f.collection_rate, true);
     if (!f.breakdown) return;
-    QList<QTreeWidgetItem*> items;
-    for (const auto& s : *f.breakdown)
-        items << new QTreeWidgetItem(QStringList{qs(s.category), money(s.amount), percent(s.percentage, 2)});
-    set_rows(breakdown_, items);
+    QList<QString> cells;
+    for (const auto& s : *f.breakdown) cells << qs(s.category) << money(s.amount) << percent(s.percentage, 2);
+    breakdown_->set_rows(std::move(cells));
 }
 
 void ReportPage::refresh_occupancy() {
@@ -547,12 +504,11 @@ void ReportPage::refresh_occupancy() {
     guarded_quiet(
         [this] {
             const auto rooms = analytics::room_occupancy(db());
-            QList<QTreeWidgetItem*> items;
+            QList<QString> cells;
             for (const auto& r : rooms)
-                items << new QTreeWidgetItem(QStringList{qs(r.room_number), qs(r.room_type),
-                                                         count(r.total_beds), count(r.occupied_beds),
-                                                         r.rate ? percent(*r.rate, 1) : QString("0%")});
-            set_rows(rooms_, items);
+                cells << qs(r.room_number) << qs(r.room_type) << count(r.total_beds) << count(r.occupied_beds)
+                      << (r.rate ? percent(*r.rate, 1) : QString("0%"));
+            rooms_->set_rows(std::move(cells));
         },
         [](const QString& e) { std::cout << "[Reports] Room-wise occupancy: " << ss(e) << std::endl; });
 }
@@ -566,13 +522,12 @@ void ReportPage::refresh_students() {
         [this] {
             const auto rows = analytics::student_details(db());
             SharedTexts texts;
-            const RowMaker row(6);
-            QList<QTreeWidgetItem*> items;
-            items.reserve(qsizetype(rows.size()));
+            QList<QString> cells;
+            cells.reserve(qsizetype(rows.size()) * 6);
             for (const auto& d : rows)
-                items << row({qs(d.student_id), qs(d.full_name), texts(d.college), texts(d.room),
-                              texts(d.status), texts(d.allocation_date)});
-            set_rows(students_, items);
+                cells << qs(d.student_id) << qs(d.full_name) << texts(d.college) << texts(d.room)
+                      << texts(d.status) << texts(d.allocation_date);
+            students_->set_rows(std::move(cells));
         },
         [](const QString& e) { std::cout << "[Reports] Student details: " << ss(e) << std::endl; });
 }
@@ -582,12 +537,11 @@ void ReportPage::refresh_payments() {
     // The rows are made as they are read; they replace the table's only once all have been read.
     MoneyTexts amounts;
     SharedTexts texts;
-    const RowMaker row(7);
-    QList<QTreeWidgetItem*> items;
+    QList<QString> cells;
     const auto p = analytics::payment_figures(db(), [&](const analytics::PaymentHistoryView& r) {
-        items << row({QString::fromUtf8(r.invoice_number.data(), qsizetype(r.invoice_number.size())),
-                      texts(r.student), texts(r.date), amounts(r.amount), texts(r.method), texts(r.status),
-                      texts(r.type)});
+        cells << QString::fromUtf8(r.invoice_number.data(), qsizetype(r.invoice_number.size()))
+              << texts(r.student) << texts(r.date) << amounts(r.amount) << texts(r.method) << texts(r.status)
+              << texts(r.type);
     });
     if (p.total_payments) set_figure(PAYMENTS, "Total Payments:", count(*p.total_payments));
     if (p.total_amount) set_figure(PAYMENTS, "Total Amount:", money(*p.total_amount));
@@ -595,11 +549,7 @@ void ReportPage::refresh_payments() {
     if (p.collection_rate) set_figure(PAYMENTS, "Collection Rate:", percent(*p.collection_rate, 2));
     if (p.avg_payment) set_figure(PAYMENTS, "Avg. Payment:", money(*p.avg_payment));
     if (p.most_used_method) set_figure(PAYMENTS, "Most Used Method:", qs(*p.most_used_method));
-    if (!p.history) {
-        qDeleteAll(items);
-        return;
-    }
-    set_rows(payments_, items);
+    if (p.history) payments_->set_rows(std::move(cells));
 }
 
 void ReportPage::refresh_all_reports() {

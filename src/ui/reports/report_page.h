@@ -13,11 +13,11 @@ class QChartView;
 class QLabel;
 class QStackedWidget;
 class QTabWidget;
-class QTreeWidget;
 
 namespace bunkhold::ui {
 
 class DateField;
+class ReportTableModel;
 
 // "Reports & Analytics": the hostel's figures on screen in five tabs (dashboard, financial, occupancy,
 // students, payments) with four tables and two charts. The period sets the months of the revenue chart
@@ -70,10 +70,10 @@ private:
     QChartView* revenue_chart_ = nullptr;
     QChartView* pie_chart_ = nullptr;
     QStackedWidget* pie_stack_ = nullptr;
-    QTreeWidget* breakdown_ = nullptr;
-    QTreeWidget* rooms_ = nullptr;
-    QTreeWidget* students_ = nullptr;
-    QTreeWidget* payments_ = nullptr;
+    ReportTableModel* breakdown_ = nullptr;
+    ReportTableModel* rooms_ = nullptr;
+    ReportTableModel* students_ = nullptr;
+    ReportTableModel* payments_ = nullptr;
 };
 
 }  // namespace bunkhold::ui
