@@ -20,9 +20,8 @@
 #include <QValueAxis>
 
 #include <algorithm>
-#include <bit>
 #include <iostream>
-#include <unordered_map>
+#include <string_view>
 
 #include "activity/log_store.h"
 #include "analytics/analytics.h"
@@ -73,40 +72,10 @@ QString money(double amount) {
     return qs(util::money(session::get_currency(), amount));
 }
 
-// The amounts of one refresh in the current currency, each distinct amount formatted once: a large
-// hostel's payments repeat a few hundred amounts, and the rows then share one string each.
-class MoneyTexts {
-public:
-    const QString& operator()(double amount) {
-        auto it = texts_.find(std::bit_cast<quint64>(amount));
-        if (it == texts_.end())
-            it = texts_.insert(std::bit_cast<quint64>(amount), qs(util::money(symbol_, amount)));
-        return *it;
-    }
-
-private:
-    std::string symbol_ = session::get_currency();
-    QHash<quint64, QString> texts_;
-};
-
-// Texts that many rows repeat (names, dates, methods), each converted once and then shared.
-class SharedTexts {
-public:
-    const QString& operator()(std::string_view text) {
-        auto it = texts_.find(text);
-        if (it == texts_.end())
-            it = texts_.emplace(std::string(text), QString::fromUtf8(text.data(), qsizetype(text.size())))
-                     .first;
-        return it->second;
-    }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
-};
+// A text the core read, for a cell.
+QString text(std::string_view t) {
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+}
 
 QString percent(double value, int decimals) {
     return qs(util::fixed_text(value, decimals)) + "%";
@@ -488,9 +457,17 @@ void ReportPage::refresh_financial() {
     show("Avg. Monthly Revenue:", f.avg_monthly_revenue, false);
     show("Collection Rate:", f.collection_rate, true);
     if (!f.breakdown) return;
-    QList<QString> cells;
-    for (const auto& s : *f.breakdown) cells << qs(s.category) << money(s.amount) << percent(s.percentage, 2);
-    breakdown_->set_rows(std::move(cells));
+    breakdown_->show(std::move(*f.breakdown),
+                     [symbol = session::get_currency()](const analytics::RevenueShare& s, int column) {
+                         switch (column) {
+                             case 0:
+                                 return text(s.category);
+                             case 1:
+                                 return qs(util::money(symbol, s.amount));
+                             default:
+                                 return percent(s.percentage, 2);
+                         }
+                     });
 }
 
 void ReportPage::refresh_occupancy() {
@@ -503,12 +480,20 @@ void ReportPage::refresh_occupancy() {
     set_figure(OCCUPANCY, "Bed Occupancy Rate:", percent(o.bed_rate, 1));
     guarded_quiet(
         [this] {
-            const auto rooms = analytics::room_occupancy(db());
-            QList<QString> cells;
-            for (const auto& r : rooms)
-                cells << qs(r.room_number) << qs(r.room_type) << count(r.total_beds) << count(r.occupied_beds)
-                      << (r.rate ? percent(*r.rate, 1) : QString("0%"));
-            rooms_->set_rows(std::move(cells));
+            rooms_->show(analytics::room_occupancy(db()), [](const analytics::RoomOccupancy& r, int column) {
+                switch (column) {
+                    case 0:
+                        return text(r.room_number);
+                    case 1:
+                        return text(r.room_type);
+                    case 2:
+                        return count(r.total_beds);
+                    case 3:
+                        return count(r.occupied_beds);
+                    default:
+                        return r.rate ? percent(*r.rate, 1) : QString("0%");
+                }
+            });
         },
         [](const QString& e) { std::cout << "[Reports] Room-wise occupancy: " << ss(e) << std::endl; });
 }
@@ -520,36 +505,45 @@ void ReportPage::refresh_students() {
     set_figure(STUDENTS, "Inactive Students:", count(c.inactive));
     guarded_quiet(
         [this] {
-            const auto rows = analytics::student_details(db());
-            SharedTexts texts;
-            QList<QString> cells;
-            cells.reserve(qsizetype(rows.size()) * 6);
-            for (const auto& d : rows)
-                cells << qs(d.student_id) << qs(d.full_name) << texts(d.college) << texts(d.room)
-                      << texts(d.status) << texts(d.allocation_date);
-            students_->set_rows(std::move(cells));
+            students_->show(
+                analytics::student_details(db()), [](const analytics::StudentDetail& d, int column) {
+                    const std::string* const cells[] = {&d.student_id, &d.full_name, &d.college,
+                                                        &d.room,       &d.status,    &d.allocation_date};
+                    return text(*cells[column]);
+                });
         },
         [](const QString& e) { std::cout << "[Reports] Student details: " << ss(e) << std::endl; });
 }
 
 void ReportPage::refresh_payments() {
     log("View Payment Report", "Payment metrics calculated");
-    // The rows are made as they are read; they replace the table's only once all have been read.
-    MoneyTexts amounts;
-    SharedTexts texts;
-    QList<QString> cells;
-    const auto p = analytics::payment_figures(db(), [&](const analytics::PaymentHistoryView& r) {
-        cells << QString::fromUtf8(r.invoice_number.data(), qsizetype(r.invoice_number.size()))
-              << texts(r.student) << texts(r.date) << amounts(r.amount) << texts(r.method) << texts(r.status)
-              << texts(r.type);
-    });
+    auto p = analytics::payment_figures(db());
     if (p.total_payments) set_figure(PAYMENTS, "Total Payments:", count(*p.total_payments));
     if (p.total_amount) set_figure(PAYMENTS, "Total Amount:", money(*p.total_amount));
     if (p.pending_payments) set_figure(PAYMENTS, "Pending Payments:", count(*p.pending_payments));
     if (p.collection_rate) set_figure(PAYMENTS, "Collection Rate:", percent(*p.collection_rate, 2));
     if (p.avg_payment) set_figure(PAYMENTS, "Avg. Payment:", money(*p.avg_payment));
     if (p.most_used_method) set_figure(PAYMENTS, "Most Used Method:", qs(*p.most_used_method));
-    if (p.history) payments_->set_rows(std::move(cells));
+    if (!p.history) return;
+    payments_->show(std::move(*p.history),
+                    [symbol = session::get_currency()](const analytics::PaymentHistoryView& r, int column) {
+                        switch (column) {
+                            case 0:
+                                return text(r.invoice_number);
+                            case 1:
+                                return text(r.student);
+                            case 2:
+                                return text(r.date);
+                            case 3:
+                                return qs(util::money(symbol, r.amount));
+                            case 4:
+                                return text(r.method);
+                            case 5:
+                                return text(r.status);
+                            default:
+                                return text(r.type);
+                        }
+                    });
 }
 
 void ReportPage::refresh_all_reports() {

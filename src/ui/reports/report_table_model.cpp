@@ -5,14 +5,15 @@ namespace bunkhold::ui {
 ReportTableModel::ReportTableModel(const QStringList& headings, QObject* parent)
     : QAbstractTableModel(parent), headings_(headings) {}
 
-void ReportTableModel::set_rows(QList<QString> cells) {
+void ReportTableModel::set_rows(int rows, CellText cell) {
     beginResetModel();
-    cells_ = std::move(cells);
+    rows_ = rows;
+    cell_ = std::move(cell);
     endResetModel();
 }
 
 int ReportTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || headings_.isEmpty() ? 0 : int(cells_.size() / headings_.size());
+    return parent.isValid() ? 0 : rows_;
 }
 
 int ReportTableModel::columnCount(const QModelIndex& parent) const {
@@ -20,10 +21,10 @@ int ReportTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= headings_.size()) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return cells_[qsizetype(index.row()) * headings_.size() + index.column()];
+            return cell_(index.row(), index.column());
         case Qt::TextAlignmentRole:
             return int(Qt::AlignCenter);
         default:
@@ -32,9 +33,10 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= headings_.size()) return {};
-    if (role == Qt::DisplayRole) return headings_[section];
-    return {};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= headings_.size())
+        return {};
+    return headings_[section];
 }
 
 }  // namespace bunkhold::ui
