@@ -115,6 +115,24 @@ struct TextHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// Sums the paid payments' takings by their bill month's text, in the order they are read.
+class TakingsByText {
+public:
+    explicit TakingsByText(BillMonthTakings& takings) : takings_(takings) {}
+    void add(std::string_view text, double amount) {
+        auto it = index_.find(text);
+        if (it == index_.end()) {
+            it = index_.emplace(std::string(text), takings_.size()).first;
+            takings_.emplace_back(std::string(text), 0.0);
+        }
+        takings_[it->second].second += amount;
+    }
+
+private:
+    BillMonthTakings& takings_;
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> index_;
+};
+
 // "march 2026" as (2026, 3); nullopt for anything else.
 std::optional<std::pair<int, unsigned>> read_bill_month(const std::string& text) {
     const std::string t = util::trim(text);
@@ -149,19 +167,20 @@ DashboardCards dashboard_cards(SQLite::Database& db) {
 
 std::vector<MonthRevenue> revenue_by_month(SQLite::Database& db, const util::Date& from,
                                            const util::Date& to) {
-    // Summed per stored text first, in one pass in stored order, so only the distinct bill months are read
-    // here; read_bill_month ignores case and blanks around, so the text is grouped as stored.
-    std::unordered_map<std::string, double, TextHash, std::equal_to<>> by_text;
+    BillMonthTakings takings;
     Rows q(db, std::string("SELECT p.bill_month, ") + TAKEN +
                    " FROM payment p WHERE p.status = 'paid' COLLATE NOCASE AND " + TAKEN + " IS NOT NULL");
-    while (q.next()) {
-        const std::string_view text = bytes_of(q.get(), 0);
-        auto it = by_text.find(text);
-        if (it == by_text.end()) it = by_text.emplace(std::string(text), 0.0).first;
-        it->second += sqlite3_column_double(q.get(), 1);
-    }
+    TakingsByText by_text(takings);
+    while (q.next()) by_text.add(bytes_of(q.get(), 0), sqlite3_column_double(q.get(), 1));
+    return revenue_by_month(takings, from, to);
+}
+
+std::vector<MonthRevenue> revenue_by_month(const BillMonthTakings& takings, const util::Date& from,
+                                           const util::Date& to) {
+    // Summed per stored text first, so only the distinct bill months are read here; read_bill_month
+    // ignores case and blanks around, so the text is grouped as stored.
     std::map<std::pair<int, unsigned>, double> taken;
-    for (const auto& [stored, amount] : by_text)
+    for (const auto& [stored, amount] : takings)
         if (auto month = read_bill_month(stored)) taken[*month] += amount;
     std::vector<MonthRevenue> bars;
     if (to < from) return bars;
@@ -326,6 +345,7 @@ struct PaymentReader {
     double all_amount = 0;   // what every payment took in
     std::string most_used_method = "N/A";
     PaymentHistory history;
+    BillMonthTakings takings;
 
     // The table is read once in stored order (the order the database sums in), without joins, and the rows
     // are put in order here: tens of thousands of payments sort much faster so than in the database's
@@ -380,18 +400,15 @@ PaymentReader::PaymentReader(SQLite::Database& db) {
         std::uint32_t row = 0;
         long long payment_id = 0;
     };
-    const auto count = std::size_t(count_of(db, "SELECT COUNT(*) FROM payment"));
     std::vector<Key> keys;
     std::vector<PaymentHistory::Row> rows;
-    keys.reserve(count);
-    rows.reserve(count);
-    history.texts_.reserve(count * 64);
-    Rows q(
-        db,
-        std::string("SELECT p.payment_id, p.created_date, p.invoice_number, p.allocation_id, "
-                    "substr(p.created_date, 1, 10), ") +
-            TAKEN +
-            ", p.payment_method, p.status, p.payment_type, p.status = 'paid' COLLATE NOCASE FROM payment p");
+    Rows q(db,
+           std::string("SELECT p.payment_id, p.created_date, p.invoice_number, p.allocation_id, "
+                       "substr(p.created_date, 1, 10), ") +
+               TAKEN +
+               ", p.payment_method, p.status, p.payment_type, p.status = 'paid' COLLATE NOCASE, p.bill_month "
+               "FROM payment p");
+    TakingsByText by_text(takings);
     sqlite3_stmt* const st = q.get();
     while (q.next()) {
         keys.push_back({created_id(st, 1), std::uint32_t(rows.size()), sqlite3_column_int64(st, 0)});
@@ -409,7 +426,10 @@ PaymentReader::PaymentReader(SQLite::Database& db) {
         r.type = keep(st, 8);
         const bool is_paid = sqlite3_column_int(st, 9) == 1;
         if (taken) all_amount += r.amount;
-        if (taken && is_paid) paid_amount += r.amount;
+        if (taken && is_paid) {
+            paid_amount += r.amount;
+            by_text.add(bytes_of(st, 10), r.amount);
+        }
         if (is_paid) ++paid;
         rows.push_back(r);
     }
@@ -475,6 +495,7 @@ PaymentFigures payment_figures(SQLite::Database& db) {
         f.avg_payment = read.paid > 0 ? read.paid_amount / double(read.paid) : 0.0;
         f.most_used_method = read.most_used_method;
         f.history = std::move(read.history);
+        f.takings = std::move(read.takings);
     } catch (const std::exception& e) {
         f.error = e.what();
         std::cout << "Error updating payment metrics: " << e.what() << std::endl;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "util/date.h"
@@ -34,6 +35,11 @@ struct MonthRevenue {
 // paid payments whose bill month, read as an English month name and a four-digit year in any case, names
 // it. A bill month that cannot be read so counts in no bar.
 std::vector<MonthRevenue> revenue_by_month(SQLite::Database& db, const util::Date& from,
+                                           const util::Date& to);
+// What the paid payments took in, summed by their bill month's text as stored.
+using BillMonthTakings = std::vector<std::pair<std::string, double>>;
+// The same bars from takings already read (those of payment_figures).
+std::vector<MonthRevenue> revenue_by_month(const BillMonthTakings& takings, const util::Date& from,
                                            const util::Date& to);
 
 // The beds for the occupancy pie: those "Occupied" and all the others.
@@ -161,6 +167,7 @@ struct PaymentFigures {
     std::optional<double> avg_payment;
     std::optional<std::string> most_used_method;  // "N/A" without payments
     std::optional<PaymentHistory> history;
+    std::optional<BillMonthTakings> takings;  // for the revenue chart
     std::string error;
 };
 PaymentFigures payment_figures(SQLite::Database& db);

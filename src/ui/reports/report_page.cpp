@@ -362,7 +362,7 @@ void ReportPage::compute_student_term_figures() {
                "Completion Rate:", t.completion_rate ? percent(*t.completion_rate, 1) : QString("0%"));
 }
 
-void ReportPage::refresh_dashboard() {
+void ReportPage::refresh_dashboard(const analytics::PaymentFigures& payments) {
     const auto cards = analytics::dashboard_cards(db());
     set_figure(DASHBOARD, "Total Revenue", money(cards.total_revenue));
     set_figure(DASHBOARD, "Occupancy Rate", percent(cards.occupancy_rate, 1));
@@ -373,9 +373,11 @@ void ReportPage::refresh_dashboard() {
         return [step](const QString& e) { std::cout << "[Reports] " << step << ": " << ss(e) << std::endl; };
     };
     guarded_quiet(
-        [this] {
-            const auto bars = analytics::revenue_by_month(db(), util::Date::from_string(ss(from_->text())),
-                                                          util::Date::from_string(ss(to_->text())));
+        [this, &payments] {
+            if (!payments.takings) throw Error(payments.error);
+            const auto bars =
+                analytics::revenue_by_month(*payments.takings, util::Date::from_string(ss(from_->text())),
+                                            util::Date::from_string(ss(to_->text())));
             auto* chart = new QChart();
             chart->setTitle("Monthly Revenue Trend");
             chart->legend()->hide();
@@ -515,9 +517,8 @@ void ReportPage::refresh_students() {
         [](const QString& e) { std::cout << "[Reports] Student details: " << ss(e) << std::endl; });
 }
 
-void ReportPage::refresh_payments() {
+void ReportPage::refresh_payments(analytics::PaymentFigures p) {
     log("View Payment Report", "Payment metrics calculated");
-    auto p = analytics::payment_figures(db());
     if (p.total_payments) set_figure(PAYMENTS, "Total Payments:", count(*p.total_payments));
     if (p.total_amount) set_figure(PAYMENTS, "Total Amount:", money(*p.total_amount));
     if (p.pending_payments) set_figure(PAYMENTS, "Pending Payments:", count(*p.pending_payments));
@@ -552,11 +553,13 @@ void ReportPage::refresh_all_reports() {
     log("Refresh Reports", "Date range: " + from + " → " + to);
     status_->setText("Loading reports...");
     try {
-        refresh_dashboard();
+        // The payments are read once, for the dashboard's revenue chart and the payment tab.
+        analytics::PaymentFigures payments = analytics::payment_figures(db());
+        refresh_dashboard(payments);
         refresh_financial();
         refresh_occupancy();
         refresh_students();
-        refresh_payments();
+        refresh_payments(std::move(payments));
         log("Reports Loaded", "All report tabs updated successfully");
         status_->setText("Reports updated successfully");
     } catch (const std::exception& e) {

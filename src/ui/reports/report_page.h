@@ -14,6 +14,10 @@ class QLabel;
 class QStackedWidget;
 class QTabWidget;
 
+namespace bunkhold::analytics {
+struct PaymentFigures;
+}
+
 namespace bunkhold::ui {
 
 class DateField;
@@ -50,11 +54,11 @@ private:
                           const QStringList& titles, const QString& initial);
     void set_figure(const QString& tab, const QString& title, const QString& text);
     void compute_student_term_figures();
-    void refresh_dashboard();
+    void refresh_dashboard(const analytics::PaymentFigures& payments);
     void refresh_financial();
     void refresh_occupancy();
     void refresh_students();
-    void refresh_payments();
+    void refresh_payments(analytics::PaymentFigures payments);
     void apply_preset(const std::string& details);
     SQLite::Database& db();
     void log(const std::string& action, const std::string& details) const;
