@@ -528,22 +528,10 @@ void ReportPage::refresh_payments(analytics::PaymentFigures p) {
     if (!p.history) return;
     payments_->show(std::move(*p.history),
                     [symbol = session::get_currency()](const analytics::PaymentHistoryView& r, int column) {
-                        switch (column) {
-                            case 0:
-                                return text(r.invoice_number);
-                            case 1:
-                                return text(r.student);
-                            case 2:
-                                return text(r.date);
-                            case 3:
-                                return qs(util::money(symbol, r.amount));
-                            case 4:
-                                return text(r.method);
-                            case 5:
-                                return text(r.status);
-                            default:
-                                return text(r.type);
-                        }
+                        if (column == 3) return qs(util::money(symbol, r.amount));
+                        const std::string_view cells[] = {r.invoice_number, r.student, r.date, {},
+                                                          r.method,         r.status,  r.type};
+                        return text(cells[column]);
                     });
 }
 
