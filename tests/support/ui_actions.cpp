@@ -41,11 +41,12 @@ void select_row(QTreeWidget* tree, const QString& first_cell) {
     ADD_FAILURE() << "no row " << first_cell.toStdString();
 }
 
-std::vector<QStringList> table_rows(QTreeWidget* tree) {
+std::vector<QStringList> table_rows(QAbstractItemView* view) {
     std::vector<QStringList> out;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    const QAbstractItemModel* m = view->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < tree->columnCount(); ++c) cells << tree->topLevelItem(i)->text(c);
+        for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
         out.push_back(cells);
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -30,8 +31,8 @@ void type_into(QWidget* root, const QString& entry_name, const QString& text);
 void choose(QWidget* root, const QString& combo_name, const QString& text);
 // Clicks the table row whose first column reads `first_cell`; fails when there is none.
 void select_row(QTreeWidget* tree, const QString& first_cell);
-// Every row of the table, each as its column texts.
-std::vector<QStringList> table_rows(QTreeWidget* tree);
+// Every row of the table (items or a model of its own), each as its column texts.
+std::vector<QStringList> table_rows(QAbstractItemView* view);
 
 // The open (visible) dialog of that name under the page, or null.
 QDialog* open_dialog(QWidget* page, const QString& name);

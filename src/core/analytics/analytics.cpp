@@ -1,7 +1,14 @@
 #include "analytics/analytics.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <iostream>
+#include <limits>
 #include <map>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "charges/charge_engine.h"
@@ -10,6 +17,9 @@
 namespace bunkhold::analytics {
 
 namespace {
+
+// "paid" in any letter case is compared with the NOCASE collation, which folds ASCII letters as lower() does
+// but makes no copy of each text.
 
 // The amount a payment took in: after discount, before it where no discounted amount is stored.
 constexpr const char* TAKEN = "COALESCE(NULLIF(p.amount_with_discount, ''), p.total_amount)";
@@ -58,6 +68,71 @@ long long pending_fee_rows(SQLite::Database& db) {
                     "(SELECT COUNT(*) FROM daily_fees WHERE status = 'unpaid')");
 }
 
+// A query stepped through SQLite's own interface, for the reads of tens of thousands of rows: a column is
+// read without making an object for it.
+class Rows {
+public:
+    template <class... Args>
+    Rows(SQLite::Database& db, const std::string& sql, const Args&... args)
+        : db_(db.getHandle()), statement_(nullptr, sqlite3_finalize) {
+        sqlite3_stmt* prepared = nullptr;
+        check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &prepared, nullptr));
+        statement_.reset(prepared);
+        int i = 0;
+        (bind(++i, args), ...);
+    }
+    // Steps to the next row; false after the last.
+    bool next() {
+        const int rc = sqlite3_step(statement_.get());
+        if (rc == SQLITE_DONE) return false;
+        if (rc != SQLITE_ROW) check(rc);
+        return true;
+    }
+    sqlite3_stmt* get() const { return statement_.get(); }
+
+private:
+    void check(int rc) const {
+        if (rc != SQLITE_OK) throw SQLite::Exception(db_, rc);
+    }
+    void bind(int i, const std::string& text) {
+        check(sqlite3_bind_text(get(), i, text.data(), int(text.size()), SQLITE_TRANSIENT));
+    }
+    void bind(int i, int value) { check(sqlite3_bind_int(get(), i, value)); }
+
+    sqlite3* db_;
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement_;
+};
+
+// A column's bytes as stored (a text's or a blob's; a number's as text; none for NULL).
+std::string_view bytes_of(sqlite3_stmt* st, int column) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, column));
+    return {bytes ? bytes : "", std::size_t(sqlite3_column_bytes(st, column))};
+}
+
+// Hashes texts and looks them up by a view, without making a string.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Sums the paid payments' takings by their bill month's text, in the order they are read.
+class TakingsByText {
+public:
+    explicit TakingsByText(BillMonthTakings& takings) : takings_(takings) {}
+    void add(std::string_view text, double amount) {
+        auto it = index_.find(text);
+        if (it == index_.end()) {
+            it = index_.emplace(std::string(text), takings_.size()).first;
+            takings_.emplace_back(std::string(text), 0.0);
+        }
+        takings_[it->second].second += amount;
+    }
+
+private:
+    BillMonthTakings& takings_;
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> index_;
+};
+
 // "march 2026" as (2026, 3); nullopt for anything else.
 std::optional<std::pair<int, unsigned>> read_bill_month(const std::string& text) {
     const std::string t = util::trim(text);
@@ -76,8 +151,9 @@ std::optional<std::pair<int, unsigned>> read_bill_month(const std::string& text)
 
 DashboardCards dashboard_cards(SQLite::Database& db) {
     DashboardCards c;
-    figure(c.total_revenue, "Total revenue",
-           [&] { return real_of(db, "SELECT SUM(amount) FROM monthly_fees WHERE lower(status) = 'paid'"); });
+    figure(c.total_revenue, "Total revenue", [&] {
+        return real_of(db, "SELECT SUM(amount) FROM monthly_fees WHERE status = 'paid' COLLATE NOCASE");
+    });
     figure(c.occupancy_rate, "Occupancy rate", [&] {
         auto q = query(db, "SELECT COUNT(*), COALESCE(SUM(status = 'Occupied'), 0) FROM bed");
         q.executeStep();
@@ -91,14 +167,21 @@ DashboardCards dashboard_cards(SQLite::Database& db) {
 
 std::vector<MonthRevenue> revenue_by_month(SQLite::Database& db, const util::Date& from,
                                            const util::Date& to) {
+    BillMonthTakings takings;
+    Rows q(db, std::string("SELECT p.bill_month, ") + TAKEN +
+                   " FROM payment p WHERE p.status = 'paid' COLLATE NOCASE AND " + TAKEN + " IS NOT NULL");
+    TakingsByText by_text(takings);
+    while (q.next()) by_text.add(bytes_of(q.get(), 0), sqlite3_column_double(q.get(), 1));
+    return revenue_by_month(takings, from, to);
+}
+
+std::vector<MonthRevenue> revenue_by_month(const BillMonthTakings& takings, const util::Date& from,
+                                           const util::Date& to) {
     // Summed per stored text first, so only the distinct bill months are read here; read_bill_month
     // ignores case and blanks around, so the text is grouped as stored.
     std::map<std::pair<int, unsigned>, double> taken;
-    auto q = query(db, std::string("SELECT p.bill_month, SUM(") + TAKEN +
-                           ") FROM payment p WHERE lower(p.status) = 'paid' GROUP BY 1");
-    while (q.executeStep())
-        if (auto month = read_bill_month(text_of(q.getColumn(0))))
-            taken[*month] += q.getColumn(1).isNull() ? 0.0 : q.getColumn(1).getDouble();
+    for (const auto& [stored, amount] : takings)
+        if (auto month = read_bill_month(stored)) taken[*month] += amount;
     std::vector<MonthRevenue> bars;
     if (to < from) return bars;
     for (util::Date m = from.first_of_month(); m <= to; m = m.add_months(1)) {
@@ -119,23 +202,27 @@ BedShares bed_shares(SQLite::Database& db) {
 FinancialFigures financial_figures(SQLite::Database& db, const util::Date& today) {
     FinancialFigures f;
     try {
-        // The sums of the fee rows in one pass over them.
+        // The sums of the fee rows in one pass over them, in stored order, the paid ones also by room for
+        // the breakdown.
         const util::Date last = today.add_months(-1), before_last = today.add_months(-2);
-        auto fees = query(db,
-                          "SELECT SUM(CASE WHEN status = 'paid' THEN amount END), "
-                          "SUM(CASE WHEN status = 'paid' AND month = ? AND year = ? THEN amount END), "
-                          "SUM(CASE WHEN status = 'paid' AND month = ? AND year = ? THEN amount END), "
-                          "SUM(amount) FROM monthly_fees",
-                          charges::MONTHS[last.month() - 1], last.year(),
-                          charges::MONTHS[before_last.month() - 1], before_last.year());
-        fees.executeStep();
-        const auto real_at = [&](int i) {
-            return fees.getColumn(i).isNull() ? 0.0 : fees.getColumn(i).getDouble();
-        };
-        const double revenue = real_at(0);
-        const double previous = real_at(1);
-        const double before = real_at(2);
-        const double billed = real_at(3);
+        Rows fees(db,
+                  "SELECT amount, status = 'paid', month = ? AND year = ?, month = ? AND year = ?, "
+                  "room_id FROM monthly_fees WHERE amount IS NOT NULL",
+                  charges::MONTHS[last.month() - 1], last.year(), charges::MONTHS[before_last.month() - 1],
+                  before_last.year());
+        double revenue = 0, previous = 0, before = 0, billed = 0;
+        std::unordered_map<long long, double> paid_by_room;
+        sqlite3_stmt* const st = fees.get();
+        while (fees.next()) {
+            const double amount = sqlite3_column_double(st, 0);
+            billed += amount;
+            if (sqlite3_column_int(st, 1) != 1) continue;
+            revenue += amount;
+            if (sqlite3_column_int(st, 2) == 1) previous += amount;
+            if (sqlite3_column_int(st, 3) == 1) before += amount;
+            if (sqlite3_column_type(st, 4) == SQLITE_INTEGER)
+                paid_by_room[sqlite3_column_int64(st, 4)] += amount;
+        }
         f.total_revenue = revenue;
         const double expenses = real_of(db, "SELECT SUM(price) FROM expenses");
         f.total_expenses = expenses;
@@ -145,17 +232,20 @@ FinancialFigures financial_figures(SQLite::Database& db, const util::Date& today
             count_of(db, "SELECT COUNT(*) FROM (SELECT DISTINCT month, year FROM monthly_fees)");
         f.avg_monthly_revenue = months > 0 ? revenue / double(months) : 0.0;
         f.collection_rate = billed != 0 ? revenue / billed * 100.0 : 0.0;
+        // The rooms' sums by their room type's name.
+        std::map<std::string, double> by_type;
+        auto rooms = query(db,
+                           "SELECT r.room_id, rt.room_type FROM room r "
+                           "JOIN room_type rt ON rt.room_type_id = r.room_type_id");
+        while (rooms.executeStep())
+            if (const auto it = paid_by_room.find(rooms.getColumn(0).getInt64()); it != paid_by_room.end())
+                by_type[text_of(rooms.getColumn(1))] += it->second;
         std::vector<RevenueShare> shares;
-        auto q = query(
-            db,
-            "SELECT rt.room_type, SUM(mf.amount) FROM monthly_fees mf "
-            "JOIN room r ON r.room_id = mf.room_id JOIN room_type rt ON rt.room_type_id = r.room_type_id "
-            "WHERE mf.status = 'paid' GROUP BY rt.room_type ORDER BY 2 DESC, 1");
-        while (q.executeStep()) {
-            const double amount = q.getColumn(1).getDouble();
-            shares.push_back(
-                {text_of(q.getColumn(0)), amount, revenue != 0 ? amount / revenue * 100.0 : 0.0});
-        }
+        for (const auto& [type, amount] : by_type)
+            shares.push_back({type, amount, revenue != 0 ? amount / revenue * 100.0 : 0.0});
+        // Largest first, then by name.
+        std::stable_sort(shares.begin(), shares.end(),
+                         [](const RevenueShare& a, const RevenueShare& b) { return a.amount > b.amount; });
         f.breakdown = std::move(shares);
     } catch (const std::exception& e) {
         f.error = e.what();
@@ -248,57 +338,164 @@ std::vector<StudentDetail> student_details(SQLite::Database& db) {
     return rows;
 }
 
-PaymentFigures payment_figures(SQLite::Database& db, const PaymentHistoryVisitor& each_row) {
+// The payment tab's figures that come from the payments themselves, and the history.
+struct PaymentReader {
+    long long paid = 0;      // payments "paid" in any case
+    double paid_amount = 0;  // what they took in
+    double all_amount = 0;   // what every payment took in
+    std::string most_used_method = "N/A";
+    PaymentHistory history;
+    BillMonthTakings takings;
+
+    // The table is read once in stored order (the order the database sums in), without joins, and the rows
+    // are put in order here: tens of thousands of payments sort much faster so than in the database's
+    // sorter, and the students' names come from one read of the allocations.
+    explicit PaymentReader(SQLite::Database& db);
+
+private:
+    PaymentHistory::Slice keep(sqlite3_stmt* st, int column);
+};
+
+PaymentReader::PaymentReader(SQLite::Database& db) {
+    std::unordered_map<long long, std::uint32_t> name_of;  // allocation id -> index in the names
+    auto allocations = query(db,
+                             "SELECT a.allocation_id, s.full_name FROM allocation a "
+                             "JOIN student s ON s.student_id = a.student_id WHERE s.full_name IS NOT NULL");
+    while (allocations.executeStep()) {
+        name_of.emplace(allocations.getColumn(0).getInt64(), std::uint32_t(history.students_.size()));
+        history.students_.push_back(allocations.getColumn(1).getString());
+    }
+    const auto none = std::uint32_t(history.students_.size());
+
+    // The distinct created_date values, which many payments share. Each row sorts by its value's place among
+    // them, in the database's order of values: NULL, then numbers, then texts, then blobs, each text by its
+    // bytes.
+    struct Created {
+        int rank = 0;
+        double number = 0;
+        std::string bytes;
+    };
+    std::vector<Created> created = {Created{}};  // NULL first
+    std::unordered_map<double, std::uint32_t> number_ids;
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> text_ids[2];  // texts, blobs
+    const auto created_id = [&](sqlite3_stmt* st, int column) -> std::uint32_t {
+        const int type = sqlite3_column_type(st, column);
+        if (type == SQLITE_NULL) return 0;
+        const auto next = std::uint32_t(created.size());
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            const double number = sqlite3_column_double(st, column);
+            const auto [it, added] = number_ids.emplace(number, next);
+            if (added) created.push_back({1, number, {}});
+            return it->second;
+        }
+        const std::string_view value = bytes_of(st, column);
+        auto& ids = text_ids[type == SQLITE_TEXT ? 0 : 1];
+        if (const auto it = ids.find(value); it != ids.end()) return it->second;
+        ids.emplace(std::string(value), next);
+        created.push_back({type == SQLITE_TEXT ? 2 : 3, 0, std::string(value)});
+        return next;
+    };
+    struct Key {
+        std::uint32_t created = 0;  // in created, then its place among them
+        std::uint32_t row = 0;
+        long long payment_id = 0;
+    };
+    std::vector<Key> keys;
+    std::vector<PaymentHistory::Row> rows;
+    Rows q(db,
+           std::string("SELECT p.payment_id, p.created_date, p.invoice_number, p.allocation_id, "
+                       "substr(p.created_date, 1, 10), ") +
+               TAKEN +
+               ", p.payment_method, p.status, p.payment_type, p.status = 'paid' COLLATE NOCASE, p.bill_month "
+               "FROM payment p");
+    TakingsByText by_text(takings);
+    sqlite3_stmt* const st = q.get();
+    while (q.next()) {
+        keys.push_back({created_id(st, 1), std::uint32_t(rows.size()), sqlite3_column_int64(st, 0)});
+        PaymentHistory::Row r;
+        r.invoice = keep(st, 2);
+        const auto named = sqlite3_column_type(st, 3) == SQLITE_INTEGER
+                               ? name_of.find(sqlite3_column_int64(st, 3))
+                               : name_of.end();
+        r.student = named == name_of.end() ? none : named->second;
+        r.date = keep(st, 4);
+        const bool taken = sqlite3_column_type(st, 5) != SQLITE_NULL;
+        r.amount = taken ? sqlite3_column_double(st, 5) : 0.0;
+        r.method = keep(st, 6);
+        r.status = keep(st, 7);
+        r.type = keep(st, 8);
+        const bool is_paid = sqlite3_column_int(st, 9) == 1;
+        if (taken) all_amount += r.amount;
+        if (taken && is_paid) {
+            paid_amount += r.amount;
+            by_text.add(bytes_of(st, 10), r.amount);
+        }
+        if (is_paid) ++paid;
+        rows.push_back(r);
+    }
+    // The method the most payments carry; of those used equally often, the first by its text.
+    std::unordered_map<std::string_view, long long> methods;
+    for (const auto& r : rows) ++methods[history.text(r.method)];
+    const std::pair<const std::string_view, long long>* top = nullptr;
+    for (const auto& m : methods)
+        if (!top || m.second > top->second || (m.second == top->second && m.first < top->first)) top = &m;
+    if (top) most_used_method = std::string(top->first);
+
+    std::vector<std::uint32_t> by_value(created.size());
+    for (std::uint32_t i = 0; i < by_value.size(); ++i) by_value[i] = i;
+    std::sort(by_value.begin(), by_value.end(), [&created](std::uint32_t x, std::uint32_t y) {
+        const Created &a = created[x], &b = created[y];
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.number != b.number) return a.number < b.number;
+        return a.bytes < b.bytes;
+    });
+    std::vector<std::uint32_t> place(created.size());
+    for (std::uint32_t i = 0; i < by_value.size(); ++i) place[by_value[i]] = i;
+    for (Key& k : keys) k.created = place[k.created];
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.created != b.created ? a.created > b.created : a.payment_id > b.payment_id;
+    });
+    history.rows_.reserve(rows.size());
+    for (const Key& k : keys) history.rows_.push_back(rows[k.row]);
+}
+
+PaymentHistory::Slice PaymentReader::keep(sqlite3_stmt* st, int column) {
+    const std::string_view bytes = bytes_of(st, column);
+    if (history.texts_.size() + bytes.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("The payment history is too large to show.");
+    PaymentHistory::Slice s{std::uint32_t(history.texts_.size()), std::uint32_t(bytes.size())};
+    history.texts_.append(bytes);
+    return s;
+}
+
+PaymentHistoryView PaymentHistory::operator[](std::size_t i) const {
+    const Row& r = rows_[i];
+    PaymentHistoryView v;
+    v.invoice_number = text(r.invoice);
+    if (v.invoice_number.empty()) v.invoice_number = "N/A";
+    v.student = r.student < students_.size() ? std::string_view(students_[r.student]) : "Unknown";
+    v.date = text(r.date);
+    if (v.date.empty()) v.date = "Unknown";
+    v.amount = r.amount;
+    v.method = text(r.method);
+    v.status = text(r.status);
+    v.type = text(r.type);
+    return v;
+}
+
+PaymentFigures payment_figures(SQLite::Database& db) {
     PaymentFigures f;
     try {
-        auto sums = query(db, std::string("SELECT COALESCE(SUM(lower(p.status) = 'paid'), 0), "
-                                          "COALESCE(SUM(CASE WHEN lower(p.status) = 'paid' THEN ") +
-                                  TAKEN + " END), 0), SUM(" + TAKEN + ") FROM payment p");
-        sums.executeStep();
-        const long long count = sums.getColumn(0).getInt64();
-        const double amount = sums.getColumn(1).getDouble();
-        f.total_payments = count;
-        f.total_amount = amount;
+        PaymentReader read(db);
+        f.total_payments = read.paid;
+        f.total_amount = read.paid_amount;
         f.pending_payments = pending_fee_rows(db);
-        double all = sums.getColumn(2).isNull() ? 0.0 : sums.getColumn(2).getDouble();
-        if (all == 0) all = 1;
-        f.collection_rate = amount / all * 100.0;
-        f.avg_payment = count > 0 ? amount / double(count) : 0.0;
-        auto method = query(db,
-                            "SELECT payment_method FROM payment GROUP BY payment_method "
-                            "ORDER BY COUNT(*) DESC, payment_method LIMIT 1");
-        f.most_used_method = method.executeStep() ? text_of(method.getColumn(0)) : std::string("N/A");
-        std::vector<PaymentHistoryRow> history;
-        auto q = query(
-            db, std::string("SELECT p.invoice_number, s.full_name, substr(p.created_date, 1, 10), ") + TAKEN +
-                    ", p.payment_method, p.status, p.payment_type FROM payment p "
-                    "LEFT JOIN allocation a ON a.allocation_id = p.allocation_id "
-                    "LEFT JOIN student s ON s.student_id = a.student_id "
-                    "ORDER BY p.created_date DESC, p.payment_id DESC");
-        const auto text = [&q](int i) {
-            const SQLite::Column c = q.getColumn(i);
-            const char* t = c.getText();
-            return std::string_view(t, std::size_t(c.getBytes()));
-        };
-        while (q.executeStep()) {
-            PaymentHistoryView r;
-            r.invoice_number = text(0);
-            if (r.invoice_number.empty()) r.invoice_number = "N/A";
-            r.student = q.getColumn(1).isNull() ? std::string_view("Unknown") : text(1);
-            r.date = text(2);
-            if (r.date.empty()) r.date = "Unknown";
-            r.amount = q.getColumn(3).isNull() ? 0.0 : q.getColumn(3).getDouble();
-            r.method = text(4);
-            r.status = text(5);
-            r.type = text(6);
-            if (each_row)
-                each_row(r);
-            else
-                history.push_back({std::string(r.invoice_number), std::string(r.student), std::string(r.date),
-                                   r.amount, std::string(r.method), std::string(r.status),
-                                   std::string(r.type)});
-        }
-        f.history = std::move(history);
+        const double all = read.all_amount == 0 ? 1.0 : read.all_amount;
+        f.collection_rate = read.paid_amount / all * 100.0;
+        f.avg_payment = read.paid > 0 ? read.paid_amount / double(read.paid) : 0.0;
+        f.most_used_method = read.most_used_method;
+        f.history = std::move(read.history);
+        f.takings = std::move(read.takings);
     } catch (const std::exception& e) {
         f.error = e.what();
         std::cout << "Error updating payment metrics: " << e.what() << std::endl;

@@ -2,10 +2,11 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "util/date.h"
@@ -34,6 +35,11 @@ struct MonthRevenue {
 // paid payments whose bill month, read as an English month name and a four-digit year in any case, names
 // it. A bill month that cannot be read so counts in no bar.
 std::vector<MonthRevenue> revenue_by_month(SQLite::Database& db, const util::Date& from,
+                                           const util::Date& to);
+// What the paid payments took in, summed by their bill month's text as stored.
+using BillMonthTakings = std::vector<std::pair<std::string, double>>;
+// The same bars from takings already read (those of payment_figures).
+std::vector<MonthRevenue> revenue_by_month(const BillMonthTakings& takings, const util::Date& from,
                                            const util::Date& to);
 
 // The beds for the occupancy pie: those "Occupied" and all the others.
@@ -118,37 +124,52 @@ std::vector<StudentDetail> student_details(SQLite::Database& db);
 
 // ---- Payment Reports tab ----
 
-struct PaymentHistoryRow {
-    std::string invoice_number;  // "N/A" when empty
-    std::string student;         // "Unknown" when the allocation or student is missing
-    std::string date;            // the date part of created_date, "Unknown" when empty
-    double amount = 0;           // after discount
-    std::string method;
-    std::string status;
-    std::string type;
-};
-
-// A history row as read: its texts are valid during the call it is handed to only.
+// A history row as read: its texts are valid while the history it comes from lives.
 struct PaymentHistoryView {
     std::string_view invoice_number, student, date;
     double amount = 0;
     std::string_view method, status, type;
 };
-using PaymentHistoryVisitor = std::function<void(const PaymentHistoryView&)>;
 
-// Computed in order, as the financial figures.
+// Every payment, newest first by created_date, the latest payment first among equal dates. A large hostel's
+// history is tens of thousands of rows: their texts are kept one after another in one buffer and each row
+// is handed out as a view into it.
+class PaymentHistory {
+public:
+    std::size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    PaymentHistoryView operator[](std::size_t i) const;
+
+private:
+    friend struct PaymentReader;
+    struct Slice {
+        std::uint32_t at = 0, size = 0;
+    };
+    struct Row {
+        Slice invoice, date, method, status, type;
+        std::uint32_t student = 0;  // in students_; students_.size() for none
+        double amount = 0;
+    };
+    std::string_view text(Slice s) const { return std::string_view(texts_).substr(s.at, s.size); }
+
+    std::string texts_;
+    std::vector<std::string> students_;
+    std::vector<Row> rows_;
+};
+
+// Computed in order, as the financial figures; the payments' own figures and the history come from one read
+// of them.
 struct PaymentFigures {
     std::optional<long long> total_payments;  // paid, in any case
     std::optional<double> total_amount;
     std::optional<long long> pending_payments;
     std::optional<double> collection_rate;  // paid / all payment amounts, percent
     std::optional<double> avg_payment;
-    std::optional<std::string> most_used_method;            // "N/A" without payments
-    std::optional<std::vector<PaymentHistoryRow>> history;  // every payment, newest first
+    std::optional<std::string> most_used_method;  // "N/A" without payments
+    std::optional<PaymentHistory> history;
+    std::optional<BillMonthTakings> takings;  // for the revenue chart
     std::string error;
 };
-// With `each_row`, the history rows are handed to it one by one instead of being kept (a large hostel's
-// history is tens of thousands of rows), and `history` is left an empty list once all have been read.
-PaymentFigures payment_figures(SQLite::Database& db, const PaymentHistoryVisitor& each_row = {});
+PaymentFigures payment_figures(SQLite::Database& db);
 
 }  // namespace bunkhold::analytics

@@ -15,18 +15,27 @@ ConnectionHook& connection_hook() {
 SQLite::Database open_main(bool foreign_keys) {
     util::make_private_dirs(util::database_dir());
     util::ensure_private_file(util::main_db_path());
-    SQLite::Database db(util::main_db_path().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
+    // Each connection is used by one thread only, so it goes without SQLite's lock around every call, which
+    // costs much when a page reads tens of thousands of rows.
+    SQLite::Database db(util::main_db_path().string(),
+                        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, 5000);
     db.exec(foreign_keys ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
     if (connection_hook()) connection_hook()(db);
     return db;
 }
 }  // namespace
 
-void set_connection_hook(ConnectionHook hook) { connection_hook() = std::move(hook); }
+void set_connection_hook(ConnectionHook hook) {
+    connection_hook() = std::move(hook);
+}
 
-SQLite::Database connect_db() { return open_main(true); }
+SQLite::Database connect_db() {
+    return open_main(true);
+}
 
-SQLite::Database connect_direct() { return open_main(false); }
+SQLite::Database connect_direct() {
+    return open_main(false);
+}
 
 long long count_rows(SQLite::Database& db, const std::string& table) {
     SQLite::Statement q(db, "SELECT COUNT(*) FROM " + util::quote_identifier(table));
@@ -34,6 +43,8 @@ long long count_rows(SQLite::Database& db, const std::string& table) {
     return q.getColumn(0).getInt64();
 }
 
-long long last_id(SQLite::Database& db) { return db.getLastInsertRowid(); }
+long long last_id(SQLite::Database& db) {
+    return db.getLastInsertRowid();
+}
 
 }  // namespace bunkhold::store

@@ -5,8 +5,10 @@
 
 namespace bunkhold::ui {
 
-QTreeWidget* make_list_table(QWidget* parent, const QString& object_name) {
-    auto* tree = new QTreeWidget(parent);
+namespace {
+template <class View>
+View* list_view(QWidget* parent, const QString& object_name) {
+    auto* tree = new View(parent);
     tree->setObjectName(object_name);
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
@@ -17,8 +19,17 @@ QTreeWidget* make_list_table(QWidget* parent, const QString& object_name) {
     tree->header()->setDefaultAlignment(Qt::AlignCenter);
     return tree;
 }
+}  // namespace
 
-void set_rows_high(QTreeWidget* tree, int rows) {
+QTreeWidget* make_list_table(QWidget* parent, const QString& object_name) {
+    return list_view<QTreeWidget>(parent, object_name);
+}
+
+QTreeView* make_list_view(QWidget* parent, const QString& object_name) {
+    return list_view<QTreeView>(parent, object_name);
+}
+
+void set_rows_high(QTreeView* tree, int rows) {
     const int row = tree->fontMetrics().height() + 6;
     const int header = tree->header()->sizeHint().height();
     tree->setFixedHeight(header + rows * row + 2 * tree->frameWidth() + 2);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QTreeView;
 class QTreeWidget;
 class QWidget;
 
@@ -9,8 +10,10 @@ namespace bunkhold::ui {
 
 // A plain list table: no tree column, whole rows selected, cells centred unless told otherwise.
 QTreeWidget* make_list_table(QWidget* parent, const QString& object_name);
+// The same table over a model of its own, for lists too long to hold as items.
+QTreeView* make_list_view(QWidget* parent, const QString& object_name);
 
 // Fixes the table's height to show `rows` rows under its header.
-void set_rows_high(QTreeWidget* tree, int rows);
+void set_rows_high(QTreeView* tree, int rows);
 
 }  // namespace bunkhold::ui

@@ -14,16 +14,14 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
-#include <bit>
 #include <iostream>
-#include <unordered_map>
+#include <string_view>
 
 #include "activity/log_store.h"
 #include "analytics/analytics.h"
@@ -33,6 +31,7 @@
 #include "ui/payments/payment_tables.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/reports/report_table_model.h"
 #include "ui/widgets/access_restricted.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
@@ -73,70 +72,10 @@ QString money(double amount) {
     return qs(util::money(session::get_currency(), amount));
 }
 
-// The amounts of one refresh in the current currency, each distinct amount formatted once: a large
-// hostel's payments repeat a few hundred amounts, and the rows then share one string each.
-class MoneyTexts {
-public:
-    const QString& operator()(double amount) {
-        auto it = texts_.find(std::bit_cast<quint64>(amount));
-        if (it == texts_.end())
-            it = texts_.insert(std::bit_cast<quint64>(amount), qs(util::money(symbol_, amount)));
-        return *it;
-    }
-
-private:
-    std::string symbol_ = session::get_currency();
-    QHash<quint64, QString> texts_;
-};
-
-// Texts that many rows repeat (names, dates, methods), each converted once and then shared.
-class SharedTexts {
-public:
-    const QString& operator()(std::string_view text) {
-        auto it = texts_.find(text);
-        if (it == texts_.end())
-            it = texts_.emplace(std::string(text), QString::fromUtf8(text.data(), qsizetype(text.size())))
-                     .first;
-        return it->second;
-    }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
-};
-
-// Makes the rows of a table. Each copies a prototype that holds every column already, so that its texts
-// are stored at once instead of growing the row's cells column by column.
-class RowMaker {
-public:
-    explicit RowMaker(int columns) {
-        for (int c = 0; c < columns; ++c) prototype_.setText(c, QString());
-    }
-    QTreeWidgetItem* operator()(std::initializer_list<QString> cells) const {
-        auto* item = new QTreeWidgetItem(prototype_);
-        int c = 0;
-        for (const QString& cell : cells) item->setText(c++, cell);
-        return item;
-    }
-
-private:
-    QTreeWidgetItem prototype_;
-};
-
-// Every cell of the report tables is centred; set by the view once, not per cell.
-class CentredDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignCenter;
-    }
-};
+// A text the core read, for a cell.
+QString text(std::string_view t) {
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+}
 
 QString percent(double value, int decimals) {
     return qs(util::fixed_text(value, decimals)) + "%";
@@ -153,32 +92,20 @@ QGroupBox* group(QWidget* parent, const QString& title, const QString& name) {
     return box;
 }
 
-// A titled list of `rows` rows; the first column takes the spare width.
-QTreeWidget* list_in(QWidget* parent, QVBoxLayout* column, const QString& title, const QString& name,
-                     const QStringList& headings, std::vector<int> widths, int rows) {
+// A titled list of `rows` rows over a model of its own; the second column takes the spare width.
+ReportTableModel* list_in(QWidget* parent, QVBoxLayout* column, const QString& title, const QString& name,
+                          const QStringList& headings, std::vector<int> widths, int rows) {
     auto* box = group(parent, title, name + "Box");
     auto* layout = new QVBoxLayout(box);
-    auto* tree = make_list_table(box, name);
-    tree->setItemDelegate(new CentredDelegate(tree));
+    auto* tree = make_list_view(box, name);
+    auto* model = new ReportTableModel(headings, tree);
+    tree->setModel(model);
     tree->setFont(platform::font("Arial", 10));
-    tree->setColumnCount(int(headings.size()));
-    tree->setHeaderLabels(headings);
     fit_columns(tree, std::move(widths), 1);
     set_rows_high(tree, rows);
     layout->addWidget(tree);
     column->addWidget(box);
-    return tree;
-}
-
-// Replaces a table's rows, the view neither sorting nor painting while they go in.
-void set_rows(QTreeWidget* tree, const QList<QTreeWidgetItem*>& items) {
-    const bool sorting = tree->isSortingEnabled();
-    tree->setSortingEnabled(false);
-    tree->setUpdatesEnabled(false);
-    tree->clear();
-    tree->addTopLevelItems(items);
-    tree->setUpdatesEnabled(true);
-    tree->setSortingEnabled(sorting);
+    return model;
 }
 
 QWidget* tab_page(QTabWidget* tabs, QVBoxLayout** column) {
@@ -435,7 +362,7 @@ void ReportPage::compute_student_term_figures() {
                "Completion Rate:", t.completion_rate ? percent(*t.completion_rate, 1) : QString("0%"));
 }
 
-void ReportPage::refresh_dashboard() {
+void ReportPage::refresh_dashboard(const analytics::PaymentFigures& payments) {
     const auto cards = analytics::dashboard_cards(db());
     set_figure(DASHBOARD, "Total Revenue", money(cards.total_revenue));
     set_figure(DASHBOARD, "Occupancy Rate", percent(cards.occupancy_rate, 1));
@@ -446,9 +373,11 @@ void ReportPage::refresh_dashboard() {
         return [step](const QString& e) { std::cout << "[Reports] " << step << ": " << ss(e) << std::endl; };
     };
     guarded_quiet(
-        [this] {
-            const auto bars = analytics::revenue_by_month(db(), util::Date::from_string(ss(from_->text())),
-                                                          util::Date::from_string(ss(to_->text())));
+        [this, &payments] {
+            if (!payments.takings) throw Error(payments.error);
+            const auto bars =
+                analytics::revenue_by_month(*payments.takings, util::Date::from_string(ss(from_->text())),
+                                            util::Date::from_string(ss(to_->text())));
             auto* chart = new QChart();
             chart->setTitle("Monthly Revenue Trend");
             chart->legend()->hide();
@@ -530,10 +459,17 @@ void ReportPage::refresh_financial() {
     show("Avg. Monthly Revenue:", f.avg_monthly_revenue, false);
     show("Collection Rate:", f.collection_rate, true);
     if (!f.breakdown) return;
-    QList<QTreeWidgetItem*> items;
-    for (const auto& s : *f.breakdown)
-        items << new QTreeWidgetItem(QStringList{qs(s.category), money(s.amount), percent(s.percentage, 2)});
-    set_rows(breakdown_, items);
+    breakdown_->show(std::move(*f.breakdown),
+                     [symbol = session::get_currency()](const analytics::RevenueShare& s, int column) {
+                         switch (column) {
+                             case 0:
+                                 return text(s.category);
+                             case 1:
+                                 return qs(util::money(symbol, s.amount));
+                             default:
+                                 return percent(s.percentage, 2);
+                         }
+                     });
 }
 
 void ReportPage::refresh_occupancy() {
@@ -546,13 +482,20 @@ void ReportPage::refresh_occupancy() {
     set_figure(OCCUPANCY, "Bed Occupancy Rate:", percent(o.bed_rate, 1));
     guarded_quiet(
         [this] {
-            const auto rooms = analytics::room_occupancy(db());
-            QList<QTreeWidgetItem*> items;
-            for (const auto& r : rooms)
-                items << new QTreeWidgetItem(QStringList{qs(r.room_number), qs(r.room_type),
-                                                         count(r.total_beds), count(r.occupied_beds),
-                                                         r.rate ? percent(*r.rate, 1) : QString("0%")});
-            set_rows(rooms_, items);
+            rooms_->show(analytics::room_occupancy(db()), [](const analytics::RoomOccupancy& r, int column) {
+                switch (column) {
+                    case 0:
+                        return text(r.room_number);
+                    case 1:
+                        return text(r.room_type);
+                    case 2:
+                        return count(r.total_beds);
+                    case 3:
+                        return count(r.occupied_beds);
+                    default:
+                        return r.rate ? percent(*r.rate, 1) : QString("0%");
+                }
+            });
         },
         [](const QString& e) { std::cout << "[Reports] Room-wise occupancy: " << ss(e) << std::endl; });
 }
@@ -564,42 +507,32 @@ void ReportPage::refresh_students() {
     set_figure(STUDENTS, "Inactive Students:", count(c.inactive));
     guarded_quiet(
         [this] {
-            const auto rows = analytics::student_details(db());
-            SharedTexts texts;
-            const RowMaker row(6);
-            QList<QTreeWidgetItem*> items;
-            items.reserve(qsizetype(rows.size()));
-            for (const auto& d : rows)
-                items << row({qs(d.student_id), qs(d.full_name), texts(d.college), texts(d.room),
-                              texts(d.status), texts(d.allocation_date)});
-            set_rows(students_, items);
+            students_->show(
+                analytics::student_details(db()), [](const analytics::StudentDetail& d, int column) {
+                    const std::string* const cells[] = {&d.student_id, &d.full_name, &d.college,
+                                                        &d.room,       &d.status,    &d.allocation_date};
+                    return text(*cells[column]);
+                });
         },
         [](const QString& e) { std::cout << "[Reports] Student details: " << ss(e) << std::endl; });
 }
 
-void ReportPage::refresh_payments() {
+void ReportPage::refresh_payments(analytics::PaymentFigures p) {
     log("View Payment Report", "Payment metrics calculated");
-    // The rows are made as they are read; they replace the table's only once all have been read.
-    MoneyTexts amounts;
-    SharedTexts texts;
-    const RowMaker row(7);
-    QList<QTreeWidgetItem*> items;
-    const auto p = analytics::payment_figures(db(), [&](const analytics::PaymentHistoryView& r) {
-        items << row({QString::fromUtf8(r.invoice_number.data(), qsizetype(r.invoice_number.size())),
-                      texts(r.student), texts(r.date), amounts(r.amount), texts(r.method), texts(r.status),
-                      texts(r.type)});
-    });
     if (p.total_payments) set_figure(PAYMENTS, "Total Payments:", count(*p.total_payments));
     if (p.total_amount) set_figure(PAYMENTS, "Total Amount:", money(*p.total_amount));
     if (p.pending_payments) set_figure(PAYMENTS, "Pending Payments:", count(*p.pending_payments));
     if (p.collection_rate) set_figure(PAYMENTS, "Collection Rate:", percent(*p.collection_rate, 2));
     if (p.avg_payment) set_figure(PAYMENTS, "Avg. Payment:", money(*p.avg_payment));
     if (p.most_used_method) set_figure(PAYMENTS, "Most Used Method:", qs(*p.most_used_method));
-    if (!p.history) {
-        qDeleteAll(items);
-        return;
-    }
-    set_rows(payments_, items);
+    if (!p.history) return;
+    payments_->show(std::move(*p.history),
+                    [symbol = session::get_currency()](const analytics::PaymentHistoryView& r, int column) {
+                        if (column == 3) return qs(util::money(symbol, r.amount));
+                        const std::string_view cells[] = {r.invoice_number, r.student, r.date, {},
+                                                          r.method,         r.status,  r.type};
+                        return text(cells[column]);
+                    });
 }
 
 void ReportPage::refresh_all_reports() {
@@ -608,11 +541,13 @@ void ReportPage::refresh_all_reports() {
     log("Refresh Reports", "Date range: " + from + " → " + to);
     status_->setText("Loading reports...");
     try {
-        refresh_dashboard();
+        // The payments are read once, for the dashboard's revenue chart and the payment tab.
+        analytics::PaymentFigures payments = analytics::payment_figures(db());
+        refresh_dashboard(payments);
         refresh_financial();
         refresh_occupancy();
         refresh_students();
-        refresh_payments();
+        refresh_payments(std::move(payments));
         log("Reports Loaded", "All report tabs updated successfully");
         status_->setText("Reports updated successfully");
     } catch (const std::exception& e) {

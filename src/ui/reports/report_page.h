@@ -13,11 +13,15 @@ class QChartView;
 class QLabel;
 class QStackedWidget;
 class QTabWidget;
-class QTreeWidget;
+
+namespace bunkhold::analytics {
+struct PaymentFigures;
+}
 
 namespace bunkhold::ui {
 
 class DateField;
+class ReportTableModel;
 
 // "Reports & Analytics": the hostel's figures on screen in five tabs (dashboard, financial, occupancy,
 // students, payments) with four tables and two charts. The period sets the months of the revenue chart
@@ -50,11 +54,11 @@ private:
                           const QStringList& titles, const QString& initial);
     void set_figure(const QString& tab, const QString& title, const QString& text);
     void compute_student_term_figures();
-    void refresh_dashboard();
+    void refresh_dashboard(const analytics::PaymentFigures& payments);
     void refresh_financial();
     void refresh_occupancy();
     void refresh_students();
-    void refresh_payments();
+    void refresh_payments(analytics::PaymentFigures payments);
     void apply_preset(const std::string& details);
     SQLite::Database& db();
     void log(const std::string& action, const std::string& details) const;
@@ -70,10 +74,10 @@ private:
     QChartView* revenue_chart_ = nullptr;
     QChartView* pie_chart_ = nullptr;
     QStackedWidget* pie_stack_ = nullptr;
-    QTreeWidget* breakdown_ = nullptr;
-    QTreeWidget* rooms_ = nullptr;
-    QTreeWidget* students_ = nullptr;
-    QTreeWidget* payments_ = nullptr;
+    ReportTableModel* breakdown_ = nullptr;
+    ReportTableModel* rooms_ = nullptr;
+    ReportTableModel* students_ = nullptr;
+    ReportTableModel* payments_ = nullptr;
 };
 
 }  // namespace bunkhold::ui

@@ -104,9 +104,13 @@ void TableColumns::measure() {
     QHeaderView* h = header();
     const int columns = h->count();
     content_.assign(std::size_t(columns), 0);
+    // The rows of a hidden view (a tab not shown) are measured when it is shown: a long list's texts cost
+    // time to measure. A view that widens its page is measured at once, so the page does not grow later.
+    const bool rows = view_->isVisible() || widen_view_;
     for (int c = 0; c < columns; ++c)
         if (!h->isSectionHidden(c))
-            content_[std::size_t(c)] = std::max(h->sectionSizeHint(c), view_->sizeHintForColumn(c)) + PADDING;
+            content_[std::size_t(c)] =
+                std::max(h->sectionSizeHint(c), rows ? view_->sizeHintForColumn(c) : 0) + PADDING;
     if (!widen_view_) return;
     int needed = 2 * view_->frameWidth();
     if (view_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
@@ -172,7 +176,7 @@ void TableColumns::apply() {
 bool TableColumns::eventFilter(QObject* watched, QEvent* event) {
     if (watched == viewport_) {
         if (event->type() == QEvent::Resize) apply();
-        // A view measured while hidden (a tab not yet shown) read no rows: its rows are measured now.
+        // A view measured while hidden read no rows: its rows are measured now.
         if (event->type() == QEvent::Show) fit();
         if (event->type() == QEvent::ToolTip && show_cut_text(event)) return true;
     }

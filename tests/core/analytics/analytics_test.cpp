@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <tuple>
+#include <string>
+#include <vector>
 
 #include "analytics/analytics.h"
 #include "support/analytics_seed.h"
@@ -132,22 +133,39 @@ TEST_F(AnalyticsTest, FiguresOfASeededHostel) {
     EXPECT_EQ((*p.history)[3].amount, 1800);
     EXPECT_EQ((*p.history)[4].student, "Ali");
     EXPECT_EQ((*p.history)[4].date, "2026-01-05");
+}
 
-    // Handed out one by one instead, the rows are the same and none is kept.
-    std::vector<analytics::PaymentHistoryRow> streamed;
-    const auto q = analytics::payment_figures(db, [&](const analytics::PaymentHistoryView& r) {
-        streamed.push_back({std::string(r.invoice_number), std::string(r.student), std::string(r.date),
-                            r.amount, std::string(r.method), std::string(r.status), std::string(r.type)});
-    });
-    ASSERT_TRUE(q.history);
-    EXPECT_TRUE(q.history->empty());
-    ASSERT_EQ(streamed.size(), p.history->size());
-    for (std::size_t i = 0; i < streamed.size(); ++i) {
-        const auto &a = streamed[i], &b = (*p.history)[i];
-        EXPECT_EQ(std::tie(a.invoice_number, a.student, a.date, a.amount, a.method, a.status, a.type),
-                  std::tie(b.invoice_number, b.student, b.date, b.amount, b.method, b.status, b.type))
-            << i;
+TEST_F(AnalyticsTest, HistoryListsTiedAndMissingDatesInTheDatabasesOrder) {
+    auto db = test::open_main_db();
+    test::seed_analytics_hostel(db);
+    db.exec("PRAGMA foreign_keys = OFF");
+    const char* const dates[] = {"2026-03-05 10:00:00", "", "2026-03-05 10:00:00", nullptr,
+                                 "2026-03-05 10:00:01"};
+    int n = 0;
+    for (const char* date : dates) {
+        const std::string invoice = "INV-T" + std::to_string(++n);
+        SQLite::Statement insert(
+            db,
+            "INSERT INTO payment (allocation_id, payment_type, payment_cycle, total_amount, "
+            "bill_month, payment_method, status, invoice_number, created_date) "
+            "VALUES (999, 'Monthly Rent', 'Monthly', 10, 'March 2026', 'Cash', 'paid', ?, ?)");
+        insert.bind(1, invoice);
+        if (date) insert.bind(2, date);
+        insert.exec();
     }
+    db.exec("UPDATE payment SET created_date = CAST('2026-03-05' AS BLOB) WHERE invoice_number = 'INV-P4'");
+
+    std::vector<std::string> expected;
+    SQLite::Statement q(db, "SELECT invoice_number FROM payment ORDER BY created_date DESC, payment_id DESC");
+    while (q.executeStep()) expected.push_back(q.getColumn(0).getString());
+    const auto p = analytics::payment_figures(db);
+    ASSERT_TRUE(p.history);
+    std::vector<std::string> listed;
+    for (std::size_t i = 0; i < p.history->size(); ++i) listed.emplace_back((*p.history)[i].invoice_number);
+    EXPECT_EQ(listed, expected);
+    // Without a date the row says so.
+    EXPECT_EQ((*p.history)[p.history->size() - 1].date, "Unknown");
+    EXPECT_EQ((*p.history)[p.history->size() - 2].date, "Unknown");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <memory>
@@ -47,7 +48,7 @@ protected:
         return l ? l->text() : QString();
     }
     std::vector<QStringList> rows(const char* table) {
-        return test::table_rows(test::child<QTreeWidget>(page.get(), table));
+        return test::table_rows(test::child<QTreeView>(page.get(), table));
     }
     // Log entries' actions, in order.
     std::vector<std::string> actions() {
@@ -116,6 +117,10 @@ TEST_F(ReportPageTest, FiveTabsShowTheFiguresOfASeededHostel) {
     EXPECT_EQ(payments[0],
               (QStringList{"INV-P5", "Unknown", "2026-03-07", "Rs 400.00", "Bank", "paid", "Monthly Rent"}));
     EXPECT_EQ(payments[3][3], "Rs 1,800.00");
+    // Headings as designed, every cell centred.
+    const QAbstractItemModel* history = test::child<QTreeView>(page.get(), "paymentHistoryTable")->model();
+    EXPECT_EQ(history->headerData(3, Qt::Horizontal).toString(), "Amount");
+    EXPECT_EQ(history->index(0, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
 
     // The pie: occupied beds against the others.
     auto* pie = test::child<QChartView>(page.get(), "occupancyChart");
