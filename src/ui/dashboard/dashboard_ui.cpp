@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -37,6 +36,7 @@
 #include "ui/room_map/room_visualization_page.h"
 #include "ui/shell/dashboard_window.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/text_picture.h"
 #include "ui/widgets/theme.h"
 #include "util/money.h"
 #include "util/real_text.h"
@@ -218,22 +218,11 @@ QString card_text_rules(const QString& name) {
     return QString(" #%1Text { color: white; } #%1Detail { color: %2; }").arg(name, DETAIL_TEXT);
 }
 
-// A coloured dot drawn once per look as a picture: the colour emoji is slow to lay out as text, and the
-// list can hold hundreds of cards. Sized as the dot and the two spaces after it in the card's font.
+// A coloured dot drawn once per look as a picture (the list can hold hundreds of cards), sized as the dot
+// and the two spaces after it in the card's font.
 QPixmap dot_picture(const QString& dot, const QFont& font, qreal ratio) {
-    static QHash<QString, QPixmap> drawn;
-    const QString key = dot + QString::number(ratio) + font.key();
-    if (auto it = drawn.constFind(key); it != drawn.constEnd()) return *it;
-    const QFontMetrics fm(font);
-    const QSize size(fm.horizontalAdvance(dot + "  "), fm.height());
-    QPixmap picture(size * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setFont(font);
-    p.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignVCenter, dot);
-    p.end();
-    return drawn.insert(key, picture).value();
+    const QSize size(text_advance(dot + "  ", font), QFontMetrics(font).height());
+    return text_picture(dot, font, Qt::black, size, Qt::AlignLeft | Qt::AlignVCenter, ratio);
 }
 
 // A card's text wraps only when it is longer than the narrowest a list's line gets: a text that is not

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -34,6 +33,7 @@
 #include "ui/student_window/student_palette.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/tab_pages.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -125,10 +125,7 @@ StudentDetailWindow::StudentDetailWindow(QWidget* parent, const QString& student
 
     nb_ = new QTabWidget(this);
     nb_->setObjectName("nb");
-    // Each tab is made inside the tab widget's page stack, where it is added, so adding it does not move
-    // it there: a move makes Qt style the tab's whole tree again under its style sheet.
-    tab_parent_ = nb_->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!tab_parent_) tab_parent_ = nb_;
+    tab_parent_ = tab_page_parent(nb_);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(10, 10, 10, 10);
     body->addWidget(nb_);
