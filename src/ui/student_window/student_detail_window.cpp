@@ -295,7 +295,8 @@ void StudentDetailWindow::on_tab_changed(int index) {
         QWidget* selected = nb_->widget(index);
         reload_records();
         _refresh_allocation_tabs();
-        if (auto* t = qobject_cast<StudentTab*>(selected); t && t->rebuilds_on_selection()) t->refresh();
+        if (auto* t = qobject_cast<StudentTab*>(selected); t && t->rebuilds_on_selection())
+            t->refresh_on_selection();
     });
 }
 
