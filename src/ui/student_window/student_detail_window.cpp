@@ -283,9 +283,13 @@ void StudentDetailWindow::_refresh_allocation_tabs() {
         if (!alloc || !edit) return;
         const int a = nb_->indexOf(alloc);
         const int e = nb_->indexOf(edit);
+        // Only a change is applied: setting a tab's visibility lays out and repaints the whole tab widget.
+        const auto set_visible = [this](int index, bool visible) {
+            if (nb_->isTabVisible(index) != visible) nb_->setTabVisible(index, visible);
+        };
         // Show the one first, so that a selected tab that is hidden hands the selection to a visible one.
-        nb_->setTabVisible(allocated ? e : a, true);
-        nb_->setTabVisible(allocated ? a : e, false);
+        set_visible(allocated ? e : a, true);
+        set_visible(allocated ? a : e, false);
     });
 }
 
