@@ -272,6 +272,8 @@ const char* const PAYMENT_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS idx_allocation_student ON allocation(student_id)",
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_daily_fee ON charge_bills(daily_fee_id)",
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_payment ON charge_bills(payment_id)",
+    // The student window lists the charge bills of the student's allocation.
+    "CREATE INDEX IF NOT EXISTS idx_charge_bills_allocation ON charge_bills(allocation_id)",
     // The analytics page counts the months that have fee rows.
     "CREATE INDEX IF NOT EXISTS idx_monthly_fees_period ON monthly_fees(year, month)",
 };

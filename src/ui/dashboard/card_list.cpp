@@ -1,5 +1,7 @@
 #include "ui/dashboard/card_list.h"
 
+#include "ui/widgets/text_picture.h"
+
 #include <QAbstractListModel>
 #include <QEvent>
 #include <QFontMetrics>
@@ -43,16 +45,10 @@ QPixmap dot_picture(const QString& dot, const QFont& font, const QString& font_k
     static QHash<QString, QPixmap> drawn;
     const QString key = dot + QString::number(ratio) + font_key;
     if (auto it = drawn.constFind(key); it != drawn.constEnd()) return *it;
-    const QFontMetrics fm(font);
-    const QSize size(fm.horizontalAdvance(dot + "  "), fm.height());
-    QPixmap picture(size * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setFont(font);
-    p.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignVCenter, dot);
-    p.end();
-    return drawn.insert(key, picture).value();
+    const QSize size(text_advance(dot + "  ", font), QFontMetrics(font).height());
+    return drawn
+        .insert(key, text_picture(dot, font, Qt::black, size, Qt::AlignLeft | Qt::AlignVCenter, ratio))
+        .value();
 }
 
 int dot_width(const QString& dot, const QFontMetrics& fm, const QString& font_key) {

@@ -1,11 +1,13 @@
 #include "ui/room_map/bed_tile.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "ui/platform/fonts.h"
 #include "ui/room_map/room_map_palette.h"
+#include "ui/widgets/text_picture.h"
 
 namespace bunkhold::ui {
 
@@ -86,10 +88,10 @@ void BedTile::paintEvent(QPaintEvent*) {
     const QFont icon = icon_font();
     const int icon_line = QFontMetrics(icon).height();
     const int line = (area.height() - icon_line) / 2;
+    const QRect icon_rect(area.left(), area.top(), area.width(), icon_line);
+    p.drawPixmap(icon_rect.topLeft(), text_picture(QString::fromUtf8(c.icon), icon, QColor(c.tile_fg),
+                                                   icon_rect.size(), Qt::AlignCenter, devicePixelRatioF()));
     p.setPen(QColor(c.tile_fg));
-    p.setFont(icon);
-    p.drawText(QRect(area.left(), area.top(), area.width(), icon_line), Qt::AlignCenter,
-               QString::fromUtf8(c.icon));
     QFont bold = font();
     bold.setBold(true);
     p.setFont(bold);
@@ -101,9 +103,31 @@ void BedTile::paintEvent(QPaintEvent*) {
                QFontMetrics(caption_font).elidedText(caption_, Qt::ElideRight, caption_rect.width()));
     if (pending_) {
         p.setFont(font());
-        p.drawText(QRect(area.left(), area.top(), area.width(), icon_line), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("⚠"));
+        p.drawText(icon_rect, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("⚠"));
     }
+}
+
+CardTitle::CardTitle(QWidget* parent, const QString& icon, const QString& text, const QFont& font)
+    : QLabel(icon + QStringLiteral("  ") + text, parent) {
+    setFont(font);
+    // The line's height is the emoji's, the same for every card.
+    static QHash<QString, int> heights;
+    const QString key = font.key() + icon;
+    auto height = heights.constFind(key);
+    if (height == heights.constEnd())
+        height =
+            heights.insert(key, QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), 0, icon).height());
+    size_ = QSize(
+        text_advance(icon + QStringLiteral("  "), font) + QFontMetrics(font).horizontalAdvance(text) + 1,
+        *height);
+}
+
+QSize CardTitle::sizeHint() const {
+    return size_.grownBy(contentsMargins());
+}
+
+QSize CardTitle::minimumSizeHint() const {
+    return sizeHint();
 }
 
 RoomCardFrame::RoomCardFrame(QWidget* parent) : QWidget(parent) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QString>
 
 #include <cstdint>
@@ -42,6 +43,20 @@ private:
     bool caption_bold_;
     bool pending_;
     bool highlighted_ = false;
+};
+
+// A room card's title: the room's emoji, two spaces and `text`, one line drawn as a label draws it. Its size
+// is measured from the parts, the emoji once for every card: measuring the whole line as a label does lays
+// the colour emoji out again, three times a card.
+class CardTitle : public QLabel {
+    Q_OBJECT
+public:
+    CardTitle(QWidget* parent, const QString& icon, const QString& text, const QFont& font);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    QSize size_;
 };
 
 // A room card's frame: white with a thin border and rounded corners, its top `header_height` pixels a dark

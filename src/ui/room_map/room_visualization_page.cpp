@@ -99,12 +99,17 @@ QString bar_and_panel_style() {
              theme::WHITE, theme::LINE_LIGHT, theme::PANEL_LIGHT);
 }
 
-// A label coloured through its palette (the grid has no style sheet).
-QLabel* painted_label(QWidget* parent, const QString& text, const char* colour, const QFont& font) {
-    auto* label = new QLabel(text, parent);
+// A label's text coloured through its palette (the grid has no style sheet).
+template <class Label>
+Label* paint_text(Label* label, const char* colour) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, QColor(colour));
     label->setPalette(p);
+    return label;
+}
+
+QLabel* painted_label(QWidget* parent, const QString& text, const char* colour, const QFont& font) {
+    auto* label = paint_text(new QLabel(text, parent), colour);
     label->setFont(font);
     return label;
 }
@@ -440,8 +445,9 @@ QWidget* RoomVisualizationPage::_render_room_card(QWidget* parent, const MapRoom
     header->setFixedHeight(HEADER);
     auto* hh = new QHBoxLayout(header);
     hh->setContentsMargins(8, 0, 8, 0);
-    auto* title = painted_label(header, QStringLiteral("🚪  Room %1").arg(qs(room.room_number)), theme::WHITE,
-                                title_font);
+    auto* title = paint_text(new CardTitle(header, QStringLiteral("🚪"),
+                                           QStringLiteral("Room %1").arg(qs(room.room_number)), title_font),
+                             theme::WHITE);
     title->setObjectName("roomTitle");
     hh->addWidget(title);
     hh->addStretch(1);

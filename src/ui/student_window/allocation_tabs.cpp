@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -59,9 +60,19 @@ RebuiltTab::RebuiltTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
+void RebuiltTab::refresh_on_selection() {
+    drop_at_once_ = true;
+    const auto reset = qScopeGuard([this] { drop_at_once_ = false; });
+    refresh();
+}
+
 QVBoxLayout* RebuiltTab::fresh_content() {
-    // A form may be rebuilt from its own callback, so the old content is deleted later, not now.
-    if (content_) {
+    // A form may be rebuilt from its own callback, so the old content is then taken out of the tab and
+    // deleted later, not now. Taking a tree out restyles all of it, which a rebuild on selection, when
+    // nothing of it is running, saves by deleting it at once.
+    if (content_ && drop_at_once_) {
+        delete content_;
+    } else if (content_) {
         content_->setParent(nullptr);
         content_->deleteLater();
     }

@@ -19,12 +19,17 @@ public:
     RebuiltTab(QWidget* parent, StudentDetailWindow* win);
     void refresh() override { _build(); }
     bool rebuilds_on_selection() const override { return true; }
+    void refresh_on_selection() override;
     virtual void _build() = 0;
 
 protected:
     // Drops the current content and returns the layout of a new, empty one.
     QVBoxLayout* fresh_content();
     QWidget* content_ = nullptr;
+
+private:
+    // Set while the tab is rebuilt on its selection, when no slot of the old content can be running.
+    bool drop_at_once_ = false;
 };
 
 // Places the student on a bed: the allocate-now form while the student has an "Active" booking, the

@@ -25,6 +25,7 @@
 #include "ui/student_window/student_palette.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/tab_pages.h"
 #include "ui/widgets/table_columns.h"
 #include "util/error.h"
 #include "util/money.h"
@@ -498,11 +499,12 @@ ChargesTab::ChargesTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
     notebook_ = new QTabWidget(this);
     notebook_->setObjectName("chargesNotebook");
     layout->addWidget(notebook_);
-    sub_assigned = new StudentAssignedCharges(notebook_, win, this);
+    QWidget* pages = tab_page_parent(notebook_);
+    sub_assigned = new StudentAssignedCharges(pages, win, this);
     notebook_->addTab(sub_assigned, "Assigned Charges");
-    sub_generate = new StudentGenerateBills(notebook_, win, this);
+    sub_generate = new StudentGenerateBills(pages, win, this);
     notebook_->addTab(sub_generate, "Generate Bills");
-    sub_pay = new StudentChargeBills(notebook_, win);
+    sub_pay = new StudentChargeBills(pages, win);
     notebook_->addTab(sub_pay, "Bills && Payment");  // "&&" shows one "&"
     // Each list loads on its own, so that one that cannot be read leaves the others usable.
     guarded(this, TITLE, [this] { sub_assigned->load(); });

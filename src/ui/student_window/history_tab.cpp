@@ -36,21 +36,12 @@ const char* category_colour(const std::string& category) {
 
 }  // namespace
 
-HistoryTab::HistoryTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(parent, w) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+HistoryTab::HistoryTab(QWidget* parent, StudentDetailWindow* w) : RebuiltTab(parent, w) {
     _build();
 }
 
 void HistoryTab::_build() {
-    // The refresh button that runs this is inside the old content, so it goes later, out of the tab now.
-    if (content_) {
-        content_->setParent(nullptr);
-        content_->deleteLater();
-    }
-    content_ = new QWidget(this);
-    layout()->addWidget(content_);
-    auto* layout = new QVBoxLayout(content_);
+    QVBoxLayout* layout = fresh_content();
 
     auto* top = new QHBoxLayout;
     auto* title = new QLabel("Student History", content_);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "students/student_file.h"
-#include "ui/student_window/student_detail_window.h"
+#include "ui/student_window/allocation_tabs.h"
 
 class QComboBox;
 class QLabel;
@@ -15,18 +15,15 @@ namespace bunkhold::ui {
 // it with the default choices and reads the events again.
 //
 // Object names: "historyRefreshButton", "historyFilter", "historySort", "historyList", "historyStatus".
-class HistoryTab : public StudentTab {
+class HistoryTab : public RebuiltTab {
     Q_OBJECT
 public:
     HistoryTab(QWidget* parent, StudentDetailWindow* win);
-    void _build();
-    void refresh() override { _build(); }
-    bool rebuilds_on_selection() const override { return true; }
+    void _build() override;
     void _populate();
 
 private:
     void _collect_events();
-    QWidget* content_ = nullptr;
     QComboBox* filter_ = nullptr;
     QComboBox* sort_ = nullptr;
     QTreeWidget* list_ = nullptr;

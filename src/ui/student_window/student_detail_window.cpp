@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -34,6 +33,7 @@
 #include "ui/student_window/student_palette.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/tab_pages.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -125,10 +125,7 @@ StudentDetailWindow::StudentDetailWindow(QWidget* parent, const QString& student
 
     nb_ = new QTabWidget(this);
     nb_->setObjectName("nb");
-    // Each tab is made inside the tab widget's page stack, where it is added, so adding it does not move
-    // it there: a move makes Qt style the tab's whole tree again under its style sheet.
-    tab_parent_ = nb_->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!tab_parent_) tab_parent_ = nb_;
+    tab_parent_ = tab_page_parent(nb_);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(10, 10, 10, 10);
     body->addWidget(nb_);
@@ -286,9 +283,13 @@ void StudentDetailWindow::_refresh_allocation_tabs() {
         if (!alloc || !edit) return;
         const int a = nb_->indexOf(alloc);
         const int e = nb_->indexOf(edit);
+        // Only a change is applied: setting a tab's visibility lays out and repaints the whole tab widget.
+        const auto set_visible = [this](int index, bool visible) {
+            if (nb_->isTabVisible(index) != visible) nb_->setTabVisible(index, visible);
+        };
         // Show the one first, so that a selected tab that is hidden hands the selection to a visible one.
-        nb_->setTabVisible(allocated ? e : a, true);
-        nb_->setTabVisible(allocated ? a : e, false);
+        set_visible(allocated ? e : a, true);
+        set_visible(allocated ? a : e, false);
     });
 }
 
@@ -298,7 +299,8 @@ void StudentDetailWindow::on_tab_changed(int index) {
         QWidget* selected = nb_->widget(index);
         reload_records();
         _refresh_allocation_tabs();
-        if (auto* t = qobject_cast<StudentTab*>(selected); t && t->rebuilds_on_selection()) t->refresh();
+        if (auto* t = qobject_cast<StudentTab*>(selected); t && t->rebuilds_on_selection())
+            t->refresh_on_selection();
     });
 }
 

@@ -33,6 +33,8 @@ public:
     virtual void refresh() {}
     // Whether selecting the tab rebuilds it.
     virtual bool rebuilds_on_selection() const { return false; }
+    // The rebuild as the tab is selected: refresh(), while nothing of the tab's own is running.
+    virtual void refresh_on_selection() { refresh(); }
 
 protected:
     StudentDetailWindow* win;

@@ -44,6 +44,7 @@ TableColumns::TableColumns(QAbstractItemView* view, int stretch)
     h->setStretchLastSection(false);
     h->setSectionResizeMode(QHeaderView::Interactive);
     viewport_->installEventFilter(this);
+    view_->installEventFilter(this);
 
     QAbstractItemModel* model = view_->model();
     connect(model, &QAbstractItemModel::modelReset, this, &TableColumns::schedule);
@@ -91,6 +92,7 @@ int TableColumns::stretch_column() const {
 }
 
 void TableColumns::schedule() {
+    stale_ = true;
     timer_->start();
 }
 
@@ -107,10 +109,14 @@ void TableColumns::measure() {
     // The rows of a hidden view (a tab not shown) are measured when it is shown: a long list's texts cost
     // time to measure. A view that widens its page is measured at once, so the page does not grow later.
     const bool rows = view_->isVisible() || widen_view_;
+    bool read_rows = !view_->model() || view_->model()->rowCount(view_->rootIndex()) == 0;
     for (int c = 0; c < columns; ++c)
-        if (!h->isSectionHidden(c))
-            content_[std::size_t(c)] =
-                std::max(h->sectionSizeHint(c), rows ? view_->sizeHintForColumn(c) : 0) + PADDING;
+        if (!h->isSectionHidden(c)) {
+            const int cells = rows ? view_->sizeHintForColumn(c) : -1;
+            read_rows = read_rows || cells >= 0;
+            content_[std::size_t(c)] = std::max(h->sectionSizeHint(c), cells) + PADDING;
+        }
+    stale_ = !read_rows;
     if (!widen_view_) return;
     int needed = 2 * view_->frameWidth();
     if (view_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
@@ -174,10 +180,18 @@ void TableColumns::apply() {
 }
 
 bool TableColumns::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        stale_ = true;
     if (watched == viewport_) {
         if (event->type() == QEvent::Resize) apply();
-        // A view measured while hidden read no rows: its rows are measured now.
-        if (event->type() == QEvent::Show) fit();
+        // A view measured while hidden (a tab not yet shown) may have read no rows: its rows are measured
+        // now, unless the last measure read them and nothing has changed since.
+        if (event->type() == QEvent::Show) {
+            if (stale_)
+                fit();
+            else
+                apply();
+        }
         if (event->type() == QEvent::ToolTip && show_cut_text(event)) return true;
     }
     return QObject::eventFilter(watched, event);

@@ -74,6 +74,9 @@ private:
     std::vector<int> content_;
     std::vector<int> elided_;
     int stretch_;
+    // The rows or headings changed, or the view changed its font, since the last measure that read the
+    // rows: showing the view measures again only then.
+    bool stale_ = true;
     bool applying_ = false;
     bool widen_view_ = false;
 };
