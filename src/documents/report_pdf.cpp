@@ -136,8 +136,9 @@ struct Face {
     bool bold = false;
 };
 
-// What a report is drawn on: Qt's PDF engine, which prints any text, or the writer of the standard fonts,
-// which prints only their characters but many times faster. Both draw the same page.
+// What a report is drawn on: Qt's PDF engine, which sets any text, or the standard-font writer, many times
+// faster, which sets glyphs one after another and so cannot take right-to-left or joining scripts. Both
+// draw the same page.
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -224,8 +225,8 @@ private:
 
 class StandardCanvas final : public Canvas {
 public:
-    StandardCanvas(QIODevice& device, const QString& title)
-        : pdf_(device, QSizeF(PAGE_W, PAGE_H), title, QStringLiteral("Bunkhold")) {}
+    StandardCanvas(QIODevice& device, const QString& title, OutlineGlyphs& glyphs)
+        : pdf_(device, QSizeF(PAGE_W, PAGE_H), title, QStringLiteral("Bunkhold"), glyphs) {}
 
     void fill(const QRectF& rect, const QColor& colour) override { pdf_.fill(rect, colour); }
     void grid(double x, double column_width, std::size_t columns, const std::vector<double>& row_edges,
@@ -292,23 +293,25 @@ double first_table_top(const reports::ReportData& data) {
 struct Layout {
     std::vector<double> heights;           // of each row
     std::vector<std::size_t> page_starts;  // each page's first row, then the row count
-    bool standard_fonts = true;            // every text prints in the standard fonts
+    bool standard_fonts = true;            // every text can be drawn by the standard-font writer
 };
 
-Layout lay_out(const ReportFileInfo& info, const reports::ReportData& data) {
+Layout lay_out(const ReportFileInfo& info, const reports::ReportData& data, OutlineGlyphs& glyphs) {
     Layout layout;
-    auto check = [&](QStringView text) {
-        if (layout.standard_fonts && !StandardPdf::encodable(text)) layout.standard_fonts = false;
+    auto check = [&](QStringView text, bool bold) {
+        if (layout.standard_fonts && !glyphs.drawable(text, bold)) layout.standard_fonts = false;
     };
-    for (const std::string* text : {&info.rtype, &info.hostel_name}) check(q(*text));
-    check(period_line(info));
-    check(generated_line(info));
-    check(maker_line());
+    check(q(info.rtype), true);
+    check("Hostel Name: " + q(info.hostel_name), true);
+    check(period_line(info), false);
+    check(generated_line(info), false);
     for (const auto& [label, value] : data.summary) {
-        check(q(label));
-        check(q(summary_text(value)));
+        check(q(label) + ":", false);
+        check(q(summary_text(value)), true);
     }
-    for (const std::string& header : data.headers) check(q(header));
+    for (const std::string& header : data.headers) check(q(header), true);
+    // The footer is centred by the standard fonts' widths.
+    if (!StandardPdf::encodable(maker_line())) layout.standard_fonts = false;
 
     // Every page gets the first page's usable height; a row that does not fit begins the next page, even
     // when the current one holds no row yet, and stands there whatever its height.
@@ -320,7 +323,7 @@ Layout lay_out(const ReportFileInfo& info, const reports::ReportData& data) {
         int lines = 1;
         for (std::size_t c = 0; c < data.headers.size(); ++c) {
             const QString text = cell_string(data, r, c);
-            check(text);
+            check(text, false);
             lines = std::max(lines, line_count(text));
         }
         layout.heights.push_back(height_of(lines));
@@ -458,11 +461,12 @@ void keep_page_buffers() {
 
 void write_report_pdf(const std::filesystem::path& path, const ReportFileInfo& info,
                       const reports::ReportData& data) {
-    const Layout layout = lay_out(info, data);
+    OutlineGlyphs glyphs;
+    const Layout layout = lay_out(info, data, glyphs);
     // Drawn straight into the file, which is put in place only once the document is complete.
     save_file_streamed(path, [&](QIODevice& device) {
         if (layout.standard_fonts) {
-            StandardCanvas canvas(device, q(info.rtype));
+            StandardCanvas canvas(device, q(info.rtype), glyphs);
             ReportPdf(canvas, info, data, layout).draw();
             canvas.finish();
             return;

@@ -1,7 +1,13 @@
 #include "documents/standard_pdf.h"
 
+#include <QFont>
+#include <QGlyphRun>
 #include <QIODevice>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -113,14 +119,146 @@ QByteArray descriptor_object(const char* name, bool bold) {
            " >>";
 }
 
-// A text string of the document's information, in UTF-16 with its byte-order mark.
+// A PDF text string in UTF-16 with its byte-order mark, written in hexadecimal.
 QByteArray info_text(const QString& text) {
     QByteArray out = "<FEFF";
     for (QChar c : text) out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
     return out + '>';
 }
 
+// Calls `f(stretch, standard)` for each maximal stretch of `text` whose characters are all in the standard
+// fonts (standard) or all outside them.
+template <class F>
+void for_each_stretch(QStringView text, F&& f) {
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const bool standard = win_ansi(text[from]) != 0;
+        qsizetype to = from + 1;
+        while (to < text.size() && (win_ansi(text[to]) != 0) == standard) ++to;
+        f(text.sliced(from, to - from), standard);
+        from = to;
+    }
+}
+
+// A character that is drawn by itself, left to right, whatever stands beside it.
+bool sets_alone(QChar c) {
+    if (c.isSurrogate() || c.isMark() || c.isNonCharacter()) return false;
+    switch (c.direction()) {
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirES:
+        case QChar::DirET:
+        case QChar::DirCS:
+        case QChar::DirON:
+        case QChar::DirWS:
+            break;
+        default:
+            return false;
+    }
+    switch (c.script()) {
+        case QChar::Script_Common:
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Armenian:
+        case QChar::Script_Georgian:
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Bopomofo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The outline of `path` (in pixels of a 1000-pixel font, y downwards) as a Type 3 glyph procedure.
+QByteArray glyph_procedure(const QPainterPath& path, double width) {
+    std::string out;
+    const QRectF box = path.boundingRect();
+    for (double v : {width, 0.0, box.left(), -box.bottom(), box.right(), -box.top()}) put_number(out, v);
+    out += "d1\n";
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isCurveTo()) {
+            for (int k = 0; k < 3; ++k) {
+                const QPainterPath::Element p = path.elementAt(i + k);
+                put_number(out, p.x);
+                put_number(out, -p.y);
+            }
+            out += "c\n";
+            i += 2;
+            continue;
+        }
+        put_number(out, e.x);
+        put_number(out, -e.y);
+        out += e.isMoveTo() ? "m\n" : "l\n";
+    }
+    out += "f\n";
+    return QByteArray::fromStdString(out);
+}
+
 }  // namespace
+
+bool OutlineGlyphs::drawable(QStringView text, bool bold) {
+    bool ok = true;
+    for_each_stretch(text, [&](QStringView stretch, bool standard) {
+        if (ok && !standard) ok = run(stretch, bold) != nullptr;
+    });
+    return ok;
+}
+
+const OutlineGlyphs::Run* OutlineGlyphs::run(QStringView text, bool bold) {
+    QString key(bold ? QLatin1Char('b') : QLatin1Char('r'));
+    key.append(text);
+    if (auto found = runs_.find(key); found != runs_.end())
+        return found->second.has_value() ? &*found->second : nullptr;
+    std::optional<Run> made;
+    if (std::all_of(text.begin(), text.end(), sets_alone)) {
+        // Laid out at 1000 pixels, so that positions come in thousandths of the font size.
+        QFont font("Helvetica");
+        font.setPixelSize(1000);
+        font.setBold(bold);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        QTextLayout layout(text.toString(), font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e7);
+        layout.endLayout();
+        made.emplace();
+        made->advance = line.naturalTextWidth();
+        for (const QGlyphRun& glyphs : layout.glyphRuns()) {
+            const QRawFont raw = glyphs.rawFont();
+            const QString face = raw.familyName() + QLatin1Char('\x1f') + raw.styleName() +
+                                 QLatin1Char('\x1f') + QString::number(raw.weight()) + QLatin1Char('\x1f') +
+                                 QString::number(int(raw.style())) + QLatin1Char('\x1f');
+            const auto indexes = glyphs.glyphIndexes();
+            const auto positions = glyphs.positions();
+            for (qsizetype i = 0; i < indexes.size(); ++i) {
+                const QString glyph = face + QString::number(indexes[i]);
+                auto number = numbers_.find(glyph);
+                if (number == numbers_.end()) {
+                    const QPainterPath path = raw.pathForGlyph(indexes[i]);
+                    if (path.isEmpty()) {
+                        made.reset();  // a bitmap glyph (emoji) or none at all: Qt's engine draws those
+                        break;
+                    }
+                    const double width = raw.advancesForGlyphIndexes({indexes[i]}).value(0).x();
+                    outlines_.push_back({glyph_procedure(path, width), width});
+                    number = numbers_.emplace(glyph, int(outlines_.size()) - 1).first;
+                }
+                made->glyphs.push_back({number->second / 256, number->second % 256,
+                                        QPointF(positions[i].x(), positions[i].y() - line.ascent())});
+            }
+            if (!made) break;
+        }
+    }
+    const auto& stored = runs_.emplace(key, std::move(made)).first->second;
+    return stored.has_value() ? &*stored : nullptr;
+}
 
 bool StandardPdf::encodable(QStringView text) {
     for (QChar c : text)
@@ -144,8 +282,9 @@ double StandardPdf::descent(double size, bool) {
     return DESCENT * size;
 }
 
-StandardPdf::StandardPdf(QIODevice& out, QSizeF page, const QString& title, const QString& creator)
-    : out_(out), page_(page), offsets_(FIRST_PAGE_OBJECT, 0) {
+StandardPdf::StandardPdf(QIODevice& out, QSizeF page, const QString& title, const QString& creator,
+                         OutlineGlyphs& glyphs)
+    : out_(out), page_(page), glyphs_(glyphs), offsets_(FIRST_PAGE_OBJECT, 0) {
     write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     begin_object(FONT_REGULAR);
     write(font_object("Helvetica", WIDTHS_REGULAR, DESCRIPTOR_REGULAR) + "\nendobj\n");
@@ -155,9 +294,6 @@ StandardPdf::StandardPdf(QIODevice& out, QSizeF page, const QString& title, cons
     write(descriptor_object("Helvetica", false) + "\nendobj\n");
     begin_object(DESCRIPTOR_BOLD);
     write(descriptor_object("Helvetica-Bold", true) + "\nendobj\n");
-    begin_object(RESOURCES);
-    write("<< /Font << /F1 " + QByteArray::number(FONT_REGULAR) + " 0 R /F2 " +
-          QByteArray::number(FONT_BOLD) + " 0 R >> /ProcSet [/PDF /Text] >>\nendobj\n");
     begin_object(INFO);
     const std::string created = util::format_utc(util::now(), "%Y%m%d%H%M%SZ");
     write("<< /Title " + info_text(title) + " /Creator " + info_text(creator) + " /Producer " +
@@ -238,6 +374,25 @@ void StandardPdf::grid(double x, double column_width, std::size_t columns,
     content_ += "S\n";
 }
 
+void StandardPdf::set_font(int font, double size) {
+    const int hundredths = int(size * 100 + 0.5);
+    if (font == font_ && hundredths == font_size_) return;
+    content_ += font < 2 ? (font == 0 ? "/F1 " : "/F2 ") : "/T" + std::to_string(font - 2) + ' ';
+    put(size);
+    content_ += "Tf\n";
+    font_ = font;
+    font_size_ = hundredths;
+}
+
+void StandardPdf::move_to(double x, double y) {
+    const double dx = rounded(x - text_x_), dy = rounded(page_.height() - y - text_y_);
+    put(dx);
+    put(dy);
+    text_x_ += dx;
+    text_y_ += dy;
+    content_ += "Td";
+}
+
 void StandardPdf::text(QPointF baseline, double size, bool bold, const QColor& colour, QStringView text) {
     if (text.isEmpty()) return;
     if (!in_text_) {
@@ -246,26 +401,42 @@ void StandardPdf::text(QPointF baseline, double size, bool bold, const QColor& c
         text_x_ = text_y_ = 0;
     }
     set_fill(colour);
-    const int hundredths = int(size * 100 + 0.5);
-    if (hundredths != font_size_ || bold != font_bold_) {
-        content_ += bold ? "/F2 " : "/F1 ";
-        put(size);
-        content_ += "Tf\n";
-        font_size_ = hundredths;
-        font_bold_ = bold;
+    const bool standard = StandardPdf::encodable(text);
+    if (!standard) {
+        // The glyphs drawn from outlines stand for these characters.
+        content_ += "/Span<</ActualText";
+        content_ += info_text(text.toString()).toStdString();
+        content_ += ">>BDC\n";
     }
-    const double dx = rounded(baseline.x() - text_x_), dy = rounded(page_.height() - baseline.y() - text_y_);
-    put(dx);
-    put(dy);
-    text_x_ += dx;
-    text_y_ += dy;
-    content_ += "Td(";
-    for (QChar c : text) {
-        const char code = char(win_ansi(c));
-        if (code == '(' || code == ')' || code == '\\') content_ += '\\';
-        content_ += code;
-    }
-    content_ += ")Tj\n";
+    double x = baseline.x();
+    for_each_stretch(text, [&](QStringView stretch, bool in_standard_fonts) {
+        if (in_standard_fonts) {
+            set_font(bold ? 1 : 0, size);
+            move_to(x, baseline.y());
+            content_ += '(';
+            for (QChar c : stretch) {
+                const char code = char(win_ansi(c));
+                if (code == '(' || code == ')' || code == '\\') content_ += '\\';
+                content_ += code;
+            }
+            content_ += ")Tj\n";
+            x += text_width(stretch, size, bold);
+            return;
+        }
+        const OutlineGlyphs::Run* run = glyphs_.run(stretch, bold);
+        if (!run) return;  // not drawable: the caller has been told
+        static constexpr char HEX[] = "0123456789ABCDEF";
+        for (const OutlineGlyphs::Glyph& g : run->glyphs) {
+            set_font(2 + g.font, size);
+            move_to(x + g.at.x() * size / 1000, baseline.y() + g.at.y() * size / 1000);
+            content_ += '<';
+            content_ += HEX[g.code >> 4];
+            content_ += HEX[g.code & 15];
+            content_ += ">Tj\n";
+        }
+        x += run->advance * size / 1000;
+    });
+    if (!standard) content_ += "EMC\n";
 }
 
 void StandardPdf::write_page() {
@@ -287,15 +458,51 @@ void StandardPdf::write_page() {
     pages_.push_back(page);
     content_.clear();
     fill_set_ = false;
-    font_size_ = 0;
+    font_ = -1;
 }
 
 void StandardPdf::new_page() {
     write_page();
 }
 
+void StandardPdf::write_outline_fonts(QByteArray& font_resources) {
+    const auto& outlines = glyphs_.outlines_;
+    for (std::size_t first = 0; first < outlines.size(); first += 256) {
+        const std::size_t count = std::min<std::size_t>(256, outlines.size() - first);
+        QByteArray procedures, names, widths;
+        for (std::size_t code = 0; code < count; ++code) {
+            const OutlineGlyphs::Outline& o = outlines[first + code];
+            const int id = int(offsets_.size());
+            begin_object(id);
+            write("<< /Length " + QByteArray::number(o.procedure.size()) + " >>\nstream\n" + o.procedure +
+                  "\nendstream\nendobj\n");
+            const QByteArray name = "/g" + QByteArray::number(qsizetype(code));
+            procedures += name + ' ' + QByteArray::number(id) + " 0 R ";
+            names += name + ' ';
+            std::string width;
+            put_number(width, o.width);
+            widths += QByteArray::fromStdString(width);
+        }
+        const int font = int(offsets_.size());
+        begin_object(font);
+        write(
+            "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix [0.001 0 0 0.001 0 0] "
+            "/CharProcs << " +
+            procedures + ">> /Encoding << /Type /Encoding /Differences [0 " + names +
+            "] >> /FirstChar 0 /LastChar " + QByteArray::number(qsizetype(count) - 1) + " /Widths [" +
+            widths + "] /Resources << >> >>\nendobj\n");
+        font_resources +=
+            " /T" + QByteArray::number(qsizetype(first / 256)) + ' ' + QByteArray::number(font) + " 0 R";
+    }
+}
+
 void StandardPdf::finish() {
     write_page();
+    QByteArray fonts =
+        "/F1 " + QByteArray::number(FONT_REGULAR) + " 0 R /F2 " + QByteArray::number(FONT_BOLD) + " 0 R";
+    write_outline_fonts(fonts);
+    begin_object(RESOURCES);
+    write("<< /Font << " + fonts + " >> /ProcSet [/PDF /Text] >>\nendobj\n");
     begin_object(PAGE_TREE);
     QByteArray tree = "<< /Type /Pages /Count " + QByteArray::number(qsizetype(pages_.size())) + " /Kids [";
     for (int p : pages_) tree += QByteArray::number(p) + " 0 R ";

@@ -8,24 +8,61 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QIODevice;
 
-// A PDF writer for pages drawn only with filled and outlined rectangles and text in the standard fonts
-// Helvetica and Helvetica-Bold, which every PDF reader has, so nothing is embedded. It writes each page as
-// soon as the next begins, so a document of thousands of pages never lies whole in memory, and it spends
-// its time on the text itself rather than on glyph-by-glyph placement.
+// A PDF writer for pages drawn only with filled rectangles, grids and text in the standard fonts Helvetica
+// and Helvetica-Bold, which every PDF reader has, so nothing is embedded. It writes each page as soon as the
+// next begins, so a document of thousands of pages never lies whole in memory, and it spends its time on the
+// text itself rather than on glyph-by-glyph placement.
 //
-// The standard fonts print the WinAnsi character set (Latin-1 and a few more) only: a text is drawn here
-// only when `StandardPdf::encodable` says so.
+// The standard fonts print the WinAnsi character set (Latin-1 and a few more). Other characters are drawn
+// from the outlines of the fonts Qt picks for them (`OutlineGlyphs`), as long as they can be set one glyph
+// after another: a text is drawn here only when `OutlineGlyphs::drawable` says so.
 namespace bunkhold::documents {
+
+// The glyphs of the characters the standard fonts lack, taken from the fonts Qt picks for them and written
+// into the document as Type 3 fonts of their outlines, each glyph once. Texts that hold them carry their
+// characters beside the glyphs, so that they can still be copied and searched.
+class OutlineGlyphs {
+public:
+    // True when `text` can be drawn: in the standard fonts, and elsewhere glyph by glyph (not in a
+    // right-to-left or joining script, without combining marks, every glyph with an outline).
+    bool drawable(QStringView text, bool bold);
+
+private:
+    friend class StandardPdf;
+    struct Glyph {
+        int font;  // which Type 3 font: 256 glyphs each
+        int code;
+        QPointF at;  // from the run's start on its baseline, in thousandths of the font size, y downwards
+    };
+    struct Run {
+        std::vector<Glyph> glyphs;
+        double advance = 0;  // in thousandths of the font size
+    };
+    struct Outline {
+        QByteArray procedure;  // the glyph's drawing, in thousandths of an em
+        double width = 0;
+    };
+    // A stretch of text without a character of the standard fonts, or nullptr when it cannot be drawn.
+    const Run* run(QStringView text, bool bold);
+
+    std::vector<Outline> outlines_;                         // by font * 256 + code
+    std::unordered_map<QString, int> numbers_;              // a font's glyph -> its place in outlines_
+    std::unordered_map<QString, std::optional<Run>> runs_;  // by boldness and text
+};
 
 class StandardPdf {
 public:
-    // Begins the document on `out` with pages of `page` points.
-    StandardPdf(QIODevice& out, QSizeF page, const QString& title, const QString& creator);
+    // Begins the document on `out` with pages of `page` points; texts outside the standard fonts are drawn
+    // with `glyphs`, which must have found them drawable.
+    StandardPdf(QIODevice& out, QSizeF page, const QString& title, const QString& creator,
+                OutlineGlyphs& glyphs);
 
     // True when every character of `text` is in the standard fonts.
     static bool encodable(QStringView text);
@@ -53,11 +90,15 @@ private:
     void write(const QByteArray& bytes);
     void write_page();
     void set_fill(const QColor& colour);
+    void set_font(int font, double size);
+    void move_to(double x, double y);
     void put(double value);
     void end_text();
+    void write_outline_fonts(QByteArray& font_resources);
 
     QIODevice& out_;
     QSizeF page_;
+    OutlineGlyphs& glyphs_;
     qint64 written_ = 0;
     std::vector<qint64> offsets_;  // by object number
     std::vector<int> pages_;       // page objects
@@ -66,8 +107,8 @@ private:
     // texts are placed relative to the one before, from the position as written.
     QRgb fill_ = 0;
     bool fill_set_ = false;
-    int font_size_ = 0;  // in hundredths of a point; 0 before the page's first text
-    bool font_bold_ = false;
+    int font_ = -1;  // 0 Helvetica, 1 Helvetica-Bold, 2 + n the nth outline font; -1 before the first text
+    int font_size_ = 0;  // in hundredths of a point
     bool in_text_ = false;
     double text_x_ = 0, text_y_ = 0;
 };
