@@ -274,7 +274,10 @@ QString maker_line() {
 
 QString cell_string(const reports::ReportData& data, std::size_t row, std::size_t col) {
     const auto& r = data.rows[row];
-    return col < r.size() ? q(cell_text(r[col])) : QString();
+    if (col >= r.size()) return {};
+    // Texts, most cells, are read in place.
+    if (const auto* text = std::get_if<std::string>(&r[col])) return q(*text);
+    return q(cell_text(r[col]));
 }
 
 double summary_box_height(const reports::ReportData& data) {

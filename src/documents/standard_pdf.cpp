@@ -83,23 +83,30 @@ unsigned char win_ansi(QChar c) {
     return 0;
 }
 
-// A number as PDF writes it: at most three decimals, without trailing zeros.
-void put_number(std::string& out, double value) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 3);
-    (void)ec;  // 32 characters hold any coordinate
-    char* last = end;
-    while (last[-1] == '0') --last;
-    if (last[-1] == '.') --last;
-    const char* first = buf;
-    if (last - first == 2 && first[0] == '-' && first[1] == '0') ++first;  // no "-0"
-    out.append(first, std::size_t(last - first));
+// A number in thousandths as PDF writes it: without trailing zeros after the decimal point.
+void put_thousandths(std::string& out, long long thousandths) {
+    if (thousandths < 0) {
+        out += '-';
+        thousandths = -thousandths;
+    }
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, thousandths / 1000);
+    (void)ec;  // 24 characters hold any long long
+    out.append(buf, end);
+    if (const int fraction = int(thousandths % 1000)) {
+        const char digits[3] = {char('0' + fraction / 100), char('0' + fraction / 10 % 10),
+                                char('0' + fraction % 10)};
+        std::size_t n = 3;
+        while (digits[n - 1] == '0') --n;
+        out += '.';
+        out.append(digits, n);
+    }
     out += ' ';
 }
 
-// Three decimals, as written.
-double rounded(double value) {
-    return std::round(value * 1000) / 1000;
+// A number as PDF writes it: at most three decimals.
+void put_number(std::string& out, double value) {
+    put_thousandths(out, std::llround(value * 1000));
 }
 
 QByteArray font_object(const char* name, const std::array<short, 224>& widths, int descriptor) {
@@ -299,6 +306,7 @@ StandardPdf::StandardPdf(QIODevice& out, QSizeF page, const QString& title, cons
     write("<< /Title " + info_text(title) + " /Creator " + info_text(creator) + " /Producer " +
           info_text(creator) + " /CreationDate (D:" + QByteArray::fromStdString(created) + ") >>\nendobj\n");
     content_.reserve(1 << 16);
+    page_writer_ = std::thread([this] { run_page_writer(); });
 }
 
 void StandardPdf::write(const QByteArray& bytes) {
@@ -385,11 +393,12 @@ void StandardPdf::set_font(int font, double size) {
 }
 
 void StandardPdf::move_to(double x, double y) {
-    const double dx = rounded(x - text_x_), dy = rounded(page_.height() - y - text_y_);
-    put(dx);
-    put(dy);
-    text_x_ += dx;
-    text_y_ += dy;
+    const long long dx = std::llround((x - text_x_) * 1000),
+                    dy = std::llround((page_.height() - y - text_y_) * 1000);
+    put_thousandths(content_, dx);
+    put_thousandths(content_, dy);
+    text_x_ += double(dx) / 1000;
+    text_y_ += double(dy) / 1000;
     content_ += "Td";
 }
 
@@ -420,7 +429,7 @@ void StandardPdf::text(QPointF baseline, double size, bool bold, const QColor& c
                 content_ += code;
             }
             content_ += ")Tj\n";
-            x += text_width(stretch, size, bold);
+            if (stretch.end() != text.end()) x += text_width(stretch, size, bold);
             return;
         }
         const OutlineGlyphs::Run* run = glyphs_.run(stretch, bold);
@@ -439,30 +448,69 @@ void StandardPdf::text(QPointF baseline, double size, bool bold, const QColor& c
     if (!standard) content_ += "EMC\n";
 }
 
-void StandardPdf::write_page() {
-    const int content = int(offsets_.size());
-    const int page = content + 1;
-    // The stream's compression, without the length Qt puts in front of it.
+void StandardPdf::hand_over_page() {
     end_text();
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !page_waiting_; });
+        std::swap(handed_, content_);
+        page_waiting_ = true;
+    }
+    changed_.notify_all();
+    content_.clear();
+    fill_set_ = false;
+    font_ = -1;
+}
+
+void StandardPdf::run_page_writer() {
+    std::string page;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return page_waiting_ || closing_; });
+            if (!page_waiting_) return;
+            std::swap(page, handed_);
+            page_waiting_ = false;
+        }
+        changed_.notify_all();
+        write_page(page);
+        page.clear();
+    }
+}
+
+void StandardPdf::stop_page_writer() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+    if (page_writer_.joinable()) page_writer_.join();
+}
+
+StandardPdf::~StandardPdf() {
+    stop_page_writer();
+}
+
+void StandardPdf::write_page(const std::string& content) {
+    const int stream = int(offsets_.size());
+    const int page = stream + 1;
+    // The stream's compression, without the length Qt puts in front of it.
     const QByteArray packed =
-        qCompress(reinterpret_cast<const uchar*>(content_.data()), qsizetype(content_.size()), 1).mid(4);
-    begin_object(content);
+        qCompress(reinterpret_cast<const uchar*>(content.data()), qsizetype(content.size()), 1).mid(4);
+    begin_object(stream);
     write("<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode >>\nstream\n");
     write(packed);
     write("\nendstream\nendobj\n");
     begin_object(page);
     write("<< /Type /Page /Parent " + QByteArray::number(PAGE_TREE) + " 0 R /MediaBox [0 0 " +
           QByteArray::number(page_.width()) + ' ' + QByteArray::number(page_.height()) + "] /Resources " +
-          QByteArray::number(RESOURCES) + " 0 R /Contents " + QByteArray::number(content) +
+          QByteArray::number(RESOURCES) + " 0 R /Contents " + QByteArray::number(stream) +
           " 0 R >>\nendobj\n");
     pages_.push_back(page);
-    content_.clear();
-    fill_set_ = false;
-    font_ = -1;
 }
 
 void StandardPdf::new_page() {
-    write_page();
+    hand_over_page();
 }
 
 void StandardPdf::write_outline_fonts(QByteArray& font_resources) {
@@ -497,7 +545,8 @@ void StandardPdf::write_outline_fonts(QByteArray& font_resources) {
 }
 
 void StandardPdf::finish() {
-    write_page();
+    hand_over_page();
+    stop_page_writer();
     QByteArray fonts =
         "/F1 " + QByteArray::number(FONT_REGULAR) + " 0 R /F2 " + QByteArray::number(FONT_BOLD) + " 0 R";
     write_outline_fonts(fonts);

@@ -8,8 +8,11 @@
 #include <QString>
 #include <QStringView>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -81,14 +84,23 @@ public:
     // Blanks of any kind are drawn as spaces.
     void text(QPointF baseline, double size, bool bold, const QColor& colour, QStringView text);
 
+    ~StandardPdf();
+    StandardPdf(const StandardPdf&) = delete;
+    StandardPdf& operator=(const StandardPdf&) = delete;
+
     void new_page();
     // Writes the last page and the document's closing tables.
     void finish();
 
 private:
+    // A drawn page is compressed and written by a thread of its own while the next is drawn.
+    void hand_over_page();
+    void run_page_writer();
+    void stop_page_writer();
+    void write_page(const std::string& content);
+
     void begin_object(int id);
     void write(const QByteArray& bytes);
-    void write_page();
     void set_fill(const QColor& colour);
     void set_font(int font, double size);
     void move_to(double x, double y);
@@ -99,10 +111,19 @@ private:
     QIODevice& out_;
     QSizeF page_;
     OutlineGlyphs& glyphs_;
+    // The file's objects, which the page writer alone touches while it runs.
     qint64 written_ = 0;
     std::vector<qint64> offsets_;  // by object number
     std::vector<int> pages_;       // page objects
-    std::string content_;          // the current page's drawing
+
+    std::thread page_writer_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string handed_;  // a drawn page waiting for the page writer
+    bool page_waiting_ = false;
+    bool closing_ = false;
+
+    std::string content_;  // the current page's drawing
     // The drawing state, so that an operator is written only where it changes. Within a text object the
     // texts are placed relative to the one before, from the position as written.
     QRgb fill_ = 0;
