@@ -446,11 +446,12 @@ private:
     std::vector<double> edges_;  // of the rows being outlined
 };
 
-// Qt's PDF writer takes and frees two 10 MB buffers for every page it compresses. With glibc's default
-// thresholds these come from the heap's top and are handed back to the system when freed, so each page pays
-// for faulting them in again; a report of thousands of pages spends most of its time there. Heap blocks of
-// that size are kept instead, once for the process.
-void keep_page_buffers() {
+// A large report allocates and frees big blocks: its rows, tens of megabytes, each time it is made, and on
+// Qt's engine two 10 MB buffers for every page. With glibc's default thresholds these come from the heap's
+// top or from mappings and are handed back to the system when freed, so the next report faults them in
+// again, which costs more than the drawing itself. Heap blocks of that size are kept instead, once for the
+// process.
+void keep_large_blocks() {
 #ifdef __GLIBC__
     static std::once_flag once;
     std::call_once(once, [] {
@@ -464,6 +465,7 @@ void keep_page_buffers() {
 
 void write_report_pdf(const std::filesystem::path& path, const ReportFileInfo& info,
                       const reports::ReportData& data) {
+    keep_large_blocks();
     OutlineGlyphs glyphs;
     const Layout layout = lay_out(info, data, glyphs);
     // Drawn straight into the file, which is put in place only once the document is complete.
@@ -474,7 +476,6 @@ void write_report_pdf(const std::filesystem::path& path, const ReportFileInfo& i
             canvas.finish();
             return;
         }
-        keep_page_buffers();
         QPdfWriter writer(&device);
         writer.setPageSize(QPageSize(QPageSize::Letter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
