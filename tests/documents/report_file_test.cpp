@@ -276,4 +276,63 @@ TEST_F(ReportFileTest, PdfRowsThatDoNotFitBeginTheNextPage) {
     EXPECT_TRUE(has(pages[2], "Page 3 of 3"));
 }
 
+TEST_F(ReportFileTest, PdfPrintsEveryTextWhateverItsCharacters) {
+    // Latin-1 and the other characters of the standard fonts, the PDF's own escapes, and characters they
+    // lack, drawn from Qt's fonts: each is read back as written.
+    const std::vector<std::string> texts = {"José Müller Ørsted", "€ 12.50 – “paid” Œ", "(a) \\ b) (",
+                                            "₹ 1,200.00",         "Łukasz Пётр Ωμέγα",  "└ Food"};
+    for (const std::string& text : texts) {
+        ReportData data;
+        data.headers = {"Name (full)", "Note"};
+        data.rows = {{text, std::string("x")}};
+        data.summary = {{"Total", text}};
+        const fs::path path = file("c.pdf");
+        documents::write_report_pdf(path, info, data);
+        const auto pdf = test::read_pdf(path.string());
+        ASSERT_EQ(pdf.pages, 1) << text;
+        // In the summary and in the table.
+        std::size_t seen = 0;
+        for (auto at = pdf.text.find(text); at != std::string::npos; at = pdf.text.find(text, at + 1)) ++seen;
+        EXPECT_EQ(seen, 2u) << text << "\n" << pdf.text;
+        EXPECT_TRUE(has(pdf.text, "Name (full)")) << text;
+    }
+}
+
+TEST_F(ReportFileTest, PdfPagesAreTheSameWhicheverFontsPrintIt) {
+    // A hostel name outside the standard fonts takes Qt's fonts for the whole report; the pages stay the
+    // same.
+    ReportData data;
+    data.headers = {"Student", "Notes"};
+    for (int i = 1; i <= 90; ++i)
+        data.rows.push_back(
+            {"Student " + std::to_string(i),
+             std::string(i % 3 == 0 ? "a note long enough to wrap onto more lines" : "short")});
+    std::vector<std::vector<std::string>> texts;
+    for (const std::string hostel : {"Maple House", "Maple House Kōhai", "Maple House בית"}) {
+        info.hostel_name = hostel;
+        const fs::path path = file("f.pdf");
+        documents::write_report_pdf(path, info, data);
+        const auto pdf = test::read_pdf(path.string());
+        const auto pages = pages_of(pdf.text);
+        ASSERT_EQ(int(pages.size()), pdf.pages) << hostel;
+        for (int k = 0; k < pdf.pages; ++k) {
+            const std::string& page = pages[std::size_t(k)];
+            EXPECT_TRUE(has(page, "Hostel Name: Maple House")) << hostel << " page " << k + 1;
+            EXPECT_TRUE(has(page, "Page " + std::to_string(k + 1) + " of " + std::to_string(pdf.pages)))
+                << hostel << " page " << k + 1;
+            EXPECT_GT(test::count_pixels(path.string(), k, 0x2C, 0x3E, 0x50, 3), 612 * 80 * 9 / 10) << k;
+        }
+        // Each page's rows, by the first and last student on it.
+        std::vector<std::string> firsts;
+        for (const std::string& page : pages) {
+            const auto at = page.find("Student ", page.find("Notes"));
+            firsts.push_back(page.substr(at, page.find_first_of(" \n", at + 8) - at));
+        }
+        texts.push_back(firsts);
+    }
+    EXPECT_GE(texts[0].size(), 3u);
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_EQ(texts[0], texts[2]);
+}
+
 }  // namespace
