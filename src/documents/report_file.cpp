@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <sstream>
 #include <system_error>
 #include <type_traits>
 
@@ -93,15 +92,23 @@ std::string report_size_text(std::optional<std::int64_t> bytes) {
 void write_report_csv(const fs::path& path, const ReportFileInfo& info, const reports::ReportData& data) {
     // Written in pieces of about a megabyte, so that a large report is never held whole in memory.
     save_file_streamed(path, [&](QIODevice& device) {
-        std::ostringstream out;
+        constexpr std::size_t PIECE = 1 << 20;
+        std::string out;
+        out.reserve(PIECE + (PIECE >> 2));
         const auto flush = [&] {
-            const std::string bytes = out.str();
-            device.write(bytes.data(), qint64(bytes.size()));
-            out.str({});
+            device.write(out.data(), qint64(out.size()));
+            out.clear();
+        };
+        const auto end_row = [&] {
+            out += "\r\n";
+            if (out.size() >= PIECE) flush();
         };
         auto record = [&](const std::vector<std::string>& fields) {
-            util::write_csv_row(out, fields);
-            if (out.tellp() >= (1 << 20)) flush();
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (i) out += ',';
+                util::append_csv_field(out, fields[i]);
+            }
+            end_row();
         };
         record({info.rtype});
         record({"Report ID: " + std::to_string(info.report_id)});
@@ -118,11 +125,16 @@ void write_report_csv(const fs::path& path, const ReportFileInfo& info, const re
         if (!data.rows.empty()) {
             record({"DATA"});
             record(data.headers);
-            std::vector<std::string> fields;
             for (const auto& row : data.rows) {
-                fields.clear();
-                for (const auto& cell : row) fields.push_back(cell_text(cell));
-                record(fields);
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                    if (i) out += ',';
+                    // Text cells, most of a report, are quoted straight from the row without a copy.
+                    if (const auto* text = std::get_if<std::string>(&row[i]))
+                        util::append_csv_field(out, *text);
+                    else
+                        util::append_csv_field(out, cell_text(row[i]));
+                }
+                end_row();
             }
         }
         flush();

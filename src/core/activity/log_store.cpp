@@ -96,7 +96,8 @@ SQLite::Database connect_log_db() {
 }
 
 SQLite::Database connect_log_db_read_only() {
-    return SQLite::Database(util::log_db_path().string(), SQLite::OPEN_READONLY, 5000);
+    // Read by one thread only, so without SQLite's lock around every call (the audit reads the whole log).
+    return SQLite::Database(util::log_db_path().string(), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX, 5000);
 }
 
 void log_action(const std::string& user, const std::string& action, const std::string& details) {

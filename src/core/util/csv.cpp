@@ -2,14 +2,23 @@
 
 namespace bunkhold::util {
 
-std::string csv_field(const std::string& value) {
-    if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
-    std::string out = "\"";
+void append_csv_field(std::string& out, std::string_view value) {
+    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += value;
+        return;
+    }
+    out += '"';
     for (char c : value) {
         if (c == '"') out += '"';
         out += c;
     }
-    return out + "\"";
+    out += '"';
+}
+
+std::string csv_field(const std::string& value) {
+    std::string out;
+    append_csv_field(out, value);
+    return out;
 }
 
 void write_csv_row(std::ostream& out, const std::vector<std::string>& fields) {
