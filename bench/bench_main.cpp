@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "util/memory.h"
 
 namespace {
 
@@ -175,6 +176,8 @@ int main(int argc, char** argv) {
         }
         args.push_back(argv[i]);
     }
+    // As the program does at start-up.
+    bunkhold::util::keep_large_blocks();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qt_argc = 1;
     QApplication app(qt_argc, argv);

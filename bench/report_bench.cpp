@@ -49,7 +49,6 @@ void report(benchmark::State& state, const std::string& type, Output output) {
     }
     const util::Date today = util::Date::today();
     const std::string start = today.add_months(-12).add_days(1).str(), end = today.str();
-    auto db = store::connect_direct();
     QTemporaryDir folder;
     const documents::ReportFileInfo info{
         type, 1, start, end, "Detailed", "Bench Hostel", "bench_Admin", today.str() + " 10:00"};
@@ -58,6 +57,8 @@ void report(benchmark::State& state, const std::string& type, Output output) {
         documents::report_file_name(type, 1, start, end, output == Output::Csv ? "CSV" : "PDF");
     std::size_t rows = 0;
     for (auto _ : state) {
+        // A connection of its own, as the report page opens one for each report it makes.
+        auto db = store::connect_db();
         auto data = reports::generate_report_data(db, type, start, end, "Detailed");
         rows = data.rows.size();
         if (output == Output::Csv) documents::write_report_csv(file, info, data);

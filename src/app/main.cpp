@@ -11,6 +11,7 @@
 #include "ui/forms/login_window.h"
 #include "ui/platform/dialogs.h"
 #include "ui/shell/bunkhold_app.h"
+#include "util/memory.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    bunkhold::util::keep_large_blocks();
     QApplication app(argc, argv);
     // Qt sets the C library's locale from the desktop; numbers are read and written the same everywhere.
     std::setlocale(LC_NUMERIC, "C");

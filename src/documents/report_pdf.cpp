@@ -7,7 +7,6 @@
 #include <QStringView>
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "documents/maker.h"
@@ -15,10 +14,7 @@
 #include "documents/saved_file.h"
 #include "documents/standard_pdf.h"
 #include "util/error.h"
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+#include "util/memory.h"
 
 namespace bunkhold::documents {
 
@@ -446,26 +442,12 @@ private:
     std::vector<double> edges_;  // of the rows being outlined
 };
 
-// A large report allocates and frees big blocks: its rows, tens of megabytes, each time it is made, and on
-// Qt's engine two 10 MB buffers for every page. With glibc's default thresholds these come from the heap's
-// top or from mappings and are handed back to the system when freed, so the next report faults them in
-// again, which costs more than the drawing itself. Heap blocks of that size are kept instead, once for the
-// process.
-void keep_large_blocks() {
-#ifdef __GLIBC__
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    });
-#endif
-}
-
 }  // namespace
 
 void write_report_pdf(const std::filesystem::path& path, const ReportFileInfo& info,
                       const reports::ReportData& data) {
-    keep_large_blocks();
+    // A large report allocates and frees big blocks (its rows; on Qt's engine two 10 MB buffers a page).
+    util::keep_large_blocks();
     OutlineGlyphs glyphs;
     const Layout layout = lay_out(info, data, glyphs);
     // Drawn straight into the file, which is put in place only once the document is complete.

@@ -20,6 +20,9 @@ SQLite::Database open_main(bool foreign_keys) {
     SQLite::Database db(util::main_db_path().string(),
                         SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, 5000);
     db.exec(foreign_keys ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
+    // 16 MB of page cache (SQLite's default is 2 MB): a page that reads a large table through several
+    // queries finds its pages still there instead of reading them from the file again.
+    db.exec("PRAGMA cache_size = -16384");
     if (connection_hook()) connection_hook()(db);
     return db;
 }

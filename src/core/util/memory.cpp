@@ -1,0 +1,22 @@
+#include "util/memory.h"
+
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace bunkhold::util {
+
+void keep_large_blocks() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Blocks up to 32 MB come from the heap, and up to 64 MB of free heap top stays with the process.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+#endif
+}
+
+}  // namespace bunkhold::util
