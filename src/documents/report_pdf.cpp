@@ -14,7 +14,6 @@
 #include "documents/saved_file.h"
 #include "documents/standard_pdf.h"
 #include "util/error.h"
-#include "util/memory.h"
 
 namespace bunkhold::documents {
 
@@ -446,8 +445,6 @@ private:
 
 void write_report_pdf(const std::filesystem::path& path, const ReportFileInfo& info,
                       const reports::ReportData& data) {
-    // A large report allocates and frees big blocks (its rows; on Qt's engine two 10 MB buffers a page).
-    util::keep_large_blocks();
     OutlineGlyphs glyphs;
     const Layout layout = lay_out(info, data, glyphs);
     // Drawn straight into the file, which is put in place only once the document is complete.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "charges/charge_engine.h"
+#include "store/raw_query.h"
 #include "util/text.h"
 
 namespace bunkhold::analytics {
@@ -67,41 +68,6 @@ long long pending_fee_rows(SQLite::Database& db) {
                     "SELECT (SELECT COUNT(*) FROM monthly_fees WHERE status = 'unpaid') + "
                     "(SELECT COUNT(*) FROM daily_fees WHERE status = 'unpaid')");
 }
-
-// A query stepped through SQLite's own interface, for the reads of tens of thousands of rows: a column is
-// read without making an object for it.
-class Rows {
-public:
-    template <class... Args>
-    Rows(SQLite::Database& db, const std::string& sql, const Args&... args)
-        : db_(db.getHandle()), statement_(nullptr, sqlite3_finalize) {
-        sqlite3_stmt* prepared = nullptr;
-        check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &prepared, nullptr));
-        statement_.reset(prepared);
-        int i = 0;
-        (bind(++i, args), ...);
-    }
-    // Steps to the next row; false after the last.
-    bool next() {
-        const int rc = sqlite3_step(statement_.get());
-        if (rc == SQLITE_DONE) return false;
-        if (rc != SQLITE_ROW) check(rc);
-        return true;
-    }
-    sqlite3_stmt* get() const { return statement_.get(); }
-
-private:
-    void check(int rc) const {
-        if (rc != SQLITE_OK) throw SQLite::Exception(db_, rc);
-    }
-    void bind(int i, const std::string& text) {
-        check(sqlite3_bind_text(get(), i, text.data(), int(text.size()), SQLITE_TRANSIENT));
-    }
-    void bind(int i, int value) { check(sqlite3_bind_int(get(), i, value)); }
-
-    sqlite3* db_;
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement_;
-};
 
 // A column's bytes as stored (a text's or a blob's; a number's as text; none for NULL).
 std::string_view bytes_of(sqlite3_stmt* st, int column) {
@@ -168,10 +134,11 @@ DashboardCards dashboard_cards(SQLite::Database& db) {
 std::vector<MonthRevenue> revenue_by_month(SQLite::Database& db, const util::Date& from,
                                            const util::Date& to) {
     BillMonthTakings takings;
-    Rows q(db, std::string("SELECT p.bill_month, ") + TAKEN +
-                   " FROM payment p WHERE p.status = 'paid' COLLATE NOCASE AND " + TAKEN + " IS NOT NULL");
+    store::RawQuery q(db, std::string("SELECT p.bill_month, ") + TAKEN +
+                              " FROM payment p WHERE p.status = 'paid' COLLATE NOCASE AND " + TAKEN +
+                              " IS NOT NULL");
     TakingsByText by_text(takings);
-    while (q.next()) by_text.add(bytes_of(q.get(), 0), sqlite3_column_double(q.get(), 1));
+    while (q.step()) by_text.add(bytes_of(q.get(), 0), sqlite3_column_double(q.get(), 1));
     return revenue_by_month(takings, from, to);
 }
 
@@ -205,15 +172,16 @@ FinancialFigures financial_figures(SQLite::Database& db, const util::Date& today
         // The sums of the fee rows in one pass over them, in stored order, the paid ones also by room for
         // the breakdown.
         const util::Date last = today.add_months(-1), before_last = today.add_months(-2);
-        Rows fees(db,
-                  "SELECT amount, status = 'paid', month = ? AND year = ?, month = ? AND year = ?, "
-                  "room_id FROM monthly_fees WHERE amount IS NOT NULL",
-                  charges::MONTHS[last.month() - 1], last.year(), charges::MONTHS[before_last.month() - 1],
-                  before_last.year());
+        store::RawQuery fees(
+            db,
+            "SELECT amount, status = 'paid', month = ? AND year = ?, month = ? AND year = ?, "
+            "room_id FROM monthly_fees WHERE amount IS NOT NULL",
+            charges::MONTHS[last.month() - 1], last.year(), charges::MONTHS[before_last.month() - 1],
+            before_last.year());
         double revenue = 0, previous = 0, before = 0, billed = 0;
         std::unordered_map<long long, double> paid_by_room;
         sqlite3_stmt* const st = fees.get();
-        while (fees.next()) {
+        while (fees.step()) {
             const double amount = sqlite3_column_double(st, 0);
             billed += amount;
             if (sqlite3_column_int(st, 1) != 1) continue;
@@ -402,15 +370,16 @@ PaymentReader::PaymentReader(SQLite::Database& db) {
     };
     std::vector<Key> keys;
     std::vector<PaymentHistory::Row> rows;
-    Rows q(db,
-           std::string("SELECT p.payment_id, p.created_date, p.invoice_number, p.allocation_id, "
-                       "substr(p.created_date, 1, 10), ") +
-               TAKEN +
-               ", p.payment_method, p.status, p.payment_type, p.status = 'paid' COLLATE NOCASE, p.bill_month "
-               "FROM payment p");
+    store::RawQuery q(
+        db,
+        std::string("SELECT p.payment_id, p.created_date, p.invoice_number, p.allocation_id, "
+                    "substr(p.created_date, 1, 10), ") +
+            TAKEN +
+            ", p.payment_method, p.status, p.payment_type, p.status = 'paid' COLLATE NOCASE, p.bill_month "
+            "FROM payment p");
     TakingsByText by_text(takings);
     sqlite3_stmt* const st = q.get();
-    while (q.next()) {
+    while (q.step()) {
         keys.push_back({created_id(st, 1), std::uint32_t(rows.size()), sqlite3_column_int64(st, 0)});
         PaymentHistory::Row r;
         r.invoice = keep(st, 2);

@@ -10,10 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include <sqlite3.h>
-
 #include "charges/charge_engine.h"
 #include "store/db.h"
+#include "store/raw_query.h"
 #include "store/schema.h"
 #include "store/write_scope.h"
 #include "util/date.h"
@@ -50,38 +49,6 @@ std::optional<std::int64_t> month_key(std::int64_t owner, std::string_view month
     return (owner * 100000 + year) * 16 + m;
 }
 
-// A read-only query stepped through the bare SQLite interface, for the passes over many rows at every login,
-// where a column object per value costs more than the read itself. Errors throw as SQLite::Exception.
-class RawQuery {
-public:
-    RawQuery(SQLite::Database& db, const char* sql) : db_(db.getHandle()) {
-        const int rc = sqlite3_prepare_v2(db_, sql, -1, &st_, nullptr);
-        if (rc != SQLITE_OK) throw SQLite::Exception(db_, rc);
-    }
-    ~RawQuery() { sqlite3_finalize(st_); }
-    RawQuery(const RawQuery&) = delete;
-    RawQuery& operator=(const RawQuery&) = delete;
-
-    bool step() {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw SQLite::Exception(db_, rc);
-    }
-    sqlite3_stmt* get() const { return st_; }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* st_ = nullptr;
-};
-
-// A text column read in place, without copying it; NULL reads as empty.
-std::string_view raw_text(sqlite3_stmt* st, int col) {
-    const unsigned char* t = sqlite3_column_text(st, col);
-    if (!t) return {};
-    return std::string_view(reinterpret_cast<const char*>(t), std::size_t(sqlite3_column_bytes(st, col)));
-}
-
 bool is_rent_adjustment(std::string_view type) {
     return type.substr(0, 15) == "Rent Adjustment";
 }
@@ -104,9 +71,9 @@ int generate_monthly_fees(SQLite::Database& db) {
     // columns are read straight from the statement and the keys kept in sorted arrays.
     std::vector<std::int64_t> charge_rows;
     {
-        RawQuery q(db,
-                   "SELECT monthly_fee_id FROM charge_bills WHERE monthly_fee_id IS NOT NULL "
-                   "ORDER BY monthly_fee_id");
+        store::RawQuery q(db,
+                          "SELECT monthly_fee_id FROM charge_bills WHERE monthly_fee_id IS NOT NULL "
+                          "ORDER BY monthly_fee_id");
         sqlite3_stmt* st = q.get();
         while (q.step()) charge_rows.push_back(sqlite3_column_int64(st, 0));
         std::sort(charge_rows.begin(), charge_rows.end());  // already in order unless an id is stored as text
@@ -116,15 +83,16 @@ int generate_monthly_fees(SQLite::Database& db) {
     };
     std::vector<std::int64_t> stored;
     {
-        RawQuery q(db,
-                   "SELECT f.student_id, f.year, f.month, f.type, f.fee_id FROM monthly_fees f "
-                   "WHERE f.student_id IN (SELECT student_id FROM allocation "
-                   "  WHERE allocation_status = 'Active' AND payment_cycle = 'Monthly')");
+        store::RawQuery q(db,
+                          "SELECT f.student_id, f.year, f.month, f.type, f.fee_id FROM monthly_fees f "
+                          "WHERE f.student_id IN (SELECT student_id FROM allocation "
+                          "  WHERE allocation_status = 'Active' AND payment_cycle = 'Monthly')");
         sqlite3_stmt* st = q.get();
         while (q.step()) {
-            if (is_rent_adjustment(raw_text(st, 3))) continue;
+            if (is_rent_adjustment(store::raw_text(st, 3))) continue;
             if (is_charge_row(sqlite3_column_int64(st, 4))) continue;
-            if (auto key = month_key(sqlite3_column_int64(st, 0), raw_text(st, 2), sqlite3_column_int(st, 1)))
+            if (auto key =
+                    month_key(sqlite3_column_int64(st, 0), store::raw_text(st, 2), sqlite3_column_int(st, 1)))
                 stored.push_back(*key);
         }
     }
@@ -351,10 +319,11 @@ int generate_auto_charge_bills(SQLite::Database& db) {
                                           "SELECT b.student_charge_id, b.month, b.year FROM charge_bills b "
                                           "WHERE b.student_charge_id IN (SELECT sc.student_charge_id ") +
                                       AUTO_ASSIGNMENTS + ")";
-        RawQuery b(db, bills_sql.c_str());
+        store::RawQuery b(db, bills_sql);
         sqlite3_stmt* st = b.get();
         while (b.step())
-            if (auto key = month_key(sqlite3_column_int64(st, 0), raw_text(st, 1), sqlite3_column_int(st, 2)))
+            if (auto key =
+                    month_key(sqlite3_column_int64(st, 0), store::raw_text(st, 1), sqlite3_column_int(st, 2)))
                 billed.push_back(*key);
         std::sort(billed.begin(), billed.end());
     }

@@ -39,16 +39,11 @@ const char* const TEXT_COLOUR = "white";
 const char* const HEAD_COLOUR = theme::STRIP;
 const char* const DETAIL_COLOUR = theme::DISABLED;
 
-// A coloured dot drawn once per look as a picture: the colour emoji is slow to lay out as text. Sized as
-// the dot and the two spaces after it in the card's font (`font_key`, the font's key, names it).
-QPixmap dot_picture(const QString& dot, const QFont& font, const QString& font_key, qreal ratio) {
-    static QHash<QString, QPixmap> drawn;
-    const QString key = dot + QString::number(ratio) + font_key;
-    if (auto it = drawn.constFind(key); it != drawn.constEnd()) return *it;
+// A coloured dot drawn once per look as a picture (kept by `text_picture`): the colour emoji is slow to lay
+// out as text. Sized as the dot and the two spaces after it in the card's font.
+QPixmap dot_picture(const QString& dot, const QFont& font, qreal ratio) {
     const QSize size(text_advance(dot + "  ", font), QFontMetrics(font).height());
-    return drawn
-        .insert(key, text_picture(dot, font, Qt::black, size, Qt::AlignLeft | Qt::AlignVCenter, ratio))
-        .value();
+    return text_picture(dot, font, Qt::black, size, Qt::AlignLeft | Qt::AlignVCenter, ratio);
 }
 
 int dot_width(const QString& dot, const QFontMetrics& fm, const QString& font_key) {
@@ -170,8 +165,7 @@ public:
         p->fillRect(card, it.background);
         p->fillRect(QRect(card.topLeft(), QSize(BAR, card.height())), it.bar);
         if (!it.dot.isEmpty()) {
-            const QPixmap dot =
-                dot_picture(it.dot, list_->text_font_, list_->text_->key, p->device()->devicePixelRatioF());
+            const QPixmap dot = dot_picture(it.dot, list_->text_font_, p->device()->devicePixelRatioF());
             p->drawPixmap(card.left() + PAD_LEFT, card.top() + PAD_TOP, dot);
         }
         p->setFont(list_->text_font_);
