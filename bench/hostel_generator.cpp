@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -206,55 +208,60 @@ HostelSummary make_hostel(int scale, std::uint64_t seed) {
     db.exec("UPDATE bed SET status = 'Occupied' WHERE bed_id IN (SELECT bed_id FROM allocation WHERE "
             "allocation_status = 'Active')");
 
-    // Fee rows with their payments: the first row of each stay, then one "Monthly Rent" row a due date.
-    SQLite::Statement mfee(db, "INSERT INTO monthly_fees (student_id, month, year, room_id, amount, type, due_date, "
-                               "status) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    SQLite::Statement dfee(db, "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, type, "
-                               "due_date, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    SQLite::Statement pay(db, "INSERT INTO payment (allocation_id, payment_type, payment_cycle, total_amount, "
-                              "bill_month, payment_method, discount_percentage, amount_with_discount, status, "
-                              "invoice_number, created_date, monthly_fee_id, daily_fee_id) VALUES "
-                              "(?, ?, ?, ?, ?, ?, 0, ?, 'Paid', ?, ?, ?, ?)");
-    long long invoices = 0;
+    // Fee rows with their payments: the first row of each stay, then one "Monthly Rent" row a due date; and
+    // charge types and assignments with their monthly bills. They are gathered first and written in the
+    // order the program writes them, a fee row when it falls due, a payment when it is made and a bill when
+    // its month is billed, so that each table's rows lie in the order of their dates as in a hostel that
+    // has been running for years.
+    struct FeeRow {
+        bool daily;
+        long long student_id, room_id;
+        std::string month;  // monthly rows
+        int year;
+        Date start, end;    // daily rows
+        double amount;
+        std::string type;
+        Date due;
+        bool paid;
+    };
+    struct PaymentRow {
+        long long allocation_id;
+        std::string type;
+        bool daily;
+        double amount;
+        std::string label;
+        bool cash;
+        Date on;
+        std::size_t fee;  // index into `fees`
+    };
+    struct BillRow {
+        long long charge_id, allocation_id;
+        std::string month;
+        int year;
+        double units, amount;
+        bool paid;
+        Date due, billed;
+        std::size_t fee;
+        std::optional<std::size_t> payment;  // index into `payments`
+    };
+    std::vector<FeeRow> fees;
+    std::vector<PaymentRow> payments;
+    std::vector<BillRow> bills;
     auto add_payment = [&](const Stay& s, const std::string& type, double amount, const std::string& label,
-                           const Date& on, long long fee_id, bool daily) {
-        pay.bind(1, static_cast<int64_t>(s.allocation_id));
-        pay.bind(2, type);
-        pay.bind(3, daily ? "Daily" : "Monthly");
-        pay.bind(4, amount);
-        pay.bind(5, label);
-        pay.bind(6, rng.chance(0.7) ? "Cash" : "Bank Transfer");
-        pay.bind(7, amount);
-        pay.bind(8, invoice_for(on, ++invoices));
-        pay.bind(9, on.str() + " 11:00:00");
-        if (daily) {
-            pay.bind(10);
-            pay.bind(11, static_cast<int64_t>(fee_id));
-        } else {
-            pay.bind(10, static_cast<int64_t>(fee_id));
-            pay.bind(11);
-        }
-        pay.exec();
-        pay.reset();
+                           const Date& on, bool daily) {
+        payments.push_back({s.allocation_id, type, daily, amount, label, rng.chance(0.7), on, fees.size() - 1});
+        return payments.size() - 1;
     };
     long long fee_rows = 0;
     for (const auto& s : stays) {
         if (s.daily) {
             Date expected = today.add_days(30);
             double amount = s.rent * double(s.start.days_until(expected) + 1);
-            dfee.bind(1, static_cast<int64_t>(s.student_id));
-            dfee.bind(2, s.start.str());
-            dfee.bind(3, expected.str());
-            dfee.bind(4, static_cast<int64_t>(s.room_id));
-            dfee.bind(5, amount);
-            dfee.bind(6, "Rent & Security Deposit");
-            dfee.bind(7, s.start.str());
             bool paid = rng.chance(0.6);
-            dfee.bind(8, paid ? "paid" : "unpaid");
-            dfee.exec();
-            dfee.reset();
+            fees.push_back({true, s.student_id, s.room_id, {}, 0, s.start, expected, amount,
+                            "Rent & Security Deposit", s.start, paid});
             ++fee_rows;
-            if (paid) add_payment(s, "Rent & Security Deposit", amount, s.start.str(), s.start, db.getLastInsertRowid(), true);
+            if (paid) add_payment(s, "Rent & Security Deposit", amount, s.start.str(), s.start, true);
             continue;
         }
         Date due = s.start;
@@ -264,27 +271,17 @@ HostelSummary make_hostel(int scale, std::uint64_t seed) {
             bool paid = !recent || rng.chance(0.3);
             double amount = first ? s.rent + 5000.0 : s.rent;
             std::string month = MONTHS[due.month() - 1];
-            mfee.bind(1, static_cast<int64_t>(s.student_id));
-            mfee.bind(2, month);
-            mfee.bind(3, due.year());
-            mfee.bind(4, static_cast<int64_t>(s.room_id));
-            mfee.bind(5, amount);
-            mfee.bind(6, first ? "Rent & Security Deposit" : "Monthly Rent");
-            mfee.bind(7, due.str());
-            mfee.bind(8, paid ? "paid" : "unpaid");
-            mfee.exec();
-            mfee.reset();
+            const std::string type = first ? "Rent & Security Deposit" : "Monthly Rent";
+            fees.push_back({false, s.student_id, s.room_id, month, due.year(), {}, {}, amount, type, due, paid});
             ++fee_rows;
             if (paid)
-                add_payment(s, first ? "Rent & Security Deposit" : "Monthly Rent", amount,
-                            month + " " + std::to_string(due.year()), due.add_days(rng.between(0, 5)),
-                            db.getLastInsertRowid(), false);
+                add_payment(s, type, amount, month + " " + std::to_string(due.year()),
+                            due.add_days(rng.between(0, 5)), false);
             first = false;
             due = due.add_months(1);
         }
     }
 
-    // Charge types and assignments with their monthly bills.
     {
         SQLite::Statement ct(db, "INSERT INTO charge_types (name, billing_type, default_amount, unit_label, "
                                  "description, is_active, is_mandatory, mandatory_cycle, auto_generate, created_date) "
@@ -308,9 +305,6 @@ HostelSummary make_hostel(int scale, std::uint64_t seed) {
     {
         SQLite::Statement sc(db, "INSERT INTO student_charges (allocation_id, charge_type_id, amount_per_unit, "
                                  "is_active, start_date, created_date) VALUES (?, ?, ?, 1, ?, ?)");
-        SQLite::Statement bill(db, "INSERT INTO charge_bills (student_charge_id, allocation_id, month, year, "
-                                   "units_used, amount, status, due_date, created_date, monthly_fee_id, payment_id) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         const int assignments = 1500 * scale;
         int made = 0;
         for (std::size_t i = 0; made < assignments && i < stays.size() * 2; ++i) {
@@ -336,37 +330,104 @@ HostelSummary make_hostel(int scale, std::uint64_t seed) {
                 std::string month = MONTHS[m.month() - 1];
                 Date due(m.year(), m.month(), 28);
                 bool paid = m.add_months(2) <= today;
-                mfee.bind(1, static_cast<int64_t>(s.student_id));
-                mfee.bind(2, month);
-                mfee.bind(3, m.year());
-                mfee.bind(4, static_cast<int64_t>(s.room_id));
-                mfee.bind(5, amount);
-                mfee.bind(6, (per_unit ? "Metered Service " : "Service ") + std::to_string(type + 1));
-                mfee.bind(7, due.str());
-                mfee.bind(8, paid ? "paid" : "unpaid");
-                mfee.exec();
-                mfee.reset();
-                long long fee_id = db.getLastInsertRowid();
-                long long payment_id = 0;
-                if (paid) {
-                    add_payment(s, "Charge Payment", amount, month + " " + std::to_string(m.year()), due, fee_id, false);
-                    payment_id = db.getLastInsertRowid();
-                }
-                bill.bind(1, static_cast<int64_t>(charge_id));
-                bill.bind(2, static_cast<int64_t>(s.allocation_id));
-                bill.bind(3, month);
-                bill.bind(4, m.year());
-                bill.bind(5, units);
-                bill.bind(6, amount);
-                bill.bind(7, paid ? "paid" : "unpaid");
-                bill.bind(8, due.str());
-                bill.bind(9, m.str() + " 10:00:00");
-                bill.bind(10, static_cast<int64_t>(fee_id));
-                if (payment_id) bill.bind(11, static_cast<int64_t>(payment_id));
-                else bill.bind(11);
-                bill.exec();
-                bill.reset();
+                fees.push_back({false, s.student_id, s.room_id, month, m.year(), {}, {}, amount,
+                                (per_unit ? "Metered Service " : "Service ") + std::to_string(type + 1), due,
+                                paid});
+                std::optional<std::size_t> payment;
+                if (paid)
+                    payment = add_payment(s, "Charge Payment", amount, month + " " + std::to_string(m.year()), due,
+                                          false);
+                bills.push_back({charge_id, s.allocation_id, month, m.year(), units, amount, paid, due, m,
+                                 fees.size() - 1, payment});
             }
+        }
+    }
+
+    // Each table written in date order (ties keep the order made), with the ids the rows refer to.
+    auto in_order = [](std::size_t n, auto date_of) {
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return date_of(a) < date_of(b); });
+        return order;
+    };
+    std::vector<long long> fee_ids(fees.size()), payment_ids(payments.size());
+    {
+        SQLite::Statement mfee(db, "INSERT INTO monthly_fees (student_id, month, year, room_id, amount, type, "
+                                   "due_date, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        SQLite::Statement dfee(db, "INSERT INTO daily_fees (student_id, start_date, end_date, room_id, amount, "
+                                   "type, due_date, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        for (std::size_t i : in_order(fees.size(), [&](std::size_t k) { return fees[k].due; })) {
+            const FeeRow& f = fees[i];
+            SQLite::Statement& q = f.daily ? dfee : mfee;
+            q.bind(1, static_cast<int64_t>(f.student_id));
+            if (f.daily) {
+                q.bind(2, f.start.str());
+                q.bind(3, f.end.str());
+            } else {
+                q.bind(2, f.month);
+                q.bind(3, f.year);
+            }
+            q.bind(4, static_cast<int64_t>(f.room_id));
+            q.bind(5, f.amount);
+            q.bind(6, f.type);
+            q.bind(7, f.due.str());
+            q.bind(8, f.paid ? "paid" : "unpaid");
+            q.exec();
+            q.reset();
+            fee_ids[i] = db.getLastInsertRowid();
+        }
+    }
+    long long invoices = 0;
+    {
+        SQLite::Statement pay(db, "INSERT INTO payment (allocation_id, payment_type, payment_cycle, total_amount, "
+                                  "bill_month, payment_method, discount_percentage, amount_with_discount, status, "
+                                  "invoice_number, created_date, monthly_fee_id, daily_fee_id) VALUES "
+                                  "(?, ?, ?, ?, ?, ?, 0, ?, 'Paid', ?, ?, ?, ?)");
+        for (std::size_t i : in_order(payments.size(), [&](std::size_t k) { return payments[k].on; })) {
+            const PaymentRow& p = payments[i];
+            pay.bind(1, static_cast<int64_t>(p.allocation_id));
+            pay.bind(2, p.type);
+            pay.bind(3, p.daily ? "Daily" : "Monthly");
+            pay.bind(4, p.amount);
+            pay.bind(5, p.label);
+            pay.bind(6, p.cash ? "Cash" : "Bank Transfer");
+            pay.bind(7, p.amount);
+            pay.bind(8, invoice_for(p.on, ++invoices));
+            pay.bind(9, p.on.str() + " 11:00:00");
+            const auto fee_id = static_cast<int64_t>(fee_ids[p.fee]);
+            if (p.daily) {
+                pay.bind(10);
+                pay.bind(11, fee_id);
+            } else {
+                pay.bind(10, fee_id);
+                pay.bind(11);
+            }
+            pay.exec();
+            pay.reset();
+            payment_ids[i] = db.getLastInsertRowid();
+        }
+    }
+    {
+        SQLite::Statement bill(db, "INSERT INTO charge_bills (student_charge_id, allocation_id, month, year, "
+                                   "units_used, amount, status, due_date, created_date, monthly_fee_id, payment_id) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (std::size_t i : in_order(bills.size(), [&](std::size_t k) { return bills[k].billed; })) {
+            const BillRow& b = bills[i];
+            bill.bind(1, static_cast<int64_t>(b.charge_id));
+            bill.bind(2, static_cast<int64_t>(b.allocation_id));
+            bill.bind(3, b.month);
+            bill.bind(4, b.year);
+            bill.bind(5, b.units);
+            bill.bind(6, b.amount);
+            bill.bind(7, b.paid ? "paid" : "unpaid");
+            bill.bind(8, b.due.str());
+            bill.bind(9, b.billed.str() + " 10:00:00");
+            bill.bind(10, static_cast<int64_t>(fee_ids[b.fee]));
+            if (b.payment) bill.bind(11, static_cast<int64_t>(payment_ids[*b.payment]));
+            else bill.bind(11);
+            bill.exec();
+            bill.reset();
         }
     }
 
