@@ -1,5 +1,6 @@
 // Runs every benchmark on one large hostel and prints each figure beside its target. With --growth it runs
-// them on the hostel at scales 1, 2 and 4 in turn and prints each figure's growth beside its limit.
+// each of them on the hostel at scales 1, 2 and 4 back to back and prints each figure's growth beside its
+// limit.
 //
 //   bunkhold_bench [--scale N | --growth] [benchmark flags]
 
@@ -10,10 +11,17 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <memory>
+#include <regex>
 #include <map>
 #include <vector>
 
@@ -25,10 +33,25 @@ namespace {
 // Keeps the median of each benchmark's repetitions (or its single run) in milliseconds.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
-    // Coloured only on a terminal, so a saved log reads plainly.
-    RecordingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    // Coloured only on a terminal, so a saved log reads plainly. `scale` labels each line in a growth run.
+    explicit RecordingReporter(int scale = 0)
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular), scale_(scale) {}
 
-    void ReportRuns(const std::vector<Run>& runs) override {
+    // The machine's description once, and one width for the names of every run.
+    bool ReportContext(const Context& context) override {
+        static bool described = false;
+        const bool ok = described || ConsoleReporter::ReportContext(context);
+        described = true;
+        name_field_width_ = 52;
+        return ok;
+    }
+
+    void ReportRuns(const std::vector<Run>& given) override {
+        std::vector<Run> runs = given;
+        if (scale_ > 0)
+            for (auto& r : runs)
+                r.report_label = "scale " + std::to_string(scale_) + (r.report_label.empty() ? "" : "  ") +
+                                 r.report_label;
         for (const auto& r : runs) {
             const std::string name = r.run_name.function_name;
             double ms = r.GetAdjustedRealTime();
@@ -65,6 +88,9 @@ public:
 
     std::map<std::string, double> medians;
     std::map<std::string, std::vector<double>> samples;
+
+private:
+    int scale_;
 };
 
 // The figures of one run over one hostel.
@@ -80,18 +106,71 @@ double peak_resident_mb() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+ScaleRun recorded(int scale, const RecordingReporter& reporter, double peak_mb) {
+    ScaleRun run;
+    run.scale = scale;
+    for (const auto& [name, v] : reporter.samples) run.medians[name] = reporter.median(name);
+    for (const auto& [name, v] : reporter.medians) run.medians[name] = v;
+    run.peak_mb = peak_mb;
+    return run;
+}
+
 ScaleRun run_at(int scale) {
     std::cout << "Making the large hostel (scale " << scale << ")..." << std::endl;
     bunkhold::bench::BenchHostel::instance().create(scale);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bunkhold::bench::BenchHostel::instance().remove();
-    ScaleRun run;
-    run.scale = scale;
-    for (const auto& [name, v] : reporter.samples) run.medians[name] = reporter.median(name);
-    for (const auto& [name, v] : reporter.medians) run.medians[name] = v;
-    run.peak_mb = peak_resident_mb();
-    return run;
+    return recorded(scale, reporter, peak_resident_mb());
+}
+
+// The peak resident memory since the last call, in MB: the kernel's high-water mark, read and then set back
+// to what is resident now (Linux).
+double take_peak_mb() {
+    double kb = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) kb = std::atof(line.c_str() + 6);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return kb / 1024.0;
+}
+
+// The growth run: the three hostels made first, then each benchmark run on scale 1, 2 and 4 back to back,
+// so that the three figures of one benchmark meet the same history of the process (what earlier benchmarks
+// left in its heap and caches) and nearly the same load of the machine.
+std::vector<ScaleRun> run_growth() {
+    const std::vector<int> scales = {1, 2, 4};
+    auto& hostel = bunkhold::bench::BenchHostel::instance();
+    for (int s : scales) {
+        std::cout << "Making the large hostel (scale " << s << ")..." << std::endl;
+        hostel.create(s);
+    }
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    const bool all = filter.empty() || filter == "." || filter == "all";
+    const std::regex wanted(all ? std::string(".") : filter, std::regex::extended);
+    std::map<int, std::unique_ptr<RecordingReporter>> reporters;
+    std::map<int, double> peaks;
+    for (int s : scales) reporters[s] = std::make_unique<RecordingReporter>(s);
+    for (const auto& [name, target] : bunkhold::bench::targets()) {
+        if (!std::regex_search(name, wanted)) continue;
+        // The figure with its lower bound where it has one (the fee generators are judged against it).
+        const std::string spec = "^" + name + "(_LowerBound)?(/.*)?$";
+        for (int s : scales) {
+            hostel.use(s);
+            // Each scale's memory measured from what its own runs hold: free heap left by the run before
+            // goes back to the system first.
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+            take_peak_mb();
+            benchmark::RunSpecifiedBenchmarks(reporters[s].get(), spec);
+            peaks[s] = std::max(peaks[s], take_peak_mb());
+        }
+    }
+    hostel.remove();
+    std::vector<ScaleRun> runs;
+    for (int s : scales) runs.push_back(recorded(s, *reporters[s], peaks[s]));
+    return runs;
 }
 
 double figure(const ScaleRun& run, const std::string& name) {
@@ -154,7 +233,7 @@ bool print_growth(const std::vector<ScaleRun>& runs) {
                     : within ? "ok"
                              : "MISSED");
     }
-    std::printf("%-52s %8.1f MB %8.1f MB %8.1f MB\n", "peak resident memory (so far)", runs[0].peak_mb,
+    std::printf("%-52s %8.1f MB %8.1f MB %8.1f MB\n", "peak resident memory", runs[0].peak_mb,
                 runs[1].peak_mb, runs[2].peak_mb);
     return all_within;
 }
@@ -182,10 +261,17 @@ int main(int argc, char** argv) {
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
 
+    // In a growth run every figure follows a run on another hostel and starts from a trimmed heap: one
+    // iteration unmeasured first, so the largest reports (a single iteration) are not timed on memory that
+    // is still to be faulted in.
+    static char warm_up[] = "--benchmark_min_warmup_time=0.05";
+    const bool warm_up_given = std::any_of(args.begin(), args.end(), [](const char* a) {
+        return std::strncmp(a, "--benchmark_min_warmup_time", 27) == 0;
+    });
+    if (growth && !warm_up_given) args.push_back(warm_up);
     int bargc = int(args.size());
     benchmark::Initialize(&bargc, args.data());
-    std::vector<ScaleRun> runs;
-    for (int s : growth ? std::vector<int>{1, 2, 4} : std::vector<int>{scale}) runs.push_back(run_at(s));
+    const std::vector<ScaleRun> runs = growth ? run_growth() : std::vector<ScaleRun>{run_at(scale)};
     benchmark::Shutdown();
 
     bool all_met = true;

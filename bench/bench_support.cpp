@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "activity/log_store.h"
 #include "hostel_generator.h"
 #include "util/paths.h"
 
@@ -33,29 +34,46 @@ void copy_through(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 void BenchHostel::create(int scale) {
-    scale_ = scale;
-    ++generation_;
     std::random_device rd;
-    home_ = fs::temp_directory_path() / ("bunkhold-bench-" + std::to_string(rd()));
-    fs::create_directories(home_);
-    setenv("HOME", home_.c_str(), 1);
+    Home h;
+    h.home = fs::temp_directory_path() / ("bunkhold-bench-" + std::to_string(rd()));
+    fs::create_directories(h.home);
+    homes_[scale] = h;
+    use(scale);
     make_hostel(scale);
-    pristine_main_ = home_ / "pristine.db";
-    pristine_log_ = home_ / "pristine_logs.db";
     write_through(util::main_db_path());
     write_through(util::log_db_path());
-    copy_through(util::main_db_path(), pristine_main_);
-    copy_through(util::log_db_path(), pristine_log_);
+    Home& made = homes_[scale];
+    made.pristine_main = made.home / "pristine.db";
+    made.pristine_log = made.home / "pristine_logs.db";
+    copy_through(util::main_db_path(), made.pristine_main);
+    copy_through(util::log_db_path(), made.pristine_log);
+}
+
+void BenchHostel::use(int scale) {
+    if (scale == scale_) return;
+    const auto it = homes_.find(scale);
+    if (it == homes_.end()) throw std::runtime_error("no hostel of scale " + std::to_string(scale));
+    // Log entries still queued belong to the hostel that made them.
+    if (scale_ != 0) activity::flush_remaining_logs();
+    setenv("HOME", it->second.home.c_str(), 1);
+    scale_ = scale;
+    ++generation_;
 }
 
 void BenchHostel::restore() const {
-    copy_through(pristine_main_, util::main_db_path());
-    copy_through(pristine_log_, util::log_db_path());
+    const Home& h = homes_.at(scale_);
+    copy_through(h.pristine_main, util::main_db_path());
+    copy_through(h.pristine_log, util::log_db_path());
 }
 
 void BenchHostel::remove() {
-    std::error_code ec;
-    if (!home_.empty()) fs::remove_all(home_, ec);
+    for (const auto& [scale, h] : homes_) {
+        std::error_code ec;
+        fs::remove_all(h.home, ec);
+    }
+    homes_.clear();
+    scale_ = 0;
 }
 
 namespace {

@@ -9,24 +9,31 @@
 namespace bunkhold::bench {
 
 // The large hostel every benchmark runs on: made once under a temporary HOME, kept as a pristine copy so
-// a benchmark that writes can start each iteration from the same data.
+// a benchmark that writes can start each iteration from the same data. The growth run keeps one hostel a
+// scale and switches between them.
 class BenchHostel {
 public:
     static BenchHostel& instance();
+    // Makes the hostel of that scale under a HOME of its own and makes it the current one.
     void create(int scale);
-    // Puts the pristine databases back (call with the timer paused). The copies are written through to the
-    // disk, so a timed commit afterwards flushes only its own pages, as it would on a hostel's own machine.
+    // Makes the hostel of that scale (made before) the current one: HOME points at it.
+    void use(int scale);
+    // Puts the current hostel's pristine databases back (call with the timer paused). The copies are written
+    // through to the disk, so a timed commit afterwards flushes only its own pages, as it would on a hostel's
+    // own machine.
     void restore() const;
     int scale() const { return scale_; }
-    // Counts the hostels made in this process, so that data read once from a hostel is read again from the
-    // next one (the growth run makes three).
+    // Counts the switches between hostels, so that data read once from a hostel is read again when another
+    // one becomes current.
     int generation() const { return generation_; }
-    const std::filesystem::path& home() const { return home_; }
-    // Deletes the temporary HOME and everything in it.
+    // Deletes every hostel's temporary HOME and everything in it.
     void remove();
 
 private:
-    std::filesystem::path home_, pristine_main_, pristine_log_;
+    struct Home {
+        std::filesystem::path home, pristine_main, pristine_log;
+    };
+    std::map<int, Home> homes_;
     int scale_ = 0;
     int generation_ = 0;
 };
