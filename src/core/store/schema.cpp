@@ -267,7 +267,10 @@ const char* const CHARGE_INDEXES[] = {
 const char* const PAYMENT_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS idx_payment_allocation_created ON payment(allocation_id, created_date)",
     "CREATE INDEX IF NOT EXISTS idx_payment_receipts_payment ON payment_receipts(payment_id)",
-    "CREATE INDEX IF NOT EXISTS idx_monthly_fees_student_status ON monthly_fees(student_id, status)",
+    // With the month, year and type as well: the rent run at every login reads the months billed to each
+    // staying student from the index alone, not from rows spread over years of the table.
+    "DROP INDEX IF EXISTS idx_monthly_fees_student_status",
+    "CREATE INDEX IF NOT EXISTS idx_monthly_fees_student ON monthly_fees(student_id, status, year, month, type)",
     "CREATE INDEX IF NOT EXISTS idx_daily_fees_student_status ON daily_fees(student_id, status)",
     "CREATE INDEX IF NOT EXISTS idx_allocation_student ON allocation(student_id)",
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_daily_fee ON charge_bills(daily_fee_id)",
