@@ -265,7 +265,11 @@ const char* const CHARGE_INDEXES[] = {
 // receipt row on large hostels, and a receipt lists the charge bills its payment settled; these keep each of
 // those to index look-ups. Start-up makes any that an existing file lacks.
 const char* const PAYMENT_INDEXES[] = {
-    "CREATE INDEX IF NOT EXISTS idx_payment_allocation_created ON payment(allocation_id, created_date)",
+    // With the status and amounts as well: the reports that sum each stay's payments over a period read
+    // them from the index alone, not from rows spread over years of the table.
+    "DROP INDEX IF EXISTS idx_payment_allocation_created",
+    "CREATE INDEX IF NOT EXISTS idx_payment_allocation ON payment(allocation_id, created_date, status, "
+    "amount_with_discount, total_amount)",
     "CREATE INDEX IF NOT EXISTS idx_payment_receipts_payment ON payment_receipts(payment_id)",
     // With the month, year and type as well: the rent run at every login reads the months billed to each
     // staying student from the index alone, not from rows spread over years of the table.
