@@ -20,9 +20,9 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <regex>
-#include <map>
 #include <vector>
 
 #include "bench_support.h"
