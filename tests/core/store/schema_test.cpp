@@ -88,6 +88,43 @@ TEST_F(SchemaTest, OlderFileGetsTheFeeMonthIndex) {
               "year,month");
 }
 
+// The rent run and the period reports read these indexes alone; a file made with the narrower indexes they
+// replace has those dropped and these made at start-up.
+TEST_F(SchemaTest, OlderFileGetsTheCoveringFeeAndPaymentIndexes) {
+    struct Case {
+        const char* old_index;
+        const char* old_sql;
+        const char* index;
+        const char* columns;
+    };
+    const Case cases[] = {
+        {"idx_monthly_fees_student_status",
+         "CREATE INDEX idx_monthly_fees_student_status ON monthly_fees(student_id, status)",
+         "idx_monthly_fees_student", "student_id,status,year,month,type"},
+        {"idx_payment_allocation_created",
+         "CREATE INDEX idx_payment_allocation_created ON payment(allocation_id, created_date)",
+         "idx_payment_allocation", "allocation_id,created_date,status,amount_with_discount,total_amount"},
+    };
+    store::initialize_database();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        {
+            auto db = open_main_db();
+            db.exec(std::string("DROP INDEX ") + c.index);
+            db.exec(c.old_sql);
+        }
+        store::initialize_database();
+        auto db = open_main_db();
+        EXPECT_EQ(scalar_int(db, std::string("SELECT COUNT(*) FROM sqlite_master WHERE name = '") + c.old_index +
+                                     "'"),
+                  0);
+        EXPECT_EQ(scalar(db, std::string("SELECT group_concat(name, ',') FROM (SELECT name FROM "
+                                         "pragma_index_info('") +
+                                 c.index + "') ORDER BY seqno)"),
+                  c.columns);
+    }
+}
+
 TEST_F(SchemaTest, OlderFileGetsExactlyItsMissingColumnsAndKeepsRows) {
     std::filesystem::create_directories(util::database_dir());
     {
