@@ -154,7 +154,7 @@ std::vector<ScaleRun> run_growth() {
     for (const auto& [name, target] : bunkhold::bench::targets()) {
         if (!std::regex_search(name, wanted)) continue;
         // The figure with its lower bound where it has one (the fee generators are judged against it).
-        const std::string spec = "^" + name + "(_LowerBound)?(/.*)?$";
+        const std::string pattern = "^" + name + "(_LowerBound)?(/.*)?$";
         for (int s : scales) {
             hostel.use(s);
             // Each scale's memory measured from what its own runs hold: free heap left by the run before
@@ -163,7 +163,7 @@ std::vector<ScaleRun> run_growth() {
             malloc_trim(0);
 #endif
             take_peak_mb();
-            benchmark::RunSpecifiedBenchmarks(reporters[s].get(), spec);
+            benchmark::RunSpecifiedBenchmarks(reporters[s].get(), pattern);
             peaks[s] = std::max(peaks[s], take_peak_mb());
         }
     }
