@@ -8,7 +8,6 @@
 
 #include <QApplication>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #ifdef __GLIBC__
@@ -100,10 +99,15 @@ struct ScaleRun {
     double peak_mb = 0;
 };
 
-double peak_resident_mb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+// The peak resident memory since the last call, in MB: the kernel's high-water mark, read and then set back
+// to what is resident now (Linux).
+double take_peak_mb() {
+    double kb = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) kb = std::atof(line.c_str() + 6);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return kb / 1024.0;
 }
 
 ScaleRun recorded(int scale, const RecordingReporter& reporter, double peak_mb) {
@@ -121,18 +125,7 @@ ScaleRun run_at(int scale) {
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bunkhold::bench::BenchHostel::instance().remove();
-    return recorded(scale, reporter, peak_resident_mb());
-}
-
-// The peak resident memory since the last call, in MB: the kernel's high-water mark, read and then set back
-// to what is resident now (Linux).
-double take_peak_mb() {
-    double kb = 0;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) kb = std::atof(line.c_str() + 6);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return kb / 1024.0;
+    return recorded(scale, reporter, take_peak_mb());
 }
 
 // The growth run: the three hostels made first, then each benchmark run on scale 1, 2 and 4 back to back,

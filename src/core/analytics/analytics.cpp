@@ -19,9 +19,9 @@ namespace bunkhold::analytics {
 
 namespace {
 
-// "paid" in any letter case is compared with the NOCASE collation, which folds ASCII letters as lower() does
-// but makes no copy of each text.
-
+// The queries below compare "paid" in any letter case with the NOCASE collation, which folds ASCII letters
+// as lower() does but makes no copy of each text.
+//
 // The amount a payment took in: after discount, before it where no discounted amount is stored.
 constexpr const char* TAKEN = "COALESCE(NULLIF(p.amount_with_discount, ''), p.total_amount)";
 
