@@ -256,12 +256,26 @@ int main(int argc, char** argv) {
 
     // In a growth run every figure follows a run on another hostel and starts from a trimmed heap: one
     // iteration unmeasured first, so the largest reports (a single iteration) are not timed on memory that
-    // is still to be faulted in.
+    // is still to be faulted in. Each figure is the median of three repetitions of 0.2 s (or of one
+    // iteration, when that takes longer): a single timing of a large report at scale 4, which is all that
+    // one repetition of half a second gives, moved by a third on this kind of machine and decided the ratio
+    // alone.
+    const auto given = [&](const char* flag) {
+        return std::any_of(args.begin(), args.end(),
+                           [&](const char* a) { return std::strncmp(a, flag, std::strlen(flag)) == 0; });
+    };
     static char warm_up[] = "--benchmark_min_warmup_time=0.05";
-    const bool warm_up_given = std::any_of(args.begin(), args.end(), [](const char* a) {
-        return std::strncmp(a, "--benchmark_min_warmup_time", 27) == 0;
-    });
-    if (growth && !warm_up_given) args.push_back(warm_up);
+    static char repetitions[] = "--benchmark_repetitions=3";
+    static char repetition_time[] = "--benchmark_min_time=0.2";
+    static char aggregates_only[] = "--benchmark_display_aggregates_only=true";
+    if (growth) {
+        if (!given("--benchmark_min_warmup_time")) args.push_back(warm_up);
+        if (!given("--benchmark_repetitions")) {
+            args.push_back(repetitions);
+            if (!given("--benchmark_min_time")) args.push_back(repetition_time);
+        }
+        if (!given("--benchmark_display_aggregates_only")) args.push_back(aggregates_only);
+    }
     int bargc = int(args.size());
     benchmark::Initialize(&bargc, args.data());
     const std::vector<ScaleRun> runs = growth ? run_growth() : std::vector<ScaleRun>{run_at(scale)};

@@ -1,6 +1,12 @@
 #include "reports/report_kit.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <string_view>
 
 #include "charges/charge_engine.h"
 #include "util/money.h"
@@ -115,6 +121,66 @@ void table(const Request& rq, ReportData& data, const std::string& sql,
         for (const auto& c : columns) row.push_back(form_cell(rq, q.getColumn(i++), c.form));
         data.rows.push_back(std::move(row));
     }
+}
+
+void table_newest_first(const Request& rq, ReportData& data, const std::string& sql,
+                        std::initializer_list<Column> columns, std::size_t date_column) {
+    data.headers.clear();
+    for (const auto& c : columns) data.headers.emplace_back(c.heading);
+    const std::size_t first = data.rows.size();
+    // The storage class of each row's date, ranked as SQLite orders them; the value itself is the row's cell.
+    std::vector<std::uint8_t> rank;
+    SQLite::Statement q = query(rq, sql);
+    while (q.executeStep()) {
+        Row row;
+        row.reserve(columns.size());
+        int i = 0;
+        for (const auto& c : columns) row.push_back(form_cell(rq, q.getColumn(i++), c.form));
+        switch (q.getColumn(int(date_column)).getType()) {
+            case SQLITE_NULL:
+                rank.push_back(0);
+                break;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                rank.push_back(1);
+                break;
+            case SQLITE_TEXT:
+                rank.push_back(2);
+                break;
+            default:
+                rank.push_back(3);
+                break;
+        }
+        data.rows.push_back(std::move(row));
+    }
+    const auto number = [](const Cell& c) {
+        if (const auto* i = std::get_if<std::int64_t>(&c)) return double(*i);
+        if (const auto* d = std::get_if<double>(&c)) return *d;
+        return 0.0;
+    };
+    const auto text = [](const Cell& c) -> std::string_view {
+        if (const auto* s = std::get_if<std::string>(&c)) return *s;
+        return {};
+    };
+    // Whether the row at a (counted from `first`) has a later date than the row at b.
+    const auto later = [&](std::size_t a, std::size_t b) {
+        if (rank[a] != rank[b]) return rank[a] > rank[b];
+        const Cell& x = data.rows[first + a][date_column];
+        const Cell& y = data.rows[first + b][date_column];
+        if (rank[a] == 1) return number(x) > number(y);
+        return text(x) > text(y);  // byte by byte, as SQLite compares text and blobs
+    };
+    const std::size_t n = rank.size();
+    bool ordered = true;
+    for (std::size_t i = 1; i < n && ordered; ++i) ordered = !later(i, i - 1);
+    if (ordered) return;
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), later);
+    std::vector<Row> sorted;
+    sorted.reserve(n);
+    for (std::size_t i : order) sorted.push_back(std::move(data.rows[first + i]));
+    std::move(sorted.begin(), sorted.end(), data.rows.begin() + std::ptrdiff_t(first));
 }
 
 std::int64_t column_total(const ReportData& data, std::size_t column) {

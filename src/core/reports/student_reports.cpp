@@ -51,20 +51,22 @@ void student_payment_history(const Request& rq, ReportData& d) {
     if (rq.executive()) {
         metric_table(d, {{"Total Records", records}, {"Total Paid", paid}});
     } else {
-        table(rq, d,
-              "SELECT s.full_name, p.payment_id, p.total_amount, p.payment_method, p.bill_month, "
-              "p.payment_type, "
-              "p.status, p.created_date, p.invoice_number" +
-                  from + " ORDER BY p.created_date DESC, p.payment_id DESC",
-              {{"Student", Form::Stored},
-               {"Pay ID", Form::Stored},
-               {"Amount", Form::Plain},
-               {"Method", Form::Stored},
-               {"Bill Month", Form::Stored},
-               {"Type", Form::Stored},
-               {"Status", Form::Stored},
-               {"Date", Form::Stored},
-               {"Invoice", Form::Stored}});
+        table_newest_first(
+            rq, d,
+            "SELECT s.full_name, p.payment_id, p.total_amount, p.payment_method, p.bill_month, "
+            "p.payment_type, "
+            "p.status, p.created_date, p.invoice_number" +
+                from + " ORDER BY p.payment_id DESC",
+            {{"Student", Form::Stored},
+             {"Pay ID", Form::Stored},
+             {"Amount", Form::Plain},
+             {"Method", Form::Stored},
+             {"Bill Month", Form::Stored},
+             {"Type", Form::Stored},
+             {"Status", Form::Stored},
+             {"Date", Form::Stored},
+             {"Invoice", Form::Stored}},
+            7);
     }
     add_summary(d, {{"Records", records}, {"Total Paid", paid}});
 }

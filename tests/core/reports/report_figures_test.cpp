@@ -182,6 +182,40 @@ TEST_F(ReportTest, SameDayPeriodTakesTheWholeDayOnly) {
     EXPECT_EQ(cell_text(next_day.rows[0][7]), "INV-006");
 }
 
+// The payment lists run newest first, payments of one moment by id descending, however the ids lie.
+TEST_F(ReportTest, PaymentListsRunNewestFirstWhateverTheIdOrder) {
+    // Two more payments in March: #10 before the others (ids no longer follow the dates) and #11 at the
+    // very moment of #4.
+    exec(
+        "INSERT INTO payment (payment_id, allocation_id, payment_type, payment_cycle, total_amount, "
+        "bill_month, "
+        "payment_method, discount_percentage, amount_with_discount, status, invoice_number, created_date) "
+        "VALUES "
+        "(10, 1, 'Monthly Rent', 'Monthly', 100, 'March 2026', 'Cash', 0, 100, 'Paid', 'INV-010', "
+        "'2026-03-02 08:00:00'), "
+        "(11, 5, 'Monthly Rent', 'Monthly', 100, 'March 2026', 'Cash', 0, 100, 'Paid', 'INV-011', "
+        "'2026-03-31 23:59:59')");
+    const std::vector<std::string> newest_first = {"INV-011", "INV-004", "INV-005", "INV-003", "INV-010"};
+    const std::vector<std::string> paid_newest_first = {"INV-011", "INV-004", "INV-003", "INV-010"};
+    const struct {
+        const char* type;
+        const char* level;
+        std::size_t invoice_column;
+        const std::vector<std::string>& expected;
+    } lists[] = {
+        {"Revenue Summary Report", "Detailed", 7, newest_first},
+        {"Invoice Register Report", "Summary", 0, newest_first},
+        {"Student Payment History", "Detailed", 8, newest_first},
+        {"Payment Collection Report", "Detailed", 5, paid_newest_first},
+    };
+    for (const auto& list : lists) {
+        std::vector<std::string> invoices;
+        for (const auto& row : run(list.type, list.level).rows)
+            invoices.push_back(cell_text(row[list.invoice_column]));
+        EXPECT_EQ(invoices, list.expected) << list.type;
+    }
+}
+
 TEST_F(ReportTest, NullDatesLieInNoPeriod) {
     // Nine payments, one undated; six expenses, one undated.
     auto all = run("Revenue Summary Report", "Summary", "0000-01-01", "9999-12-31");
