@@ -76,8 +76,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // The median of the runs' figures; outside a growth run Google Benchmark's own median of repetitions
+    // where it gave one. A growth run gathers the runs of several rounds, whose median is taken here.
     double median(const std::string& name) const {
-        if (auto it = medians.find(name); it != medians.end()) return it->second;
+        if (scale_ == 0)
+            if (auto it = medians.find(name); it != medians.end()) return it->second;
         auto it = samples.find(name);
         if (it == samples.end() || it->second.empty()) return -1;
         auto v = it->second;
@@ -113,8 +116,8 @@ double take_peak_mb() {
 ScaleRun recorded(int scale, const RecordingReporter& reporter, double peak_mb) {
     ScaleRun run;
     run.scale = scale;
+    for (const auto& [name, v] : reporter.medians) run.medians[name] = reporter.median(name);
     for (const auto& [name, v] : reporter.samples) run.medians[name] = reporter.median(name);
-    for (const auto& [name, v] : reporter.medians) run.medians[name] = v;
     run.peak_mb = peak_mb;
     return run;
 }
@@ -130,8 +133,11 @@ ScaleRun run_at(int scale) {
 
 // The growth run: the three hostels made first, then each benchmark run on scale 1, 2 and 4 back to back,
 // so that the three figures of one benchmark meet the same history of the process (what earlier benchmarks
-// left in its heap and caches) and nearly the same load of the machine.
+// left in its heap and caches) and nearly the same load of the machine. The three scales are run in turn,
+// three rounds of them, and each figure is the median of its rounds: a slow spell of the machine, which
+// lasts seconds, falls on one round of every scale rather than on the runs of one scale.
 std::vector<ScaleRun> run_growth() {
+    constexpr int ROUNDS = 3;
     const std::vector<int> scales = {1, 2, 4};
     auto& hostel = bunkhold::bench::BenchHostel::instance();
     for (int s : scales) {
@@ -148,17 +154,18 @@ std::vector<ScaleRun> run_growth() {
         if (!std::regex_search(name, wanted)) continue;
         // The figure with its lower bound where it has one (the fee generators are judged against it).
         const std::string pattern = "^" + name + "(_LowerBound)?(/.*)?$";
-        for (int s : scales) {
-            hostel.use(s);
-            // Each scale's memory measured from what its own runs hold: free heap left by the run before
-            // goes back to the system first.
+        for (int round = 0; round < ROUNDS; ++round)
+            for (int s : scales) {
+                hostel.use(s);
+                // Each scale's memory measured from what its own runs hold: free heap left by the run before
+                // goes back to the system first.
 #ifdef __GLIBC__
-            malloc_trim(0);
+                malloc_trim(0);
 #endif
-            take_peak_mb();
-            benchmark::RunSpecifiedBenchmarks(reporters[s].get(), pattern);
-            peaks[s] = std::max(peaks[s], take_peak_mb());
-        }
+                take_peak_mb();
+                benchmark::RunSpecifiedBenchmarks(reporters[s].get(), pattern);
+                peaks[s] = std::max(peaks[s], take_peak_mb());
+            }
     }
     hostel.remove();
     std::vector<ScaleRun> runs;
@@ -256,25 +263,17 @@ int main(int argc, char** argv) {
 
     // In a growth run every figure follows a run on another hostel and starts from a trimmed heap: one
     // iteration unmeasured first, so the largest reports (a single iteration) are not timed on memory that
-    // is still to be faulted in. Each figure is the median of three repetitions of 0.2 s (or of one
-    // iteration, when that takes longer): a single timing of a large report at scale 4, which is all that
-    // one repetition of half a second gives, moved by a third on this kind of machine and decided the ratio
-    // alone.
+    // is still to be faulted in. Each of its three rounds runs a benchmark for 0.2 s (or one iteration, when
+    // that takes longer), so the whole run takes about as long as one round of half a second.
     const auto given = [&](const char* flag) {
         return std::any_of(args.begin(), args.end(),
                            [&](const char* a) { return std::strncmp(a, flag, std::strlen(flag)) == 0; });
     };
     static char warm_up[] = "--benchmark_min_warmup_time=0.05";
-    static char repetitions[] = "--benchmark_repetitions=3";
-    static char repetition_time[] = "--benchmark_min_time=0.2";
-    static char aggregates_only[] = "--benchmark_display_aggregates_only=true";
+    static char round_time[] = "--benchmark_min_time=0.2";
     if (growth) {
         if (!given("--benchmark_min_warmup_time")) args.push_back(warm_up);
-        if (!given("--benchmark_repetitions")) {
-            args.push_back(repetitions);
-            if (!given("--benchmark_min_time")) args.push_back(repetition_time);
-        }
-        if (!given("--benchmark_display_aggregates_only")) args.push_back(aggregates_only);
+        if (!given("--benchmark_min_time")) args.push_back(round_time);
     }
     int bargc = int(args.size());
     benchmark::Initialize(&bargc, args.data());

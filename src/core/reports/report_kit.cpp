@@ -109,8 +109,12 @@ Cell form_cell(const Request& rq, const SQLite::Column& c, Form form) {
     return std::monostate{};
 }
 
-void table(const Request& rq, ReportData& data, const std::string& sql,
-           std::initializer_list<Column> columns) {
+namespace {
+// Sets the headings and appends one row per result row, column i of the query in form i; `each` sees the
+// statement at every row.
+template <class F>
+void read_table(const Request& rq, ReportData& data, const std::string& sql,
+                std::initializer_list<Column> columns, F&& each) {
     data.headers.clear();
     for (const auto& c : columns) data.headers.emplace_back(c.heading);
     SQLite::Statement q = query(rq, sql);
@@ -120,22 +124,22 @@ void table(const Request& rq, ReportData& data, const std::string& sql,
         int i = 0;
         for (const auto& c : columns) row.push_back(form_cell(rq, q.getColumn(i++), c.form));
         data.rows.push_back(std::move(row));
+        each(q);
     }
+}
+}  // namespace
+
+void table(const Request& rq, ReportData& data, const std::string& sql,
+           std::initializer_list<Column> columns) {
+    read_table(rq, data, sql, columns, [](const SQLite::Statement&) {});
 }
 
 void table_newest_first(const Request& rq, ReportData& data, const std::string& sql,
                         std::initializer_list<Column> columns, std::size_t date_column) {
-    data.headers.clear();
-    for (const auto& c : columns) data.headers.emplace_back(c.heading);
     const std::size_t first = data.rows.size();
     // The storage class of each row's date, ranked as SQLite orders them; the value itself is the row's cell.
     std::vector<std::uint8_t> rank;
-    SQLite::Statement q = query(rq, sql);
-    while (q.executeStep()) {
-        Row row;
-        row.reserve(columns.size());
-        int i = 0;
-        for (const auto& c : columns) row.push_back(form_cell(rq, q.getColumn(i++), c.form));
+    read_table(rq, data, sql, columns, [&](const SQLite::Statement& q) {
         switch (q.getColumn(int(date_column)).getType()) {
             case SQLITE_NULL:
                 rank.push_back(0);
@@ -151,8 +155,7 @@ void table_newest_first(const Request& rq, ReportData& data, const std::string& 
                 rank.push_back(3);
                 break;
         }
-        data.rows.push_back(std::move(row));
-    }
+    });
     const auto number = [](const Cell& c) {
         if (const auto* i = std::get_if<std::int64_t>(&c)) return double(*i);
         if (const auto* d = std::get_if<double>(&c)) return *d;
