@@ -139,23 +139,6 @@ void table_newest_first(const Request& rq, ReportData& data, const std::string& 
     const std::size_t first = data.rows.size();
     // The storage class of each row's date, ranked as SQLite orders them; the value itself is the row's cell.
     std::vector<std::uint8_t> rank;
-    read_table(rq, data, sql, columns, [&](const SQLite::Statement& q) {
-        switch (q.getColumn(int(date_column)).getType()) {
-            case SQLITE_NULL:
-                rank.push_back(0);
-                break;
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                rank.push_back(1);
-                break;
-            case SQLITE_TEXT:
-                rank.push_back(2);
-                break;
-            default:
-                rank.push_back(3);
-                break;
-        }
-    });
     const auto number = [](const Cell& c) {
         if (const auto* i = std::get_if<std::int64_t>(&c)) return double(*i);
         if (const auto* d = std::get_if<double>(&c)) return *d;
@@ -173,9 +156,28 @@ void table_newest_first(const Request& rq, ReportData& data, const std::string& 
         if (rank[a] == 1) return number(x) > number(y);
         return text(x) > text(y);  // byte by byte, as SQLite compares text and blobs
     };
-    const std::size_t n = rank.size();
+    // Whether the rows so far are newest first, told as each row arrives while its date is still at hand.
     bool ordered = true;
-    for (std::size_t i = 1; i < n && ordered; ++i) ordered = !later(i, i - 1);
+    read_table(rq, data, sql, columns, [&](const SQLite::Statement& q) {
+        switch (q.getColumn(int(date_column)).getType()) {
+            case SQLITE_NULL:
+                rank.push_back(0);
+                break;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                rank.push_back(1);
+                break;
+            case SQLITE_TEXT:
+                rank.push_back(2);
+                break;
+            default:
+                rank.push_back(3);
+                break;
+        }
+        const std::size_t i = rank.size() - 1;
+        if (ordered && i > 0) ordered = !later(i, i - 1);
+    });
+    const std::size_t n = rank.size();
     if (ordered) return;
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
