@@ -1,12 +1,8 @@
 #include "reports/report_kit.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
-#include <string_view>
 
 #include "charges/charge_engine.h"
 #include "util/money.h"
@@ -109,12 +105,8 @@ Cell form_cell(const Request& rq, const SQLite::Column& c, Form form) {
     return std::monostate{};
 }
 
-namespace {
-// Sets the headings and appends one row per result row, column i of the query in form i; `each` sees the
-// statement at every row.
-template <class F>
-void read_table(const Request& rq, ReportData& data, const std::string& sql,
-                std::initializer_list<Column> columns, F&& each) {
+void table(const Request& rq, ReportData& data, const std::string& sql,
+           std::initializer_list<Column> columns) {
     data.headers.clear();
     for (const auto& c : columns) data.headers.emplace_back(c.heading);
     SQLite::Statement q = query(rq, sql);
@@ -124,68 +116,36 @@ void read_table(const Request& rq, ReportData& data, const std::string& sql,
         int i = 0;
         for (const auto& c : columns) row.push_back(form_cell(rq, q.getColumn(i++), c.form));
         data.rows.push_back(std::move(row));
-        each(q);
     }
 }
-}  // namespace
 
-void table(const Request& rq, ReportData& data, const std::string& sql,
-           std::initializer_list<Column> columns) {
-    read_table(rq, data, sql, columns, [](const SQLite::Statement&) {});
-}
-
-void table_newest_first(const Request& rq, ReportData& data, const std::string& sql,
-                        std::initializer_list<Column> columns, std::size_t date_column) {
-    const std::size_t first = data.rows.size();
-    // The storage class of each row's date, ranked as SQLite orders them; the value itself is the row's cell.
-    std::vector<std::uint8_t> rank;
+namespace {
+// Whether stored value x comes after y in SQLite's order: null, then numbers, then text byte by byte.
+bool later(const Cell& x, const Cell& y) {
+    const auto rank = [](const Cell& c) {
+        return std::holds_alternative<std::monostate>(c) ? 0 : std::holds_alternative<std::string>(c) ? 2 : 1;
+    };
+    const int rx = rank(x), ry = rank(y);
+    if (rx != ry) return rx > ry;
+    if (rx == 2) return std::get<std::string>(x) > std::get<std::string>(y);
     const auto number = [](const Cell& c) {
         if (const auto* i = std::get_if<std::int64_t>(&c)) return double(*i);
         if (const auto* d = std::get_if<double>(&c)) return *d;
         return 0.0;
     };
-    const auto text = [](const Cell& c) -> std::string_view {
-        if (const auto* s = std::get_if<std::string>(&c)) return *s;
-        return {};
+    return number(x) > number(y);
+}
+}  // namespace
+
+void table_newest_first(const Request& rq, ReportData& data, const std::string& sql,
+                        std::initializer_list<Column> columns, std::size_t date_column) {
+    const auto first = std::ptrdiff_t(data.rows.size());
+    table(rq, data, sql, columns);
+    const auto newer = [date_column](const Row& a, const Row& b) {
+        return later(a[date_column], b[date_column]);
     };
-    // Whether the row at a (counted from `first`) has a later date than the row at b.
-    const auto later = [&](std::size_t a, std::size_t b) {
-        if (rank[a] != rank[b]) return rank[a] > rank[b];
-        const Cell& x = data.rows[first + a][date_column];
-        const Cell& y = data.rows[first + b][date_column];
-        if (rank[a] == 1) return number(x) > number(y);
-        return text(x) > text(y);  // byte by byte, as SQLite compares text and blobs
-    };
-    // Whether the rows so far are newest first, told as each row arrives while its date is still at hand.
-    bool ordered = true;
-    read_table(rq, data, sql, columns, [&](const SQLite::Statement& q) {
-        switch (q.getColumn(int(date_column)).getType()) {
-            case SQLITE_NULL:
-                rank.push_back(0);
-                break;
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                rank.push_back(1);
-                break;
-            case SQLITE_TEXT:
-                rank.push_back(2);
-                break;
-            default:
-                rank.push_back(3);
-                break;
-        }
-        const std::size_t i = rank.size() - 1;
-        if (ordered && i > 0) ordered = !later(i, i - 1);
-    });
-    const std::size_t n = rank.size();
-    if (ordered) return;
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), later);
-    std::vector<Row> sorted;
-    sorted.reserve(n);
-    for (std::size_t i : order) sorted.push_back(std::move(data.rows[first + i]));
-    std::move(sorted.begin(), sorted.end(), data.rows.begin() + std::ptrdiff_t(first));
+    const auto begin = data.rows.begin() + first;
+    if (!std::is_sorted(begin, data.rows.end(), newer)) std::stable_sort(begin, data.rows.end(), newer);
 }
 
 std::int64_t column_total(const ReportData& data, std::size_t column) {

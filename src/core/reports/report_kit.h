@@ -109,9 +109,10 @@ void table(const Request& rq, ReportData& data, const std::string& sql,
 // Like table(), for rows listed newest first: `sql` gives them in descending order of their id (for payments
 // "ORDER BY p.payment_id DESC", which SQLite reads straight from the table, backwards), and they are then
 // put in descending order of the date at `date_column`, rows of one date staying in id order: the order of
-// "ORDER BY <date> DESC, <id> DESC" (SQLite's order of values: null, numbers, text, then blobs, text
-// byte by byte). A table whose ids follow its dates, as the payments do, needs no sort at all, where SQLite
-// would sort every row of the period. The date column's form must be Stored.
+// "ORDER BY <date> DESC, <id> DESC" (SQLite's order of values: null, numbers, then text byte by byte; a
+// blob, which no period test lets through, reads as its bytes). A table whose ids follow its dates, as the
+// payments do, needs no sort at all, where SQLite would sort every row of the period. The date column's
+// form must be Stored.
 void table_newest_first(const Request& rq, ReportData& data, const std::string& sql,
                         std::initializer_list<Column> columns, std::size_t date_column);
 
