@@ -117,19 +117,20 @@ void peak_booking_period(const Request& rq, ReportData& d) {
     }
 }
 
+// Each stay's payments of the period are summed first (in one pass of the payment index by stay), so that
+// each stay meets its room type once and is counted without a set of the ones seen.
 void revenue_per_room_type(const Request& rq, ReportData& d) {
     double collected = 0;
     d.headers = {"Room Type", "Monthly Price", "Allocations", "Billed", "Collected"};
     each_row(
         rq,
-        "SELECT rt.room_type, rt.monthly_price, COUNT(DISTINCT a.allocation_id), TOTAL(p.total_amount) AS "
-        "billed,"
-        " TOTAL(CASE WHEN " +
-            PAID + " THEN " + TAKEN +
-            " END) FROM room_type rt LEFT JOIN room r ON r.room_type_id = rt.room_type_id"
-            " LEFT JOIN allocation a ON a.room_id = r.room_id LEFT JOIN payment p ON"
-            " p.allocation_id = a.allocation_id AND " +
+        "SELECT rt.room_type, rt.monthly_price, COUNT(a.allocation_id), TOTAL(pa.billed) AS billed,"
+        " TOTAL(pa.collected) FROM room_type rt LEFT JOIN room r ON r.room_type_id = rt.room_type_id"
+        " LEFT JOIN allocation a ON a.room_id = r.room_id LEFT JOIN ("
+        "  SELECT p.allocation_id, TOTAL(p.total_amount) AS billed, TOTAL(CASE WHEN " +
+            PAID + " THEN " + TAKEN + " END) AS collected FROM payment p WHERE " +
             in_period("p.created_date") +
+            "  GROUP BY p.allocation_id) pa ON pa.allocation_id = a.allocation_id"
             " GROUP BY rt.room_type_id ORDER BY billed DESC, rt.room_type, rt.room_type_id",
         [&](SQLite::Statement& q) {
             collected += q.getColumn(4).getDouble();

@@ -34,12 +34,11 @@ void revenue_summary(const Request& rq, ReportData& d) {
         return;
     }
     if (rq.detailed()) {
-        table_newest_first(
+        payments_newest_first(
             rq, d,
-            "SELECT p.payment_id, s.full_name, p.total_amount, p.payment_method, p.bill_month, "
-            "p.created_date, p.status, p.invoice_number" +
-                PAYMENTS_WITH_STUDENT + "WHERE " + in_period("p.created_date") +
-                " ORDER BY p.payment_id DESC",
+            "SELECT p.allocation_id, p.payment_id, p.total_amount, p.payment_method, p.bill_month, "
+            "p.created_date, p.status, p.invoice_number FROM payment p WHERE " +
+                in_period("p.created_date") + " ORDER BY p.payment_id DESC",
             {{"Pay ID", Form::Stored},
              {"Student", Form::Stored},
              {"Amount", Form::Plain},
@@ -48,7 +47,7 @@ void revenue_summary(const Request& rq, ReportData& d) {
              {"Date", Form::Stored},
              {"Status", Form::Stored},
              {"Invoice", Form::Stored}},
-            5);
+            1, 5);
         add_summary(d, {{"Total Billed", rq.money(billed)},
                         {"Transactions", transactions},
                         {"Collected", rq.money(collected)},
@@ -178,12 +177,12 @@ void payment_collection(const Request& rq, ReportData& d) {
                                        q.getColumn(2).getDouble()});
                  });
     } else {
-        table_newest_first(
+        payments_newest_first(
             rq, d,
-            "SELECT s.full_name, " + TAKEN +
-                ", p.payment_method, p.bill_month, p.created_date, p.invoice_number, p.payment_type" +
-                PAYMENTS_WITH_STUDENT + "WHERE " + PAID + " AND " + in_period("p.created_date") +
-                " ORDER BY p.payment_id DESC",
+            "SELECT p.allocation_id, " + TAKEN +
+                ", p.payment_method, p.bill_month, p.created_date, p.invoice_number, p.payment_type"
+                " FROM payment p WHERE " +
+                PAID + " AND " + in_period("p.created_date") + " ORDER BY p.payment_id DESC",
             {{"Student", Form::Stored},
              {"Amount", Form::Plain},
              {"Method", Form::Stored},
@@ -191,10 +190,10 @@ void payment_collection(const Request& rq, ReportData& d) {
              {"Date", Form::Stored},
              {"Invoice", Form::Stored},
              {"Type", Form::Stored}},
-            4);
+            0, 4, [&](const Row& row) {
+                if (const double* v = std::get_if<double>(&row[1])) collected += *v;
+            });
         payments = std::int64_t(d.rows.size());
-        for (const auto& row : d.rows)
-            if (const double* v = std::get_if<double>(&row[1])) collected += *v;
     }
     add_summary(d, {{"Payments", payments}, {"Total Collected", rq.money(collected)}});
 }
@@ -371,7 +370,8 @@ void daily_cash_flow(const Request& rq, ReportData& d) {
 }
 
 void invoice_register(const Request& rq, ReportData& d) {
-    const string from = PAYMENTS_WITH_STUDENT + "WHERE " + in_period("p.created_date");
+    const string period = "WHERE " + in_period("p.created_date");
+    const string from = PAYMENTS_WITH_STUDENT + period;
     auto t = single_row(rq, "SELECT COUNT(*), TOTAL(CASE WHEN " + PAID +
                                 " THEN 1 END), TOTAL(p.total_amount), "
                                 "TOTAL(CASE WHEN " +
@@ -387,10 +387,11 @@ void invoice_register(const Request& rq, ReportData& d) {
                          {"Total Billed", rq.money(t.getColumn(2).getDouble())},
                          {"Total Collected", rq.money(paid)}});
     } else {
-        table_newest_first(
+        payments_newest_first(
             rq, d,
-            "SELECT p.invoice_number, s.full_name, p.bill_month, p.payment_type, p.total_amount, " + TAKEN +
-                ", p.payment_method, p.status, p.created_date" + from + " ORDER BY p.payment_id DESC",
+            "SELECT p.allocation_id, p.invoice_number, p.bill_month, p.payment_type, p.total_amount, " +
+                TAKEN + ", p.payment_method, p.status, p.created_date FROM payment p " + period +
+                " ORDER BY p.payment_id DESC",
             {{"Invoice", Form::Stored},
              {"Student", Form::Stored},
              {"Bill Month", Form::Stored},
@@ -400,7 +401,7 @@ void invoice_register(const Request& rq, ReportData& d) {
              {"Method", Form::Stored},
              {"Status", Form::Stored},
              {"Date", Form::Stored}},
-            8);
+            1, 8);
     }
     add_summary(d, {{"Invoices", invoices}, {"Paid", rq.money(paid)}, {"Unpaid", rq.money(unpaid)}});
 }

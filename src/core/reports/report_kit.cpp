@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 #include "charges/charge_engine.h"
 #include "util/money.h"
@@ -137,15 +138,41 @@ bool later(const Cell& x, const Cell& y) {
 }
 }  // namespace
 
-void table_newest_first(const Request& rq, ReportData& data, const std::string& sql,
-                        std::initializer_list<Column> columns, std::size_t date_column) {
+void payments_newest_first(const Request& rq, ReportData& data, const std::string& sql,
+                           std::initializer_list<Column> columns, std::size_t name_column,
+                           std::size_t date_column, const std::function<void(const Row&)>& each) {
+    std::unordered_map<std::int64_t, Cell> names;
+    each_row(rq,
+             "SELECT a.allocation_id, s.full_name FROM allocation a JOIN student s ON s.student_id = "
+             "a.student_id",
+             [&](SQLite::Statement& q) { names.emplace(q.getColumn(0).getInt64(), stored(q.getColumn(1))); });
+
+    data.headers.clear();
+    for (const auto& c : columns) data.headers.emplace_back(c.heading);
     const auto first = std::ptrdiff_t(data.rows.size());
-    table(rq, data, sql, columns);
     const auto newer = [date_column](const Row& a, const Row& b) {
         return later(a[date_column], b[date_column]);
     };
-    const auto begin = data.rows.begin() + first;
-    if (!std::is_sorted(begin, data.rows.end(), newer)) std::stable_sort(begin, data.rows.end(), newer);
+    // Whether the rows arrive newest first, told as each arrives beside the one before.
+    bool in_order = true;
+    SQLite::Statement q = query(rq, sql);
+    while (q.executeStep()) {
+        const SQLite::Column stay = q.getColumn(0);
+        if (!stay.isInteger()) continue;
+        const auto name = names.find(stay.getInt64());
+        if (name == names.end()) continue;
+        Row row;
+        row.reserve(columns.size());
+        int i = 1;
+        for (const auto& c : columns)
+            row.push_back(row.size() == name_column ? name->second : form_cell(rq, q.getColumn(i++), c.form));
+        data.rows.push_back(std::move(row));
+        const auto n = data.rows.size();
+        if (in_order && n - std::size_t(first) > 1 && newer(data.rows[n - 1], data.rows[n - 2]))
+            in_order = false;
+        if (each) each(data.rows.back());
+    }
+    if (!in_order) std::stable_sort(data.rows.begin() + first, data.rows.end(), newer);
 }
 
 std::int64_t column_total(const ReportData& data, std::size_t column) {

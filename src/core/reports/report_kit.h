@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -106,15 +107,20 @@ struct Column {
 void table(const Request& rq, ReportData& data, const std::string& sql,
            std::initializer_list<Column> columns);
 
-// Like table(), for rows listed newest first: `sql` gives them in descending order of their id (for payments
-// "ORDER BY p.payment_id DESC", which SQLite reads straight from the table, backwards), and they are then
-// put in descending order of the date at `date_column`, rows of one date staying in id order: the order of
-// "ORDER BY <date> DESC, <id> DESC" (SQLite's order of values: null, numbers, then text byte by byte; a
-// blob, which no period test lets through, reads as its bytes). A table whose ids follow its dates, as the
-// payments do, needs no sort at all, where SQLite would sort every row of the period. The date column's
-// form must be Stored.
-void table_newest_first(const Request& rq, ReportData& data, const std::string& sql,
-                        std::initializer_list<Column> columns, std::size_t date_column);
+// The payments of a period listed newest first, each with its stay's student's name. `sql` reads the
+// payment table alone (aliased p): p.allocation_id first, then the list's other columns in order, and
+// "ORDER BY p.payment_id DESC", which SQLite reads straight from the table, backwards. The name at
+// `name_column` comes from the students of all stays, read once; a payment whose stay or student is missing
+// is left out, as a join would leave it. Looking the names up in memory keeps a long list from searching two
+// tables a payment among the rows it is making, which grows faster than the list.
+// The rows are then put in descending order of the date at `date_column`, rows of one date staying in id
+// order: the order of "ORDER BY <date> DESC, <id> DESC" (SQLite's order of values: null, numbers, then text
+// byte by byte; a blob, which no period test lets through, reads as its bytes). A table whose ids follow its
+// dates, as the payments do, needs no sort at all, where SQLite would sort every row of the period. The date
+// column's form must be Stored. `each`, where given, sees every row as it is read, before any sort.
+void payments_newest_first(const Request& rq, ReportData& data, const std::string& sql,
+                           std::initializer_list<Column> columns, std::size_t name_column,
+                           std::size_t date_column, const std::function<void(const Row&)>& each = {});
 
 // Calls f(statement) for every result row.
 template <class F>

@@ -44,19 +44,19 @@ void student_directory(const Request& rq, ReportData& d) {
 }
 
 void student_payment_history(const Request& rq, ReportData& d) {
-    const string from = PAYMENTS_WITH_STUDENT + "WHERE " + in_period("p.created_date");
-    auto t = single_row(rq, "SELECT COUNT(*), TOTAL(CASE WHEN " + PAID + " THEN " + TAKEN + " END)" + from);
+    const string period = "WHERE " + in_period("p.created_date");
+    auto t = single_row(rq, "SELECT COUNT(*), TOTAL(CASE WHEN " + PAID + " THEN " + TAKEN + " END)" +
+                                PAYMENTS_WITH_STUDENT + period);
     const std::int64_t records = t.getColumn(0).getInt64();
     const string paid = rq.money(t.getColumn(1).getDouble());
     if (rq.executive()) {
         metric_table(d, {{"Total Records", records}, {"Total Paid", paid}});
     } else {
-        table_newest_first(
+        payments_newest_first(
             rq, d,
-            "SELECT s.full_name, p.payment_id, p.total_amount, p.payment_method, p.bill_month, "
-            "p.payment_type, "
-            "p.status, p.created_date, p.invoice_number" +
-                from + " ORDER BY p.payment_id DESC",
+            "SELECT p.allocation_id, p.payment_id, p.total_amount, p.payment_method, p.bill_month, "
+            "p.payment_type, p.status, p.created_date, p.invoice_number FROM payment p " +
+                period + " ORDER BY p.payment_id DESC",
             {{"Student", Form::Stored},
              {"Pay ID", Form::Stored},
              {"Amount", Form::Plain},
@@ -66,7 +66,7 @@ void student_payment_history(const Request& rq, ReportData& d) {
              {"Status", Form::Stored},
              {"Date", Form::Stored},
              {"Invoice", Form::Stored}},
-            7);
+            0, 7);
     }
     add_summary(d, {{"Records", records}, {"Total Paid", paid}});
 }

@@ -2,6 +2,7 @@
 // golden comparison; and the period, detail-level, failure and locale rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -214,6 +215,49 @@ TEST_F(ReportTest, PaymentListsRunNewestFirstWhateverTheIdOrder) {
             invoices.push_back(cell_text(row[list.invoice_column]));
         EXPECT_EQ(invoices, list.expected) << list.type;
     }
+}
+
+TEST_F(ReportTest, PaymentListsLeaveOutPaymentsWithoutAStayOrStudent) {
+    // #7 (March, paid) is on a stay that does not exist; #12 on a stay whose student is gone.
+    exec(
+        "INSERT INTO allocation (allocation_id, student_id, room_id, bed_id, meal_id, allocation_date, "
+        "expected_checkout_date, allocation_status, rent_amount, security_deposit, advance_paid, "
+        "payment_cycle) VALUES (6, 77, 1, 1, 1, '2026-03-01', '2026-06-30', 'Active', 100, 0, 0, 'Monthly')");
+    exec(
+        "INSERT INTO payment (payment_id, allocation_id, payment_type, payment_cycle, total_amount, "
+        "bill_month, "
+        "payment_method, discount_percentage, amount_with_discount, status, invoice_number, created_date) "
+        "VALUES "
+        "(12, 6, 'Monthly Rent', 'Monthly', 100, 'March 2026', 'Cash', 0, 100, 'Paid', 'INV-012', "
+        "'2026-03-18 08:00:00')");
+    const struct {
+        const char* type;
+        const char* level;
+        std::size_t invoice_column, name_column;
+    } lists[] = {
+        {"Revenue Summary Report", "Detailed", 7, 1},
+        {"Invoice Register Report", "Summary", 0, 1},
+        {"Student Payment History", "Detailed", 8, 0},
+        {"Payment Collection Report", "Detailed", 5, 0},
+    };
+    for (const auto& list : lists) {
+        const auto d = run(list.type, list.level);
+        std::vector<std::string> invoices, names;
+        for (const auto& row : d.rows) {
+            invoices.push_back(cell_text(row[list.invoice_column]));
+            names.push_back(cell_text(row[list.name_column]));
+        }
+        EXPECT_EQ(std::count(invoices.begin(), invoices.end(), "INV-007"), 0) << list.type;
+        EXPECT_EQ(std::count(invoices.begin(), invoices.end(), "INV-012"), 0) << list.type;
+        // Every name is the student of the payment's own stay.
+        for (std::size_t i = 0; i < invoices.size(); ++i)
+            if (invoices[i] == "INV-004")
+                EXPECT_EQ(names[i], "Ali Raza") << list.type;
+            else if (invoices[i] == "INV-003")
+                EXPECT_EQ(names[i], "Bilal Khan") << list.type;
+    }
+    EXPECT_EQ(summary_value(run("Invoice Register Report"), "Invoices"), "3");
+    EXPECT_EQ(summary_value(run("Payment Collection Report", "Detailed"), "Payments"), "2");
 }
 
 TEST_F(ReportTest, NullDatesLieInNoPeriod) {
