@@ -43,19 +43,17 @@ void top_defaulters(const Request& rq, ReportData& d) {
 void revenue_vs_expense(const Request& rq, ReportData& d) {
     double revenue = 0, expenses = 0;
     d.headers = {"Month", "Revenue", "Expenses", "Profit", "Margin"};
-    each_row(rq,
-             "SELECT month, TOTAL(revenue), TOTAL(expense) FROM ("
-             " SELECT substr(p.created_date, 1, 7) AS month, " +
-                 TAKEN + " AS revenue, 0 AS expense FROM payment p WHERE " + in_period("p.created_date") +
-                 " UNION ALL SELECT substr(e.created_date, 1, 7), 0, e.price FROM expenses e WHERE " +
-                 in_period("e.created_date") + ") GROUP BY month ORDER BY month",
-             [&](SQLite::Statement& q) {
-                 const double r = q.getColumn(1).getDouble(), e = q.getColumn(2).getDouble();
-                 revenue += r;
-                 expenses += e;
-                 d.rows.push_back({stored(q.getColumn(0)), rq.money(r), rq.money(e), rq.money(r - e),
-                                   percent(ratio(r - e, r))});
-             });
+    const InOutByKey months = in_out_by_key(
+        rq,
+        "SELECT substr(p.created_date, 1, 7), " + TAKEN + " FROM payment p WHERE " +
+            in_period("p.created_date"),
+        "SELECT substr(e.created_date, 1, 7), e.price FROM expenses e WHERE " + in_period("e.created_date"));
+    for (const auto& [month, sum] : months) {
+        const double r = sum.in, e = sum.out;
+        revenue += r;
+        expenses += e;
+        d.rows.push_back({month, rq.money(r), rq.money(e), rq.money(r - e), percent(ratio(r - e, r))});
+    }
     add_summary(d, {{"Months", std::int64_t(d.rows.size())},
                     {"Total Revenue", rq.money(revenue)},
                     {"Total Expenses", rq.money(expenses)},

@@ -348,21 +348,18 @@ void outstanding_aging(const Request& rq, ReportData& d) {
 void daily_cash_flow(const Request& rq, ReportData& d) {
     double inflow = 0, outflow = 0, balance = 0;
     d.headers = {"Date", "Inflow", "Outflow", "Net", "Running Balance"};
-    each_row(rq,
-             "SELECT day, TOTAL(inflow), TOTAL(outflow) FROM ("
-             " SELECT substr(p.created_date, 1, 10) AS day, CASE WHEN " +
-                 PAID + " THEN " + TAKEN + " ELSE 0 END AS inflow, 0 AS outflow FROM payment p WHERE " +
-                 in_period("p.created_date") +
-                 " UNION ALL SELECT substr(e.created_date, 1, 10), 0, e.price FROM expenses e WHERE " +
-                 in_period("e.created_date") + ") GROUP BY day ORDER BY day",
-             [&](SQLite::Statement& q) {
-                 const double in = q.getColumn(1).getDouble(), out = q.getColumn(2).getDouble();
-                 inflow += in;
-                 outflow += out;
-                 balance += in - out;
-                 d.rows.push_back({stored(q.getColumn(0)), rq.money(in), rq.money(out), rq.money(in - out),
-                                   rq.money(balance)});
-             });
+    const InOutByKey days = in_out_by_key(
+        rq,
+        "SELECT substr(p.created_date, 1, 10), CASE WHEN " + PAID + " THEN " + TAKEN +
+            " ELSE 0 END FROM payment p WHERE " + in_period("p.created_date"),
+        "SELECT substr(e.created_date, 1, 10), e.price FROM expenses e WHERE " + in_period("e.created_date"));
+    for (const auto& [day, sum] : days) {
+        inflow += sum.in;
+        outflow += sum.out;
+        balance += sum.in - sum.out;
+        d.rows.push_back(
+            {day, rq.money(sum.in), rq.money(sum.out), rq.money(sum.in - sum.out), rq.money(balance)});
+    }
     add_summary(d, {{"Days", std::int64_t(d.rows.size())},
                     {"Total Inflow", rq.money(inflow)},
                     {"Total Outflow", rq.money(outflow)},

@@ -175,6 +175,19 @@ void payments_newest_first(const Request& rq, ReportData& data, const std::strin
     if (!in_order) std::stable_sort(data.rows.begin() + first, data.rows.end(), newer);
 }
 
+InOutByKey in_out_by_key(const Request& rq, const std::string& inflow, const std::string& outflow) {
+    InOutByKey sums;
+    const std::pair<const std::string*, double InOut::*> sides[] = {{&inflow, &InOut::in},
+                                                                    {&outflow, &InOut::out}};
+    for (const auto& [sql, side] : sides)
+        each_row(rq, *sql, [&](SQLite::Statement& q) {
+            InOut& sum = sums[q.getColumn(0).getString()];
+            if (const SQLite::Column amount = q.getColumn(1); !amount.isNull())
+                sum.*side += amount.getDouble();
+        });
+    return sums;
+}
+
 std::int64_t column_total(const ReportData& data, std::size_t column) {
     std::int64_t total = 0;
     for (const auto& row : data.rows) total += std::get<std::int64_t>(row[column]);

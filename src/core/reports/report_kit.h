@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <span>
 #include <string>
 #include <utility>
@@ -121,6 +122,16 @@ void table(const Request& rq, ReportData& data, const std::string& sql,
 void payments_newest_first(const Request& rq, ReportData& data, const std::string& sql,
                            std::initializer_list<Column> columns, std::size_t name_column,
                            std::size_t date_column, const std::function<void(const Row&)>& each = {});
+
+// What came in and went out under each key (a day or a month), in the keys' order (as SQLite orders texts).
+struct InOut {
+    double in = 0, out = 0;
+};
+using InOutByKey = std::map<std::string, InOut>;
+// Adds up the rows of `inflow` and of `outflow`, each query giving a key and an amount a row: every row's key
+// has an entry, and a null amount adds nothing. A period has few days or months and many payments; summed so,
+// their rows are read once instead of being sorted by key, as a GROUP BY over them would.
+InOutByKey in_out_by_key(const Request& rq, const std::string& inflow, const std::string& outflow);
 
 // Calls f(statement) for every result row.
 template <class F>
