@@ -49,8 +49,8 @@ public:
         std::vector<Run> runs = given;
         if (scale_ > 0)
             for (auto& r : runs)
-                r.report_label = "scale " + std::to_string(scale_) + (r.report_label.empty() ? "" : "  ") +
-                                 r.report_label;
+                r.report_label =
+                    "scale " + std::to_string(scale_) + (r.report_label.empty() ? "" : "  ") + r.report_label;
         for (const auto& r : runs) {
             const std::string name = r.run_name.function_name;
             double ms = r.GetAdjustedRealTime();
@@ -88,6 +88,13 @@ public:
         return v[v.size() / 2];
     }
 
+    // The fastest of the runs' figures (a growth run's rounds), or -1 without one.
+    double fastest(const std::string& name) const {
+        auto it = samples.find(name);
+        if (it == samples.end() || it->second.empty()) return -1;
+        return *std::min_element(it->second.begin(), it->second.end());
+    }
+
     std::map<std::string, double> medians;
     std::map<std::string, std::vector<double>> samples;
 
@@ -99,6 +106,7 @@ private:
 struct ScaleRun {
     int scale = 1;
     std::map<std::string, double> medians;  // every benchmark's median, milliseconds
+    std::map<std::string, double> fastest;  // in a growth run, every benchmark's fastest round
     double peak_mb = 0;
 };
 
@@ -117,7 +125,10 @@ ScaleRun recorded(int scale, const RecordingReporter& reporter, double peak_mb) 
     ScaleRun run;
     run.scale = scale;
     for (const auto& [name, v] : reporter.medians) run.medians[name] = reporter.median(name);
-    for (const auto& [name, v] : reporter.samples) run.medians[name] = reporter.median(name);
+    for (const auto& [name, v] : reporter.samples) {
+        run.medians[name] = reporter.median(name);
+        run.fastest[name] = reporter.fastest(name);
+    }
     run.peak_mb = peak_mb;
     return run;
 }
@@ -134,10 +145,11 @@ ScaleRun run_at(int scale) {
 // The growth run: the three hostels made first, then each benchmark run on scale 1, 2 and 4 back to back,
 // so that the three figures of one benchmark meet the same history of the process (what earlier benchmarks
 // left in its heap and caches) and nearly the same load of the machine. The three scales are run in turn,
-// three rounds of them, and each figure is the median of its rounds: a slow spell of the machine, which
-// lasts seconds, falls on one round of every scale rather than on the runs of one scale.
+// five rounds of them. A figure's growth is taken from its fastest round at each scale: on a shared machine
+// a slow spell, which lasts seconds and doubles every figure it falls on, can take most rounds of one scale
+// and none of another, while the fastest round of each is the program's own cost.
 std::vector<ScaleRun> run_growth() {
-    constexpr int ROUNDS = 3;
+    constexpr int ROUNDS = 5;
     const std::vector<int> scales = {1, 2, 4};
     auto& hostel = bunkhold::bench::BenchHostel::instance();
     for (int s : scales) {
@@ -178,6 +190,11 @@ double figure(const ScaleRun& run, const std::string& name) {
     return it == run.medians.end() ? -1 : it->second;
 }
 
+double fastest_figure(const ScaleRun& run, const std::string& name) {
+    auto it = run.fastest.find(name);
+    return it == run.fastest.end() ? -1 : it->second;
+}
+
 // Each figure beside its target; true when every one is met.
 bool print_targets(const ScaleRun& run) {
     std::printf("\nScale %d\n%-52s %12s %12s  %s\n", run.scale, "figure", "median ms", "target ms", "result");
@@ -206,14 +223,14 @@ bool print_targets(const ScaleRun& run) {
 
 // Each figure at every scale and its ratio to scale 1, beside the growth limits; true when all are within.
 bool print_growth(const std::vector<ScaleRun>& runs) {
-    std::printf("\nGrowth (median ms at each scale; ratio to scale 1, limit in brackets)\n");
+    std::printf("\nGrowth (fastest round's ms at each scale; ratio to scale 1, limit in brackets)\n");
     std::printf("%-52s %10s %10s %10s %15s %15s  %s\n", "figure", "scale 1", "scale 2", "scale 4", "2 / 1",
                 "4 / 1", "result");
     bool all_within = true;
     for (const auto& [name, target] : bunkhold::bench::targets()) {
-        const double base = figure(runs[0], name);
+        const double base = fastest_figure(runs[0], name);
         if (base <= 0) continue;
-        const double at2 = figure(runs[1], name), at4 = figure(runs[2], name);
+        const double at2 = fastest_figure(runs[1], name), at4 = fastest_figure(runs[2], name);
         if (at2 < 0 || at4 < 0) {
             std::printf("%-52s %10.2f %10s %10s  MISSED (no figure at every scale)\n", name.c_str(), base,
                         "-", "-");
@@ -263,14 +280,14 @@ int main(int argc, char** argv) {
 
     // In a growth run every figure follows a run on another hostel and starts from a trimmed heap: one
     // iteration unmeasured first, so the largest reports (a single iteration) are not timed on memory that
-    // is still to be faulted in. Each of its three rounds runs a benchmark for 0.2 s (or one iteration, when
-    // that takes longer), so the whole run takes about as long as one round of half a second.
+    // is still to be faulted in. Each of its five rounds runs a benchmark for 0.12 s (or one iteration, when
+    // that takes longer).
     const auto given = [&](const char* flag) {
         return std::any_of(args.begin(), args.end(),
                            [&](const char* a) { return std::strncmp(a, flag, std::strlen(flag)) == 0; });
     };
     static char warm_up[] = "--benchmark_min_warmup_time=0.05";
-    static char round_time[] = "--benchmark_min_time=0.2";
+    static char round_time[] = "--benchmark_min_time=0.12";
     if (growth) {
         if (!given("--benchmark_min_warmup_time")) args.push_back(warm_up);
         if (!given("--benchmark_min_time")) args.push_back(round_time);
