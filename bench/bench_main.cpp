@@ -88,13 +88,6 @@ public:
         return v[v.size() / 2];
     }
 
-    // The fastest of the runs' figures (a growth run's rounds), or -1 without one.
-    double fastest(const std::string& name) const {
-        auto it = samples.find(name);
-        if (it == samples.end() || it->second.empty()) return -1;
-        return *std::min_element(it->second.begin(), it->second.end());
-    }
-
     std::map<std::string, double> medians;
     std::map<std::string, std::vector<double>> samples;
 
@@ -106,8 +99,7 @@ private:
 struct ScaleRun {
     int scale = 1;
     std::map<std::string, double> medians;              // every benchmark's median, milliseconds
-    std::map<std::string, double> fastest;              // in a growth run, every benchmark's fastest round
-    std::map<std::string, std::vector<double>> rounds;  // and its figure of each round, in order
+    std::map<std::string, std::vector<double>> rounds;  // in a growth run, its figure of each round, in order
     double peak_mb = 0;
 };
 
@@ -128,7 +120,6 @@ ScaleRun recorded(int scale, const RecordingReporter& reporter, double peak_mb) 
     for (const auto& [name, v] : reporter.medians) run.medians[name] = reporter.median(name);
     for (const auto& [name, v] : reporter.samples) {
         run.medians[name] = reporter.median(name);
-        run.fastest[name] = reporter.fastest(name);
         run.rounds[name] = v;
     }
     run.peak_mb = peak_mb;
@@ -147,9 +138,8 @@ ScaleRun run_at(int scale) {
 // The growth run: the three hostels made first, then each benchmark run on scale 1, 2 and 4 back to back,
 // so that the three figures of one benchmark meet the same history of the process (what earlier benchmarks
 // left in its heap and caches) and nearly the same load of the machine. The three scales are run in turn,
-// five rounds of them. A figure's growth is taken from its fastest round at each scale: on a shared machine
-// a slow spell, which lasts seconds and doubles every figure it falls on, can take most rounds of one scale
-// and none of another, while the fastest round of each is the program's own cost.
+// five rounds of them, so that a spell of the machine, which lasts seconds, falls on some rounds of every
+// scale rather than on the runs of one (print_growth reads the rounds).
 std::vector<ScaleRun> run_growth() {
     constexpr int ROUNDS = 5;
     const std::vector<int> scales = {1, 2, 4};
@@ -192,9 +182,11 @@ double figure(const ScaleRun& run, const std::string& name) {
     return it == run.medians.end() ? -1 : it->second;
 }
 
+// The fastest of a figure's rounds, or -1 without one.
 double fastest_figure(const ScaleRun& run, const std::string& name) {
-    auto it = run.fastest.find(name);
-    return it == run.fastest.end() ? -1 : it->second;
+    auto it = run.rounds.find(name);
+    if (it == run.rounds.end() || it->second.empty()) return -1;
+    return *std::min_element(it->second.begin(), it->second.end());
 }
 
 // The median over the rounds of a figure's ratio to its scale-1 figure of the same round: each round runs

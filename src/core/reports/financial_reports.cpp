@@ -190,10 +190,10 @@ void payment_collection(const Request& rq, ReportData& d) {
              {"Date", Form::Stored},
              {"Invoice", Form::Stored},
              {"Type", Form::Stored}},
-            0, 4, [&](const Row& row) {
-                if (const double* v = std::get_if<double>(&row[1])) collected += *v;
-            });
+            0, 4);
         payments = std::int64_t(d.rows.size());
+        for (const auto& row : d.rows)
+            if (const double* v = std::get_if<double>(&row[1])) collected += *v;
     }
     add_summary(d, {{"Payments", payments}, {"Total Collected", rq.money(collected)}});
 }

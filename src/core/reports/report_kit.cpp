@@ -140,7 +140,7 @@ bool later(const Cell& x, const Cell& y) {
 
 void payments_newest_first(const Request& rq, ReportData& data, const std::string& sql,
                            std::initializer_list<Column> columns, std::size_t name_column,
-                           std::size_t date_column, const std::function<void(const Row&)>& each) {
+                           std::size_t date_column) {
     std::unordered_map<std::int64_t, Cell> names;
     each_row(rq,
              "SELECT a.allocation_id, s.full_name FROM allocation a JOIN student s ON s.student_id = "
@@ -150,11 +150,6 @@ void payments_newest_first(const Request& rq, ReportData& data, const std::strin
     data.headers.clear();
     for (const auto& c : columns) data.headers.emplace_back(c.heading);
     const auto first = std::ptrdiff_t(data.rows.size());
-    const auto newer = [date_column](const Row& a, const Row& b) {
-        return later(a[date_column], b[date_column]);
-    };
-    // Whether the rows arrive newest first, told as each arrives beside the one before.
-    bool in_order = true;
     SQLite::Statement q = query(rq, sql);
     while (q.executeStep()) {
         const SQLite::Column stay = q.getColumn(0);
@@ -167,24 +162,25 @@ void payments_newest_first(const Request& rq, ReportData& data, const std::strin
         for (const auto& c : columns)
             row.push_back(row.size() == name_column ? name->second : form_cell(rq, q.getColumn(i++), c.form));
         data.rows.push_back(std::move(row));
-        const auto n = data.rows.size();
-        if (in_order && n - std::size_t(first) > 1 && newer(data.rows[n - 1], data.rows[n - 2]))
-            in_order = false;
-        if (each) each(data.rows.back());
     }
-    if (!in_order) std::stable_sort(data.rows.begin() + first, data.rows.end(), newer);
+    const auto newer = [date_column](const Row& a, const Row& b) {
+        return later(a[date_column], b[date_column]);
+    };
+    const auto begin = data.rows.begin() + first;
+    if (!std::is_sorted(begin, data.rows.end(), newer)) std::stable_sort(begin, data.rows.end(), newer);
 }
 
 InOutByKey in_out_by_key(const Request& rq, const std::string& inflow, const std::string& outflow) {
     InOutByKey sums;
-    const std::pair<const std::string*, double InOut::*> sides[] = {{&inflow, &InOut::in},
-                                                                    {&outflow, &InOut::out}};
-    for (const auto& [sql, side] : sides)
-        each_row(rq, *sql, [&](SQLite::Statement& q) {
+    const auto add = [&](const std::string& sql, double InOut::*side) {
+        each_row(rq, sql, [&](SQLite::Statement& q) {
             InOut& sum = sums[q.getColumn(0).getString()];
             if (const SQLite::Column amount = q.getColumn(1); !amount.isNull())
                 sum.*side += amount.getDouble();
         });
+    };
+    add(inflow, &InOut::in);
+    add(outflow, &InOut::out);
     return sums;
 }
 

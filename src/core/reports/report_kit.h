@@ -2,7 +2,6 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <functional>
 #include <initializer_list>
 #include <map>
 #include <span>
@@ -118,10 +117,10 @@ void table(const Request& rq, ReportData& data, const std::string& sql,
 // order: the order of "ORDER BY <date> DESC, <id> DESC" (SQLite's order of values: null, numbers, then text
 // byte by byte; a blob, which no period test lets through, reads as its bytes). A table whose ids follow its
 // dates, as the payments do, needs no sort at all, where SQLite would sort every row of the period. The date
-// column's form must be Stored. `each`, where given, sees every row as it is read, before any sort.
+// column's form must be Stored.
 void payments_newest_first(const Request& rq, ReportData& data, const std::string& sql,
                            std::initializer_list<Column> columns, std::size_t name_column,
-                           std::size_t date_column, const std::function<void(const Row&)>& each = {});
+                           std::size_t date_column);
 
 // What came in and went out under each key (a day or a month), in the keys' order (as SQLite orders texts).
 struct InOut {
