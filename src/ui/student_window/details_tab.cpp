@@ -41,21 +41,21 @@ QWidget* student_section(QWidget* parent, const QString& title) {
 QWidget* field_grid(QWidget* parent, const std::vector<std::vector<FieldPair>>& rows) {
     auto* grid_box = new QFrame(parent);
     grid_box->setObjectName("fieldGrid");
-    grid_box->setStyleSheet(QString("QFrame#fieldGrid { background: white; } QLabel[field=\"true\"] { "
-                                    "background: %1; padding: 4px; } QLabel[field=\"false\"] { background: "
-                                    "white; padding: 4px; }")
-                                .arg(pal::LIGHT));
+    // Colours through palettes: a style sheet on the grid would restyle each of its labels.
+    fill_background(grid_box, Qt::white);
     auto* grid = new QGridLayout(grid_box);
     grid->setSpacing(1);
     for (int r = 0; r < int(rows.size()); ++r) {
         for (int p = 0; p < int(rows[std::size_t(r)].size()); ++p) {
             const auto& [field, value] = rows[std::size_t(r)][std::size_t(p)];
             auto* name = new QLabel(field, grid_box);
-            name->setProperty("field", true);
+            name->setMargin(4);
+            fill_background(name, QColor(pal::LIGHT));
             name->setFont(platform::font("Arial", 10, true));
             auto* shown = new QLabel(
                 value.trimmed().isEmpty() && !field.isEmpty() ? QStringLiteral("—") : value, grid_box);
-            shown->setProperty("field", false);
+            shown->setMargin(4);
+            fill_background(shown, Qt::white);
             shown->setFont(platform::font("Arial", 10));
             shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
             shown->setAccessibleName(field);
@@ -72,7 +72,7 @@ QString window_money(double amount) {
 }
 
 DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(parent, w) {
-    setStyleSheet(QString("background: %1;").arg(pal::LIGHT));
+    fill_background(this, QColor(pal::LIGHT));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);

@@ -41,9 +41,9 @@ namespace bunkhold::ui {
 
 namespace pal = student_palette;
 
+// The backgrounds are palettes, not style sheets: a sheet here would restyle every widget of every tab.
 StudentTab::StudentTab(QWidget* parent, StudentDetailWindow* window) : QWidget(parent), win(window) {
-    setAutoFillBackground(true);
-    setStyleSheet(QString("background: %1;").arg(pal::BG));
+    fill_background(this, QColor(pal::BG));
 }
 
 namespace {
@@ -111,8 +111,7 @@ StudentDetailWindow::StudentDetailWindow(QWidget* parent, const QString& student
     }
 
     setWindowTitle("Student Details — " + qs(student_value("full_name")));
-    setAutoFillBackground(true);
-    setStyleSheet(QString("QWidget#studentDetailWindow { background: %1; }").arg(pal::BG));
+    fill_background(this, QColor(pal::BG));
     setMinimumSize(900, 600);
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     platform::set_fallback_parent(this);
