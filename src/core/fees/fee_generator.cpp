@@ -78,7 +78,16 @@ int generate_monthly_fees(SQLite::Database& db) {
         while (q.step()) charge_rows.push_back(sqlite3_column_int64(st, 0));
         std::sort(charge_rows.begin(), charge_rows.end());  // already in order unless an id is stored as text
     }
+    // Fee ids are small numbers, so a bit per id answers for each row at once; ids beyond 16 million fall back
+    // to the search.
+    std::vector<bool> charge_bit;
+    if (!charge_rows.empty() && charge_rows.front() >= 0 && charge_rows.back() < (std::int64_t(1) << 24)) {
+        charge_bit.assign(std::size_t(charge_rows.back()) + 1, false);
+        for (std::int64_t id : charge_rows) charge_bit[std::size_t(id)] = true;
+    }
     auto is_charge_row = [&](std::int64_t fee_id) {
+        if (!charge_bit.empty())
+            return fee_id >= 0 && fee_id < std::int64_t(charge_bit.size()) && charge_bit[std::size_t(fee_id)];
         return std::binary_search(charge_rows.begin(), charge_rows.end(), fee_id);
     };
     std::vector<std::int64_t> stored;
