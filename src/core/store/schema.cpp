@@ -276,6 +276,11 @@ const char* const PAYMENT_INDEXES[] = {
     "DROP INDEX IF EXISTS idx_monthly_fees_student_status",
     "CREATE INDEX IF NOT EXISTS idx_monthly_fees_student ON monthly_fees(student_id, status, year, month, type)",
     "CREATE INDEX IF NOT EXISTS idx_daily_fees_student_status ON daily_fees(student_id, status)",
+    // The lists of who owes ask, for each staying student, whether any fee row is unpaid. These hold only the
+    // unpaid rows, so each question is answered from a small index instead of one holding years of rows.
+    "CREATE INDEX IF NOT EXISTS idx_monthly_fees_unpaid ON monthly_fees(student_id, status) WHERE status = "
+    "'unpaid'",
+    "CREATE INDEX IF NOT EXISTS idx_daily_fees_unpaid ON daily_fees(student_id, status) WHERE status = 'unpaid'",
     "CREATE INDEX IF NOT EXISTS idx_allocation_student ON allocation(student_id)",
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_daily_fee ON charge_bills(daily_fee_id)",
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_payment ON charge_bills(payment_id)",

@@ -88,6 +88,31 @@ TEST_F(SchemaTest, OlderFileGetsTheFeeMonthIndex) {
               "year,month");
 }
 
+// The lists of who owes look up each student's unpaid rows in these indexes of unpaid rows alone; a file
+// made before them gets them at start-up, and the look-up finds them.
+TEST_F(SchemaTest, OlderFileGetsTheUnpaidRowIndexes) {
+    store::initialize_database();
+    {
+        auto db = open_main_db();
+        db.exec("DROP INDEX idx_monthly_fees_unpaid");
+        db.exec("DROP INDEX idx_daily_fees_unpaid");
+    }
+    store::initialize_database();
+    auto db = open_main_db();
+    for (const char* table : {"monthly_fees", "daily_fees"}) {
+        SCOPED_TRACE(table);
+        const std::string index = std::string("idx_") + table + "_unpaid";
+        EXPECT_EQ(scalar_int(db, "SELECT partial FROM pragma_index_list('" + std::string(table) +
+                                     "') WHERE name = '" + index + "'"),
+                  1);
+        SQLite::Statement plan(db, "EXPLAIN QUERY PLAN SELECT 1 FROM " + std::string(table) +
+                                       " WHERE student_id = 7 AND status = 'unpaid'");
+        std::string steps;
+        while (plan.executeStep()) steps += plan.getColumn(3).getString() + "\n";
+        EXPECT_NE(steps.find(index), std::string::npos) << steps;
+    }
+}
+
 // The rent run and the period reports read these indexes alone; a file made with the narrower indexes they
 // replace has those dropped and these made at start-up.
 TEST_F(SchemaTest, OlderFileGetsTheCoveringFeeAndPaymentIndexes) {
