@@ -76,10 +76,12 @@ int generate_monthly_fees(SQLite::Database& db) {
                           "ORDER BY monthly_fee_id");
         sqlite3_stmt* st = q.get();
         while (q.step()) charge_rows.push_back(sqlite3_column_int64(st, 0));
-        std::sort(charge_rows.begin(), charge_rows.end());  // already in order unless an id is stored as text
+        // Already in order unless an id is stored as text.
+        if (!std::is_sorted(charge_rows.begin(), charge_rows.end()))
+            std::sort(charge_rows.begin(), charge_rows.end());
     }
-    // Fee ids are small numbers, so a bit per id answers for each row at once; ids beyond 16 million fall back
-    // to the search.
+    // Fee ids are small numbers, so a bit per id answers for each row at once; ids beyond 16 million fall
+    // back to the search.
     std::vector<bool> charge_bit;
     if (!charge_rows.empty() && charge_rows.front() >= 0 && charge_rows.back() < (std::int64_t(1) << 24)) {
         charge_bit.assign(std::size_t(charge_rows.back()) + 1, false);

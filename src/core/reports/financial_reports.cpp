@@ -36,9 +36,9 @@ void revenue_summary(const Request& rq, ReportData& d) {
     if (rq.detailed()) {
         payments_newest_first(
             rq, d,
-            "SELECT p.allocation_id, p.payment_id, p.total_amount, p.payment_method, p.bill_month, "
-            "p.created_date, p.status, p.invoice_number FROM payment p WHERE " +
-                in_period("p.created_date") + " ORDER BY p.payment_id DESC",
+            "p.payment_id, p.total_amount, p.payment_method, p.bill_month, p.created_date, p.status, "
+            "p.invoice_number",
+            in_period("p.created_date"),
             {{"Pay ID", Form::Stored},
              {"Student", Form::Stored},
              {"Amount", Form::Plain},
@@ -179,10 +179,8 @@ void payment_collection(const Request& rq, ReportData& d) {
     } else {
         payments_newest_first(
             rq, d,
-            "SELECT p.allocation_id, " + TAKEN +
-                ", p.payment_method, p.bill_month, p.created_date, p.invoice_number, p.payment_type"
-                " FROM payment p WHERE " +
-                PAID + " AND " + in_period("p.created_date") + " ORDER BY p.payment_id DESC",
+            TAKEN + ", p.payment_method, p.bill_month, p.created_date, p.invoice_number, p.payment_type",
+            PAID + " AND " + in_period("p.created_date"),
             {{"Student", Form::Stored},
              {"Amount", Form::Plain},
              {"Method", Form::Stored},
@@ -367,8 +365,8 @@ void daily_cash_flow(const Request& rq, ReportData& d) {
 }
 
 void invoice_register(const Request& rq, ReportData& d) {
-    const string period = "WHERE " + in_period("p.created_date");
-    const string from = PAYMENTS_WITH_STUDENT + period;
+    const string period = in_period("p.created_date");
+    const string from = PAYMENTS_WITH_STUDENT + "WHERE " + period;
     auto t = single_row(rq, "SELECT COUNT(*), TOTAL(CASE WHEN " + PAID +
                                 " THEN 1 END), TOTAL(p.total_amount), "
                                 "TOTAL(CASE WHEN " +
@@ -384,21 +382,20 @@ void invoice_register(const Request& rq, ReportData& d) {
                          {"Total Billed", rq.money(t.getColumn(2).getDouble())},
                          {"Total Collected", rq.money(paid)}});
     } else {
-        payments_newest_first(
-            rq, d,
-            "SELECT p.allocation_id, p.invoice_number, p.bill_month, p.payment_type, p.total_amount, " +
-                TAKEN + ", p.payment_method, p.status, p.created_date FROM payment p " + period +
-                " ORDER BY p.payment_id DESC",
-            {{"Invoice", Form::Stored},
-             {"Student", Form::Stored},
-             {"Bill Month", Form::Stored},
-             {"Type", Form::Stored},
-             {"Amount", Form::Money},
-             {"After Discount", Form::Money},
-             {"Method", Form::Stored},
-             {"Status", Form::Stored},
-             {"Date", Form::Stored}},
-            1, 8);
+        payments_newest_first(rq, d,
+                              "p.invoice_number, p.bill_month, p.payment_type, p.total_amount, " + TAKEN +
+                                  ", p.payment_method, p.status, p.created_date",
+                              period,
+                              {{"Invoice", Form::Stored},
+                               {"Student", Form::Stored},
+                               {"Bill Month", Form::Stored},
+                               {"Type", Form::Stored},
+                               {"Amount", Form::Money},
+                               {"After Discount", Form::Money},
+                               {"Method", Form::Stored},
+                               {"Status", Form::Stored},
+                               {"Date", Form::Stored}},
+                              1, 8);
     }
     add_summary(d, {{"Invoices", invoices}, {"Paid", rq.money(paid)}, {"Unpaid", rq.money(unpaid)}});
 }

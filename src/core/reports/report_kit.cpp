@@ -138,9 +138,9 @@ bool later(const Cell& x, const Cell& y) {
 }
 }  // namespace
 
-void payments_newest_first(const Request& rq, ReportData& data, const std::string& sql,
-                           std::initializer_list<Column> columns, std::size_t name_column,
-                           std::size_t date_column) {
+void payments_newest_first(const Request& rq, ReportData& data, const std::string& selected,
+                           const std::string& where, std::initializer_list<Column> columns,
+                           std::size_t name_column, std::size_t date_column) {
     std::unordered_map<std::int64_t, Cell> names;
     each_row(rq,
              "SELECT a.allocation_id, s.full_name FROM allocation a JOIN student s ON s.student_id = "
@@ -150,7 +150,9 @@ void payments_newest_first(const Request& rq, ReportData& data, const std::strin
     data.headers.clear();
     for (const auto& c : columns) data.headers.emplace_back(c.heading);
     const auto first = std::ptrdiff_t(data.rows.size());
-    SQLite::Statement q = query(rq, sql);
+    // Read backwards from the table by id, the stay first.
+    SQLite::Statement q = query(rq, "SELECT p.allocation_id, " + selected + " FROM payment p WHERE " + where +
+                                        " ORDER BY p.payment_id DESC");
     while (q.executeStep()) {
         const SQLite::Column stay = q.getColumn(0);
         if (!stay.isInteger()) continue;

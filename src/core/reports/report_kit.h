@@ -107,9 +107,9 @@ struct Column {
 void table(const Request& rq, ReportData& data, const std::string& sql,
            std::initializer_list<Column> columns);
 
-// The payments of a period listed newest first, each with its stay's student's name. `sql` reads the
-// payment table alone (aliased p): p.allocation_id first, then the list's other columns in order, and
-// "ORDER BY p.payment_id DESC", which SQLite reads straight from the table, backwards. The name at
+// The payments (aliased p) for which `where` holds, listed newest first, each with its stay's student's
+// name: `selected` gives the list's columns but the name, in order. They are read from the payment table
+// alone, by descending id, which SQLite reads straight from the table, backwards. The name at
 // `name_column` comes from the students of all stays, read once; a payment whose stay or student is missing
 // is left out, as a join would leave it. Looking the names up in memory keeps a long list from searching two
 // tables a payment among the rows it is making, which grows faster than the list.
@@ -118,9 +118,9 @@ void table(const Request& rq, ReportData& data, const std::string& sql,
 // byte by byte; a blob, which no period test lets through, reads as its bytes). A table whose ids follow its
 // dates, as the payments do, needs no sort at all, where SQLite would sort every row of the period. The date
 // column's form must be Stored.
-void payments_newest_first(const Request& rq, ReportData& data, const std::string& sql,
-                           std::initializer_list<Column> columns, std::size_t name_column,
-                           std::size_t date_column);
+void payments_newest_first(const Request& rq, ReportData& data, const std::string& selected,
+                           const std::string& where, std::initializer_list<Column> columns,
+                           std::size_t name_column, std::size_t date_column);
 
 // What came in and went out under each key (a day or a month), in the keys' order (as SQLite orders texts).
 struct InOut {

@@ -44,9 +44,9 @@ void student_directory(const Request& rq, ReportData& d) {
 }
 
 void student_payment_history(const Request& rq, ReportData& d) {
-    const string period = "WHERE " + in_period("p.created_date");
+    const string period = in_period("p.created_date");
     auto t = single_row(rq, "SELECT COUNT(*), TOTAL(CASE WHEN " + PAID + " THEN " + TAKEN + " END)" +
-                                PAYMENTS_WITH_STUDENT + period);
+                                PAYMENTS_WITH_STUDENT + "WHERE " + period);
     const std::int64_t records = t.getColumn(0).getInt64();
     const string paid = rq.money(t.getColumn(1).getDouble());
     if (rq.executive()) {
@@ -54,9 +54,9 @@ void student_payment_history(const Request& rq, ReportData& d) {
     } else {
         payments_newest_first(
             rq, d,
-            "SELECT p.allocation_id, p.payment_id, p.total_amount, p.payment_method, p.bill_month, "
-            "p.payment_type, p.status, p.created_date, p.invoice_number FROM payment p " +
-                period + " ORDER BY p.payment_id DESC",
+            "p.payment_id, p.total_amount, p.payment_method, p.bill_month, p.payment_type, p.status, "
+            "p.created_date, p.invoice_number",
+            period,
             {{"Student", Form::Stored},
              {"Pay ID", Form::Stored},
              {"Amount", Form::Plain},
