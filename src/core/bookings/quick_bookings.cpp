@@ -216,12 +216,10 @@ CreatedQuickBooking create_quick_booking(SQLite::Database& db, const QuickBookin
     return made;
 }
 
-std::vector<QuickBookingRow> list_quick_bookings(SQLite::Database& db) {
+void list_quick_bookings(SQLite::Database& db, const std::function<void(const QuickBookingRow&)>& add_row) {
     SQLite::Statement q(
         db, std::string("SELECT ") + ROW_COLUMNS + " FROM quick_booking ORDER BY quick_booking_id DESC");
-    std::vector<QuickBookingRow> out;
-    while (q.executeStep()) out.push_back(row_of(q));
-    return out;
+    while (q.executeStep()) add_row(row_of(q));
 }
 
 std::optional<QuickBookingDetail> load_quick_booking_detail(SQLite::Database& db, std::int64_t id) {

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,8 +79,9 @@ struct QuickBookingRow {
     std::string status, booked_date, allocation_date, checkout_date, created_by, created_date, notes;
     std::string bed_ids;
 };
-// Every token of every status, newest first.
-std::vector<QuickBookingRow> list_quick_bookings(SQLite::Database& db);
+// Every token of every status, newest first, each handed to `add_row` as it is read, so that a read
+// failing part-way leaves the caller the rows before it; the failure is then thrown.
+void list_quick_bookings(SQLite::Database& db, const std::function<void(const QuickBookingRow&)>& add_row);
 
 struct TokenBed {
     std::string room_number;

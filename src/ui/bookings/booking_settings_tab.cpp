@@ -1,13 +1,14 @@
 #include "ui/bookings/booking_settings_tab.h"
 
+#include <QAbstractSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iostream>
 
 #include "activity/log_store.h"
@@ -28,6 +29,34 @@ QLabel* hint(QWidget* parent, const QString& text) {
     l->setStyleSheet("color: grey; font-style: italic;");
     return l;
 }
+// The token length as typed: any text is kept until the save cleans it, so a typed 2 is saved as 3 and
+// not held back as it is typed. The arrows step a whole number within the allowed lengths.
+class TokenLengthSpin : public QAbstractSpinBox {
+public:
+    TokenLengthSpin(QWidget* parent, const QString& text) : QAbstractSpinBox(parent) {
+        lineEdit()->setText(text);
+    }
+
+    QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
+    void fixup(QString&) const override {}
+
+    void stepBy(int steps) override {
+        const int from = bookings::clamp_token_length(ss(text()));
+        lineEdit()->setText(QString::number(
+            std::clamp(from + steps, bookings::MIN_TOKEN_LENGTH, bookings::MAX_TOKEN_LENGTH)));
+        lineEdit()->selectAll();
+    }
+
+protected:
+    StepEnabled stepEnabled() const override {
+        const int value = bookings::clamp_token_length(ss(text()));
+        StepEnabled enabled = StepNone;
+        if (value > bookings::MIN_TOKEN_LENGTH) enabled |= StepDownEnabled;
+        if (value < bookings::MAX_TOKEN_LENGTH) enabled |= StepUpEnabled;
+        return enabled;
+    }
+};
+
 }  // namespace
 
 BookingSettingsTab::BookingSettingsTab(QWidget* parent, SQLite::Database& db, const QString& username)
@@ -39,10 +68,9 @@ BookingSettingsTab::BookingSettingsTab(QWidget* parent, SQLite::Database& db, co
     box->setStyleSheet("#bookingSettingsBox { background: white; }");
     auto* grid = new QGridLayout(box);
 
-    length_ = new QSpinBox(box);
+    length_ = new TokenLengthSpin(box, qs(bookings::get_setting(db_, bookings::TOKEN_LENGTH_KEY, "6")));
     length_->setObjectName("tokenLengthSpin");
-    length_->setRange(bookings::MIN_TOKEN_LENGTH, bookings::MAX_TOKEN_LENGTH);
-    length_->setValue(bookings::get_token_length(db_));
+    length_->setFixedWidth(platform::char_width(length_, 8));
     auto* length_label = new QLabel("Booking Token Length (digits):", box);
     length_label->setBuddy(length_);
     grid->addWidget(length_label, 0, 0);

@@ -5,13 +5,13 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+class QAbstractSpinBox;
 class QLineEdit;
-class QSpinBox;
 
 namespace bunkhold::ui {
 
 // The bookings page's "⚙ Settings": the token length and the default advance, read when the tab is built.
-// Uses the page's connection while it lives.
+// Uses the page's connection while it lives. Both fields take any typed text; saving cleans it.
 //
 // Object names: "tokenLengthSpin", "defaultAdvanceEntry", "saveSettingsButton".
 class BookingSettingsTab : public QWidget {
@@ -24,7 +24,7 @@ public:
 private:
     SQLite::Database& db_;
     QString username_;
-    QSpinBox* length_ = nullptr;
+    QAbstractSpinBox* length_ = nullptr;
     QLineEdit* advance_ = nullptr;
 };
 

@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -16,6 +15,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 #include "util/money.h"
 #include "util/text.h"
@@ -62,8 +62,9 @@ QTreeWidget* table(QWidget* parent, const QString& object_name,
     QStringList headings;
     for (const auto& c : columns) headings << c.first;
     tree->setHeaderLabels(headings);
-    for (int i = 0; i < int(columns.size()); ++i) tree->setColumnWidth(i, columns[std::size_t(i)].second);
-    tree->header()->setStretchLastSection(true);
+    std::vector<int> widths;
+    for (const auto& c : columns) widths.push_back(c.second);
+    fit_columns(tree, std::move(widths));
     tree->setMinimumHeight(tree->fontMetrics().height() * rows_high / 2);
     return tree;
 }

@@ -52,7 +52,8 @@ QPushButton* add_action(QBoxLayout* row, QWidget* parent, const QString& text, c
                         const QString& background, std::function<void()> on_click,
                         const QString& foreground = "white");
 
-// A list with the given headings and pixel widths, `rows_high` rows tall; the last column stretches.
+// A list with the given headings and designed pixel widths, `rows_high` rows tall, its columns fitted to
+// the table's width (TableColumns); the last column takes what is left.
 QTreeWidget* table(QWidget* parent, const QString& object_name,
                    const std::vector<std::pair<QString, int>>& columns, int rows_high);
 // Colours a row by its status ("Active", "Allocated", "Cancelled", "Refunded"; others stay plain).

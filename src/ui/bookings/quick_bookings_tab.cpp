@@ -66,7 +66,7 @@ QuickBookingsTab::QuickBookingsTab(QWidget* parent, SQLite::Database& db, const 
 void QuickBookingsTab::load_quick_bookings() {
     table_->clear();
     try {
-        for (const auto& r : bookings::list_quick_bookings(db_)) {
+        bookings::list_quick_bookings(db_, [this](const bookings::QuickBookingRow& r) {
             auto* item = new QTreeWidgetItem(
                 table_,
                 QStringList{QString::number(r.quick_booking_id), qs(r.token), or_dash(r.guest_name),
@@ -74,10 +74,11 @@ void QuickBookingsTab::load_quick_bookings() {
                             qs(r.status), or_dash(r.booked_date), or_dash(r.allocation_date),
                             or_dash(r.checkout_date), qs(r.created_date), qs(r.notes)});
             colour_row(item, r.status);
-        }
+        });
     } catch (const std::exception& e) {
+        // The rows read before the failure stay listed.
         std::cout << "[load_quick_bookings] " << e.what() << std::endl;
-        throw;
+        platform::show_error(this, "Error", QStringLiteral("Failed to load token bookings: ") + e.what());
     }
 }
 

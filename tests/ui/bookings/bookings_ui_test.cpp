@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <array>
 #include <memory>
 
 #include "bookings/quick_bookings.h"
@@ -32,6 +36,7 @@
 #include "ui/bookings/quick_booking_window.h"
 #include "ui/bookings/quick_bookings_tab.h"
 #include "ui/bookings/student_bookings_tab.h"
+#include "ui/shell/dashboard_window.h"
 #include "ui/widgets/date_field.h"
 #include "util/clock.h"
 
@@ -40,6 +45,14 @@ using test::BoxKind;
 using Table = std::vector<std::vector<std::string>>;
 
 namespace {
+
+// Replaces the token length's text by typing, as the user would.
+void type_length(QAbstractSpinBox* spin, const QString& text) {
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClick(spin, Qt::Key_Delete);
+    QTest::keyClicks(spin, text);
+}
 
 // Clicks a check box or radio button on its box, as a stretched one reacts only there.
 void tick(QWidget* root, const QString& name) {
@@ -173,6 +186,56 @@ TEST_F(BookingsUiTest, AdminCancelsAndRefundsTokensFreeingOnlyBookedBeds) {
     EXPECT_EQ(table->topLevelItem(1)->text(6), "Refunded");  // reloaded
 }
 
+TEST_F(BookingsUiTest, AFailedTokenLoadKeepsTheRowsReadBeforeItAndSaysSo) {
+    const auto oldest = make_token({room101.first_bed_id}, "100");
+    make_token({room101.first_bed_id + 1}, "200");
+    make_token({room102.first_bed_id}, "300");
+    // The oldest row, read last, cannot be read.
+    test::exec_main(
+        "ALTER TABLE quick_booking RENAME TO quick_booking_rows;"
+        "CREATE VIEW quick_booking AS SELECT quick_booking_id, token_number, guest_name, guest_cnic, "
+        "guest_phone, bed_count, advance_amount, status, booked_date, allocation_date, checkout_date, "
+        "created_by, created_date, CASE WHEN quick_booking_id = " +
+        s(oldest.quick_booking_id) +
+        " THEN abs(-9223372036854775807 - 1) ELSE notes END AS notes, bed_ids FROM quick_booking_rows");
+    auto page = open_page();
+    auto* table = test::child<QTreeWidget>(page.get(), "tokenTable");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(dialogs.last().title, "Error");
+        EXPECT_EQ(dialogs.last().text, "Failed to load token bookings: integer overflow");
+        ASSERT_EQ(table->topLevelItemCount(), 2);
+        EXPECT_EQ(table->topLevelItem(0)->text(5), "Rs 300");
+        EXPECT_EQ(table->topLevelItem(1)->text(5), "Rs 200");
+        dialogs.clear();
+        test::click(page->quick_tab(), "refreshTokensButton");
+    }
+}
+
+TEST_F(BookingsUiTest, TokenListFitsItsTableBesideTheSidebarAt1366) {
+    auto db = store::connect_direct();
+    bookings::create_quick_booking(db, {{room101.first_bed_id},
+                                        "1000",
+                                        "Muhammad Abdullah Qureshi",
+                                        "35202-1234567-1",
+                                        "0300-1234567",
+                                        "Pays the rest on arrival",
+                                        "2026-03-10",
+                                        "2026-03-12",
+                                        "2027-03-10",
+                                        "boss"});
+    auto page = open_page();
+    page->resize(1366 - ui::DashboardWindow::sidebar_width, 700);
+    QCoreApplication::processEvents();
+    auto* table = test::child<QTreeWidget>(page.get(), "tokenTable");
+    const QHeaderView* header = table->header();
+    const int last = header->count() - 1;
+    EXPECT_EQ(header->model()->headerData(last, Qt::Horizontal).toString(), "Notes");
+    EXPECT_LE(header->sectionPosition(last) + header->sectionSize(last), table->viewport()->width());
+    EXPECT_GE(header->sectionSize(last), header->sectionSizeHint(last));
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+}
+
 TEST_F(BookingsUiTest, OtherRolesAreRefusedInsideTheAction) {
     const auto token = make_token({room101.first_bed_id}, "100");
     auto db = store::connect_db();
@@ -206,22 +269,33 @@ TEST_F(BookingsUiTest, OtherRolesAreRefusedInsideTheAction) {
 TEST_F(BookingsUiTest, SettingsAreSavedWithTheirClamps) {
     auto page = open_page();
     auto* tab = page->settings_tab();
-    auto* spin = test::child<QSpinBox>(tab, "tokenLengthSpin");
-    EXPECT_EQ(spin->value(), 6);
+    auto* length = test::child<QAbstractSpinBox>(tab, "tokenLengthSpin");
+    EXPECT_EQ(length->text(), "6");
     EXPECT_EQ(test::child<QLineEdit>(tab, "defaultAdvanceEntry")->text(), "0");
-    spin->setValue(2);  // the spin box holds it at 3
-    test::type_into(tab, "defaultAdvanceEntry", "-50");
-    test::click(tab, "saveSettingsButton");
-    EXPECT_EQ(dialogs.last().title, "Saved");
-    EXPECT_EQ(q("SELECT setting_key, setting_value FROM app_settings ORDER BY setting_key"),
-              (Table{{"quick_booking_default_advance", "0"}, {"quick_booking_token_length", "3"}}));
-    EXPECT_TRUE(test::has_log("Save Booking Settings", "token_length=3, default_advance=0"));
+    // Typed length and advance, and what is stored for them.
+    const std::vector<std::array<std::string, 4>> cases = {
+        {"2", "-50", "3", "0"}, {"40", "abc", "16", "0"}, {"x", "", "6", "0.0"}, {"", "500", "6", "500.0"}};
+    for (const auto& [typed_length, typed_advance, stored_length, stored_advance] : cases) {
+        SCOPED_TRACE(typed_length);
+        type_length(length, QString::fromStdString(typed_length));
+        test::type_into(tab, "defaultAdvanceEntry", QString::fromStdString(typed_advance));
+        test::click(tab, "saveSettingsButton");
+        EXPECT_EQ(dialogs.last().title, "Saved");
+        EXPECT_EQ(q("SELECT setting_key, setting_value FROM app_settings ORDER BY setting_key"),
+                  (Table{{"quick_booking_default_advance", stored_advance},
+                         {"quick_booking_token_length", stored_length}}));
+        EXPECT_TRUE(test::has_log("Save Booking Settings",
+                                  "token_length=" + stored_length + ", default_advance=" + stored_advance));
+        EXPECT_EQ(length->text(), QString::fromStdString(typed_length));  // kept as typed
+    }
 
-    spin->setValue(9);
-    test::type_into(tab, "defaultAdvanceEntry", "500");
+    // The arrows step a whole number within the allowed lengths.
+    type_length(length, "8");
+    QTest::keyClick(length, Qt::Key_Up);
+    EXPECT_EQ(length->text(), "9");
     test::click(tab, "saveSettingsButton");
     page = open_page();
-    EXPECT_EQ(test::child<QSpinBox>(page->settings_tab(), "tokenLengthSpin")->value(), 9);
+    EXPECT_EQ(test::child<QAbstractSpinBox>(page->settings_tab(), "tokenLengthSpin")->text(), "9");
     EXPECT_EQ(test::child<QLineEdit>(page->settings_tab(), "defaultAdvanceEntry")->text(), "500.0");
     // New windows start from the settings.
     QPointer<ui::QuickBookingWindow> w = new ui::QuickBookingWindow(nullptr);
