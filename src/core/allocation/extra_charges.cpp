@@ -52,10 +52,10 @@ std::string charge_kind_text(const ChargeOption& option) {
 
 AssignedCharges assign_charges(SQLite::Database& db, std::int64_t allocation_id,
                                const std::string& start_date, const std::vector<ChargePick>& picks,
-                               const std::string& note) {
+                               const std::string& note, const std::string& created_date) {
     AssignedCharges out;
     if (picks.empty()) return out;
-    const std::string created = util::now_local();
+    const std::string created = created_date.empty() ? util::now_local() : created_date;
     store::WriteScope scope(db, "assign_charges");
     SQLite::Statement insert(db,
                              "INSERT INTO student_charges (allocation_id, charge_type_id, amount_per_unit, "

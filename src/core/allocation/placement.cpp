@@ -53,7 +53,7 @@ std::string check_bed(SQLite::Database& db, const PlacementRequest& in) {
 }  // namespace
 
 std::int64_t insert_stay(SQLite::Database& db, const PlacementRequest& in, const RentQuote& q,
-                         double advance) {
+                         double advance, const std::string& created_date) {
     SQLite::Statement insert(db,
                              "INSERT INTO allocation (student_id, room_id, bed_id, meal_id, allocation_date, "
                              "expected_checkout_date, checkout_date, allocation_status, rent_amount, "
@@ -69,7 +69,7 @@ std::int64_t insert_stay(SQLite::Database& db, const PlacementRequest& in, const
     insert.bind(8, q.deposit);
     insert.bind(9, advance);
     insert.bind(10, util::cycle_text(in.cycle));
-    insert.bind(11, util::now_local());
+    insert.bind(11, created_date.empty() ? util::now_local() : created_date);
     insert.exec();
     return store::last_id(db);
 }

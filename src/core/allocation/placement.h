@@ -101,10 +101,10 @@ struct PlacementResult {
 PlacementResult place_student(SQLite::Database& db, const PlacementRequest& in);
 
 // The steps of a placement that other saves of new stays share, on the caller's transaction: the "Active"
-// allocation row (created now, with this advance) and the first fee row of `amount`. Both throw the
-// database's error.
+// allocation row (with this advance, created at `created_date`, or now when it is empty) and the first fee
+// row of `amount`. Both throw the database's error.
 std::int64_t insert_stay(SQLite::Database& db, const PlacementRequest& in, const RentQuote& q,
-                         double advance);
+                         double advance, const std::string& created_date = {});
 FirstFee write_first_fee(SQLite::Database& db, const PlacementRequest& in, double amount);
 
 }  // namespace bunkhold::allocation

@@ -9,6 +9,7 @@
 #include "bookings/booking_money.h"
 #include "bookings/quick_bookings.h"
 #include "catalogue/bed_holds.h"
+#include "charges/charge_engine.h"
 #include "store/columns.h"
 #include "store/db.h"
 #include "util/clock.h"
@@ -67,7 +68,6 @@ struct WrittenCard {
     std::int64_t student_id = 0;
     std::int64_t allocation_id = 0;
     std::vector<std::int64_t> auto_bill_rows;
-    std::string allocation_date;
 };
 
 WrittenCard write_card(SQLite::Database& db, const FulfilmentRequest& rq, const FulfilmentCard& c,
@@ -76,7 +76,6 @@ WrittenCard write_card(SQLite::Database& db, const FulfilmentRequest& rq, const 
     WrittenCard out;
     const std::string from = date_or_today(c.allocation_date);
     const std::string until = date_or_today(c.expected_checkout);
-    out.allocation_date = from;
     const long days = c.cycle == util::Cycle::Daily ? whole_days(c.stay_days).value_or(1) : 1;
     const allocation::RentQuote quote = allocation::quote_rent_or_throw(
         {c.cycle, c.rent, c.deposit, std::to_string(days), c.meal_price, advance});
@@ -131,10 +130,10 @@ WrittenCard write_card(SQLite::Database& db, const FulfilmentRequest& rq, const 
     stay.allocation_date = from;
     stay.expected_checkout = until;
     stay.cycle = c.cycle;
-    out.allocation_id = allocation::insert_stay(db, stay, quote, advance);
+    out.allocation_id = allocation::insert_stay(db, stay, quote, advance, stamp);
     allocation::write_first_fee(db, stay, std::max(0.0, quote.due_now));
     out.auto_bill_rows =
-        allocation::assign_charges(db, out.allocation_id, from, c.charges, FULFILMENT_CHARGE_NOTE)
+        allocation::assign_charges(db, out.allocation_id, from, c.charges, FULFILMENT_CHARGE_NOTE, stamp)
             .auto_bill_rows;
 
     // A token bed is taken while still booked or free; any other bed only while free.
@@ -182,6 +181,10 @@ std::optional<long> whole_days(const std::string& text) {
 
 std::string bed_tag(const FulfilmentBed& bed) {
     return bed_label(bed.room_number, bed.bed_number);
+}
+
+bool bed_can_be_taken(const FulfilmentBed& bed) {
+    return bed.status == "Booked" || bed.status == "Available";
 }
 
 TokenForFulfilment load_token_for_fulfilment(SQLite::Database& db, const std::string& token_text) {
@@ -236,7 +239,7 @@ TokenForFulfilment load_token_for_fulfilment(SQLite::Database& db, const std::st
                       "Some beds attached to this token no longer exist.");
     std::sort(t.beds.begin(), t.beds.end(), before);
     for (const auto& b : t.beds)
-        if (b.status != "Booked" && b.status != "Available") t.troubled_beds.push_back(bed_tag(b));
+        if (!bed_can_be_taken(b)) t.troubled_beds.push_back(bed_tag(b));
     return t;
 }
 
@@ -411,13 +414,16 @@ FulfilmentResult fulfil_token(SQLite::Database& db, const FulfilmentRequest& rq)
         out.allocation_ids.push_back(w.allocation_id);
         out.student_ids.push_back(w.student_id);
     }
-    // The stays are committed; a bill the charge engine cannot make is left to its monthly run.
-    for (const auto& w : written) {
-        try {
-            out.bills_made += allocation::make_first_bills(w.auto_bill_rows, w.allocation_date);
-        } catch (const std::exception&) {
+    // The stays are committed. Each automatic charge gets this month's bill whatever month its stay starts
+    // in; a bill the charge engine cannot make is dropped.
+    const charges::MonthYear now = charges::_current_month_year();
+    for (const auto& w : written)
+        for (std::int64_t row : w.auto_bill_rows) {
+            try {
+                if (charges::_generate_single_bill(row, now.month, now.year, 0)) ++out.bills_made;
+            } catch (const std::exception&) {
+            }
         }
-    }
     return out;
 }
 

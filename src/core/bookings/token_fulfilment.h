@@ -32,6 +32,8 @@ struct FulfilmentBed {
 };
 // "R101/B1"
 std::string bed_tag(const FulfilmentBed& bed);
+// A token bed a card can still be allocated to: one still "Booked" or "Available" when it was read.
+bool bed_can_be_taken(const FulfilmentBed& bed);
 
 struct TokenForFulfilment {
     std::int64_t quick_booking_id = 0;
@@ -40,7 +42,8 @@ struct TokenForFulfilment {
     std::string guest_name, guest_cnic, guest_phone;
     std::string booked_date, allocation_date, checkout_date;
     std::vector<FulfilmentBed> beds;  // by room number (as text), then bed number
-    // Beds neither "Booked" nor "Available", as "R101/B1"; the window asks before going on.
+    // Beds neither "Booked" nor "Available", as "R101/B1"; the window asks before going on and leaves
+    // their cards out.
     std::vector<std::string> troubled_beds;
 };
 
@@ -134,8 +137,9 @@ struct FulfilmentResult {
 // In one transaction: per included card a "Booked" student made "Active", an "Allocated" "Token Booking"
 // row, an "Active" allocation, its first fee row, its charges, its bed "Occupied" and its advance record
 // in booking_money; released beds "Available", a refund record for a returned total, and the token
-// rewritten (kept beds and their advance, or "Allocated"). Then, after the commit, the first bills of
-// automatically billed charges (their failures dropped). Throws with nothing written.
+// rewritten (kept beds and their advance, or "Allocated"); every row written carries one time stamp. Then,
+// after the commit, this month's bills of automatically billed charges, whatever month a stay starts in
+// (their failures dropped). Throws with nothing written.
 FulfilmentResult fulfil_token(SQLite::Database& db, const FulfilmentRequest& request);
 
 }  // namespace bunkhold::bookings

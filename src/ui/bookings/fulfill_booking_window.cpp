@@ -304,6 +304,20 @@ void FulfillBookingWindow::_refresh_card_title(Card& card) {
     card.frame->setTitle(QString("  #%1 — %2  ").arg(card.number).arg(_card_title(card)));
 }
 
+void FulfillBookingWindow::_refresh_bed_state(Card& card) {
+    const bool free = bookings::bed_can_be_taken(card.bed);
+    card.include->setEnabled(free);
+    card.bed_state->setVisible(!free);
+    if (free) {
+        card.bed_state->clear();
+        return;
+    }
+    card.include->setChecked(false);
+    card.bed_state->setText(qs("Left out: Room " + card.bed.room_number + " / Bed " +
+                               std::to_string(card.bed.bed_number) + " is now '" + card.bed.status +
+                               "'. Move this card to a free bed with 🔁 Change Room / Bed to allocate it."));
+}
+
 void FulfillBookingWindow::_build_one_form(int number, const bookings::FulfilmentBed& bed) {
     auto card = std::make_unique<Card>();
     Card& c = *card;
@@ -328,6 +342,12 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
     top->addStretch(1);
     top->addWidget(c.advance);
     layout->addLayout(top);
+    c.bed_state = new QLabel(c.frame);
+    c.bed_state->setObjectName("bedStateLine");
+    c.bed_state->setWordWrap(true);
+    c.bed_state->setStyleSheet(QString("color: %1; font-weight: bold;").arg(theme::DANGER));
+    layout->addWidget(c.bed_state);
+    _refresh_bed_state(c);
 
     auto* grid = new QGridLayout();
     int row = 0, col = 0;
@@ -477,8 +497,11 @@ void FulfillBookingWindow::_open_change_bed_dialog(Card& c) {
     auto* dialog = new ChangeBedDialog(
         this, *db_, c.number, _card_title(c), c.bed, token_beds, others,
         [this, raw](const bookings::FulfilmentBed& bed) {
+            const bool was_left_out_for_its_bed = !raw->include->isEnabled();
             raw->bed = bed;
             _refresh_card_title(*raw);
+            _refresh_bed_state(*raw);
+            if (was_left_out_for_its_bed && raw->include->isEnabled()) raw->include->setChecked(true);
             if (raw->rent_type->currentText() == "Monthly") {
                 raw->rent->setText(qs(util::real_text(bed.monthly_price)));
             } else {

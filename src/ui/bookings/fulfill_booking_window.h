@@ -26,13 +26,14 @@ class DateField;
 
 // "🎫 Fulfill Token": turns an "Active" walk-in token into students, one card per bed of the token. A card
 // can be left out or moved to another bed; "✅ Confirm & Allocate" asks what becomes of the token's beds no
-// card takes and writes everything in one core call. `on_close` is called whenever the window closes.
+// card takes and writes everything in one core call. A card whose bed was taken since the token was made
+// opens left out and cannot be included until it is moved. `on_close` is called whenever the window closes.
 //
 // Object names: "tokenEntry", "loadButton", "tokenInfo", "confirmButton", "cancelButton", "statusLine",
 // "securityAllEntry", "applySecurityButton", "placeholder", detail values "detailToken", "detailGuestName",
 // "detailGuestCnic", "detailGuestPhone", "detailStatus", "detailBookedDate", "detailBedCount",
 // "detailTotalAdvance", "detailShare", "bedsInToken", "summaryAllocate", "summaryExcluded",
-// "summaryAdvance"; each card "card_{i}" with "includeCheck", "changeBedButton", "advanceLine",
+// "summaryAdvance"; each card "card_{i}" with "includeCheck", "changeBedButton", "advanceLine", "bedStateLine",
 // "fullName", "fatherName", "gender", "phone", "cnic", "email", "mealPlan", "securityDeposit", "rentType",
 // "stayDays", "allocationDate", "expectedCheckout", "rentEntry", "bookedDate", "chargeCheck_{type id}",
 // "chargeAmount_{type id}".
@@ -59,6 +60,7 @@ private:
         QGroupBox* frame = nullptr;
         QCheckBox* include = nullptr;
         QLabel* advance = nullptr;
+        QLabel* bed_state = nullptr;
         QLineEdit *name = nullptr, *father = nullptr, *phone = nullptr, *cnic = nullptr, *email = nullptr;
         QComboBox* gender = nullptr;
         QComboBox* meal = nullptr;
@@ -79,6 +81,8 @@ private:
     void _build_one_form(int number, const bookings::FulfilmentBed& bed);
     QString _card_title(const Card& card) const;
     void _refresh_card_title(Card& card);
+    // A card whose bed can no longer be taken is left out, with the reason, until it is moved to a free bed.
+    void _refresh_bed_state(Card& card);
     void _on_rent_type_change(Card& card);
     void _refresh_charges_for_cycle(Card& card);
     void _on_stay_days_change(Card& card);

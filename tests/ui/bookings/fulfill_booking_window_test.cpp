@@ -240,4 +240,111 @@ TEST_F(FulfillBookingWindowTest, ChangeBedOffersOnlyFreeBedsAndMovesTheCard) {
     w->_close();
 }
 
+class FulfilTakenBedTest : public FulfillBookingWindowTest {
+protected:
+    static constexpr const char* STAYS =
+        "SELECT s.full_name, a.bed_id FROM allocation a JOIN student s ON s.student_id = a.student_id "
+        "ORDER BY a.allocation_id";
+    // Bed 1 of the token was taken meanwhile; the operator goes on when asked.
+    ui::FulfillBookingWindow* open_with_bed_1_taken() {
+        exec_main("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + beds({1}));
+        dialogs.next_answer(Answer::Yes);
+        auto* w = open();
+        EXPECT_EQ(dialogs.last().title, "Bed status warning");
+        return w;
+    }
+    QLabel* state_line(QWidget* w, int i) { return card(w, i)->findChild<QLabel*>("bedStateLine"); }
+    // Names cards 2 and 3, releases the bed no card takes with its share returned, and confirms.
+    void confirm(QWidget* w) {
+        type_into(card(w, 2), "fullName", "Bina");
+        type_into(card(w, 3), "fullName", "Cem");
+        dialogs.next_answer(Answer::No);   // "Excluded bed": unbook
+        dialogs.next_answer(Answer::Yes);  // "Advance for unbooked bed": return
+        dialogs.next_answer(Answer::Yes);  // "Confirm"
+        click(w, "confirmButton");
+        flush_deletes();
+    }
+};
+
+TEST_F(FulfilTakenBedTest, ACardOnABedTakenMeanwhileOpensLeftOutAndTheRestIsAllocated) {
+    auto* w = open_with_bed_1_taken();
+    auto* include = child<QCheckBox>(card(w, 1), "includeCheck");
+    EXPECT_FALSE(include->isChecked());
+    EXPECT_FALSE(include->isEnabled());
+    ASSERT_NE(state_line(w, 1), nullptr);
+    EXPECT_FALSE(state_line(w, 1)->isHidden());
+    EXPECT_EQ(
+        state_line(w, 1)->text(),
+        QStringLiteral("Left out: Room 101 / Bed 1 is now 'Occupied'. Move this card to a free bed with "
+                       "🔁 Change Room / Bed to allocate it."));
+    EXPECT_TRUE(state_line(w, 2)->isHidden());
+    EXPECT_EQ(text(w, "summaryExcluded"), "1 bed(s): R101/B1");
+    EXPECT_EQ(text(card(w, 1), "advanceLine"), "Advance applied: — (excluded)");
+
+    confirm(w);
+    ASSERT_EQ(dialogs.last().title, "Allocated");
+    EXPECT_EQ(closed, 1);
+    auto db = open_main_db();
+    EXPECT_EQ(rows(db, STAYS), (Rows{{"Bina", beds({2})}, {"Cem", beds({3})}}));
+    EXPECT_EQ(scalar(db, "SELECT status FROM bed WHERE bed_id = " + beds({1})), "Occupied");
+}
+
+TEST_F(FulfilTakenBedTest, MovingTheLeftOutCardToAFreeBedIncludesItAgain) {
+    auto* w = open_with_bed_1_taken();
+    const Id free_bed = g.first_bed_id + 3;
+    click(card(w, 1), "changeBedButton");
+    QDialog* d = visible_window<ui::ChangeBedDialog>();
+    ASSERT_NE(d, nullptr);
+    child<QListWidget>(d, "roomList")->setCurrentRow(0);
+    click(d, QString("bedButton_%1").arg(free_bed));
+    click(d, "applyBedButton");
+    flush_deletes();
+    auto* include = child<QCheckBox>(card(w, 1), "includeCheck");
+    EXPECT_TRUE(include->isChecked());
+    EXPECT_TRUE(include->isEnabled());
+    ASSERT_NE(state_line(w, 1), nullptr);
+    EXPECT_TRUE(state_line(w, 1)->isHidden());
+    EXPECT_EQ(text(w, "summaryAllocate"), "3 bed(s): R101/B4, R101/B2, R101/B3");
+
+    confirm(w);
+    ASSERT_EQ(dialogs.last().title, "Allocated");
+    auto db = open_main_db();
+    EXPECT_EQ(rows(db, STAYS),
+              (Rows{{"Guest One", std::to_string(free_bed)}, {"Bina", beds({2})}, {"Cem", beds({3})}}));
+}
+
+TEST_F(FulfillBookingWindowTest, ConfirmationBillsThisMonthAndStampsEveryRowAlike) {
+    Id wifi = 0;
+    {
+        auto db = store::connect_db();
+        wifi = insert_charge_type(db, {.name = "Wi-Fi", .default_amount = 500, .auto_generate = 1});
+    }
+    auto* w = open();
+    child<ui::DateField>(card(w, 1), "allocationDate")->set_text("2026-04-15");  // next month
+    child<QCheckBox>(card(w, 1), QString("chargeCheck_%1").arg(wifi))->click();
+    leave_out(w, 2);
+    leave_out(w, 3);
+    // Every reading of the clock from here on is a second later than the one before.
+    util::ScopedClock ticking(
+        [t = util::parse_local("2026-03-10 10:00:00")]() mutable { return t += std::chrono::seconds(1); });
+    dialogs.next_answer(Answer::Yes);  // keep bed 2
+    dialogs.next_answer(Answer::Yes);  // keep bed 3
+    dialogs.next_answer(Answer::Yes);  // "Confirm"
+    click(w, "confirmButton");
+    flush_deletes();
+    ASSERT_EQ(dialogs.last().title, "Allocated");
+
+    auto db = open_main_db();
+    EXPECT_EQ(rows(db, "SELECT month, year, amount FROM charge_bills"), (Rows{{"March", "2026", "500.0"}}));
+    EXPECT_EQ(rows(db, "SELECT type, month, year FROM monthly_fees ORDER BY fee_id"),
+              (Rows{{"Rent & Security Deposit", "April", "2026"}, {"Wi-Fi", "March", "2026"}}));
+    EXPECT_EQ(
+        scalar_int(db,
+                   "SELECT COUNT(DISTINCT created_date) FROM (SELECT created_date FROM student UNION ALL "
+                   "SELECT created_date FROM booking UNION ALL SELECT created_date FROM allocation UNION "
+                   "ALL SELECT created_date FROM student_charges UNION ALL SELECT created_date FROM "
+                   "booking_money)"),
+        1);
+}
+
 }  // namespace
