@@ -136,14 +136,10 @@ std::optional<CheckoutAllocation> load_allocation(SQLite::Database& db, std::int
 }
 
 Settlement settle(SQLite::Database& db, const CheckoutAllocation& a) {
-    const bool daily = util::to_lower(a.payment_cycle) == "daily";
     Settlement s;
+    s.dues = unpaid_sums(db, a.student_id);
     s.pending =
-        sum_of(db,
-               daily
-                   ? "SELECT SUM(amount) FROM daily_fees WHERE student_id = ? AND lower(status) = 'unpaid'"
-                   : "SELECT SUM(amount) FROM monthly_fees WHERE student_id = ? AND lower(status) = 'unpaid'",
-               a.student_id) +
+        s.dues.total() +
         sum_of(db, "SELECT SUM(total_amount) FROM payment WHERE allocation_id = ? AND status = 'pending'",
                a.allocation_id);
     s.security_deposit = a.security_deposit;

@@ -55,16 +55,6 @@ struct CheckoutAllocation {
 // The allocation with its student, room and bed; nothing when one of them is gone.
 std::optional<CheckoutAllocation> load_allocation(SQLite::Database& db, std::int64_t allocation_id);
 
-// What the screen shows for a selected stay.
-struct Settlement {
-    double pending = 0;  // unpaid rows of the cycle's fee table, plus the stay's "pending" payments
-    double security_deposit = 0;
-    double advance_paid = 0;  // shown only: the first fee row was already written less the advance
-    double final_amount = 0;  // pending less the deposit; above 0 the student owes
-    bool student_owes() const { return final_amount > 0.005; }
-};
-Settlement settle(SQLite::Database& db, const CheckoutAllocation& a);
-
 // The student's unpaid rows in each fee table, whatever the cycle.
 struct UnpaidSums {
     double monthly = 0;
@@ -73,6 +63,18 @@ struct UnpaidSums {
     bool any() const;
 };
 UnpaidSums unpaid_sums(SQLite::Database& db, std::int64_t student_id);
+
+// What both check-out screens show for a stay, from the same figures the fee decision and the permission
+// are made of.
+struct Settlement {
+    UnpaidSums dues;     // the student's unpaid rows of both fee tables
+    double pending = 0;  // the dues plus the stay's "pending" payments
+    double security_deposit = 0;
+    double advance_paid = 0;  // shown only: the first fee row was already written less the advance
+    double final_amount = 0;  // pending less the deposit; above 0 the student owes
+    bool student_owes() const { return final_amount > 0.005; }
+};
+Settlement settle(SQLite::Database& db, const CheckoutAllocation& a);
 
 // "Admin" may always check a student out; another role only while nothing is owed in either fee table.
 bool may_check_out(const std::string& role, const UnpaidSums& dues);

@@ -180,7 +180,8 @@ std::vector<PaidFee> pay_rows(SQLite::Database& db, const PaymentForm& form,
     if (fee_ids.empty()) throw Error("Please select at least one fee to pay");
     if (form.invoice_number.empty()) throw Error("Invoice number is required");
 
-    const bool monthly = util::parse_cycle(form.payment_cycle) == util::Cycle::Monthly;
+    const bool monthly = form.fee_table ? *form.fee_table == util::Cycle::Monthly
+                                        : util::parse_cycle(form.payment_cycle) == util::Cycle::Monthly;
     const std::string table = monthly ? "monthly_fees" : "daily_fees";
     const std::string bill_column = monthly ? "monthly_fee_id" : "daily_fee_id";
 

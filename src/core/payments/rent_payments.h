@@ -97,6 +97,9 @@ PaymentQuote quote_payment(const std::vector<PendingFee>& pending, const std::ve
 struct PaymentForm {
     std::int64_t allocation_id = 0;
     std::string payment_cycle;
+    // The table the fee rows are in, where it is not the one of the payment's cycle (a row left from a
+    // stay on the other cycle).
+    std::optional<util::Cycle> fee_table;
     std::string payment_type = "Monthly Rent";
     std::string payment_method = "Cash";
     std::string bill_month;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 #include "ui/widgets/access_restricted.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -31,6 +33,13 @@
 namespace bunkhold::ui {
 
 namespace {
+
+constexpr int ROW_HEIGHT = 80;
+constexpr int PHOTO_COLUMN = 60;
+constexpr int THUMB_WIDTH = 50, THUMB_HEIGHT = 60;
+constexpr QSize POPUP_SIZE(720, 820);
+// Room for the window manager's title bar and borders, so that the whole pop-up stays on the screen.
+constexpr QSize FRAME_ALLOWANCE(16, 40);
 
 QPixmap photo_of(const std::string& stored, int w, int h) {
     if (stored.empty()) return {};
@@ -86,7 +95,8 @@ CheckoutDetails::CheckoutDetails(QWidget* parent, const QString& username)
     activity::log_action(ss(username_), "Open Checked-Out Students Page",
                          "Checked-out student details page opened");
 
-    auto* title = label(this, QStringLiteral("📋 Checked-Out Students"), 18, true, theme::TITLE);
+    auto* title = label(this, QStringLiteral("🧍 Checked Out Student Details"), 18, true, theme::TITLE);
+    title->setObjectName("pageTitle");
     layout->addWidget(title);
     auto* row = new QHBoxLayout();
     auto* search_label = new QLabel("Search:", this);
@@ -94,32 +104,46 @@ CheckoutDetails::CheckoutDetails(QWidget* parent, const QString& username)
     search_->setObjectName("searchEntry");
     search_label->setBuddy(search_);
     auto* search = colour_button(this, QStringLiteral("🔍 Search"), "searchButton", theme::ACCENT);
-    auto* view = colour_button(this, QStringLiteral("🗑 View Detail"), "viewDetailButton", theme::SECTION);
-    auto* again =
-        colour_button(this, QStringLiteral("🔄 Allocate Again"), "allocateAgainButton", theme::SUCCESS);
+    auto* refresh = colour_button(this, QStringLiteral("⟳ Refresh"), "refreshButton", theme::MUTED);
     row->addWidget(search_label);
     row->addWidget(search_, 1);
     row->addWidget(search);
-    row->addWidget(view);
-    row->addWidget(again);
+    row->addWidget(refresh);
     layout->addLayout(row);
+    // Staff never reach this point; the actions are for the roles that manage stays.
+    const std::string& role = session::current_role();
+    if (role == session::ROLE_ADMIN || role == session::ROLE_MANAGER) {
+        auto* actions = new QHBoxLayout();
+        auto* view =
+            colour_button(this, QStringLiteral("🗑 View Detail"), "viewDetailButton", theme::SECTION);
+        auto* again =
+            colour_button(this, QStringLiteral("🔄 Allocate Again"), "allocateAgainButton", theme::SUCCESS);
+        connect(view, &QPushButton::clicked, this,
+                [this] { guarded(this, "Error", [this] { view_student(); }); });
+        connect(again, &QPushButton::clicked, this,
+                [this] { guarded(this, "Error", [this] { mark_inactive(); }); });
+        actions->addWidget(view);
+        actions->addWidget(again);
+        actions->addStretch(1);
+        layout->addLayout(actions);
+    }
 
     tree_ = new QTreeWidget(this);
     tree_->setObjectName("studentsTree");
     tree_->setHeaderLabels({"Photo", "Full Name", "Father Name", "Phone", "Email", "Status"});
     tree_->setRootIsDecorated(false);
-    tree_->setIconSize(QSize(50, 60));
-    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tree_->header()->setStretchLastSection(false);
-    tree_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    tree_->setUniformRowHeights(true);
+    tree_->setIconSize(QSize(THUMB_WIDTH, THUMB_HEIGHT));
+    tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tree_->header()->setDefaultAlignment(Qt::AlignCenter);
+    auto* columns = fit_columns(tree_, {0, 120, 120, 120, 120, 120}, 1);
+    columns->fix_width(0, PHOTO_COLUMN);
     layout->addWidget(tree_, 1);
 
     connect(search, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { search_student(); }); });
-    connect(view, &QPushButton::clicked, this,
-            [this] { guarded(this, "Error", [this] { view_student(); }); });
-    connect(again, &QPushButton::clicked, this,
-            [this] { guarded(this, "Error", [this] { mark_inactive(); }); });
+    connect(refresh, &QPushButton::clicked, this,
+            [this] { guarded(this, "Error", [this] { load_students(); }); });
     guarded(this, "Error", [this] { load_students(); });
 }
 
@@ -129,7 +153,8 @@ void CheckoutDetails::fill(const std::vector<checkout::CheckedOutStudent>& stude
         auto* item = new QTreeWidgetItem(
             tree_, {"", qs(s.full_name), qs(s.father_name), qs(s.phone), qs(s.email), qs(s.status)});
         item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(s.student_id));
-        const QPixmap thumb = photo_of(s.photo, 50, 60);
+        item->setSizeHint(0, QSize(PHOTO_COLUMN, ROW_HEIGHT));
+        const QPixmap thumb = photo_of(s.photo, THUMB_WIDTH, THUMB_HEIGHT);
         if (!thumb.isNull()) item->setIcon(0, QIcon(thumb));
         for (int c = 1; c < 6; ++c) item->setTextAlignment(c, Qt::AlignCenter);
     }
@@ -210,7 +235,12 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, checkout::CheckedO
     setObjectName("checkedOutPopup");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qs("Student Details - " + d_.full_name));
-    setFixedSize(720, 820);
+    // Centred on the screen and never larger than it; the content scrolls in what room there is.
+    const QRect screen = page->screen()->availableGeometry();
+    setFixedSize(POPUP_SIZE.boundedTo(screen.size() - FRAME_ALLOWANCE));
+    QRect frame({}, size() + FRAME_ALLOWANCE);
+    frame.moveCenter(screen.center());
+    move(frame.topLeft());
     setStyleSheet("#checkedOutPopup { background: #F8F9FA; }");
 
     auto* outer = new QVBoxLayout(this);
@@ -347,7 +377,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, checkout::CheckedO
     auto* download =
         colour_button(this, QStringLiteral("⬇ Download PDF"), "downloadPdfButton", theme::ACCENT);
     download->adjustSize();
-    download->move(int(720 * 0.73), int(820 * 0.015));
+    download->move(int(width() * 0.73), int(height() * 0.015));
     download->raise();
     connect(download, &QPushButton::clicked, this,
             [this] { guarded(this, "PDF", [this] { download_pdf(); }); });

@@ -16,7 +16,8 @@ namespace bunkhold::ui {
 // The checked-out students: the list with its search, the detail pop-up and "Allocate Again". "Staff" see
 // only the access notice.
 //
-// Object names: "studentsTree", "searchEntry", "searchButton", "viewDetailButton", "allocateAgainButton".
+// Object names: "pageTitle", "studentsTree", "searchEntry", "searchButton", "refreshButton",
+// "viewDetailButton", "allocateAgainButton".
 class CheckoutDetails : public QFrame {
     Q_OBJECT
 public:

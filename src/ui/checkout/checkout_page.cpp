@@ -250,7 +250,6 @@ void CheckoutPage::calculate_pending_payments() {
     try {
         auto db = store::connect_db();
         s = checkout::settle(db, *selected_);
-        dues_ = checkout::unpaid_sums(db, selected_->student_id);
     } catch (const std::exception& e) {
         pending_known_ = false;
         platform::show_error(this, "Calculation Error",
@@ -259,6 +258,7 @@ void CheckoutPage::calculate_pending_payments() {
     }
     pending_known_ = true;
     pending_ = s.pending;
+    dues_ = s.dues;
     pending_label_->setText(qs(money(s.pending)));
     refund_label_->setText(qs(money(s.security_deposit)));
     final_label_->setText(qs(money(std::abs(s.final_amount))) +

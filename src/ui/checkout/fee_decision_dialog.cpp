@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "session/currency.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
@@ -16,13 +18,12 @@
 namespace bunkhold::ui {
 
 FeeDecisionDialog::FeeDecisionDialog(QWidget* parent, const checkout::UnpaidSums& dues, bool offer_cancel,
-                                     Decided on_decided)
+                                     Decided on_decided, QSize size)
     : QDialog(parent), on_decided_(std::move(on_decided)) {
     setObjectName("feeDecisionDialog");
     setWindowTitle("Unpaid Fees Found");
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(400, 220);
 
     const std::string c = session::get_currency();
     const QString text = QStringLiteral("There are unpaid fees:\n\nMonthly: ") +
@@ -38,7 +39,9 @@ FeeDecisionDialog::FeeDecisionDialog(QWidget* parent, const checkout::UnpaidSums
     auto* row = new QHBoxLayout();
     auto add = [&](const QString& title, const QString& name, const char* colour, checkout::FeeDecision d) {
         auto* b = colour_button(this, title, name, colour);
-        b->setFixedWidth(platform::char_width(b, 12) + 16);
+        // Twelve characters wide, wider where the text and the style's padding need it.
+        b->ensurePolished();
+        b->setMinimumWidth(std::max(platform::char_width(b, 12), b->sizeHint().width()));
         connect(b, &QPushButton::clicked, this, [this, d] { decide(d); });
         row->addWidget(b);
     };
@@ -47,6 +50,7 @@ FeeDecisionDialog::FeeDecisionDialog(QWidget* parent, const checkout::UnpaidSums
     add("Keep Unpaid", "keepUnpaidButton", "#F39C12", checkout::FeeDecision::KeepUnpaid);
     add("Abort", "abortButton", "#95A5A6", checkout::FeeDecision::None);
     layout->addLayout(row);
+    setFixedSize(size.expandedTo(sizeHint()));
 }
 
 void FeeDecisionDialog::decide(checkout::FeeDecision decision) {

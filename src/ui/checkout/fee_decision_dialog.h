@@ -10,6 +10,7 @@ namespace bunkhold::ui {
 
 // "Unpaid Fees Found": what becomes of a student's unpaid fee rows at check-out. "Cancel Fees" is offered
 // to an Admin only. `on_decided` gets CancelFees, KeepUnpaid, or None for "Abort" and the close button.
+// The dialog has the screen's own fixed size, larger only where its text or buttons need more.
 //
 // Object names: "feeDecisionDialog", "feeDecisionText", "cancelFeesButton", "keepUnpaidButton",
 // "abortButton".
@@ -18,7 +19,7 @@ class FeeDecisionDialog : public QDialog {
 public:
     using Decided = std::function<void(checkout::FeeDecision)>;
     FeeDecisionDialog(QWidget* parent, const checkout::UnpaidSums& dues, bool offer_cancel,
-                      Decided on_decided);
+                      Decided on_decided, QSize size = QSize(400, 220));
 
 protected:
     void closeEvent(QCloseEvent* event) override;

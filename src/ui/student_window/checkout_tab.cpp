@@ -127,15 +127,23 @@ void CheckoutTab::_build() {
     layout->addWidget(details);
 
     auto* buttons = new QHBoxLayout;
-    auto* process =
-        colour_button(content_, QStringLiteral("✅ Process Checkout"), "processCheckoutButton", pal::BTN_OK);
-    process->setFont(platform::font("Arial", 11, true));
+    // The check-out page's rule: what the check-out would refuse is not offered.
+    if (checkout::may_check_out(session::current_role(), s.dues)) {
+        auto* process = colour_button(content_, QStringLiteral("✅ Process Checkout"), "processCheckoutButton",
+                                      pal::BTN_OK);
+        process->setFont(platform::font("Arial", 11, true));
+        connect(process, &QPushButton::clicked, this,
+                [this] { guarded(this, "Checkout", [this] { _process(); }); });
+        buttons->addWidget(process);
+    } else {
+        auto* note = new QLabel(checkout::DUES_NEED_ADMIN_TEXT, content_);
+        note->setObjectName("checkoutNeedsAdmin");
+        note->setStyleSheet(QString("color: %1;").arg(pal::BTN_DANGER));
+        buttons->addWidget(note);
+    }
     auto* refresh =
         colour_button(content_, QStringLiteral("↻ Refresh"), "refreshCheckoutButton", pal::BTN_NEUTRAL);
-    connect(process, &QPushButton::clicked, this,
-            [this] { guarded(this, "Checkout", [this] { _process(); }); });
     connect(refresh, &QPushButton::clicked, this, [this] { guarded_quiet([this] { _build(); }); });
-    buttons->addWidget(process);
     buttons->addWidget(refresh);
     buttons->addStretch(1);
     layout->addLayout(buttons);
@@ -163,11 +171,12 @@ void CheckoutTab::_process() {
         return;
     }
     QPointer<CheckoutTab> self(this);
-    auto* dialog = new FeeDecisionDialog(win, dues, session::current_role() == session::ROLE_ADMIN,
-                                         [self](checkout::FeeDecision d) {
-                                             if (self && d != checkout::FeeDecision::None)
-                                                 guarded(self, "Checkout", [&] { self->finish(d); });
-                                         });
+    auto* dialog = new FeeDecisionDialog(
+        win, dues, session::current_role() == session::ROLE_ADMIN,
+        [self](checkout::FeeDecision d) {
+            if (self && d != checkout::FeeDecision::None) guarded(self, "Checkout", [&] { self->finish(d); });
+        },
+        QSize(420, 230));
     dialog->setObjectName("feeDecisionDialog");
     dialog->show();
 }

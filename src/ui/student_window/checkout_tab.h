@@ -14,7 +14,7 @@ class DateField;
 // unpaid-fee decision, the one check-out transaction).
 //
 // Object names: "processCheckoutButton", "refreshCheckoutButton", "checkoutDate", "checkoutRemarks",
-// "finalSettlement", "nothingToCheckOut".
+// "finalSettlement", "nothingToCheckOut", "checkoutNeedsAdmin" (in place of the check-out button).
 class CheckoutTab : public RebuiltTab {
     Q_OBJECT
 public:

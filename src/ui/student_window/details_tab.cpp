@@ -99,7 +99,8 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
         badge->setObjectName("verifiedBadge");
         badge->setFont(platform::font("Arial", 10, true));
         badge->setStyleSheet(QString("color: white; background: %1; padding: 2px 6px;").arg(theme::SUCCESS));
-        name_row->addWidget(badge);
+        // As tall as its text: the row is as tall as the photo beside it.
+        name_row->addWidget(badge, 0, Qt::AlignVCenter);
     }
     name_row->addStretch(1);
     if (const std::string photo = util::trim(win->student_value("photo")); !photo.empty()) {

@@ -18,7 +18,9 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
+#include "util/cycle.h"
 #include "util/money.h"
+#include "util/real_text.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -177,8 +179,9 @@ void PaymentsTab::_process() {
     const auto month = charges::_current_month_year();
     payments::PaymentForm form;
     form.allocation_id = a.allocation_id;
-    // The fee's own table decides where it is paid, whatever the stay's cycle.
-    form.payment_cycle = fee->monthly ? "Monthly" : "Daily";
+    // The payment is the stay's, in the stay's cycle; the fee row is paid in its own table.
+    form.payment_cycle = util::cycle_text(util::read_cycle(a.payment_cycle));
+    form.fee_table = fee->monthly ? util::Cycle::Monthly : util::Cycle::Daily;
     form.payment_type = ss(fees_->currentItem()->text(0));
     form.payment_method = ss(method_->currentText());
     form.bill_month = month.month + " " + std::to_string(month.year);
@@ -204,7 +207,7 @@ void PaymentsTab::_process() {
                                 user);
     activity::log_action(user, "Process Rent Payment",
                          "Student " + ss(win->student_id()) + " invoice " + p.invoice_number + " amount " +
-                             util::plain(paying.amount) + " disc " + util::trim(ss(discount_->text())) + "%");
+                             util::plain(paying.amount) + " disc " + util::real_text(*pct) + "%");
     platform::show_info(this, "Payments", qs("Payment processed.\nInvoice: " + p.invoice_number));
     load();
 }

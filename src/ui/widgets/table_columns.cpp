@@ -70,6 +70,11 @@ void TableColumns::set_minimum_shares(std::vector<double> weights) {
     fit();
 }
 
+void TableColumns::fix_width(int column, int width) {
+    fixed_.emplace_back(column, width);
+    fit();
+}
+
 void TableColumns::elide_middle(int column) {
     if (std::find(elided_.begin(), elided_.end(), column) != elided_.end()) return;
     elided_.push_back(column);
@@ -116,6 +121,8 @@ void TableColumns::measure() {
             read_rows = read_rows || cells >= 0;
             content_[std::size_t(c)] = std::max(h->sectionSizeHint(c), cells) + PADDING;
         }
+    for (const auto& [c, width] : fixed_)
+        if (c < columns) content_[std::size_t(c)] = width;
     stale_ = !read_rows;
     if (!widen_view_) return;
     int needed = 2 * view_->frameWidth();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <utility>
 #include <vector>
 
 class QAbstractItemView;
@@ -38,6 +39,8 @@ public:
     // Designed widths that follow the table's width instead: its width less 20 pixels per column (at
     // least 100) shared out by these weights, by column. Replaces any fixed designed widths.
     void set_minimum_shares(std::vector<double> weights);
+    // The column keeps exactly this width whatever its content (a picture column).
+    void fix_width(int column, int width);
     // Text of this column that does not fit is elided in the middle instead of at its end.
     void elide_middle(int column);
     // The view asks its layout for the width its columns need (at least the fixed designed widths), so
@@ -73,6 +76,7 @@ private:
     std::vector<double> shares_;
     std::vector<int> content_;
     std::vector<int> elided_;
+    std::vector<std::pair<int, int>> fixed_;  // column, width
     int stretch_;
     // The rows or headings changed, or the view changed its font, since the last measure that read the
     // rows: showing the view measures again only then.

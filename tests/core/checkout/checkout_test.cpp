@@ -58,18 +58,23 @@ TEST_F(CheckoutTest, SettlementTakesTheDepositOffThePendingSumOnly) {
 
     insert_monthly_fee(
         *db, {.student_id = student, .month = "March", .year = 2026, .room_id = g.room_id, .amount = 1200});
-    insert_daily_fee(*db,
-                     {.student_id = student, .room_id = g.room_id, .amount = 300});  // other cycle's table
+    // A row in the other cycle's table is owed all the same.
+    insert_daily_fee(*db, {.student_id = student, .room_id = g.room_id, .amount = 300});
     insert_history_payment(*db, {.allocation_id = stay, .total_amount = 50, .status = "pending"});
     insert_history_payment(*db, {.allocation_id = stay, .total_amount = 70, .status = "Pending"});
-    s = settle(*db, a);
-    EXPECT_DOUBLE_EQ(s.pending, 1250);
-    EXPECT_DOUBLE_EQ(s.final_amount, 750);
-    EXPECT_TRUE(s.student_owes());
+    for (const char* cycle : {"Monthly", " daily "}) {
+        SCOPED_TRACE(cycle);
+        a.payment_cycle = cycle;
+        s = settle(*db, a);
+        EXPECT_DOUBLE_EQ(s.pending, 1550);
+        EXPECT_DOUBLE_EQ(s.final_amount, 1050);
+        EXPECT_TRUE(s.student_owes());
+    }
 
     const auto dues = unpaid_sums(*db, student);
     EXPECT_DOUBLE_EQ(dues.monthly, 1200);
     EXPECT_DOUBLE_EQ(dues.daily, 300);
+    EXPECT_DOUBLE_EQ(s.dues.total(), dues.total());
     EXPECT_TRUE(may_check_out("Admin", dues));
     EXPECT_FALSE(may_check_out("Manager", dues));
     EXPECT_TRUE(may_check_out("Manager", {}));

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <fstream>
@@ -95,6 +99,51 @@ TEST_F(CheckoutDetailsTest, ListsAndSearchesCheckedOutStudents) {
 
     click(page.get(), "viewDetailButton");
     EXPECT_EQ(dialogs.last().text, "Select a student to view");
+}
+
+TEST_F(CheckoutDetailsTest, TheListHasItsTitleRowsAndColumnsAndRefreshes) {
+    EXPECT_EQ(child<QLabel>(page.get(), "pageTitle")->text(),
+              QStringLiteral("🧍 Checked Out Student Details"));
+    page->resize(1366, 700);
+    QApplication::processEvents();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->visualItemRect(tree->topLevelItem(0)).height(), 80);
+    EXPECT_EQ(tree->columnWidth(0), 60);
+    for (int c = 1; c < tree->columnCount(); ++c) EXPECT_GE(tree->columnWidth(c), 120) << c;
+
+    // A student checked out elsewhere shows after "⟳ Refresh", whatever the search field holds.
+    {
+        auto db = store::connect_db();
+        insert_student(db, {.full_name = "Zara", .status = "Checked out"});
+    }
+    type_into(page.get(), "searchEntry", "Omar");
+    click(page.get(), "searchButton");
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+    click(page.get(), "refreshButton");
+    QStringList names;
+    for (const auto& r : table_rows(tree)) names << r[1];
+    EXPECT_EQ(names, (QStringList{"Zara", "Omar", "Sara Khan"}));
+    EXPECT_TRUE(has_log("Load Checked-Out Students", "Loaded 3 checked-out students"));
+}
+
+TEST_F(CheckoutDetailsTest, ThePopupIsCentredAndFitsTheScreen) {
+    focus("Sara Khan");
+    click(page.get(), "viewDetailButton");
+    auto* popup = page->findChild<ui::CheckedOutStudentPopup*>();
+    ASSERT_NE(popup, nullptr);
+    const QRect screen = popup->screen()->availableGeometry();
+    ASSERT_LT(screen.height(), 820);  // the offscreen screen is smaller than the designed pop-up
+    EXPECT_TRUE(screen.contains(popup->frameGeometry())) << popup->frameGeometry().height();
+    EXPECT_EQ(popup->width(), std::min(720, screen.width() - 16));
+    // Centred with the room a window manager's borders and title bar take (none on this platform).
+    EXPECT_LE(std::abs(popup->frameGeometry().center().x() - screen.center().x()), 8);
+    EXPECT_LE(std::abs(popup->frameGeometry().center().y() - screen.center().y()), 20);
+    // What does not fit scrolls, and the download button stays inside.
+    auto* scroll = popup->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QApplication::processEvents();
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_LE(child<QPushButton>(popup, "downloadPdfButton")->geometry().right(), popup->width());
 }
 
 TEST_F(CheckoutDetailsTest, PopupShowsRemarksAndHistoryAndWritesTheProfile) {

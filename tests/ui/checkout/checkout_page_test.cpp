@@ -151,12 +151,12 @@ TEST_F(CheckoutPageTest, AdminDecidesWhatBecomesOfUnpaidFees) {
 }
 
 TEST_F(CheckoutPageTest, ManagerWithStrayDailyDuesIsRefusedButNeverOfferedCancel) {
-    // Dues on the other cycle's table are not in the shown sum, but they stop a Manager's check-out.
+    // Dues on the other cycle's table are owed all the same: shown, and they stop a Manager's check-out.
     auto db = store::connect_db();
     insert_daily_fee(db, {.student_id = student, .room_id = g.room_id, .amount = 40});
     open_as("Manager");
     select_row(tree, QString::number(stay));
-    EXPECT_EQ(text("pendingLabel"), "Rs 0.00");
+    EXPECT_EQ(text("pendingLabel"), "Rs 40.00");
     EXPECT_EQ(checkout_button(), nullptr);
 
     ui::FeeDecisionDialog dialog(nullptr, {.monthly = 0, .daily = 40}, false, {});

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
@@ -22,6 +23,7 @@
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
 #include "support/ui_input.h"
+#include "ui/checkout/checkout_page.h"
 #include "ui/platform/dialog_parent.h"
 #include "ui/platform/dialogs.h"
 #include "ui/student_window/charges_tab.h"
@@ -50,14 +52,18 @@ protected:
         db.reset();
         test::AppTest::TearDown();
     }
-    test::Id active_student(const std::string& name = "Sara Khan") {
+    test::Id active_student(const std::string& name = "Sara Khan", const std::string& cycle = "Monthly",
+                            double deposit = 0, double advance = 0) {
         test::Id s = test::insert_student(*db, {.full_name = name, .status = "Active"});
         allocation_id = test::insert_allocation(*db, {.student_id = s,
                                                       .room_id = ground.room_id,
                                                       .bed_id = ground.first_bed_id,
                                                       .meal_id = ground.meal_id,
                                                       .allocation_date = "2026-01-05",
-                                                      .expected_checkout_date = "2026-06-30"});
+                                                      .expected_checkout_date = "2026-06-30",
+                                                      .security_deposit = deposit,
+                                                      .advance_paid = advance,
+                                                      .payment_cycle = cycle});
         return s;
     }
     void open(test::Id student) {
@@ -258,21 +264,15 @@ TEST_F(StudentWindowTest, ChecksOutUnderTheCheckoutPagesRules) {
     open(sara);
     ASSERT_TRUE(win->show_tab(W::CHECKOUT_TAB));
     QWidget* tab = win->tab(W::CHECKOUT_TAB);
-    test::child<QTextEdit>(tab, "checkoutRemarks")->setPlainText("  moving out  ");
 
-    // Staff may not check out a student who still owes fees.
-    test::click(tab, "processCheckoutButton");
-    QDialog* dialog = test::open_dialog(win, "feeDecisionDialog");
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->findChild<QPushButton*>("cancelFeesButton"), nullptr);
-    test::click(dialog, "keepUnpaidButton");
-    test::flush_deletes();
-    EXPECT_EQ(dialogs.last().title, "Checkout");
-    EXPECT_EQ(dialogs.last().text.toStdString(), std::string("Failed: ") + checkout::DUES_NEED_ADMIN_TEXT);
-    EXPECT_EQ(test::scalar(*db, "SELECT allocation_status FROM allocation"), "Active");
+    // Staff may not check out a student who still owes fees, so the tab does not offer it.
+    EXPECT_EQ(tab->findChild<QPushButton*>("processCheckoutButton"), nullptr);
+    EXPECT_EQ(test::child<QLabel>(tab, "checkoutNeedsAdmin")->text(), checkout::DUES_NEED_ADMIN_TEXT);
 
     // "Abort" writes nothing; an Admin keeps the fees unpaid and checks out.
     session::login_state().current_role = "Admin";
+    test::click(tab, "refreshCheckoutButton");
+    test::child<QTextEdit>(tab, "checkoutRemarks")->setPlainText("  moving out  ");
     test::click(tab, "processCheckoutButton");
     test::click(test::open_dialog(win, "feeDecisionDialog"), "abortButton");
     test::flush_deletes();
@@ -299,6 +299,157 @@ TEST_F(StudentWindowTest, ChecksOutUnderTheCheckoutPagesRules) {
 }  // namespace
 
 namespace {
+
+// A stay on either cycle whose student owes rows in both fee tables: 22,150.00 monthly and 1,800.00 daily.
+class CheckoutDuesTest : public StudentWindowTest {
+protected:
+    test::Id owing_student(const std::string& cycle) {
+        test::Id s = active_student("Sara Khan", cycle, 5000, 2000);
+        for (double amount : {20000.0, 2150.0})
+            test::insert_monthly_fee(*db, {.student_id = s, .room_id = ground.room_id, .amount = amount});
+        test::insert_daily_fee(*db, {.student_id = s, .room_id = ground.room_id, .amount = 1800});
+        test::insert_monthly_fee(
+            *db, {.student_id = s, .room_id = ground.room_id, .amount = 999, .status = "paid"});
+        return s;
+    }
+    static void expect_sized_to_fit(QDialog* dialog, QSize size) {
+        EXPECT_EQ(dialog->size(), size);
+        const auto buttons = dialog->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 3);
+        for (QPushButton* b : buttons)  // the text and the style's 16 px on each side
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 32)
+                << b->text().toStdString();
+    }
+};
+
+TEST_F(CheckoutDuesTest, BothCheckoutScreensShowTheDuesTheDecisionIsAbout) {
+    session::set_logged_in("admin", "Admin", 1);
+    const QString total = "Total:   Rs 23,950.00";
+    for (const char* cycle : {"Monthly", "Daily"}) {
+        SCOPED_TRACE(cycle);
+        test::exec_main("DELETE FROM monthly_fees; DELETE FROM daily_fees; DELETE FROM allocation;");
+        owing_student(cycle);
+
+        // The student window's check-out tab.
+        open(test::scalar_int(*db, "SELECT student_id FROM allocation"));
+        ASSERT_TRUE(win->show_tab(W::CHECKOUT_TAB));
+        QWidget* tab = win->tab(W::CHECKOUT_TAB);
+        EXPECT_TRUE(labels().contains("Pending Payments: Rs 23,950.00"));
+        EXPECT_EQ(test::child<QLabel>(tab, "finalSettlement")->text(), "Rs 18,950.00  (Student owes)");
+        test::click(tab, "processCheckoutButton");
+        QDialog* dialog = test::open_dialog(win, "feeDecisionDialog");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(test::child<QLabel>(dialog, "feeDecisionText")->text().contains(total));
+        expect_sized_to_fit(dialog, QSize(420, 230));
+        test::click(dialog, "abortButton");
+        win->close();
+        test::flush_deletes();
+
+        // The check-out page.
+        ui::CheckoutPage page(nullptr, "admin");
+        page.resize(1366, 700);
+        page.show();
+        test::select_row(test::child<QTreeWidget>(&page, "allocationsTree"), QString::number(allocation_id));
+        EXPECT_EQ(test::child<QLabel>(&page, "pendingLabel")->text(), "Rs 23,950.00");
+        EXPECT_EQ(test::child<QLabel>(&page, "finalLabel")->text(), "Rs 18,950.00 \n(Student owes)");
+        test::click(&page, "checkoutButton");
+        dialog = test::open_dialog(&page, "feeDecisionDialog");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(test::child<QLabel>(dialog, "feeDecisionText")->text().contains(total));
+        expect_sized_to_fit(dialog, QSize(400, 220));
+        test::click(dialog, "abortButton");
+        test::flush_deletes();
+        EXPECT_EQ(test::scalar(*db, "SELECT allocation_status FROM allocation"), "Active");
+    }
+}
+
+TEST_F(CheckoutDuesTest, TheCheckoutTabOffersACheckoutOnlyWhereItIsAllowed) {
+    struct Case {
+        const char* role;
+        bool dues;
+        bool offered;
+    };
+    for (const Case& c : {Case{"Staff", true, false}, Case{"Manager", true, false}, Case{"Admin", true, true},
+                          Case{"Staff", false, true}}) {
+        SCOPED_TRACE(std::string(c.role) + (c.dues ? " with dues" : " without dues"));
+        test::exec_main("DELETE FROM monthly_fees; DELETE FROM daily_fees; DELETE FROM allocation;");
+        const test::Id s = owing_student("Monthly");
+        if (!c.dues)
+            test::exec_main("UPDATE monthly_fees SET status = 'paid'; UPDATE daily_fees SET status = 'paid'");
+        session::set_logged_in("user", c.role, 1);
+        open(s);
+        ASSERT_TRUE(win->show_tab(W::CHECKOUT_TAB));
+        QWidget* tab = win->tab(W::CHECKOUT_TAB);
+        auto* process = tab->findChild<QPushButton*>("processCheckoutButton");
+        EXPECT_EQ(process != nullptr, c.offered);
+        EXPECT_EQ(tab->findChild<QLabel*>("checkoutNeedsAdmin") == nullptr, c.offered);
+        if (process && !c.dues) {
+            QTest::mouseClick(process, Qt::LeftButton);
+            test::settle();
+            EXPECT_EQ(test::scalar(*db, "SELECT allocation_status FROM allocation"), "Checked Out");
+            EXPECT_EQ(dialogs.last().title, "Checkout");
+        }
+        win->close();
+        test::flush_deletes();
+    }
+}
+
+TEST_F(StudentWindowTest, PaysARowOfTheOtherTableInTheStaysCycle) {
+    struct Case {
+        const char* cycle;
+        bool daily_row;
+    };
+    for (const Case& c : {Case{"Monthly", true}, Case{"Daily", false}}) {
+        SCOPED_TRACE(c.cycle);
+        test::exec_main(
+            "DELETE FROM payment; DELETE FROM allocation; DELETE FROM monthly_fees; DELETE FROM daily_fees;");
+        test::Id s = active_student("Sara Khan", c.cycle);
+        const test::Id fee =
+            c.daily_row
+                ? test::insert_daily_fee(*db, {.student_id = s, .room_id = ground.room_id, .amount = 600})
+                : test::insert_monthly_fee(*db, {.student_id = s, .room_id = ground.room_id, .amount = 600});
+        open(s);
+        ASSERT_TRUE(win->show_tab(W::PAYMENTS_TAB));
+        QWidget* tab = win->tab(W::PAYMENTS_TAB);
+        auto* fees = test::child<QTreeWidget>(tab, "feeList");
+        ASSERT_EQ(test::table_rows(fees).size(), 1u);
+        fees->setCurrentItem(fees->topLevelItem(0));
+        test::click(tab, "processPaymentButton");  // the discount as it stands: "0"
+        EXPECT_TRUE(dialogs.last().text.startsWith("Payment processed."));
+        const char* table = c.daily_row ? "daily_fees" : "monthly_fees";
+        EXPECT_EQ(test::scalar(*db, std::string("SELECT status FROM ") + table +
+                                        " WHERE fee_id = " + std::to_string(fee)),
+                  "paid");
+        EXPECT_EQ(
+            test::scalar(*db,
+                         "SELECT payment_cycle || '|' || allocation_id || '|' || "
+                         "coalesce(monthly_fee_id, '-') || '|' || coalesce(daily_fee_id, '-') FROM payment"),
+            std::string(c.cycle) + "|" + std::to_string(allocation_id) + "|" +
+                (c.daily_row ? "-|" + std::to_string(fee) : std::to_string(fee) + "|-"));
+        EXPECT_TRUE(test::has_log("Process Rent Payment", "amount 600.00 disc 0.0%"));
+        win->close();
+        test::flush_deletes();
+    }
+}
+
+TEST_F(StudentWindowTest, TheVerifiedBadgeIsAsTallAsItsText) {
+    test::Id sara = active_student();
+    QImage photo(240, 300, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const fs::path file = home->path() / "sara.png";
+    ASSERT_TRUE(photo.save(QString::fromStdString(file.string())));
+    test::exec_main("UPDATE student SET verified = 1, photo = '" + file.string() +
+                    "' WHERE student_id = " + std::to_string(sara));
+    open(sara);
+    win->show();
+    test::settle();
+    auto* badge = test::child<QLabel>(win, "verifiedBadge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->text(), QStringLiteral("✓ VERIFIED"));
+    EXPECT_EQ(test::child<QLabel>(win, "studentPhoto")->height(), 150 + 4);  // the row is the photo's height
+    EXPECT_EQ(badge->height(), badge->sizeHint().height());
+    EXPECT_LT(badge->height(), 2 * badge->fontMetrics().height());
+}
 
 TEST_F(StudentWindowTest, PaysARentRowAndOpensItsReceipt) {
     test::Id sara = active_student();
@@ -347,7 +498,7 @@ TEST_F(StudentWindowTest, PaysARentRowAndOpensItsReceipt) {
                              "SELECT event_description FROM student_history WHERE event_type = "
                              "'payment_paid'")
                     .starts_with("Paid monthly_fees fee Rent & Security Deposit: 720.00 (Invoice "));
-    EXPECT_TRUE(test::has_log("Process Rent Payment", "amount 800.00 disc 10%"));
+    EXPECT_TRUE(test::has_log("Process Rent Payment", "amount 800.00 disc 10.0%"));
 
     auto* invoices = test::child<QTreeWidget>(tab, "invoiceList");
     ASSERT_EQ(test::table_rows(invoices).size(), 1u);
