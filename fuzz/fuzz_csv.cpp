@@ -1,5 +1,5 @@
 // CSV rows as the reports and the log export write them: read back by the rules of RFC 4180, every row
-// gives back exactly the fields written, whatever they hold.
+// gives back exactly the fields written, whatever they hold, and a spreadsheet cell never reads as a formula.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -47,6 +47,11 @@ bool read_row(const std::string& text, std::vector<std::string>& fields) {
     }
 }
 
+// Characters of a cell a spreadsheet can only read as a number.
+bool number_like(const std::string& s) {
+    return s.find_first_not_of("0123456789+-.,eE%") == std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,6 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string one = bunkhold::util::csv_field(f);
         std::vector<std::string> single;
         if (!read_row(one + "\n", single) || single != std::vector<std::string>{f}) __builtin_trap();
+        // A spreadsheet's cell holds the field, or the field behind one apostrophe, and never begins as a
+        // formula does unless it can only be a number.
+        std::string cell;
+        bunkhold::util::append_csv_cell(cell, f);
+        std::vector<std::string> back;
+        if (!read_row(cell + "\n", back) || back.size() != 1) __builtin_trap();
+        if (back[0] != f && back[0] != "'" + f) __builtin_trap();
+        if (!back[0].empty() && std::string("=+-@\t\r").find(back[0][0]) != std::string::npos &&
+            !number_like(back[0]))
+            __builtin_trap();
     }
     return 0;
 }

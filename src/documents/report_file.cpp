@@ -106,7 +106,7 @@ void write_report_csv(const fs::path& path, const ReportFileInfo& info, const re
         auto record = [&](const std::vector<std::string>& fields) {
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 if (i) out += ',';
-                util::append_csv_field(out, fields[i]);
+                util::append_csv_cell(out, fields[i]);
             }
             end_row();
         };
@@ -128,11 +128,11 @@ void write_report_csv(const fs::path& path, const ReportFileInfo& info, const re
             for (const auto& row : data.rows) {
                 for (std::size_t i = 0; i < row.size(); ++i) {
                     if (i) out += ',';
-                    // Text cells, most of a report, are quoted straight from the row without a copy.
+                    // Text cells, most of a report, are written straight from the row without a copy.
                     if (const auto* text = std::get_if<std::string>(&row[i]))
-                        util::append_csv_field(out, *text);
+                        util::append_csv_cell(out, *text);
                     else
-                        util::append_csv_field(out, cell_text(row[i]));
+                        util::append_csv_cell(out, cell_text(row[i]));
                 }
                 end_row();
             }

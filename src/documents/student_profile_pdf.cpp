@@ -5,18 +5,17 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <stdexcept>
 
 #include "documents/qr_code.h"
+#include "documents/saved_file.h"
+#include "students/student_file.h"
 #include "util/clock.h"
-#include "util/paths.h"
 #include "util/text.h"
 
 namespace bunkhold::documents {
@@ -257,51 +256,46 @@ void write_student_profile_pdf(const QString& path, const students::StudentProfi
     const QString qr_text = profile_qr_text(p, created_by);
     doc.addResource(QTextDocument::ImageResource, QUrl("bunkhold:qr"), qr_image(qr_text, 4));
     students::StudentProfile shown = p;
-    if (!p.student.photo.empty()) {
-        const auto photo = util::resolve_stored_path(p.student.photo);
-        std::error_code ec;
-        if (std::filesystem::exists(photo, ec)) {
-            QImage img(QString::fromStdString(photo.string()));
-            if (img.isNull()) throw std::runtime_error("The photo cannot be read: " + photo.string());
-            doc.addResource(QTextDocument::ImageResource, QUrl("bunkhold:photo"), img);
-        } else {
-            shown.student.photo.clear();
+    // Only a photo inside the program's folder is read; one that is elsewhere, gone or not an image leaves
+    // its box empty and the profile is still made.
+    QImage photo;
+    if (const auto file = students::resolve_photo_for_reading(p.student.photo))
+        photo = QImage(QString::fromStdString(file->string()));
+    if (photo.isNull())
+        shown.student.photo.clear();
+    else
+        doc.addResource(QTextDocument::ImageResource, QUrl("bunkhold:photo"), photo);
+
+    // Through the program's save helper: a disk that fills up part-way fails the save instead of leaving a
+    // cut-short document, and the file is readable by its owner only.
+    save_file_streamed(path.toStdString(), [&](QIODevice& device) {
+        QPdfWriter writer(&device);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(72);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setTitle("Student Profile");
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw std::runtime_error("The file cannot be written: " + path.toStdString());
+
+        doc.documentLayout()->setPaintDevice(&writer);
+        const double frame_h = PAGE_H - 2 * MARGIN - FOOTER_SPACE;
+        doc.setPageSize(QSizeF(PAGE_W - 2 * MARGIN, frame_h));
+        doc.setHtml(build_html(shown, checked_out));
+        const int pages = std::max(1, doc.pageCount());
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0) writer.newPage();
+            draw_page_frame(painter, page + 1, doc_id, created_by);
+            painter.save();
+            painter.translate(MARGIN, MARGIN - page * frame_h);
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            ctx.clip = QRectF(0, page * frame_h, PAGE_W - 2 * MARGIN, frame_h);
+            painter.setClipRect(ctx.clip);
+            doc.documentLayout()->draw(&painter, ctx);
+            painter.restore();
         }
-    }
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("The file cannot be written: " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    QPdfWriter writer(&file);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(72);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setTitle("Student Profile");
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw std::runtime_error("The file cannot be written: " + path.toStdString());
-
-    doc.documentLayout()->setPaintDevice(&writer);
-    const double frame_h = PAGE_H - 2 * MARGIN - FOOTER_SPACE;
-    doc.setPageSize(QSizeF(PAGE_W - 2 * MARGIN, frame_h));
-    doc.setHtml(build_html(shown, checked_out));
-    const int pages = std::max(1, doc.pageCount());
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0) writer.newPage();
-        draw_page_frame(painter, page + 1, doc_id, created_by);
-        painter.save();
-        painter.translate(MARGIN, MARGIN - page * frame_h);
-        QAbstractTextDocumentLayout::PaintContext ctx;
-        ctx.clip = QRectF(0, page * frame_h, PAGE_W - 2 * MARGIN, frame_h);
-        painter.setClipRect(ctx.clip);
-        doc.documentLayout()->draw(&painter, ctx);
-        painter.restore();
-    }
-    if (!painter.end()) throw std::runtime_error("The file cannot be written: " + path.toStdString());
-    if (!file.commit())
-        throw std::runtime_error("The file cannot be written: " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
+        if (!painter.end()) throw std::runtime_error("The file cannot be written: " + path.toStdString());
+    });
 }
 
 }  // namespace bunkhold::documents

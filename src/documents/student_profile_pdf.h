@@ -24,8 +24,9 @@ QString profile_qr_text(const students::StudentProfile& profile, const std::stri
 
 // Writes the document to `path`. `created_by` goes into the QR code and the footer. With `checked_out` it
 // writes the checked-out variant. The file appears only complete: the document is written beside the
-// target and renamed over it at the end, so a failure leaves an earlier file there as it was. Throws
-// std::runtime_error when the file cannot be written or a stored photo cannot be read.
+// target and renamed over it at the end, so a failure (a full disk included) leaves an earlier file there as
+// it was. A stored photo is shown only from inside the program's folder and only when it reads as an image;
+// otherwise its box stays empty. Throws std::runtime_error when the file cannot be written.
 void write_student_profile_pdf(const QString& path, const students::StudentProfile& profile,
                                const std::string& created_by,
                                const std::optional<CheckedOutSections>& checked_out = std::nullopt);

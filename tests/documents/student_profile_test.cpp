@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <stdexcept>
 
 #include "documents/student_profile_pdf.h"
+#include "support/file_size_limit.h"
 #include "support/pdf_reader.h"
 #include "support/student_seed.h"
 #include "support/temp_home.h"
@@ -126,8 +130,11 @@ TEST_F(StudentProfileTest, ACheckedOutStudentsProfileAddsRemarksAndHistoryOverPa
 TEST_F(StudentProfileTest, AFailedWriteLeavesTheEarlierFileWhole) {
     make_file(target, "earlier");
     auto p = sara();
-    p.student.photo = make_file(home->path() / "photo.jpg", "not an image").string();
-    EXPECT_THROW(write(p), std::runtime_error);
+    // A disk that fills up part-way.
+    const auto outcome = run_with_file_size_limit(2000, [&] {
+        documents::write_student_profile_pdf(QString::fromStdString(target.string()), p, "clerk");
+    });
+    EXPECT_TRUE(outcome.threw);
     EXPECT_EQ(read_file_bytes(target), "earlier");
 
     const fs::path missing = home->path() / "no_such_folder" / "profile.pdf";
@@ -136,11 +143,50 @@ TEST_F(StudentProfileTest, AFailedWriteLeavesTheEarlierFileWhole) {
         std::runtime_error);
     EXPECT_FALSE(fs::exists(missing.parent_path()));
 
-    // A photo that is gone leaves its cell empty; the document is written.
-    p.student.photo = (home->path() / "gone.jpg").string();
-    EXPECT_EQ(write(p).pages, 1);
     for (const auto& entry : fs::directory_iterator(home->path()))  // no temporary file is left behind
         EXPECT_EQ(entry.path().filename().string().find("profile.pdf."), std::string::npos) << entry.path();
+}
+
+TEST_F(StudentProfileTest, OnlyAReadablePhotoInsideTheProgramsFolderIsShown) {
+    // A pure red image, counted on the page by its pixels.
+    const auto red_png = [](const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        QImage img(90, 110, QImage::Format_RGB32);
+        img.fill(QColor(255, 0, 0));
+        EXPECT_TRUE(img.save(QString::fromStdString(path.string()), "PNG"));
+        return path;
+    };
+    const fs::path inside = red_png(home->path() / "Documents/Bunkhold/Students/Sara/photo.png");
+    const fs::path outside = red_png(home->path() / "Pictures/photo.png");
+    fs::create_symlink(outside, home->path() / "Documents/Bunkhold/Students/Sara/link.png");
+    make_file(home->path() / "Documents/Bunkhold/Students/Sara/broken.jpg", "not an image");
+    struct Case {
+        std::string stored;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"Documents/Bunkhold/Students/Sara/photo.png", true},
+        {inside.string(), true},
+        {outside.string(), false},
+        {"Pictures/photo.png", false},
+        {"Documents/Bunkhold/../../Pictures/photo.png", false},
+        {"Documents/Bunkhold/Students/Sara/link.png", false},
+        {"../../../../etc/shadow", false},
+        {"Documents/Bunkhold/Students/Sara/broken.jpg", false},
+        {"Documents/Bunkhold/Students/Sara/gone.jpg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto p = sara();
+        p.student.photo = c.stored;
+        ASSERT_NO_THROW(write(p));
+        EXPECT_EQ(read_pdf(target.string()).pages, 1);
+        const long long red = count_pixels(target.string(), 0, 255, 0, 0, 10);
+        if (c.shown)
+            EXPECT_GT(red, 5000);
+        else
+            EXPECT_EQ(red, 0);
+    }
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 #include <linux/fs.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 
@@ -291,6 +294,34 @@ InjectedFault::~InjectedFault() {
     }
 }
 
+ReadOnlyFolder::ReadOnlyFolder(fs::path dir) : dir_(std::move(dir)) {
+    old_perms_ = fs::status(dir_).permissions();
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::geteuid() == 0) {
+        immutable_ = set_immutable(dir_, true);
+        holds_ = immutable_;
+    } else {
+        holds_ = true;
+    }
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+    if (immutable_) set_immutable(dir_, false);
+    std::error_code ec;
+    fs::permissions(dir_, old_perms_, ec);
+}
+
+RefusedCommit::RefusedCommit() {
+    store::set_connection_hook([](SQLite::Database& db) {
+        sqlite3_commit_hook(
+            db.getHandle(), [](void*) { return 1; }, nullptr);
+    });
+}
+
+RefusedCommit::~RefusedCommit() {
+    store::set_connection_hook({});
+}
+
 void route_connections_through_faults() {
     disk().watched_prefix = util::main_db_path().string();
     sqlite3_vfs_register(&full_vfs(), 1);
@@ -299,6 +330,29 @@ void route_connections_through_faults() {
 void kill_at_write(int k) {
     route_connections_through_faults();
     disk().kill_at = k;
+}
+
+bool killed_at_write(int k, const std::function<void()>& work) {
+    std::cout.flush();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        kill_at_write(k);
+        int code = 0;
+        try {
+            work();
+        } catch (...) {
+            code = 1;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        return true;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the work failed without a kill";
+    return false;
 }
 
 int InjectedFault::refused_writes() const {

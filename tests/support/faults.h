@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,9 +46,43 @@ private:
 // up later reaches connections already open (a page's). The layer passes every write on until then.
 void route_connections_through_faults();
 
+// A folder in which no file can be made, renamed or removed, for as long as it lives: its mode is made
+// read-only and, for a test run as root, whom modes do not stop, it is marked immutable. holds() is false
+// where nothing stops the test's own process (root on a file system without the flag).
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::filesystem::path dir);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    bool holds() const { return holds_; }
+
+private:
+    std::filesystem::path dir_;
+    std::filesystem::perms old_perms_{};
+    bool immutable_ = false;
+    bool holds_ = false;
+};
+
+// Every connection opened while it lives fails at its commit (a commit hook turns each commit into a
+// rollback), as a write whose very last step fails.
+class RefusedCommit {
+public:
+    RefusedCommit();
+    ~RefusedCommit();
+    RefusedCommit(const RefusedCommit&) = delete;
+    RefusedCommit& operator=(const RefusedCommit&) = delete;
+};
+
 // For a forked child only: from now on the process kills itself (SIGKILL) when it is about to make its
 // write number `k` (from 0) to a file of the main database, as a power cut or a killed program would stop it.
 void kill_at_write(int k);
+
+// Runs `work` in a forked child that kills itself (SIGKILL) at its write number `k` to a file of the main
+// database (kill_at_write); true when the child was killed, false when `work` finished. A child that ends
+// otherwise (`work` threw) is a test failure.
+bool killed_at_write(int k, const std::function<void()>& work);
 
 // Every table of the main database (sqlite_sequence included) with its rows in rowid order, each row as
 // one text, read on a fresh connection: two dumps are equal when no table changed.

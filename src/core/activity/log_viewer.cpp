@@ -88,9 +88,9 @@ LogFilterOptions log_filter_options() {
 void export_logs_csv(const std::filesystem::path& file, const std::vector<LogRow>& rows) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) throw Error("cannot open " + file.string() + " for writing");
-    util::write_csv_row(out, {"ID", "User", "Action", "Details", "Timestamp"});
+    util::write_csv_cells(out, {"ID", "User", "Action", "Details", "Timestamp"});
     for (const auto& r : rows)
-        util::write_csv_row(out, {std::to_string(r.log_id), r.user, r.action, r.details, r.timestamp});
+        util::write_csv_cells(out, {std::to_string(r.log_id), r.user, r.action, r.details, r.timestamp});
     out.flush();
     if (!out) throw Error("could not write " + file.string());
 }

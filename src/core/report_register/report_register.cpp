@@ -2,9 +2,13 @@
 
 #include "util/clock.h"
 #include "util/error.h"
+#include "util/files.h"
+#include "util/random.h"
 #include "util/text.h"
 
 namespace bunkhold::report_register {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -80,10 +84,29 @@ void PendingReport::commit(std::int64_t file_size) {
     tx_.commit();
 }
 
-bool delete_report(SQLite::Database& db, std::int64_t reports_id) {
+bool delete_report(SQLite::Database& db, std::int64_t reports_id, const std::optional<fs::path>& file) {
+    // The write lock is taken first, so a database that cannot be written refuses before the file goes.
+    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement del(db, "DELETE FROM reports WHERE reports_id = ?");
     del.bind(1, reports_id);
-    return del.exec() > 0;
+    const bool had_row = del.exec() > 0;
+    // The file is moved aside under a hidden name first, so that a commit that fails can put it back.
+    fs::path aside;
+    std::error_code ec;
+    if (file && fs::is_regular_file(*file, ec)) {
+        aside =
+            file->parent_path() / ("." + file->filename().string() + "." + util::random_digits(8) + ".part");
+        fs::rename(*file, aside, ec);
+        if (ec) throw Error(file->filename().string() + ": " + util::describe_file_error(ec));
+    }
+    try {
+        tx.commit();
+    } catch (...) {
+        if (!aside.empty()) fs::rename(aside, *file, ec);
+        throw;
+    }
+    if (!aside.empty()) fs::remove(aside, ec);
+    return had_row;
 }
 
 std::string report_hostel_name(SQLite::Database& db, std::optional<std::int64_t> user_id) {

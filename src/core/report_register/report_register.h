@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -61,8 +62,11 @@ private:
     std::int64_t id_ = 0;
 };
 
-// Removes a report's row; false when there was none.
-bool delete_report(SQLite::Database& db, std::int64_t reports_id);
+// Removes a report's row and its file (when given and there), both or neither: the row's delete is held in
+// its transaction until the file is out of the way, and the file is put back when the commit fails. False
+// when there was no row.
+bool delete_report(SQLite::Database& db, std::int64_t reports_id,
+                   const std::optional<std::filesystem::path>& file = std::nullopt);
 
 // The hostel name of the user's row, for the report files' header; "My Hostel" when the user or the name
 // is missing or cannot be read.

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "util/error.h"
+#include "util/files.h"
 #include "util/paths.h"
 #include "util/random.h"
 #include "util/text.h"
@@ -87,10 +88,13 @@ fs::path upload_document(SQLite::Database& db, const std::string& student_id, co
     if (!fs::is_regular_file(source, unreadable)) throw Error("Not a file: " + source.string());
 
     const fs::path folder = util::student_documents_dir() / std::to_string(*id);
-    fs::create_directories(folder);
+    util::make_private_dirs(folder);
     const fs::path target = fs::absolute(folder / (type + source.extension().string()));
-    const fs::path staged = folder / ("." + type + "." + util::random_digits(8) + ".part");
-    fs::copy_file(source, staged, fs::copy_options::overwrite_existing);
+    // The copy is whole and on disk under a hidden temporary name before the row is touched; it is renamed
+    // into place inside the row's transaction, so the row never commits without its file.
+    const fs::path staged = util::copy_to_temp(source, folder, /*keep_times=*/false);
+    fs::path kept;  // a second name of the file being replaced, to put it back if the commit fails
+    bool placed = false;
     try {
         SQLite::Transaction tx(db);
         SQLite::Statement update(db,
@@ -108,27 +112,70 @@ fs::path upload_document(SQLite::Database& db, const std::string& student_id, co
             insert.bind(3, target.string());
             insert.exec();
         }
+        std::error_code no_link;
+        const fs::path link = folder / ("." + type + "." + util::random_digits(8) + ".part");
+        if (fs::is_regular_file(target, no_link)) {
+            fs::create_hard_link(target, link, no_link);
+            if (!no_link) kept = link;
+        }
+        util::rename_into_place(staged, target);
+        placed = true;
         tx.commit();
     } catch (...) {
         std::error_code ignored;
-        fs::remove(staged, ignored);
+        if (!placed)
+            fs::remove(staged, ignored);
+        else if (!kept.empty())
+            fs::rename(kept, target, ignored);
+        else
+            fs::remove(target, ignored);
+        if (!kept.empty()) fs::remove(kept, ignored);
         throw;
     }
-    fs::rename(staged, target);
+    std::error_code ignored;
+    if (!kept.empty()) fs::remove(kept, ignored);
     return target;
 }
 
-fs::path resolve_document_for_open(const std::string& stored) {
-    const fs::path path = fs::absolute(util::resolve_stored_path(stored)).lexically_normal();
+namespace {
+
+// A stored path made absolute (relative to HOME) and followed through links, and whether it lies inside
+// the program's own folder.
+struct StoredFile {
+    fs::path shown;
+    fs::path real;
+    bool inside = false;
+};
+
+StoredFile locate_stored_file(const std::string& stored) {
+    StoredFile f;
+    f.shown = fs::absolute(util::resolve_stored_path(stored)).lexically_normal();
     std::error_code ec;
-    const fs::path real = fs::weakly_canonical(path, ec);
+    const fs::path real = fs::weakly_canonical(f.shown, ec);
     const fs::path base = fs::weakly_canonical(util::app_dir(), ec);
-    const fs::path checked = real.empty() ? path : real;
-    auto rel = checked.lexically_relative(base);
-    if (rel.empty() || *rel.begin() == "..")
-        throw Error("This file lies outside the Bunkhold folder and is not opened:\n" + path.string());
-    if (!fs::is_regular_file(checked)) throw Error("File not found:\n" + path.string());
-    return checked;
+    f.real = real.empty() ? f.shown : real;
+    const auto rel = f.real.lexically_relative(base);
+    f.inside = !rel.empty() && *rel.begin() != "..";
+    return f;
+}
+
+}  // namespace
+
+fs::path resolve_document_for_open(const std::string& stored) {
+    const StoredFile f = locate_stored_file(stored);
+    if (!f.inside)
+        throw Error("This file lies outside the Bunkhold folder and is not opened:\n" + f.shown.string());
+    std::error_code ec;
+    if (!fs::is_regular_file(f.real, ec)) throw Error("File not found:\n" + f.shown.string());
+    return f.real;
+}
+
+std::optional<fs::path> resolve_photo_for_reading(const std::string& stored) {
+    if (util::trim(stored).empty()) return std::nullopt;
+    const StoredFile f = locate_stored_file(stored);
+    std::error_code ec;
+    if (!f.inside || !fs::is_regular_file(f.real, ec)) return std::nullopt;
+    return f.real;
 }
 
 std::vector<HistoryEvent> load_history(SQLite::Database& db, const std::string& student_id) {

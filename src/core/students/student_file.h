@@ -33,16 +33,21 @@ std::vector<std::pair<std::string, std::string>> load_documents(SQLite::Database
 // Whether a picked file may be uploaded: documents and images only, by extension (any case).
 bool is_uploadable_document(const std::filesystem::path& path);
 
-// Copies `source` into StudentDocuments/{student id}/{type}{ext} and points the student's row of that type
-// at it (or adds one). The copy goes to a temporary name first and replaces the earlier file only after the
-// row is committed, so a failure leaves the earlier file and row as they were. Returns the new absolute
-// path. Throws bunkhold::Error for a refused file.
+// Copies `source` into StudentDocuments/{student id}/{type}{ext} (folder 0700, file 0600) and points the
+// student's row of that type at it (or adds one). The file is complete and in place before the row commits:
+// a failed step removes what the upload wrote and puts back a file it replaced, so the row and its file
+// change together or not at all. Returns the new absolute path. Throws bunkhold::Error for a refused file
+// or a failed copy ("Not enough disk space" for a full disk).
 std::filesystem::path upload_document(SQLite::Database& db, const std::string& student_id,
                                       const std::string& type, const std::filesystem::path& source);
 
 // A stored document path made absolute (relative to HOME) and checked to lie inside the program's own
 // folder. Throws bunkhold::Error with the user's wording when it is outside it or the file is missing.
 std::filesystem::path resolve_document_for_open(const std::string& stored);
+
+// A stored photo path, found as documents are: nothing when it is empty, lies outside the program's own
+// folder or names no file, so that no other file of the computer is read as a photo.
+std::optional<std::filesystem::path> resolve_photo_for_reading(const std::string& stored);
 
 struct HistoryEvent {
     long long history_id = 0;

@@ -554,18 +554,14 @@ void ReportsPage::delete_selected() {
         return;
     try {
         {
+            // A row whose details name no file in the folder has no file to remove.
             SQLite::Database db = store::connect_db();
-            report_register::delete_report(db, row->reports_id);
+            report_register::delete_report(
+                db, row->reports_id,
+                documents::report_file_path(folder_, row->reports_type, row->reports_id, row->start_date,
+                                            row->end_date, row->output_format));
         }
         log("Delete Report", "Report ID: " + std::to_string(row->reports_id));
-        // A row whose details name no file in the folder has no file to remove.
-        if (const auto path =
-                documents::report_file_path(folder_, row->reports_type, row->reports_id, row->start_date,
-                                            row->end_date, row->output_format)) {
-            std::error_code ec;
-            if (fs::is_regular_file(*path, ec) && !fs::remove(*path, ec) && ec)
-                throw Error(path->filename().string() + ": " + util::describe_file_error(ec));
-        }
         load_reports();
         platform::show_info(this, "Deleted", "Report deleted successfully.");
     } catch (const std::exception& e) {

@@ -28,6 +28,7 @@
 #include "ui/shell/dashboard_window.h"
 #include "ui/widgets/theme.h"
 #include "util/files.h"
+#include "util/leftovers.h"
 #include "util/paths.h"
 
 namespace bunkhold::ui {
@@ -66,6 +67,7 @@ BunkholdApp::BunkholdApp() : QWidget(nullptr) {
     } catch (const std::exception& e) {
         std::cout << e.what() << std::endl;
     }
+    util::remove_interrupted_copies();
 
     store::initialize_database();
     activity::initialize_db();

@@ -2,10 +2,6 @@
 // its rows or none of them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <iostream>
 
 #include "payments/rent_payments.h"
@@ -35,33 +31,16 @@ protected:
 
     // Pays every fee row in a child that is killed at its write `k`; true when the child was killed.
     bool pay_in_child_killed_at(int k) {
-        std::cout.flush();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            kill_at_write(k);
-            int code = 0;
-            try {
-                auto db = store::connect_db();
-                payments::PaymentForm form;
-                form.allocation_id = stay.allocation_id;
-                form.payment_cycle = "Monthly";
-                form.bill_month = "March 2026";
-                form.total_amount = 1000.0 * FEE_ROWS;
-                form.invoice_number = "INV-CRASH-1";
-                payments::process_payment(db, form, fees);
-            } catch (...) {
-                code = 1;
-            }
-            ::_exit(code);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), SIGKILL);
-            return true;
-        }
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the payment failed without a kill";
-        return false;
+        return killed_at_write(k, [&] {
+            auto db = store::connect_db();
+            payments::PaymentForm form;
+            form.allocation_id = stay.allocation_id;
+            form.payment_cycle = "Monthly";
+            form.bill_month = "March 2026";
+            form.total_amount = 1000.0 * FEE_ROWS;
+            form.invoice_number = "INV-CRASH-1";
+            payments::process_payment(db, form, fees);
+        });
     }
 
     Stay stay;

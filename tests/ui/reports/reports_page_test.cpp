@@ -10,6 +10,7 @@
 
 #include "session/state.h"
 #include "support/db_check.h"
+#include "support/faults.h"
 #include "support/file_size_limit.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
@@ -212,6 +213,33 @@ TEST_F(ReportsPageTest, OpensAndDeletesTheSelectedReport) {
     EXPECT_FALSE(fs::exists(report_file("Revenue_Summary_Report_2_2026-03-01_to_2026-03-05.pdf")));
     EXPECT_TRUE(test::has_log("Delete Report", "Report ID: 2"));
     EXPECT_EQ(table->topLevelItemCount(), 1);
+}
+
+TEST_F(ReportsPageTest, ADeleteThatCannotRemoveTheFileKeepsTheRowListed) {
+    open_page();
+    test::click(page.get(), "generateButton");
+    const fs::path file = report_file("Revenue_Summary_Report_1_2026-03-01_to_2026-03-05.pdf");
+    ASSERT_TRUE(fs::is_regular_file(file));
+    {
+        test::ReadOnlyFolder locked(util::reports_dir());
+        if (!locked.holds()) GTEST_SKIP() << "nothing makes a folder read-only for root here";
+        test::select_row(table, "1");
+        test::click(page.get(), "deleteButton");
+        EXPECT_EQ(dialogs.last().title, "Delete Error");
+        EXPECT_TRUE(dialogs.last().text.startsWith("Failed to delete report:\n"))
+            << dialogs.last().text.toStdString();
+    }
+    EXPECT_EQ(test::main_scalar("SELECT COUNT(*) FROM reports"), "1");
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(table->topLevelItemCount(), 1);
+    EXPECT_FALSE(test::has_log("Delete Report"));
+
+    // With the folder writable again the same delete goes through.
+    test::select_row(table, "1");
+    test::click(page.get(), "deleteButton");
+    EXPECT_EQ(dialogs.last().title, "Deleted");
+    EXPECT_EQ(test::main_scalar("SELECT COUNT(*) FROM reports"), "0");
+    EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(ReportsPageTest, StoredDetailsNeverReachAFileOutsideTheReportsFolder) {

@@ -1,0 +1,64 @@
+#include "util/leftovers.h"
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "util/paths.h"
+
+namespace bunkhold::util {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ends_with(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+bool remove_if_leftover(const fs::directory_entry& entry) {
+    std::error_code ec;
+    if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) return false;
+    if (!is_interrupted_copy_name(entry.path().filename())) return false;
+    return fs::remove(entry.path(), ec);
+}
+
+int sweep_folder(const fs::path& dir) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        removed += remove_if_leftover(*it);
+    return removed;
+}
+
+// The folder itself and each folder directly in it (one per student).
+int sweep_student_folders(const fs::path& root) {
+    int removed = sweep_folder(root);
+    std::error_code ec;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type;
+        if (it->is_directory(type) && !it->is_symlink(type)) removed += sweep_folder(it->path());
+    }
+    return removed;
+}
+
+}  // namespace
+
+bool is_interrupted_copy_name(const fs::path& name) {
+    const std::string n = name.string();
+    if (n.rfind(".bunkhold-", 0) == 0) return ends_with(n, ".tmp") || ends_with(n, ".tmp-journal");
+    return n.size() > 6 && n[0] == '.' && ends_with(n, ".part");
+}
+
+int remove_interrupted_copies() {
+    int removed = sweep_folder(database_dir());
+    std::error_code ec;
+    // The safety copy a restore keeps beside the live file while it runs.
+    if (fs::remove(fs::path(main_db_path().string() + ".backup"), ec)) ++removed;
+    removed += sweep_student_folders(student_documents_dir());
+    removed += sweep_student_folders(students_dir());
+    removed += sweep_folder(reports_dir());
+    return removed;
+}
+
+}  // namespace bunkhold::util

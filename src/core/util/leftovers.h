@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+namespace bunkhold::util {
+
+// Removes what a write stopped half-way (a killed or crashed program) leaves behind: the hidden temporary
+// copies (".bunkhold-*.tmp", with the journal SQLite may have made beside one) in the database folder and in
+// the students' folders, the hidden ".part" files of document uploads and report deletes, and the safety copy
+// of an unfinished restore. The files in place are always whole, so none of these is needed. Run at start-up,
+// before the database is opened; a file that cannot be removed is left. Returns how many were removed.
+int remove_interrupted_copies();
+
+// Whether a file name is one of those temporary names.
+bool is_interrupted_copy_name(const std::filesystem::path& name);
+
+}  // namespace bunkhold::util
