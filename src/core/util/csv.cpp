@@ -33,9 +33,10 @@ bool plain_number(std::string_view v) {
     return i == v.size();
 }
 
+// A lone "-" is the reports' placeholder for an empty value; no spreadsheet runs it.
 bool reads_as_formula(std::string_view value) {
-    return !value.empty() && std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos &&
-           !plain_number(value);
+    return !value.empty() && value != "-" &&
+           std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos && !plain_number(value);
 }
 
 // The field quoted when it must be, with the apostrophe (inside the quotes) when asked.

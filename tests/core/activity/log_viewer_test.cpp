@@ -91,7 +91,7 @@ TEST_F(LogViewer, ExportQuotesOnlyWhatNeedsItWithCrlfRows) {
     EXPECT_EQ(test::file_bytes(file.string()),
               "ID,User,Action,Details,Timestamp\r\n"
               "8,'=cmd|' /C calc'!A0,Add Student,'@SUM(1+1)*cmd|' /C calc'!A0,2026-03-05 10:00:00\r\n"
-              "9,'-,'-Payment,-500.00,2026-03-05 11:00:00\r\n");
+              "9,-,'-Payment,-500.00,2026-03-05 11:00:00\r\n");
 }
 
 }  // namespace
