@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
 #endif
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &root,
                          [&root] { root.shut_down_without_questions("the end of the event loop"); });
+        quit_signals.listen();
         root.show();
         return QApplication::exec();
     } catch (const std::exception& e) {

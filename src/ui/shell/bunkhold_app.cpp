@@ -74,12 +74,15 @@ BunkholdApp::BunkholdApp() : QWidget(nullptr) {
 
     check_flow();
 
-    if (set_aside)
-        platform::show_warning(this, "Activity Log",
-                               QString("The activity log file could not be read. It was kept as:\n%1\n\n"
-                                       "A new activity log was started in:\n%2")
-                                   .arg(QString::fromStdString(set_aside->kept_as.string()),
-                                        QString::fromStdString(set_aside->fresh.string())));
+    // Said over the first screen, once the window is up.
+    if (set_aside) {
+        const QString text = QString(
+                                 "The activity log file could not be read. It was kept as:\n%1\n\n"
+                                 "A new activity log was started in:\n%2")
+                                 .arg(QString::fromStdString(set_aside->kept_as.string()),
+                                      QString::fromStdString(set_aside->fresh.string()));
+        QTimer::singleShot(0, this, [this, text] { platform::show_warning(this, "Activity Log", text); });
+    }
 }
 
 void BunkholdApp::bind_shortcuts() {

@@ -33,6 +33,8 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair_fds) != 0)
         throw std::runtime_error("socketpair failed");
     notifier_ = new QSocketNotifier(pair_fds[1], QSocketNotifier::Read, this);
+    // Start-up may run event loops of its own (a message box) before anyone listens.
+    notifier_->setEnabled(false);
     connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::on_readable);
 
     struct sigaction action = {};
@@ -50,6 +52,10 @@ QuitSignals::~QuitSignals() {
     ::close(pair_fds[0]);
     ::close(pair_fds[1]);
     pair_fds[0] = pair_fds[1] = -1;
+}
+
+void QuitSignals::listen() {
+    notifier_->setEnabled(true);
 }
 
 void QuitSignals::on_readable() {

@@ -14,9 +14,12 @@ namespace bunkhold::ui {
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
-    // Installs the handlers; one object per program.
+    // Installs the handlers; one object per program. A signal that comes before listen() is kept.
     explicit QuitSignals(QObject* parent = nullptr);
     ~QuitSignals() override;
+
+    // Starts reporting signals, the kept ones first; called once a receiver is connected.
+    void listen();
 
     // The signal's own name ("SIGTERM").
     static QString name_of(int signal_number);

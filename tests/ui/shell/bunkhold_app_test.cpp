@@ -247,6 +247,7 @@ TEST_F(ShellTest, AnUnreadableLogFileIsKeptAsideAndAFreshLogStarted) {
         {
             ui::BunkholdApp app;
             EXPECT_EQ(app.current_screen()->objectName(), "loginWindow");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown().empty(); }, 5000));
             ASSERT_EQ(dialogs.shown().size(), 1u);
             EXPECT_EQ(dialogs.last().kind, BoxKind::Warning);
             app.on_app_close();
@@ -268,7 +269,10 @@ TEST_F(ShellTest, AnUnreadableLogFileIsKeptAsideAndAFreshLogStarted) {
 
         // Told once: the next start finds a good log and says nothing.
         dialogs.clear();
-        { ui::BunkholdApp again; }
+        {
+            ui::BunkholdApp again;
+            QCoreApplication::processEvents();
+        }
         EXPECT_TRUE(dialogs.shown().empty());
     }
 }

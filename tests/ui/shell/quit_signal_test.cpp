@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,10 +63,14 @@ TEST(QuitSignal, EachQuitSignalEndsTheProgramAsItsOwnCloseDoes) {
     struct Case {
         int signal;
         const char* name;
+        bool box_at_start;  // an unreadable log file makes start-up show a message box
     };
-    const Case cases[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+    const Case cases[] = {{SIGTERM, "SIGTERM", false},
+                          {SIGHUP, "SIGHUP", false},
+                          {SIGINT, "SIGINT", false},
+                          {SIGTERM, "SIGTERM", true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (c.box_at_start ? " with a message box open" : ""));
         fs::remove_all(util::app_dir());
         store::initialize_database();
         exec_main(
@@ -75,6 +80,7 @@ TEST(QuitSignal, EachQuitSignalEndsTheProgramAsItsOwnCloseDoes) {
             "INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, address, "
             "city) VALUES ('H', 'Boys', 'o', 'p', 'e', 'a', 'c')");
         store::save_setting("auto_backup", "1");
+        if (c.box_at_start) std::ofstream(util::log_db_path(), std::ios::binary) << std::string(5000, 'z');
 
         RunningProgram program;
         ASSERT_TRUE(program.wait_until_started()) << program.output().toStdString();
