@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QEvent>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <clocale>
@@ -11,6 +12,7 @@
 #include "ui/forms/login_window.h"
 #include "ui/platform/dialogs.h"
 #include "ui/shell/bunkhold_app.h"
+#include "ui/shell/quit_signals.h"
 #include "util/memory.h"
 
 namespace {
@@ -49,8 +51,25 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Bunkhold");
     FirstFrameProbe probe;
     if (std::getenv("BUNKHOLD_EXIT_AT_FIRST_FRAME")) app.installEventFilter(&probe);
+    // Installed before start-up, so that a signal during it is kept until the event loop runs.
+    bunkhold::ui::QuitSignals quit_signals;
     try {
         bunkhold::ui::BunkholdApp root;
+        QObject::connect(&quit_signals, &bunkhold::ui::QuitSignals::received, &root,
+                         [&root](int signal_number) {
+                             root.shut_down_without_questions(
+                                 "signal " + bunkhold::ui::QuitSignals::name_of(signal_number).toStdString());
+                         });
+        // The desktop session ending (log-out, shut-down through the session manager) asks no question
+        // either; whatever else ends the event loop still writes the log and closes the databases.
+#ifndef QT_NO_SESSIONMANAGER
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &root, [&root](QSessionManager&) {
+            root.shut_down_without_questions("the end of the desktop session");
+        });
+#endif
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &root,
+                         [&root] { root.shut_down_without_questions("the end of the event loop"); });
+        quit_signals.listen();
         root.show();
         return QApplication::exec();
     } catch (const std::exception& e) {

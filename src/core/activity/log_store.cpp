@@ -1,5 +1,7 @@
 #include "activity/log_store.h"
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +17,8 @@
 #include "util/text.h"
 
 namespace bunkhold::activity {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -80,6 +84,30 @@ void flush_logs(int busy_timeout_ms) {
     }
 }
 
+void make_logs_table() {
+    SQLite::Database db = connect_log_db();
+    db.exec(CREATE_LOGS);
+    db.exec(CREATE_LOGS_TIME_INDEX);
+}
+
+bool is_unreadable_database(const SQLite::Exception& e) {
+    return e.getErrorCode() == SQLITE_NOTADB || e.getErrorCode() == SQLITE_CORRUPT;
+}
+
+// Renames a file to an unused name of the same folder that tells when it was set aside. Throws
+// bunkhold::Error when the file cannot be moved.
+fs::path set_aside(const fs::path& file) {
+    const std::string stem = file.string() + ".broken-" + util::format_local(util::now(), "%Y%m%d-%H%M%S");
+    fs::path target = stem;
+    for (int n = 2; fs::exists(target); ++n) target = stem + "-" + std::to_string(n);
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec)
+        throw Error("The activity log file " + file.string() +
+                    " cannot be read and cannot be moved aside: " + util::describe_file_error(ec));
+    return target;
+}
+
 int load_retention_days() {
     auto value = util::parse_int(util::trim(store::load_setting("log_retention", "90")));
     // A value the settings page would not take (from a restored or older database) is not used: a negative
@@ -111,12 +139,27 @@ void flush_remaining_logs(int busy_timeout_ms) {
 
 void initialize_db() {
     try {
-        SQLite::Database db = connect_log_db();
-        db.exec(CREATE_LOGS);
-        db.exec(CREATE_LOGS_TIME_INDEX);
+        make_logs_table();
     } catch (const SQLite::Exception& e) {
         throw Error("The activity log file " + util::log_db_path().string() + " cannot be used: " + e.what());
     }
+}
+
+std::optional<SetAsideLog> initialize_db_setting_broken_file_aside() {
+    try {
+        make_logs_table();
+        return std::nullopt;
+    } catch (const SQLite::Exception& e) {
+        if (!is_unreadable_database(e)) {
+            throw Error("The activity log file " + util::log_db_path().string() +
+                        " cannot be used: " + e.what());
+        }
+    }
+    SetAsideLog out{set_aside(util::log_db_path()), util::log_db_path()};
+    std::cout << "[Logs] Unreadable log file kept as " << out.kept_as.string() << "; a new log was started."
+              << std::endl;
+    initialize_db();
+    return out;
 }
 
 void cleanup_old_logs() {

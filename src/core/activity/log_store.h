@@ -3,6 +3,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace bunkhold::activity {
@@ -25,6 +27,17 @@ void flush_remaining_logs(int busy_timeout_ms = FLUSH_BUSY_TIMEOUT_MS);
 
 // Creates the logs table when missing.
 void initialize_db();
+
+// What start-up did with an activity-log file that was not a database.
+struct SetAsideLog {
+    std::filesystem::path kept_as;  // the unreadable file under its new name
+    std::filesystem::path fresh;    // the new, empty activity-log file
+};
+
+// initialize_db for start-up: a log file that is not a database (or too damaged to read) is kept aside
+// under a new name beside it and a fresh log is started, so a broken log never stops the program. Other
+// failures throw as initialize_db does.
+std::optional<SetAsideLog> initialize_db_setting_broken_file_aside();
 
 // Deletes entries older than the log_retention setting (90 days when it is missing, not a whole number
 // or outside 7 to 365).

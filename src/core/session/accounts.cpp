@@ -89,7 +89,9 @@ LoginResult attempt_login(const std::string& typed_username, const std::string& 
             SQLite::Statement q(db, "SELECT user_id, username, password, role FROM user WHERE username = ?");
             q.bind(1, username);
             if (!q.executeStep()) {
-                log_action(username, "Login Failed", "Invalid username or password");
+                // What was typed may be a password typed into the wrong box: it is logged only as the
+                // name of an account that exists.
+                log_action("Unknown", "Login Failed", "Invalid username or password: unknown username tried");
                 result.status = LoginStatus::UnknownUser;
                 return result;
             }

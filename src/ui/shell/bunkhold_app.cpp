@@ -70,11 +70,21 @@ BunkholdApp::BunkholdApp() : QWidget(nullptr) {
     util::remove_interrupted_copies();
 
     store::initialize_database();
-    activity::initialize_db();
+    const auto set_aside = activity::initialize_db_setting_broken_file_aside();
     activity::cleanup_old_logs();
     session::load_currency_from_db();
 
     check_flow();
+
+    // Said over the first screen, once the window is up.
+    if (set_aside) {
+        const QString text = QString(
+                                 "The activity log file could not be read. It was kept as:\n%1\n\n"
+                                 "A new activity log was started in:\n%2")
+                                 .arg(QString::fromStdString(set_aside->kept_as.string()),
+                                      QString::fromStdString(set_aside->fresh.string()));
+        QTimer::singleShot(0, this, [this, text] { platform::show_warning(this, "Activity Log", text); });
+    }
 }
 
 void BunkholdApp::bind_shortcuts() {
@@ -211,6 +221,7 @@ void BunkholdApp::on_app_close() {
         if (!platform::ask_yes_no(this, "Exit Application",
                                   "You are logged in. Do you want to logout and exit?"))
             return;
+        if (exited_) return;  // the system ended the program while the question was open
     } else {
         log_action("Unknown", "Application Exit", "Application closed before login");
     }
@@ -219,6 +230,23 @@ void BunkholdApp::on_app_close() {
         "Window closed using close button (role: " + (role.empty() ? std::string("None") : role) + ")");
 
     if (exit_pause_ms() > 0) QThread::msleep(exit_pause_ms());
+    finish_exit();
+}
+
+void BunkholdApp::shut_down_without_questions(const std::string& cause) {
+    if (exited_) return;
+    const std::string user = session::current_user();
+    const std::string role = session::current_role();
+    run_exit_backup();
+    log_action(
+        user.empty() ? "Unknown" : user, "Application Exit",
+        "Application ended by " + cause + " (role: " + (role.empty() ? std::string("None") : role) + ")");
+    finish_exit();
+    // Also from inside a dialog's own event loop: every loop ends and the program returns from main.
+    QCoreApplication::quit();
+}
+
+void BunkholdApp::finish_exit() {
     activity::flush_remaining_logs(activity::EXIT_FLUSH_BUSY_TIMEOUT_MS);
     activity::cleanup_old_logs();
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <string>
+
 namespace bunkhold::ui {
 
 // The root window: makes the data ready, picks the first screen and runs the close handler.
@@ -25,6 +27,11 @@ public:
     void login_success(const QString& username);
     void logout();
     void on_app_close();
+    // The close handler without its question, for an end the user did not choose here (the system's
+    // shut-down, the desktop session's end): writes the queued log entries, makes the exit backup when it
+    // is on and closes every window, so the program's databases are closed as it returns.
+    // `cause` names what ended the program in the log entry.
+    void shut_down_without_questions(const std::string& cause);
     void toggle_fullscreen();
     void exit_fullscreen();
 
@@ -47,6 +54,7 @@ private:
     void show_in_mode();
     void set_screen(QWidget* screen);
     void run_exit_backup();
+    void finish_exit();
     void close_other_windows();
 
     QWidget* container_ = nullptr;

@@ -3,6 +3,7 @@
 // action once the fault is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -26,6 +27,7 @@
 #include "support/temp_home.h"
 #include "util/clock.h"
 #include "util/paths.h"
+#include "util/random.h"
 
 using namespace bunkhold;
 using namespace bunkhold::test;
@@ -50,6 +52,8 @@ struct LaterStepFailed {
 };
 
 const std::string TODAY = "2026-03-10 10:00:00";
+// Invoice numbers are drawn at random; each run of a sweep draws the same ones.
+constexpr std::uint64_t RANDOM_SEED = 20260310;
 
 Action placement() {
     auto g = std::make_shared<Ground>();
@@ -76,7 +80,8 @@ Action placement() {
                 in.username = "admin";
                 auto db = store::connect_db();
                 auto r = allocation::place_student(db, in);
-                if (!r.fee_error.empty()) throw LaterStepFailed{r.fee_error};
+                for (const std::string& error : {r.fee_error, r.charges_error, r.bills_error})
+                    if (!error.empty()) throw LaterStepFailed{error};
             },
             {"monthly_fees", "daily_fees"}};
 }
@@ -249,15 +254,64 @@ std::vector<Case> all_cases() {
     return out;
 }
 
+// Faults injected and survived by the cases this process ran, printed once they are done.
+struct Tally {
+    int injected = 0;
+    int survived = 0;
+};
+Tally& tally() {
+    static Tally t;
+    return t;
+}
+
 class FaultTest : public AppTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
         AppTest::SetUp();
         clock = std::make_unique<util::ScopedFixedClock>(TODAY);
         action = actions()[GetParam().action];
-        auto db = store::connect_db();
-        action.seed(db);
+        {
+            auto db = store::connect_db();
+            action.seed(db);
+        }
         before = dump_main_tables();
+    }
+
+    static void TearDownTestSuite() {
+        std::cout << "[faults] this run: " << tally().injected << " faults injected, " << tally().survived
+                  << " survived\n";
+    }
+
+    // A dump without the tables of the later steps and their sqlite_sequence rows.
+    TableDump without_later_steps(TableDump dump) const {
+        auto later = [&](const std::string& table) {
+            return std::find(action.later_steps.begin(), action.later_steps.end(), table) !=
+                   action.later_steps.end();
+        };
+        for (const auto& t : action.later_steps) dump.erase(t);
+        auto& seq = dump["sqlite_sequence"];
+        std::erase_if(seq, [&](const std::string& row) {
+            const auto bar = row.find('|');
+            const auto next = row.find('|', bar + 1);
+            return bar != std::string::npos && later(row.substr(bar + 1, next - bar - 1));
+        });
+        return dump;
+    }
+
+    void count(int injected) {
+        tally().injected += injected;
+        if (!HasFailure()) tally().survived += injected;
+    }
+
+    // The seeded database, kept aside so that every run of a sweep starts from the same file.
+    void keep_seeded_file() {
+        kept = util::main_db_path().string() + ".seeded";
+        fs::copy_file(util::main_db_path(), kept, fs::copy_options::overwrite_existing);
+    }
+    void back_to_seeded_file() {
+        // No connection is open and the dump has played back any journal the failed run left.
+        fs::remove(util::main_db_path().string() + "-journal");
+        fs::copy_file(kept, util::main_db_path(), fs::copy_options::overwrite_existing);
     }
 
     // Runs the action under the fault; true when it failed as it must, with every table as before.
@@ -298,6 +352,7 @@ protected:
     std::unique_ptr<util::ScopedFixedClock> clock;
     Action action;
     TableDump before;
+    fs::path kept;
 };
 
 TEST_P(FaultTest, IsReportedLeavesEveryTableAsItWasAndTheActionWorksAfterwards) {
@@ -316,29 +371,52 @@ TEST_P(FaultTest, IsReportedLeavesEveryTableAsItWasAndTheActionWorksAfterwards) 
             ++injected;
         }
         std::cout << "[faults] " << action.name << " / " << fault_name(fault) << ": " << injected
-                  << " injected, " << injected << " survived\n";
+                  << " injected, " << (HasFailure() ? 0 : injected) << " survived\n";
+        count(injected);
         expect_usable();
         return;
     }
     if (fault == Fault::DiskFull) {
+        // What the action leaves with room to spare: a run that finishes under the fault must leave exactly
+        // this, or it swallowed a write that failed.
+        keep_seeded_file();
+        util::seed_random(RANDOM_SEED);
+        EXPECT_NO_THROW(action.run());
+        const TableDump done = dump_main_tables();
+        ASSERT_NE(changed_tables(before, done), std::vector<std::string>{});
+        back_to_seeded_file();
+        ASSERT_EQ(changed_tables(before, dump_main_tables()), std::vector<std::string>{});
+
         // The disk fills after 0, 1, 2, ... writes, until the action has room to finish: each failure
-        // point is met once.
-        int injected = 0;
+        // point, also those of the steps after the action's own transaction, is met once.
+        int injected = 0, later = 0;
         Outcome outcome = Outcome::Failed;
         for (int writes = 0; outcome != Outcome::Done && writes < 500; ++writes) {
             SCOPED_TRACE("disk full after " + std::to_string(writes) + " writes");
+            util::seed_random(RANDOM_SEED);
             outcome = run_under(std::make_unique<InjectedFault>(Fault::DiskFull, writes));
-            if (outcome == Outcome::LaterStepFailed) break;
-            if (outcome == Outcome::Failed) ++injected;
+            const TableDump after = dump_main_tables();
+            if (outcome == Outcome::Done) {
+                EXPECT_EQ(changed_tables(done, after), std::vector<std::string>{});
+                break;
+            }
+            ++injected;
+            if (outcome == Outcome::LaterStepFailed) {
+                // The stay stands as it would with room; only the later step's tables lack its rows.
+                ++later;
+                EXPECT_EQ(without_later_steps(after), without_later_steps(done));
+            }
             if (HasFailure()) return;
+            back_to_seeded_file();
         }
+        EXPECT_EQ(outcome, Outcome::Done);
         EXPECT_GT(injected, 0);
+        // Only an action with later steps may fail after its own commit, and such an action must meet it.
+        EXPECT_EQ(later > 0, !action.later_steps.empty());
         std::cout << "[faults] " << action.name << " / " << fault_name(fault) << ": " << injected
-                  << " injected, " << injected << " survived\n";
-        if (outcome == Outcome::LaterStepFailed) {
-            // The stay stands; its first fee row is the one step left to retry, which the form reports.
-            EXPECT_NE(changed_tables(before, dump_main_tables()), std::vector<std::string>{});
-        }
+                  << " injected (" << later << " after the action's commit), "
+                  << (HasFailure() ? 0 : injected) << " survived\n";
+        count(injected);
         return;
     }
     if (fault == Fault::ReadOnlyFile && restoring && ::geteuid() != 0)
@@ -347,6 +425,7 @@ TEST_P(FaultTest, IsReportedLeavesEveryTableAsItWasAndTheActionWorksAfterwards) 
     EXPECT_EQ(run_under(std::make_unique<InjectedFault>(fault)), Outcome::Failed);
     std::cout << "[faults] " << action.name << " / " << fault_name(fault) << ": 1 injected, "
               << (HasFailure() ? 0 : 1) << " survived\n";
+    count(1);
     expect_usable();
 }
 

@@ -77,7 +77,11 @@ TEST_F(Accounts, LoginOutcomesAreToldApartInTheLog) {
          "Login attempted with missing username or password"},
         {"Bob", "   ", LoginStatus::MissingFields, "SYSTEM",
          "Login attempted with missing username or password"},
-        {"bob", "pass123", LoginStatus::UnknownUser, "bob", "Invalid username or password"},
+        {"bob", "pass123", LoginStatus::UnknownUser, "Unknown",
+         "Invalid username or password: unknown username tried"},
+        // A password typed into the username box never reaches the log.
+        {"S3cret!pw", "S3cret!pw", LoginStatus::UnknownUser, "Unknown",
+         "Invalid username or password: unknown username tried"},
         {"Bob", "pass1234", LoginStatus::WrongPassword, "Bob", "Incorrect password"},
     };
     for (const Case& c : cases) {
@@ -89,6 +93,8 @@ TEST_F(Accounts, LoginOutcomesAreToldApartInTheLog) {
         EXPECT_EQ(last[2], c.log_details);
         EXPECT_EQ(session::current_user(), "");
     }
+    for (const auto& e : test::log_entries())
+        for (const auto& field : e) EXPECT_EQ(field.find("S3cret"), std::string::npos) << field;
 
     auto ok = session::attempt_login("  Bob ", " pass123 ");
     EXPECT_EQ(ok.status, LoginStatus::LoggedIn);

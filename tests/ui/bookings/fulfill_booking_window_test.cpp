@@ -110,6 +110,7 @@ TEST_F(FulfillBookingWindowTest, EachDecisionForALeftOutBedWritesItsRows) {
         std::string advance;          // per allocated card
         std::string token, bed3, message_line;
         Rows money;
+        std::string logged;
     };
     const Case cases[] = {
         {{Answer::Yes},
@@ -118,7 +119,8 @@ TEST_F(FulfillBookingWindowTest, EachDecisionForALeftOutBedWritesItsRows) {
          "Booked",
          "• 1 bed(s) kept booked",
          {{"Booking Advance", "100.0", "Advance from token fulfillment"},
-          {"Booking Advance", "100.0", "Advance from token fulfillment"}}},
+          {"Booking Advance", "100.0", "Advance from token fulfillment"}},
+         "Token 482913 → 2 allocated, 1 kept booked, 0 unbooked (refund=0.00, redistributed=0.00)"},
         {{Answer::No, Answer::Yes},
          "100.0",
          "Allocated|" + beds({1, 2, 3}) + "|3|300.0",
@@ -126,14 +128,16 @@ TEST_F(FulfillBookingWindowTest, EachDecisionForALeftOutBedWritesItsRows) {
          "• Refund recorded: Rs 100.00",
          {{"Booking Advance", "100.0", "Advance from token fulfillment"},
           {"Booking Advance", "100.0", "Advance from token fulfillment"},
-          {"Advance Refund", "-100.0", "Refund for unbooked beds at token fulfillment"}}},
+          {"Advance Refund", "-100.0", "Refund for unbooked beds at token fulfillment"}},
+         "Token 482913 → 2 allocated, 0 kept booked, 1 unbooked (refund=100.00, redistributed=0.00)"},
         {{Answer::No, Answer::No},
          "150.0",
          "Allocated|" + beds({1, 2, 3}) + "|3|300.0",
          "Available",
          "• Redistributed: Rs 100.00",
          {{"Booking Advance", "150.0", "Advance from token fulfillment (+50.00 redistributed)"},
-          {"Booking Advance", "150.0", "Advance from token fulfillment (+50.00 redistributed)"}}},
+          {"Booking Advance", "150.0", "Advance from token fulfillment (+50.00 redistributed)"}},
+         "Token 482913 → 2 allocated, 0 kept booked, 1 unbooked (refund=0.00, redistributed=100.00)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message_line);
@@ -185,7 +189,8 @@ TEST_F(FulfillBookingWindowTest, EachDecisionForALeftOutBedWritesItsRows) {
             (Rows{{"Occupied"}, {"Occupied"}, {c.bed3}}));
         EXPECT_EQ(rows(db, "SELECT kind, amount, notes FROM booking_money ORDER BY booking_money_id"),
                   c.money);
-        EXPECT_TRUE(has_log("Fulfill Token Confirmed", "Token 482913 → 2 allocated"));
+        EXPECT_EQ(log_entries().back(),
+                  (std::vector<std::string>{"sam", "Fulfill Token Confirmed", c.logged}));
     }
 }
 

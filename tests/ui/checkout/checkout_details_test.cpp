@@ -213,7 +213,15 @@ TEST_F(CheckoutDetailsTest, AllocateAgainMakesTheStudentInactiveOnce) {
     focus("Sara Khan");
     exec_main("UPDATE student SET status = 'Inactive' WHERE student_id = " + std::to_string(sara));
     click(page.get(), "allocateAgainButton");
+    EXPECT_EQ(dialogs.last().title, "Info");
     EXPECT_EQ(dialogs.last().text, "Student is not in 'Checked out' state");
+    // Refused: nothing changed and only the first change is logged.
+    EXPECT_EQ(main_rows("SELECT full_name, status FROM student ORDER BY student_id"),
+              (std::vector<std::vector<std::string>>{
+                  {"Sara Khan", "Inactive"}, {"Omar", "Inactive"}, {"Still Here", "Active"}}));
+    int logged = 0;
+    for (const auto& e : log_entries()) logged += e[1] == "Mark Student Inactive";
+    EXPECT_EQ(logged, 1);
 }
 
 TEST_F(CheckoutDetailsTest, StaffSeeOnlyTheNotice) {

@@ -348,18 +348,19 @@ TEST_F(BadInputTest, ADateFieldKeepsAValidDate) {
         const QString shown = date->text();
         test::click(d, "saveButton");
         test::flush_deletes();
+        // Every other field is valid, so each try saves one expense, dated as the field showed.
+        EXPECT_EQ(test::main_scalar("SELECT COUNT(*) FROM expenses"), std::to_string(tried + 1));
         const std::string stored =
             test::main_scalar("SELECT created_date FROM expenses ORDER BY expense_id DESC");
-        EXPECT_TRUE(stored.empty() || stored == shown.toStdString()) << stored;
-        if (!stored.empty()) {
-            EXPECT_TRUE(util::Date::parse(stored)) << stored;
-        }
+        EXPECT_EQ(stored, shown.toStdString());
+        EXPECT_TRUE(util::Date::parse(stored)) << stored;
         ++tried;
         page.reset();
         test::flush_deletes();
         if (HasFailure()) return;
     }
-    std::cout << "[bad input] " << tried << " bad inputs typed into a date field, none stored\n";
+    std::cout << "[bad input] " << tried << " bad inputs typed into a date field, " << tried
+              << " expenses saved with the date the field showed\n";
 }
 
 }  // namespace

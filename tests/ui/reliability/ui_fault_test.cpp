@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <iostream>
 #include <memory>
 
 #include "session/state.h"
@@ -38,6 +39,12 @@ protected:
         auto db = store::connect_db();
         stay = test::insert_stay(db);
         fee = test::insert_rent_fee(db, stay, 3000);
+    }
+    void TearDown() override {
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::cout << "[faults] " << test.substr(0, test.find('/')) << " / " << test::fault_name(GetParam())
+                  << ": 1 injected, " << (HasFailure() ? 0 : 1) << " survived\n";
+        AppTest::TearDown();
     }
     // The error box the page showed, then the tables as they were before the action.
     void expect_refused(const test::TableDump& before) {

@@ -241,9 +241,14 @@ TEST_F(SettingsUi, DeleteRefusesTheOwnAccountAsksAndDeletesAnother) {
 
     click(page.get(), "deleteUserButton");
     EXPECT_EQ(dialogs.last().title, "Deleted");
-    EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM user"), 1);
-    EXPECT_EQ(users()->rowCount(), 1);
-    EXPECT_TRUE(test::has_log("Delete User", "Deleted user: clerk (ID: " + std::to_string(clerk_id) + ")"));
+    EXPECT_EQ(dialogs.last().text, "User 'clerk' deleted successfully.");
+    // The account chosen went, the own one stayed, in the database and in the list.
+    EXPECT_EQ(test::rows(db, "SELECT username FROM user"), (std::vector<std::vector<std::string>>{{"boss"}}));
+    ASSERT_EQ(users()->rowCount(), 1);
+    EXPECT_EQ(users()->findItems("boss", Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(test::log_entries().back(),
+              (std::vector<std::string>{"boss", "Delete User",
+                                        "Deleted user: clerk (ID: " + std::to_string(clerk_id) + ")"}));
 }
 
 TEST_F(SettingsUi, AStoredNonAdminRoleHidesTheAccountsSection) {

@@ -105,6 +105,31 @@ TEST_F(ShellTest, LoggedInCloseAsksAndNoKeepsTheProgramAndTheBackup) {
                            {"admin", "Application Exit", "Window closed using close button (role: Admin)"}}));
 }
 
+// The system ending the program (see quit_signal_test.cpp for the signals themselves) asks nothing, also
+// of a logged-in user, and ends it as a confirmed close does.
+TEST_F(ShellTest, AnEndTheUserDidNotChooseAsksNothingAndKeepsTheLogAndTheBackup) {
+    seed_user_and_hostel(true);
+    store::save_setting("auto_backup", "1");
+    ui::BunkholdApp app;
+    session::set_logged_in("admin", "Admin", 1);
+    activity::log_action("admin", "Open Page", "Students");
+
+    app.shut_down_without_questions("signal SIGTERM");
+    EXPECT_TRUE(app.has_exited());
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(activity::queued_entries(), 0u);
+    EXPECT_TRUE(has_log("Open Page", "Students"));
+    EXPECT_EQ(exits(),
+              (std::vector<std::vector<std::string>>{
+                  {"admin", "Application Exit", "Application ended by signal SIGTERM (role: Admin)"}}));
+    EXPECT_EQ(backup::list_backups(util::default_backup_dir()).size(), 1u);
+
+    // Once only: the session's end after the signal changes nothing.
+    app.shut_down_without_questions("the end of the desktop session");
+    EXPECT_EQ(exits().size(), 1u);
+    EXPECT_EQ(backup::list_backups(util::default_backup_dir()).size(), 1u);
+}
+
 TEST_F(ShellTest, OnlyAutoBackupOneMakesABackup) {
     for (const char* value : {"", "0", "yes", "1 "}) {
         fs::remove_all(util::default_backup_dir());
@@ -187,17 +212,68 @@ TEST_F(ShellTest, StartupFailureThrowsInsteadOfShowingAnEmptyWindow) {
 }
 
 TEST_F(ShellTest, StartupErrorsNameTheFileThatFailed) {
-    for (const fs::path& file : {util::main_db_path(), util::log_db_path()}) {
-        SCOPED_TRACE(file.string());
-        fs::create_directories(file.parent_path());
-        { std::ofstream(file, std::ios::binary) << std::string(5000, 'z'); }
-        try {
+    const fs::path file = util::main_db_path();
+    fs::create_directories(file.parent_path());
+    { std::ofstream(file, std::ios::binary) << std::string(5000, 'z'); }
+    try {
+        ui::BunkholdApp app;
+        ADD_FAILURE() << "started";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+}
+
+// An activity-log file that is not a database is kept aside and a fresh log started: the program starts,
+// says so once, and loses nothing of the broken file.
+TEST_F(ShellTest, AnUnreadableLogFileIsKeptAsideAndAFreshLogStarted) {
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"text", std::string(5000, 'z')},
+        {"zeros", std::string(8192, '\0')},
+        {"a database header over garbage", std::string("SQLite format 3") + '\0' + std::string(4080, '\x7f')},
+    };
+    seed_user_and_hostel(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_process_state();
+        dialogs.clear();
+        for (const auto& e : fs::directory_iterator(util::database_dir()))
+            if (e.path().filename().string().starts_with("bunkhold_logs")) fs::remove(e.path());
+        { std::ofstream(util::log_db_path(), std::ios::binary) << c.content; }
+
+        {
             ui::BunkholdApp app;
-            ADD_FAILURE() << "started";
-        } catch (const std::exception& e) {
-            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+            EXPECT_EQ(app.current_screen()->objectName(), "loginWindow");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown().empty(); }, 5000));
+            ASSERT_EQ(dialogs.shown().size(), 1u);
+            EXPECT_EQ(dialogs.last().kind, BoxKind::Warning);
+            app.on_app_close();
         }
-        fs::remove(file);
+        std::vector<fs::path> kept;
+        for (const auto& e : fs::directory_iterator(util::database_dir()))
+            if (e.path().filename().string().starts_with("bunkhold_logs.db.broken-"))
+                kept.push_back(e.path());
+        ASSERT_EQ(kept.size(), 1u);
+        std::ifstream in(kept[0], std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.content);
+        const QString text = dialogs.last().text;
+        EXPECT_TRUE(text.contains(QString::fromStdString(kept[0].string()))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromStdString(util::log_db_path().string())))
+            << text.toStdString();
+        // The fresh log holds this run's entries.
+        EXPECT_TRUE(has_log("Application Started", "Bunkhold application launched"));
+        EXPECT_TRUE(has_log("Application Exit", "Application closed before login"));
+
+        // Told once: the next start finds a good log and says nothing.
+        dialogs.clear();
+        {
+            ui::BunkholdApp again;
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(dialogs.shown().empty());
     }
 }
 

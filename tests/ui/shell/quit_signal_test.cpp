@@ -1,0 +1,105 @@
+// The real program, ended by the signals a desktop or a system sends at log-out and shut-down: it must end
+// as it does on its own, with every queued log entry written and the exit backup made.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "backup/backup.h"
+#include "store/schema.h"
+#include "store/settings.h"
+#include "support/db_check.h"
+#include "support/temp_home.h"
+#include "util/paths.h"
+
+using namespace bunkhold;
+using namespace bunkhold::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Entries = std::vector<std::vector<std::string>>;
+
+// The program, started on a database with an account and a hostel, so it waits at the login screen with
+// its first entries queued in memory.
+class RunningProgram {
+public:
+    RunningProgram() {
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(BUNKHOLD_APP_PATH, {});
+    }
+    ~RunningProgram() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    // True once the program has passed the point where start-up purges the log, after its signal handlers
+    // are in place.
+    bool wait_until_started() {
+        while (!output_.contains("[Logs] Purged")) {
+            if (!process_.waitForReadyRead(30000)) return false;
+            output_ += QString::fromUtf8(process_.readAll());
+        }
+        return true;
+    }
+
+    QProcess& process() { return process_; }
+    QString output() { return output_ + QString::fromUtf8(process_.readAll()); }
+
+private:
+    QProcess process_;
+    QString output_;
+};
+
+TEST(QuitSignal, EachQuitSignalEndsTheProgramAsItsOwnCloseDoes) {
+    TempHome home;
+    struct Case {
+        int signal;
+        const char* name;
+        bool box_at_start;  // an unreadable log file makes start-up show a message box
+    };
+    const Case cases[] = {{SIGTERM, "SIGTERM", false},
+                          {SIGHUP, "SIGHUP", false},
+                          {SIGINT, "SIGINT", false},
+                          {SIGTERM, "SIGTERM", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.box_at_start ? " with a message box open" : ""));
+        fs::remove_all(util::app_dir());
+        store::initialize_database();
+        exec_main(
+            "INSERT INTO user (username, password, email, recovery_word, created_date) VALUES "
+            "('admin', 'x', 'e', 'r', 'd')");
+        exec_main(
+            "INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, address, "
+            "city) VALUES ('H', 'Boys', 'o', 'p', 'e', 'a', 'c')");
+        store::save_setting("auto_backup", "1");
+        if (c.box_at_start) std::ofstream(util::log_db_path(), std::ios::binary) << std::string(5000, 'z');
+
+        RunningProgram program;
+        ASSERT_TRUE(program.wait_until_started()) << program.output().toStdString();
+        ASSERT_EQ(::kill(pid_t(program.process().processId()), c.signal), 0);
+        ASSERT_TRUE(program.process().waitForFinished(60000)) << program.output().toStdString();
+        EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit) << program.output().toStdString();
+        EXPECT_EQ(program.process().exitCode(), 0);
+
+        // The entries queued at the login screen, then the exit, in that order.
+        Entries kept;
+        for (const auto& e : log_entries())
+            if (e[1] == "Application Started" || e[1] == "Login Page" || e[1] == "Application Exit")
+                kept.push_back(e);
+        EXPECT_EQ(kept, (Entries{{"SYSTEM", "Application Started", "Bunkhold application launched"},
+                                 {"SYSTEM", "Login Page", "Login page loaded"},
+                                 {"Unknown", "Application Exit",
+                                  std::string("Application ended by signal ") + c.name + " (role: None)"}}));
+        EXPECT_EQ(backup::list_backups(util::default_backup_dir()).size(), 1u);
+    }
+}
+
+}  // namespace
