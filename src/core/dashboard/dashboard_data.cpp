@@ -115,6 +115,20 @@ std::string build_stamp() {
            t.substr(11, 5);
 }
 
+std::vector<PieWedge> occupancy_wedges(const Metrics& m) {
+    const double whole = double(m.total_beds);
+    std::vector<PieWedge> wedges;
+    const auto add = [&](const char* name, long long beds) {
+        wedges.push_back({name, beds, rate_of(double(beds), whole)});
+    };
+    add("Occupied", m.occupied_beds);
+    add("Booked", m.booked_beds);
+    add("Available", m.available_beds);
+    const long long rest = m.total_beds - m.occupied_beds - m.booked_beds - m.available_beds;
+    if (rest > 0) add("Out of Order", rest);
+    return wedges;
+}
+
 std::string Rate::text() const {
     return defined ? util::fixed_text(value, 1) : "0";
 }

@@ -65,6 +65,18 @@ struct Metrics {
     long long today_checkout = 0;
 };
 
+// One wedge of the occupancy pie: its name, its beds and their share of every bed.
+struct PieWedge {
+    std::string name;
+    long long beds = 0;
+    Rate share;
+};
+
+// The occupancy pie over every bed, from the same counts as the figures beside it, so the "Occupied" share
+// reads as the occupancy rate: "Occupied", "Booked" and "Available", then "Out of Order" for the beds of any
+// other status when there are such beds. Without beds every wedge is empty.
+std::vector<PieWedge> occupancy_wedges(const Metrics& m);
+
 // The figures as the activity log records them: {'total_students': 3, 'occupancy_rate': 50.0, ...}.
 std::string metrics_text(const Metrics& m);
 

@@ -37,7 +37,6 @@
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/money.h"
-#include "util/real_text.h"
 
 namespace bunkhold::ui {
 
@@ -194,6 +193,24 @@ QChartView* chart_view(QWidget* parent, QChart* chart, const QString& name) {
     return view;
 }
 
+// An amount axis from 0 to a little above `top` whose ticks fall on whole numbers, each a different one:
+// at most five steps of 1, 2 or 5 times a power of ten (six empty months give 0 and 1).
+void whole_number_ticks(QValueAxis* axis, double top) {
+    const double reach = std::max(top, 0.0) * 1.1;
+    double step = 1;
+    for (double power = 1; step * 5 < reach; power *= 10)
+        for (double mantissa : {1.0, 2.0, 5.0}) {
+            step = mantissa * power;
+            if (step * 5 >= reach) break;
+        }
+    const int steps = std::max(1, int(std::ceil(reach / step)));
+    axis->setTickType(QValueAxis::TicksFixed);
+    axis->setRange(0, step * steps);
+    axis->setTickCount(steps + 1);
+    axis->setMinorTickCount(0);
+    axis->setLabelFormat("%.0f");
+}
+
 }  // namespace
 
 DashboardUI::DashboardUI(QWidget* parent, const QString& username) : QWidget(parent), username_(username) {
@@ -276,15 +293,36 @@ QWidget* DashboardUI::create_metric_card(QWidget* parent, const QString& title, 
     card->setObjectName("metricCard");
     card->setProperty("title", title);
     card->setAttribute(Qt::WA_StyledBackground, true);
+    // The icon sits on a white disc: a coloured emoji would vanish on a strip of its own colour (the red
+    // "❗" on the red strip).
+    constexpr int ICON_DISC = 22;
     card->setStyleSheet(
         QString("#metricCard { background: white; border: 1px solid %1; border-bottom: 2px solid "
-                "%2; border-radius: 3px; }")
-            .arg(theme::BORDER, theme::DISABLED));
+                "%2; border-radius: 3px; }"
+                "#cardStrip { background: %3; }"
+                "#cardIcon { background: white; border-radius: %4px; }"
+                "#cardTitle { color: white; }")
+            .arg(theme::BORDER, theme::DISABLED, color)
+            .arg(ICON_DISC / 2));
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(0, 0, 0, 8);
     v->setSpacing(4);
-    auto* strip = label(card, icon + "  " + title, 10, true, "white", color);
-    strip->setContentsMargins(10, 5, 10, 5);
+    auto* strip = new QWidget(card);
+    strip->setObjectName("cardStrip");
+    strip->setAttribute(Qt::WA_StyledBackground, true);
+    auto* h = new QHBoxLayout(strip);
+    h->setContentsMargins(8, 4, 10, 4);
+    h->setSpacing(7);
+    auto* badge = new QLabel(icon, strip);
+    badge->setObjectName("cardIcon");
+    badge->setFont(platform::font("Arial", 9));
+    badge->setFixedSize(ICON_DISC, ICON_DISC);
+    badge->setAlignment(Qt::AlignCenter);
+    h->addWidget(badge);
+    auto* name = new QLabel(title, strip);
+    name->setObjectName("cardTitle");
+    name->setFont(platform::font("Arial", 10, true));
+    h->addWidget(name, 1);
     v->addWidget(strip);
     auto* number = label(card, value, 18, true, DARK_TEXT);
     number->setObjectName("cardValue");
@@ -446,23 +484,33 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
     // Counter-clockwise from the top.
     pie->setPieStartAngle(360);
     pie->setPieEndAngle(0);
-    const bool empty = m.occupied_beds == 0 && m.booked_beds == 0 && m.available_beds == 0;
-    const std::tuple<const char*, long long, const char*> wedges[] = {
-        {"Occupied", empty ? 1 : m.occupied_beds, palette::orange},
-        {"Booked", empty ? 0 : m.booked_beds, palette::light_blue},
-        {"Available", empty ? 0 : m.available_beds, palette::light_green},
-    };
-    double whole = 0;
-    for (const auto& w : wedges) whole += double(std::get<1>(w));
-    for (const auto& [name, value, colour] : wedges) {
-        auto* slice = pie->append(name, double(value));
+    // Shares of every bed, as the figures beside the pie count them; without beds the pie stays empty
+    // and only its legend shows.
+    const std::vector<dashboard::PieWedge> wedges = dashboard::occupancy_wedges(m);
+    // Borders part wedges; a lone wedge (or an empty one) would draw them as lines from the centre.
+    const auto filled = std::count_if(wedges.begin(), wedges.end(), [](const auto& w) { return w.beds > 0; });
+    for (const dashboard::PieWedge& w : wedges) {
+        const char* colour = w.name == "Occupied"    ? palette::orange
+                             : w.name == "Booked"    ? palette::light_blue
+                             : w.name == "Available" ? palette::light_green
+                                                     : palette::grey;
+        auto* slice = pie->append(qs(w.name), double(w.beds));
         slice->setColor(QColor(colour));
-        slice->setBorderColor(Qt::white);
-        slice->setLabel(qs(util::fixed_text(double(value) / whole * 100.0, 1)) + "%");
-        slice->setLabelVisible(value > 0);
+        if (filled > 1 && w.beds > 0)
+            slice->setBorderColor(Qt::white);
+        else
+            slice->setPen(Qt::NoPen);
+        slice->setLabel(qs(w.share.text()) + "%");
+        slice->setLabelVisible(w.beds > 0);
         slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
         slice->setLabelColor(Qt::white);
         slice->setLabelFont(platform::font("Arial", 9, true));
+    }
+    if (filled == 0) {
+        // A pale disc where the pie would be, out of the legend.
+        auto* blank = pie->append(QString(), 1);
+        blank->setColor(QColor(theme::LINE));
+        blank->setPen(Qt::NoPen);
     }
     pie->setPieSize(0.9);
     auto* pie_chart = new QChart;
@@ -471,7 +519,12 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
     pie_chart->legend()->setFont(platform::font("Arial", 9));
     // The legend names the wedges; their labels carry the shares.
     const auto markers = pie_chart->legend()->markers(pie);
-    for (int i = 0; i < markers.size(); ++i) markers[i]->setLabel(std::get<0>(wedges[i]));
+    for (int i = 0; i < markers.size(); ++i) {
+        if (std::size_t(i) < wedges.size())
+            markers[i]->setLabel(qs(wedges[i].name));
+        else
+            markers[i]->setVisible(false);
+    }
     auto* pie_view = chart_view(pie_box, pie_chart, "occupancyPieView");
     pie_view->setMinimumWidth(300);
     inside->addWidget(pie_view, 3);
@@ -540,9 +593,7 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
         x->setLabelsFont(platform::font("Arial", 8));
         x->setGridLineVisible(false);
         auto* y = new QValueAxis;
-        y->setRange(0, top > 0 ? top * 1.1 : 1);
-        y->applyNiceNumbers();
-        y->setLabelFormat("%.0f");
+        whole_number_ticks(y, top);
         y->setLabelsFont(platform::font("Arial", 8));
         y->setTitleText("Amount (" + qs(session::get_currency()) + ")");
         y->setTitleFont(platform::font("Arial", 9));

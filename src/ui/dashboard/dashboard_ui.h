@@ -23,11 +23,11 @@ class DashboardWindow;
 // activity lists included (those move by their own scroll bars).
 //
 // Object names for tests: "dashboardScroll", "dashboardContent", "refreshButton", "metricCard" (one per
-// card, its title in the property "title", its value in the child "cardValue"), "collectionBand",
-// "openVisualizationButton", "quickRefreshButton", "quickBookingsButton", "quickPaymentsButton",
-// "quickChargesButton", "pieBox", "revenueChartBox", "feeSummaryPanel", "bookingBreakdownPanel",
-// "topRoomsPanel", and the two card lists "alertsPanel" and "activitiesPanel" (CardList: their heads keyed
-// by section, their cards by the section they belong to).
+// card, its title in the property "title", its icon in the child "cardIcon", its value in the child
+// "cardValue"), "collectionBand", "openVisualizationButton", "quickRefreshButton", "quickBookingsButton",
+// "quickPaymentsButton", "quickChargesButton", "pieBox", "revenueChartBox", "feeSummaryPanel",
+// "bookingBreakdownPanel", "topRoomsPanel", and the two card lists "alertsPanel" and "activitiesPanel"
+// (CardList: their heads keyed by section, their cards by the section they belong to).
 class DashboardUI : public QWidget {
     Q_OBJECT
 public:

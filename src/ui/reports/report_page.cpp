@@ -5,6 +5,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,8 +19,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <string_view>
 
@@ -49,6 +52,33 @@ namespace {
 
 // The dashboard's pending-payments card.
 const char* const PENDING_CARD = "#F39C12";
+
+// Keeps the pie small enough for every wedge's label to stay in the chart's plot area. A label stands at
+// the end of an arm of `labelArmLengthFactor` times the radius, out from the middle of its wedge, and runs
+// sideways away from the pie with its foot on the arm's end; the pie is drawn `pieSize` of the plot area's
+// shorter side across.
+void fit_pie_labels(QChart* chart, QPieSeries* series) {
+    constexpr double LARGEST = 0.7;    // Qt's own size, kept where the labels allow it
+    constexpr double SMALLEST = 0.25;  // a chart too small for its labels still shows its pie
+    constexpr double PAD = 4;
+    const QRectF area = chart->plotArea();
+    const double shorter = std::min(area.width(), area.height());
+    if (shorter <= 0) return;
+    double radius = LARGEST * shorter / 2;
+    for (const QPieSlice* slice : series->slices()) {
+        if (!slice->isLabelVisible()) continue;
+        const QFontMetricsF metrics(slice->labelFont());
+        const double width = metrics.horizontalAdvance(slice->label()) + 2 * PAD;
+        const double height = metrics.height() + 2 * PAD;
+        const double middle = qDegreesToRadians(slice->startAngle() + slice->angleSpan() / 2);
+        const double reach = 1 + slice->labelArmLengthFactor();
+        const double across = std::abs(std::sin(middle)) * reach, up = std::cos(middle) * reach;
+        if (across > 0) radius = std::min(radius, (area.width() / 2 - width) / across);
+        if (up > 0) radius = std::min(radius, (area.height() / 2 - height) / up);
+        if (up < 0) radius = std::min(radius, (area.height() / 2 - PAD) / -up);
+    }
+    series->setPieSize(std::max(radius * 2 / shorter, SMALLEST));
+}
 
 const QString DASHBOARD = "dashboard";
 const QString FINANCIAL = "financial";
@@ -438,6 +468,8 @@ void ReportPage::refresh_dashboard(const analytics::PaymentFigures& payments) {
                 slice->setLabelVisible(s.value > 0);
             }
             chart->addSeries(series);
+            connect(chart, &QChart::plotAreaChanged, series,
+                    [chart, series] { fit_pie_labels(chart, series); });
             QChart* old = pie_chart_->chart();
             pie_chart_->setChart(chart);
             delete old;

@@ -119,6 +119,13 @@ QFont italic(QFont f) {
     return f;
 }
 
+// A figure pill's number, named with its caption for assistive technologies ("Occupied: 3"), as the
+// caption alone would be read twice and the number never.
+void show_figure(QLabel* number, const QString& value) {
+    number->setText(value);
+    number->setAccessibleName(number->property("caption").toString() + ": " + value);
+}
+
 QLabel* role_label(QWidget* parent, const QString& text, const char* role) {
     auto* label = new QLabel(text, parent);
     label->setProperty("mapRole", role);
@@ -178,7 +185,8 @@ QWidget* RoomVisualizationPage::_build_topbar() {
         caption->setFont(platform::font("Arial", 8));
         caption->setStyleSheet(QString("color: %1;").arg(theme::MUTED));
         caption->setAlignment(Qt::AlignCenter);
-        number->setAccessibleName(label);
+        number->setProperty("caption", label);
+        show_figure(number, QStringLiteral("—"));
         v->addWidget(number);
         v->addWidget(caption);
         first->addWidget(box);
@@ -225,7 +233,12 @@ QWidget* RoomVisualizationPage::_build_filter_row() {
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFont(platform::font("Arial", 9, true));
-        connect(chip, &QPushButton::clicked, this, [this, f] { _set_filter(f); });
+        // The chip's state is the filter, however it is turned (a click, Space, an assistive tool's
+        // toggle): ticking one makes it the filter, and unticking the active one keeps it and reloads,
+        // as a click on it does. The changes the page makes itself agree with the filter and pass.
+        connect(chip, &QPushButton::toggled, this, [this, f](bool on) {
+            if (on != (f == filter_)) _set_filter(f);
+        });
         chips_[f] = chip;
         h->addWidget(chip);
     }
@@ -293,16 +306,16 @@ void RoomVisualizationPage::refresh() {
     if (!loaded) {
         // The grid stays empty; the map says nothing it could not read.
         for (QLabel* l : {total_rooms_, occupied_, available_, out_of_order_})
-            l->setText(QStringLiteral("—"));
+            show_figure(l, QStringLiteral("—"));
         clear_grid();
         selected_.reset();
         _render_empty_detail();
         return;
     }
-    total_rooms_->setText(QString::number(map_.figures.total_rooms));
-    occupied_->setText(QString::number(map_.figures.occupied));
-    available_->setText(QString::number(map_.figures.available));
-    out_of_order_->setText(QString::number(map_.figures.out_of_order));
+    show_figure(total_rooms_, QString::number(map_.figures.total_rooms));
+    show_figure(occupied_, QString::number(map_.figures.occupied));
+    show_figure(available_, QString::number(map_.figures.available));
+    show_figure(out_of_order_, QString::number(map_.figures.out_of_order));
     draw_grid();
 
     // The panel is drawn again from what was just read, or emptied when its bed has gone.
@@ -844,12 +857,13 @@ void RoomVisualizationPage::change_status(std::int64_t bed_id, const char* new_s
     if (changed)
         activity::log_action(ss(username_), "Bed Status Change",
                              "Bed " + std::to_string(bed_id) + " → " + new_status);
-    else
+    // The map is drawn again before the warning that says so, so the user reads it over the bed as it is.
+    refresh();
+    if (!changed)
         platform::show_warning(this, title,
                                QStringLiteral("Bed %1 is no longer %2; the map has been refreshed.")
                                    .arg(number)
                                    .arg(shown.empty() ? QStringLiteral("without a status") : qs(shown)));
-    refresh();
 }
 
 void RoomVisualizationPage::_mark_out_of_order(std::int64_t bed_id) {

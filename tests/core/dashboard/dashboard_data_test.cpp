@@ -216,6 +216,32 @@ TEST_F(DashboardData, AvailableBedsAreExactlyTheAvailableOnes) {
     EXPECT_EQ(m.total_beds, 5);
 }
 
+TEST_F(DashboardData, ThePieSharesEveryBedAsTheFiguresCountIt) {
+    struct Case {
+        std::vector<std::string> beds;
+        std::vector<std::string> wedges;  // name, beds and share of each wedge
+    };
+    const Case cases[] = {
+        {{}, {"Occupied 0 0", "Booked 0 0", "Available 0 0"}},
+        {{"Out of Order", "Out of Order"},
+         {"Occupied 0 0.0", "Booked 0 0.0", "Available 0 0.0", "Out of Order 2 100.0"}},
+        {{"Occupied", "Occupied", "Booked", "Available", "Available", "Out of Order", "Repair", "Available"},
+         {"Occupied 2 25.0", "Booked 1 12.5", "Available 3 37.5", "Out of Order 2 25.0"}},
+        {{"Occupied", "Available", "Available"}, {"Occupied 1 33.3", "Booked 0 0.0", "Available 2 66.7"}},
+    };
+    for (const Case& c : cases) {
+        db->exec("DELETE FROM bed; DELETE FROM room");
+        if (!c.beds.empty()) beds(c.beds);
+        const Metrics m = compute_metrics(*db);
+        std::vector<std::string> shown;
+        for (const PieWedge& w : occupancy_wedges(m))
+            shown.push_back(w.name + " " + std::to_string(w.beds) + " " + w.share.text());
+        EXPECT_EQ(shown, c.wedges) << c.beds.size() << " beds";
+        // The occupied share reads as the occupancy rate beside it.
+        EXPECT_EQ(occupancy_wedges(m)[0].share.text(), m.occupancy_rate.text());
+    }
+}
+
 TEST_F(DashboardData, RatesAndPercentagesRoundHalfToEven) {
     EXPECT_DOUBLE_EQ(round_one_decimal(1.0 / 16 * 100), 6.2);
     EXPECT_DOUBLE_EQ(round_one_decimal(3.0 / 16 * 100), 18.8);

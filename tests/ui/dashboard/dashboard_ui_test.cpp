@@ -4,7 +4,10 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QImage>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPointer>
@@ -12,8 +15,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QValueAxis>
 #include <QWheelEvent>
 
+#include <map>
 #include <memory>
 
 #include "session/state.h"
@@ -153,10 +158,11 @@ TEST_F(DashboardPage, TheAdminsFiguresChartsPanelsAndLog) {
 
     auto* pie = find<QChartView>("occupancyPieView")->chart()->series().at(0);
     const auto slices = qobject_cast<QPieSeries*>(pie)->slices();
-    ASSERT_EQ(slices.size(), 3);
+    ASSERT_EQ(slices.size(), 4);
     EXPECT_EQ(slices[0]->value(), 4);
-    EXPECT_EQ(slices[0]->label(), "57.1%");  // 4 of the 7 beds drawn
+    EXPECT_EQ(slices[0]->label(), "50.0%");  // 4 of the 8 beds, as the occupancy rate reads
     EXPECT_EQ(slices[2]->value(), 2);
+    EXPECT_EQ(slices[3]->label(), "12.5%");  // the bed out of order
     QStringList figures;
     for (auto* l : find<QWidget>("pieBox")->findChildren<QLabel*>("pieFigure")) figures << l->text();
     EXPECT_EQ(figures, (QStringList{"Total Beds: 8", "Occupied: 4", "Booked: 1", "Available: 2",
@@ -210,9 +216,6 @@ TEST_F(DashboardPage, AnEmptyHostelShowsZerosAndTheGoodAlerts) {
     open_as("Manager");
     EXPECT_EQ(card_value("Occupied Beds"), "0/0");
     EXPECT_EQ(card_value("Occupancy Rate"), "0%");
-    auto* pie = qobject_cast<QPieSeries*>(find<QChartView>("occupancyPieView")->chart()->series().at(0));
-    EXPECT_EQ(pie->slices()[0]->value(), 1);
-    EXPECT_EQ(pie->slices()[1]->value(), 0);
     EXPECT_EQ(find<QLabel>("collectionRate")->text(), "Collection Rate:  0%");
     EXPECT_NE(find<QLabel>("noRoomData"), nullptr);
     EXPECT_EQ(card_texts("alertsPanel", "critical"), QStringList{QStringLiteral("🟢  No critical alerts")});
@@ -229,6 +232,139 @@ TEST_F(DashboardPage, AnEmptyHostelShowsZerosAndTheGoodAlerts) {
                                  QStringLiteral("🟠 Warnings"), "No warnings #2ecc71 #0d3520",
                                  QStringLiteral("🔵 Info"), "Occupancy is low at 0% #3498db #0d2d45"}));
     EXPECT_EQ(card_texts("activitiesPanel", "recent_bookings"), QStringList{"No recent bookings"});
+}
+
+TEST_F(DashboardPage, ThePieSharesEveryBedAsTheFiguresBesideItCountThem) {
+    struct Case {
+        const char* hostel;
+        std::vector<std::string> beds;
+        QStringList wedges;  // each wedge's legend name, beds and the share its label shows ("" when hidden)
+        QString rate;
+    };
+    const Case cases[] = {
+        {"every bed out of order",
+         {"Out of Order", "Out of Order", "Out of Order"},
+         {"Occupied 0 ", "Booked 0 ", "Available 0 ", "Out of Order 3 100.0%"},
+         "Occupancy Rate: 0.0%"},
+        {"no beds", {}, {"Occupied 0 ", "Booked 0 ", "Available 0 "}, "Occupancy Rate: 0%"},
+        {"one bed of each",
+         {"Occupied", "Booked", "Available", "Out of Order"},
+         {"Occupied 1 25.0%", "Booked 1 25.0%", "Available 1 25.0%", "Out of Order 1 25.0%"},
+         "Occupancy Rate: 25.0%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostel);
+        {
+            SQLite::Database db = store::connect_db();
+            db.exec("DELETE FROM bed; DELETE FROM room");
+            const test::Id type = test::insert_room_type(db);
+            const test::Id room = test::insert_room(db, {.room_type_id = type, .room_number = "1"});
+            int n = 0;
+            for (const auto& status : c.beds)
+                test::insert_bed(db, {.room_id = room, .bed_number = ++n, .status = status});
+        }
+        open_as("Admin");
+        QChart* chart = find<QChartView>("occupancyPieView")->chart();
+        auto* pie = qobject_cast<QPieSeries*>(chart->series().at(0));
+        const auto markers = chart->legend()->markers(pie);
+        ASSERT_EQ(markers.size(), pie->slices().size());
+        // What the legend names, with the beds of each wedge and the share on it; a blank disc stands in
+        // for an empty pie, out of the legend.
+        QStringList shown;
+        for (int i = 0; i < markers.size(); ++i) {
+            const QPieSlice* s = pie->slices()[i];
+            if (!markers[i]->isVisible()) {
+                EXPECT_TRUE(c.beds.empty());
+                EXPECT_FALSE(s->isLabelVisible());
+                continue;
+            }
+            shown << QString("%1 %2 %3")
+                         .arg(markers[i]->label())
+                         .arg(s->value())
+                         .arg(s->isLabelVisible() ? s->label() : QString());
+        }
+        EXPECT_EQ(shown, c.wedges);
+        EXPECT_EQ(find<QWidget>("pieBox")->findChildren<QLabel*>("pieFigure").last()->text(), c.rate);
+    }
+}
+
+TEST_F(DashboardPage, TheRevenueAxisStepsByWholeNumbersWithoutRepeats) {
+    struct Case {
+        const char* months;
+        double expense;  // spent this month; nothing else when not seeded
+        bool seeded;
+        double top;  // the axis's end
+    };
+    const Case cases[] = {
+        {"six empty months", 0, false, 1},
+        {"a few units", 3, false, 4},
+        {"an odd amount", 7, false, 8},
+        {"the seeded hostel", 0, true, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.months);
+        {
+            SQLite::Database db = store::connect_direct();  // an expense by a user the test has not made
+            db.exec("DELETE FROM expenses");
+            if (c.seeded) test::seed_dashboard_hostel(db);
+            if (c.expense > 0) test::insert_expense(db, c.expense, "2026-03-10");
+        }
+        open_as("Admin");
+        QChart* chart = find<QChartView>("revenueChartView")->chart();
+        auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).at(0));
+        ASSERT_NE(y, nullptr);
+        EXPECT_EQ(y->tickType(), QValueAxis::TicksFixed);
+        EXPECT_EQ(y->min(), 0);
+        EXPECT_EQ(y->max(), c.top);
+        // The labels as the axis prints them ("%.0f"): each tick a whole number, none twice.
+        QStringList labels;
+        const double step = (y->max() - y->min()) / (y->tickCount() - 1);
+        for (int i = 0; i < y->tickCount(); ++i) {
+            const double tick = y->min() + i * step;
+            EXPECT_EQ(tick, std::round(tick)) << tick;
+            labels << QString::asprintf(qPrintable(y->labelFormat()), tick);
+        }
+        EXPECT_EQ(labels.removeDuplicates(), 0) << labels.join(", ").toStdString();
+        EXPECT_GE(labels.size(), 2);
+        EXPECT_LE(labels.size(), 6);
+    }
+}
+
+// The contrast of two colours as the accessibility guidelines reckon it, from 1 (none) to 21.
+double contrast(QColor a, QColor b) {
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(DashboardPage, EveryCardsIconStandsOutFromWhatItIsDrawnOn) {
+    open_as("Admin");
+    const auto cards = page()->content()->findChildren<QWidget*>("metricCard");
+    ASSERT_EQ(cards.size(), 20);
+    for (QWidget* card : cards) {
+        const QString title = card->property("title").toString();
+        SCOPED_TRACE(title.toStdString());
+        auto* icon = card->findChild<QLabel*>("cardIcon");
+        ASSERT_NE(icon, nullptr);
+        // The icon's square as the card draws it: the colour it is drawn on is the one most of the square
+        // shows, and some of the glyph must stand well apart from it (a red glyph on red comes near 1).
+        const QRect square(icon->mapTo(card, QPoint(0, 0)), icon->size());
+        const QImage shot = card->grab().toImage().copy(square);
+        std::map<QRgb, int> shares;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) ++shares[shot.pixel(x, y)];
+        const QColor ground(std::max_element(shares.begin(), shares.end(), [](auto& a, auto& b) {
+                                return a.second < b.second;
+                            })->first);
+        double best = 1;
+        for (const auto& [rgb, n] : shares) best = std::max(best, contrast(QColor(rgb), ground));
+        EXPECT_GE(best, 2.5) << "drawn on " << ground.name().toStdString();
+    }
 }
 
 TEST_F(DashboardPage, RefreshRebuildsInPlaceAndLogsAgain) {

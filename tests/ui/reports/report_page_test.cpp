@@ -5,6 +5,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -19,11 +21,14 @@
 #include "session/state.h"
 #include "support/analytics_seed.h"
 #include "support/db_check.h"
+#include "support/seed.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
+#include "support/ui_helpers.h"
 #include "ui/reports/report_page.h"
 #include "ui/reports/reports_navigation_page.h"
 #include "ui/reports/reports_page.h"
+#include "ui/shell/dashboard_window.h"
 #include "ui/widgets/date_field.h"
 #include "util/clock.h"
 
@@ -145,6 +150,55 @@ TEST_F(ReportPageTest, FiveTabsShowTheFiguresOfASeededHostel) {
     auto* axis = qobject_cast<QBarCategoryAxis*>(revenue->chart()->axes(Qt::Horizontal)[0]);
     EXPECT_EQ(axis->categories(), (QStringList{"January 2026", "February 2026", "March 2026"}));
     EXPECT_TRUE(test::has_log("Refresh Reports", "Date range: 2026-01-15 → 2026-03-02"));
+}
+
+TEST_F(ReportPageTest, ThePiesLabelsStayInsideTheChartOnASmallScreen) {
+    // Shares whose labels stand left and right of the pie, over it and under it.
+    struct Case {
+        int beds, occupied;
+    };
+    for (const Case c : {Case{2, 1}, Case{40, 1}, Case{40, 39}, Case{8, 3}, Case{3, 1}}) {
+        SCOPED_TRACE(std::to_string(c.occupied) + " of " + std::to_string(c.beds));
+        {
+            auto db = test::open_main_db();
+            db.exec("DELETE FROM bed; DELETE FROM room");
+            const test::Id type = test::insert_room_type(db);
+            const test::Id room = test::insert_room(db, {.room_type_id = type, .room_number = "1"});
+            for (int n = 1; n <= c.beds; ++n)
+                test::insert_bed(
+                    db,
+                    {.room_id = room, .bed_number = n, .status = n <= c.occupied ? "Occupied" : "Available"});
+        }
+        // The analytics page where the main window puts it, on a 1366×768 screen.
+        test::ScreenHost host;
+        host.resize(1366, 768);
+        auto* window = new ui::DashboardWindow(&host, "sam");
+        host.put(window);
+        window->open_reports();
+        test::process_deletes();
+        auto* view = window->findChild<QChartView*>("occupancyChart");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        QChart* chart = view->chart();
+        const QRectF inside = chart->mapRectToScene(chart->plotArea());
+        auto* pie = qobject_cast<QPieSeries*>(chart->series().at(0));
+        ASSERT_NE(pie, nullptr);
+        // Each wedge's label as the chart draws it (the legend names the wedges as well).
+        int labels = 0;
+        for (QGraphicsItem* item : view->scene()->items()) {
+            auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            if (!text || !text->isVisible() || !text->toPlainText().contains('%')) continue;
+            if (chart->legend()->isAncestorOf(text)) continue;
+            ++labels;
+            const QRectF drawn = text->sceneBoundingRect();
+            EXPECT_TRUE(inside.contains(drawn))
+                << text->toPlainText().toStdString() << " drawn at " << drawn.left() << "," << drawn.top()
+                << " to " << drawn.right() << "," << drawn.bottom() << " in " << inside.left() << ","
+                << inside.top() << " to " << inside.right() << "," << inside.bottom();
+        }
+        EXPECT_EQ(labels, 2);
+        EXPECT_GE(pie->pieSize(), 0.4);  // the pie still fills much of its chart
+    }
 }
 
 TEST_F(ReportPageTest, LogsItsRefreshesPresetsAndTabs) {

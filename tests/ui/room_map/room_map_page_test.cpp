@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -8,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include "session/state.h"
@@ -186,6 +189,67 @@ TEST_F(RoomMapPageTest, ChipsAndSearchChooseTheCardsAndEveryLoadIsLogged) {
     EXPECT_EQ(figure("figureTotalRooms"), "0");
 }
 
+TEST_F(RoomMapPageTest, TheFigurePillsNameTheirNumbersToAssistiveTools) {
+    open();
+    const auto spoken = [](QWidget* w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+    };
+    const std::pair<const char*, const char*> pills[] = {{"figureTotalRooms", "Total rooms: 4"},
+                                                         {"figureOccupied", "Occupied: 3"},
+                                                         {"figureAvailable", "Available: 1"},
+                                                         {"figureOutOfOrder", "Out of order: 1"}};
+    for (const auto& [name, said] : pills) EXPECT_EQ(spoken(test::child<QLabel>(page, name)), said) << name;
+    // A reload says the new numbers.
+    click_bed(h.r2b1);
+    test::click(page, "actionMarkOutOfOrder");
+    test::process_deletes();
+    EXPECT_EQ(spoken(test::child<QLabel>(page, "figureAvailable")), "Available: 0");
+    EXPECT_EQ(spoken(test::child<QLabel>(page, "figureOutOfOrder")), "Out of order: 2");
+}
+
+TEST_F(RoomMapPageTest, AChipFiltersHoweverItIsToggled) {
+    open();
+    struct Way {
+        const char* how;
+        std::function<void(QPushButton*)> toggle;
+    };
+    const Way ways[] = {
+        {"mouse", [](QPushButton* chip) { QTest::mouseClick(chip, Qt::LeftButton); }},
+        {"Space",
+         [](QPushButton* chip) {
+             chip->setFocus();
+             QTest::keyClick(chip, Qt::Key_Space);
+         }},
+        {"assistive toggle",
+         [](QPushButton* chip) {
+             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(chip);
+             ASSERT_TRUE(
+                 a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+             a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+         }},
+    };
+    const auto checked = [this] {
+        QStringList out;
+        for (auto* chip : page->findChildren<QPushButton*>())
+            if (chip->objectName().startsWith("filter") && chip->isChecked()) out << chip->objectName();
+        return out;
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.how);
+        test::click(page, "filterAll");
+        w.toggle(test::child<QPushButton>(page, "filterOccupied"));
+        EXPECT_EQ(page->filter(), room_map::Filter::Occupied);
+        EXPECT_EQ(cards(), (QStringList{"10", "2", "B1"}));
+        EXPECT_EQ(checked(), QStringList{"filterOccupied"});
+        // Toggling the active chip again keeps its filter and draws the map afresh.
+        const int loads = log_count("View Room Visualization");
+        w.toggle(test::child<QPushButton>(page, "filterOccupied"));
+        EXPECT_EQ(page->filter(), room_map::Filter::Occupied);
+        EXPECT_EQ(checked(), QStringList{"filterOccupied"});
+        EXPECT_EQ(log_count("View Room Visualization"), loads + 1);
+    }
+}
+
 TEST_F(RoomMapPageTest, ThePanelShowsEachKindOfBedWithItsActions) {
     test::exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id = " + std::to_string(h.r2b1));
     open();
@@ -292,14 +356,38 @@ TEST_F(RoomMapPageTest, MarkingABedChangesItOnlyWhileItHasTheShownStatus) {
     EXPECT_EQ(dialogs.last().text, "Mark Bed 1 as Available?");
     EXPECT_EQ(bed_status(h.r2b1), "Available");
 
-    // Someone else allocated the bed since the map was drawn: nothing is written, the map says so.
+    // Someone else allocated the bed since the map was drawn: nothing is written, the map says so, over
+    // the map already drawn again.
     test::exec_main("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + std::to_string(h.r2b1));
     dialogs.clear();
+    struct Watch : ui::platform::DialogHook {
+        test::ScriptedDialogs& answers;
+        std::function<void()> on_box;
+        Watch(test::ScriptedDialogs& d, std::function<void()> f) : answers(d), on_box(std::move(f)) {}
+        void box(BoxKind kind, const QString& title, const QString& text) override {
+            if (kind == BoxKind::Warning) on_box();
+            answers.box(kind, title, text);
+        }
+        Answer question(BoxKind kind, const QString& title, const QString& text) override {
+            return answers.question(kind, title, text);
+        }
+        QString file(FileKind kind, const QString& caption, const QString& dir,
+                     const QString& filter) override {
+            return answers.file(kind, caption, dir, filter);
+        }
+    };
+    QStringList under_the_warning;
+    Watch watch(dialogs, [&] {
+        under_the_warning << figure("figureOccupied") << tile(h.r2b1)->caption() << panel_text("panelBadge");
+    });
+    ui::platform::set_dialog_hook(&watch);
     test::click(page, "actionMarkOutOfOrder");
+    ui::platform::set_dialog_hook(&dialogs);
     test::process_deletes();
     EXPECT_EQ(bed_status(h.r2b1), "Occupied");
     EXPECT_EQ(dialogs.last().kind, BoxKind::Warning);
     EXPECT_EQ(dialogs.last().text, "Bed 1 is no longer Available; the map has been refreshed.");
+    EXPECT_EQ(under_the_warning, (QStringList{"4", "Occupied", "  Occupied  "}));
     EXPECT_EQ(panel_text("panelBadge"), "  Occupied  ");
     EXPECT_EQ(actions(), QStringList{"actionMarkAvailable"});
 }
