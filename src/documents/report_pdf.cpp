@@ -38,6 +38,8 @@ constexpr double CELL_FONT = 7;
 constexpr double LINE_PITCH = 9;
 constexpr double PAD_X = 6;
 constexpr double PAD_Y = 3;
+// How far a line may pass its cell's inner width and still fit: the columns' edges are sums of widths.
+constexpr double FIT = 1e-6;
 
 const QColor BAND("#2C3E50");
 const QColor BOX("#ECF0F1");
@@ -62,7 +64,7 @@ int wrap(QStringView text, double width, Measure&& measure, Line&& line) {
     qsizetype from = 0, len = 0;
     int lines = 0;
     auto fits = [&](qsizetype start, qsizetype count) {
-        return count <= WRAP_CHARS && (!measured || measure(text.sliced(start, count)) <= width);
+        return count <= WRAP_CHARS && (!measured || measure(text.sliced(start, count)) <= width + FIT);
     };
     auto finish = [&] {
         while (len > 0 && text[from + len - 1].isSpace()) --len;
@@ -182,10 +184,12 @@ public:
     virtual bool finish() = 0;
 };
 
+// Set without kerning, as the standard-font writer sets its lines, so that both measure a line alike.
 QFont helvetica(Face face) {
     QFont f("Helvetica");
     f.setPointSizeF(face.size);
     f.setBold(face.bold);
+    f.setKerning(false);
     return f;
 }
 
@@ -350,28 +354,36 @@ bool standard_fonts(const ReportFileInfo& info, const reports::ReportData& data,
     return true;
 }
 
-// The table's columns. Each column asks for the width of its widest line as the characters alone break it,
-// header included, and needs at least its header's longest word. When the asked widths fit the table, each
-// column gets its own and the rest of the table's width in proportion; otherwise each gets what it needs and
-// the rest in proportion to how much more it asks. Only when the needed widths alone pass the table are they
-// scaled down, and words cut.
-std::vector<double> column_widths(const std::vector<double>& needs, const std::vector<double>& asks,
-                                  double total) {
-    const std::size_t n = needs.size();
+// The table's columns, from three widths each column asks for, each at least the one before: `floor`, its
+// header's longest word, which no column goes below while the table can hold them all; `words`, its longest
+// word, header and cells included, so that no word is cut; `lines`, its widest line as the characters alone
+// break it. The widest of the three that every column can have together is given, and the rest of the table's
+// width is shared in proportion to what each column asks beyond it; when every column's `lines` fit, each
+// gets its own and the rest in proportion to it. Only when the floors alone pass the table are they scaled
+// down.
+std::vector<double> column_widths(const std::vector<std::vector<double>>& levels, double total) {
+    const std::size_t n = levels.front().size();
+    auto sum = [](const std::vector<double>& v) {
+        double s = 0;
+        for (double x : v) s += x;
+        return s;
+    };
     std::vector<double> widths(n, 0);
-    double need = 0, ask = 0;
-    for (std::size_t c = 0; c < n; ++c) {
-        need += needs[c];
-        ask += asks[c];
+    const double widest = sum(levels.back());
+    if (widest <= total) {
+        for (std::size_t c = 0; c < n; ++c) widths[c] = levels.back()[c] * total / widest;
+        return widths;
     }
-    for (std::size_t c = 0; c < n; ++c) {
-        if (ask <= total)
-            widths[c] = asks[c] * total / ask;
-        else if (need <= total)
-            widths[c] = needs[c] + (total - need) * (asks[c] - needs[c]) / (ask - need);
-        else
-            widths[c] = needs[c] * total / need;
+    for (std::size_t k = levels.size() - 1; k-- > 0;) {
+        const double held = sum(levels[k]);
+        if (held > total) continue;
+        const double more = sum(levels[k + 1]) - held;
+        for (std::size_t c = 0; c < n; ++c)
+            widths[c] = levels[k][c] + (total - held) * (levels[k + 1][c] - levels[k][c]) / more;
+        return widths;
     }
+    const double floors = sum(levels.front());
+    for (std::size_t c = 0; c < n; ++c) widths[c] = levels.front()[c] * total / floors;
     return widths;
 }
 
@@ -402,7 +414,20 @@ int cell_lines(Canvas& canvas, const Layout& layout, std::size_t column, Face fa
 Layout lay_out(const reports::ReportData& data, Canvas& canvas) {
     Layout layout;
     const std::size_t columns = data.headers.size();
-    std::vector<double> needs(columns), asks(columns);
+    // Each column's floor, longest word and widest line, with the cells' inner margins.
+    std::vector<std::vector<double>> asks(3, std::vector<double>(columns, 2 * PAD_X));
+    auto longest_word = [&](QStringView text, Face face) {
+        double longest = 0;
+        for (qsizetype i = 0; i < text.size();) {
+            qsizetype end = i;
+            while (end < text.size() && !text[end].isSpace()) ++end;
+            if (end > i)
+                longest = std::max(
+                    longest, canvas.width(face, text.sliced(i, std::min<qsizetype>(end - i, WRAP_CHARS))));
+            i = end + 1;
+        }
+        return longest;
+    };
     auto widest_line = [&](QStringView text, Face face) {
         double widest = 0;
         wrap_chars(text, [&](qsizetype from, qsizetype len) {
@@ -410,30 +435,30 @@ Layout lay_out(const reports::ReportData& data, Canvas& canvas) {
         });
         return widest;
     };
+    auto ask = [&](std::size_t level, std::size_t column, double width) {
+        asks[level][column] = std::max(asks[level][column], width + 2 * PAD_X);
+    };
     for (std::size_t c = 0; c < columns; ++c) {
         const QString header = q(data.headers[c]);
-        // The header's longest word.
-        double longest = 0;
-        for (qsizetype i = 0; i < header.size();) {
-            qsizetype end = i;
-            while (end < header.size() && !header[end].isSpace()) ++end;
-            if (end > i)
-                longest = std::max(longest, canvas.width(HEADER, QStringView(header).sliced(i, end - i)));
-            i = end + 1;
-        }
-        needs[c] = longest + 2 * PAD_X;
-        asks[c] = std::max(needs[c], widest_line(header, HEADER) + 2 * PAD_X);
+        ask(0, c, longest_word(header, HEADER));
+        ask(2, c, widest_line(header, HEADER));
     }
     for (std::size_t r = 0; r < data.rows.size(); ++r)
         for (std::size_t c = 0; c < columns; ++c) {
             const QString text = cell_string(data, r, c);
-            if (!text.isEmpty()) asks[c] = std::max(asks[c], widest_line(text, CELL) + 2 * PAD_X);
+            if (text.isEmpty()) continue;
+            ask(1, c, longest_word(text, CELL));
+            ask(2, c, widest_line(text, CELL));
         }
-    const std::vector<double> widths = column_widths(needs, asks, TABLE_W);
+    for (std::size_t c = 0; c < columns; ++c) {
+        asks[1][c] = std::max(asks[1][c], asks[0][c]);
+        asks[2][c] = std::max(asks[2][c], asks[1][c]);
+    }
+    const std::vector<double> widths = columns ? column_widths(asks, TABLE_W) : std::vector<double>{};
     layout.edges.push_back(TABLE_X);
     for (std::size_t c = 0; c < columns; ++c) {
         layout.edges.push_back(c + 1 == columns ? TABLE_X + TABLE_W : layout.edges.back() + widths[c]);
-        layout.whole.push_back(asks[c] <= layout.edges[c + 1] - layout.edges[c] + 1e-9);
+        layout.whole.push_back(asks[2][c] <= layout.edges[c + 1] - layout.edges[c] + FIT);
     }
 
     int header_lines = 1;

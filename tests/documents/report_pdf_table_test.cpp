@@ -144,6 +144,12 @@ void expect_whole_cells(const std::string& path, const reports::ReportData& data
     EXPECT_EQ(row, data.rows.size()) << what;
 }
 
+// Two grids' lines at the same places, as far as the picture tells (its pixels are half a point).
+void expect_same_lines(const std::vector<double>& a, const std::vector<double>& b, const std::string& what) {
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 0.75) << what << ", line " << i;
+}
+
 class ReportPdfTable : public ReportTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
@@ -157,17 +163,26 @@ protected:
 };
 
 TEST_P(ReportPdfTable, EveryCellReadsWholeInsideItsColumn) {
-    // A hostel name outside the standard fonts has Qt's PDF engine draw the whole report.
-    for (const std::string hostel : {"Maple House", "Maple House בית"})
-        for (const char* level : {"Summary", "Detailed", "Executive"}) {
-            const reports::ReportData data = run(GetParam(), level);
-            if (data.empty()) continue;
+    for (const char* level : {"Summary", "Detailed", "Executive"}) {
+        const reports::ReportData data = run(GetParam(), level);
+        if (data.empty()) continue;
+        // A hostel name outside the standard fonts has Qt's PDF engine draw the whole report, on the same
+        // grid.
+        std::vector<std::vector<PdfPageLayout>> drawn;
+        for (const std::string hostel : {"Maple House", "Maple House בית"}) {
             const documents::ReportFileInfo info{GetParam(), 7,      MARCH_START, MARCH_END,
                                                  level,      hostel, "admin",     "2026-03-20 10:00"};
             const std::filesystem::path path = util::reports_dir() / "table.pdf";
             documents::write_report_pdf(path, info, data);
             expect_whole_cells(path.string(), data, std::string(level) + " for " + hostel);
+            drawn.push_back(read_pdf_tables(path.string()));
         }
+        ASSERT_EQ(drawn[0].size(), drawn[1].size()) << level;
+        for (std::size_t p = 0; p < drawn[0].size(); ++p) {
+            expect_same_lines(drawn[0][p].columns, drawn[1][p].columns, level + std::string(", columns"));
+            expect_same_lines(drawn[0][p].rows, drawn[1][p].rows, level + std::string(", rows"));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, ReportPdfTable, ::testing::ValuesIn(all_types()),
