@@ -354,13 +354,13 @@ bool standard_fonts(const ReportFileInfo& info, const reports::ReportData& data,
     return true;
 }
 
-// The table's columns, from three widths each column asks for, each at least the one before: `floor`, its
-// header's longest word, which no column goes below while the table can hold them all; `words`, its longest
-// word, header and cells included, so that no word is cut; `lines`, its widest line as the characters alone
-// break it. The widest of the three that every column can have together is given, and the rest of the table's
-// width is shared in proportion to what each column asks beyond it; when every column's `lines` fit, each
-// gets its own and the rest in proportion to it. Only when the floors alone pass the table are they scaled
-// down.
+// The table's columns from three widths that each column asks for, each level at least the one before: its
+// header's longest word, below which no column goes while the table can hold them all; its longest word,
+// header and cells included, so that no word is cut; and its widest line as the characters alone break it.
+// The columns get the highest level that they can all have together, and the rest of the table's width is
+// shared in proportion to what each asks beyond it at the next level; when every column's widest line fits,
+// each gets that and the rest in proportion to it. Only when the header words alone pass the table are they
+// scaled down, and words cut.
 std::vector<double> column_widths(const std::vector<std::vector<double>>& levels, double total) {
     const std::size_t n = levels.front().size();
     auto sum = [](const std::vector<double>& v) {

@@ -93,8 +93,8 @@ int band_of(const std::vector<double>& edges, double at) {
 // Checks every page's table against the record: a grid of one column per header across the table's 512
 // points, every word of it inside one cell (1 pt tolerance), the header row on every page, and every row's
 // cells reading back whole and in order.
-void expect_whole_cells(const std::string& path, const reports::ReportData& data, const std::string& what) {
-    const std::vector<PdfPageLayout> pages = read_pdf_tables(path);
+void expect_whole_cells(const std::vector<PdfPageLayout>& pages, const reports::ReportData& data,
+                        const std::string& what) {
     ASSERT_FALSE(pages.empty()) << what;
     const std::size_t columns = data.headers.size();
     std::size_t row = 0;
@@ -174,13 +174,47 @@ TEST_P(ReportPdfTable, EveryCellReadsWholeInsideItsColumn) {
                                                  level,      hostel, "admin",     "2026-03-20 10:00"};
             const std::filesystem::path path = util::reports_dir() / "table.pdf";
             documents::write_report_pdf(path, info, data);
-            expect_whole_cells(path.string(), data, std::string(level) + " for " + hostel);
             drawn.push_back(read_pdf_tables(path.string()));
+            expect_whole_cells(drawn.back(), data, std::string(level) + " for " + hostel);
         }
         ASSERT_EQ(drawn[0].size(), drawn[1].size()) << level;
         for (std::size_t p = 0; p < drawn[0].size(); ++p) {
             expect_same_lines(drawn[0][p].columns, drawn[1][p].columns, level + std::string(", columns"));
             expect_same_lines(drawn[0][p].rows, drawn[1][p].rows, level + std::string(", rows"));
+        }
+    }
+}
+
+TEST_F(ReportTest, ColumnsTooNarrowForTheirWordsCutThemAndTallHeadersKeepThePagesAboveTheFooter) {
+    // Sixteen columns whose header words alone are wider than the table, words longer than any cell, and a
+    // header row of several lines over rows enough for several pages.
+    reports::ReportData data;
+    for (int c = 0; c < 16; ++c)
+        data.headers.push_back("Registration Acknowledgement " + std::to_string(c) + " Check-out");
+    for (int r = 0; r < 120; ++r) {
+        reports::Row row;
+        for (int c = 0; c < 16; ++c)
+            row.push_back(c % 3 == 0
+                              ? reports::Cell(std::string("WWWWWWWWWWWWWWWWWWWWWWWWW") + std::to_string(r))
+                          : c % 3 == 1 ? reports::Cell(1234567.25 + r)
+                                       : reports::Cell(std::string("Abdullah Khan Niazi-Durrani")));
+        data.rows.push_back(row);
+    }
+    std::filesystem::create_directories(util::reports_dir());
+    for (const std::string hostel : {"Maple House", "Maple House בית"}) {
+        const documents::ReportFileInfo info{
+            "Student Directory Report", 7, MARCH_START, MARCH_END, "Detailed", hostel, "admin",
+            "2026-03-20 10:00"};
+        const std::filesystem::path path = util::reports_dir() / "narrow.pdf";
+        documents::write_report_pdf(path, info, data);
+        const std::vector<PdfPageLayout> pages = read_pdf_tables(path.string());
+        expect_whole_cells(pages, data, hostel);
+        EXPECT_GE(pages.size(), 3u) << hostel;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            ASSERT_GE(pages[p].rows.size(), 3u) << hostel << ", page " << p + 1;
+            // The header row holds more than one line, and the table ends above "Page k of N".
+            EXPECT_GT(pages[p].rows[1] - pages[p].rows[0], 20) << hostel << ", page " << p + 1;
+            EXPECT_LE(pages[p].rows.back(), 792 - 60 + 15 + 1) << hostel << ", page " << p + 1;
         }
     }
 }
