@@ -49,8 +49,9 @@ std::string report_size_text(std::optional<std::int64_t> bytes);
 //
 // PDF: US Letter portrait (612 x 792 pt). Every page has the header band (type, hostel name, id, period,
 // detail level, generation time and user); the first page has the summary box when the summary has entries;
-// with rows, a data section whose table repeats its header row on every page, rows paginated to a fixed
-// usable height, and a footer with "Page k of N" and the maker's contact line.
+// with rows, a data section whose table repeats its header row on every page, its columns as wide as their
+// texts ask within the table and every text broken to its cell's width, rows paginated to a fixed usable
+// height, and a footer with "Page k of N" and the maker's contact line.
 void write_report_pdf(const std::filesystem::path& path, const ReportFileInfo& info,
                       const reports::ReportData& data);
 // CSV: UTF-8 without a byte-order mark, RFC 4180 quoting, CR LF after every record: the type, "Report ID:",

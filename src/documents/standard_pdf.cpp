@@ -281,6 +281,17 @@ double StandardPdf::text_width(QStringView text, double size, bool bold) {
     return units * size / 1000;
 }
 
+double StandardPdf::drawn_width(QStringView text, double size, bool bold) {
+    double width = 0;
+    for_each_stretch(text, [&](QStringView stretch, bool standard) {
+        if (standard)
+            width += text_width(stretch, size, bold);
+        else if (const OutlineGlyphs::Run* run = glyphs_.run(stretch, bold))
+            width += run->advance * size / 1000;
+    });
+    return width;
+}
+
 double StandardPdf::ascent(double size, bool) {
     return ASCENT * size;
 }
@@ -350,9 +361,9 @@ void StandardPdf::fill(const QRectF& rect, const QColor& colour) {
     content_ += "re f\n";
 }
 
-void StandardPdf::grid(double x, double column_width, std::size_t columns,
-                       const std::vector<double>& row_edges, const QColor& colour, double width) {
-    if (row_edges.size() < 2 || columns == 0) return;
+void StandardPdf::grid(const std::vector<double>& column_edges, const std::vector<double>& row_edges,
+                       const QColor& colour, double width) {
+    if (row_edges.size() < 2 || column_edges.size() < 2) return;
     end_text();
     put(colour.redF());
     put(colour.greenF());
@@ -360,9 +371,9 @@ void StandardPdf::grid(double x, double column_width, std::size_t columns,
     content_ += "RG ";
     put(width);
     content_ += "w 2 J 2 j\n";
-    const double right = x + column_width * double(columns);
+    const double left = column_edges.front(), right = column_edges.back();
     for (double y : row_edges) {
-        put(x);
+        put(left);
         put(page_.height() - y);
         content_ += "m ";
         put(right);
@@ -370,8 +381,7 @@ void StandardPdf::grid(double x, double column_width, std::size_t columns,
         content_ += "l\n";
     }
     const double top = page_.height() - row_edges.front(), bottom = page_.height() - row_edges.back();
-    for (std::size_t c = 0; c <= columns; ++c) {
-        const double at = x + column_width * double(c);
+    for (double at : column_edges) {
         put(at);
         put(top);
         content_ += "m ";

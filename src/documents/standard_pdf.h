@@ -71,6 +71,8 @@ public:
     static bool encodable(QStringView text);
     // The width of `text` (encodable) in points.
     static double text_width(QStringView text, double size, bool bold);
+    // The width of `text` as `text()` draws it (drawable), in points.
+    double drawn_width(QStringView text, double size, bool bold);
     // The font's ascent and descent in points, as Qt measures its Helvetica.
     static double ascent(double size, bool bold);
     static double descent(double size, bool bold);
@@ -78,8 +80,8 @@ public:
     // Drawing on the current page; positions are points from the page's top-left corner, a text's position
     // is the left end of its baseline.
     void fill(const QRectF& rect, const QColor& colour);
-    // A grid of `columns` cells of `column_width` across from `x`, whose rows' edges lie at `row_edges`.
-    void grid(double x, double column_width, std::size_t columns, const std::vector<double>& row_edges,
+    // A grid of cells whose columns' edges lie at `column_edges` and rows' edges at `row_edges`.
+    void grid(const std::vector<double>& column_edges, const std::vector<double>& row_edges,
               const QColor& colour, double width);
     // Blanks of any kind are drawn as spaces.
     void text(QPointF baseline, double size, bool bold, const QColor& colour, QStringView text);
