@@ -69,6 +69,12 @@ void fill_charge_filter(QComboBox* c) {
     c->setCurrentIndex(0);
 }
 
+// A bill's amount, or a plain mark where what is stored does not read as a number (never 0.00).
+template <class Bill>
+QString bill_amount_text(const Bill& b) {
+    return b.amount_error.empty() ? amount_text(b.amount) : QStringLiteral("Not a number");
+}
+
 // Each button's handler runs through the error guard.
 template <class Tab>
 QPushButton* button(Tab* tab, QHBoxLayout* bar, const QString& text, const char* name, const QString& colour,
@@ -137,20 +143,27 @@ void OutstandingBillsSubTab::load() {
     const auto bills = charges::list_outstanding_bills(filter);
     table_->clear();
     double total = 0;
+    std::string unreadable;
     QList<QTreeWidgetItem*> rows;
     for (const charges::OutstandingBill& b : bills) {
         auto* item = new_row({QString::number(b.charge_bill_id), qs(b.full_name),
                               qs(b.room_number + "/" + b.bed_number), qs(b.charge_name),
-                              qs(b.month + " " + std::to_string(b.year)), amount_text(b.amount),
+                              qs(b.month + " " + std::to_string(b.year)), bill_amount_text(b),
                               b.due_date ? qs(*b.due_date) : QStringLiteral("—"), qs(b.payment_cycle)});
         item->setData(0, Qt::UserRole, qlonglong(b.charge_bill_id));
+        if (!b.amount_error.empty()) {
+            item->setToolTip(5, qs(b.amount_error));
+            if (unreadable.empty()) unreadable = b.amount_error;
+        }
         total += b.amount;
         rows.append(item);
     }
     show_rows(table_, rows);
+    // A total that would count an unreadable amount as 0 is not shown; the bill is named instead.
     summary_->setText(QString("%1 unpaid bill(s) — Total Outstanding: %2")
                           .arg(bills.size())
-                          .arg(qs(util::money(session::get_currency(), total))));
+                          .arg(unreadable.empty() ? qs(util::money(session::get_currency(), total))
+                                                  : "not available. " + qs(unreadable)));
 }
 
 void OutstandingBillsSubTab::clear() {
@@ -227,8 +240,9 @@ void ProcessPaymentSubTab::load() {
     for (const charges::AllocationBill& b : charges::list_allocation_bills(
              allocation_->currentData().toLongLong(), ss(month_->currentText()), int(*year))) {
         auto* item = new_row({QString(), QString::number(b.charge_bill_id), qs(b.charge_name),
-                              amount_text(b.amount), qs(b.status)});
+                              bill_amount_text(b), qs(b.status)});
         item->setData(0, Qt::UserRole, qlonglong(b.charge_bill_id));
+        if (!b.amount_error.empty()) item->setToolTip(3, qs(b.amount_error));
         rows.append(item);
     }
     show_rows(table_, rows);

@@ -15,12 +15,14 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <set>
 
 #include "activity/log_store.h"
 #include "documents/receipt.h"
 #include "payments/receipt_files.h"
 #include "session/currency.h"
 #include "session/state.h"
+#include "store/columns.h"
 #include "store/db.h"
 #include "ui/payments/payment_receipts_panel.h"
 #include "ui/payments/payment_tables.h"
@@ -48,6 +50,8 @@ std::string symbol() {
 const char* const NO_VALUE = "-";
 const char* const BOX = "□";
 const char* const TICK = "✓";
+// Shown for a stored amount that does not read as a number, which is never shown as 0.
+const char* const NOT_A_NUMBER = "Not a number";
 
 // The thirteen detail values, by label, with the object names of their value labels.
 const std::pair<const char*, const char*> DETAIL_FIELDS[] = {
@@ -409,9 +413,11 @@ void PaymentPage::load_pending_fees() {
             cells << qs(f.month) << QString::number(f.year);
         else
             cells << qs(f.start_date) << qs(f.end_date);
-        cells << qs(util::money_plain(sym, f.amount)) << qs(f.due_date) << qs(f.status);
+        cells << (f.amount_error.empty() ? qs(util::money_plain(sym, f.amount)) : QString(NOT_A_NUMBER))
+              << qs(f.due_date) << qs(f.status);
         auto* item = new QTreeWidgetItem(cells);
         item->setData(0, Qt::UserRole, qlonglong(f.fee_id));
+        if (!f.amount_error.empty()) item->setToolTip(4, qs(f.amount_error));
         for (int c = 0; c < cells.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
         items << item;
     }
@@ -444,9 +450,29 @@ std::vector<std::int64_t> PaymentPage::selected_fee_ids() const {
     return ids;
 }
 
+void PaymentPage::drop_unreadable_from_selection() {
+    std::set<qlonglong> unreadable;
+    for (const auto& f : pending_)
+        if (!f.amount_error.empty()) unreadable.insert(qlonglong(f.fee_id));
+    quiet_selection_ = true;
+    for (int i = 0; i < pending_table_->topLevelItemCount(); ++i) {
+        auto* item = pending_table_->topLevelItem(i);
+        if (unreadable.count(item->data(0, Qt::UserRole).toLongLong())) item->setSelected(false);
+    }
+    quiet_selection_ = false;
+}
+
 void PaymentPage::on_fee_select() {
+    payments::PaymentQuote quote;
+    try {
+        quote = payments::quote_payment(pending_, selected_fee_ids(), ss(discount_->text()));
+    } catch (const store::BadAmount& e) {
+        // A row that cannot be counted cannot be paid either: it leaves the selection.
+        drop_unreadable_from_selection();
+        platform::show_error(this, "Error", qs(e.what()));
+        quote = payments::quote_payment(pending_, selected_fee_ids(), ss(discount_->text()));
+    }
     mark_selection();
-    const auto quote = payments::quote_payment(pending_, selected_fee_ids(), ss(discount_->text()));
     const std::string sym = symbol();
     total_ = quote.total;
     selected_total_->setText(qs(util::money_plain(sym, quote.total)));

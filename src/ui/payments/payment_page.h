@@ -58,6 +58,7 @@ private:
     void set_status(const QString& text);
     void update_final(bool log);
     void mark_selection();
+    void drop_unreadable_from_selection();
     std::vector<std::int64_t> selected_fee_ids() const;
     void log(const std::string& action, const std::string& details) const;
 

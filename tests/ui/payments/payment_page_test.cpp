@@ -222,6 +222,29 @@ TEST_F(PayingTest, PayingAChargeBillsFeeRowSettlesTheBill) {
               (Rows{{"paid", "1"}}));
 }
 
+// A row whose stored amount is not a number (a file edited by hand) is never shown, counted or paid as 0.
+TEST_F(PayingTest, ARowWhoseAmountIsNotANumberIsRefusedByName) {
+    test::exec_main("UPDATE monthly_fees SET amount = 'abc' WHERE fee_id = " + std::to_string(fee[1]));
+    open_page();
+    EXPECT_EQ(pending->topLevelItem(1)->text(4), "Not a number");
+    EXPECT_TRUE(pending->topLevelItem(1)->toolTip(4).contains("'abc'"));
+
+    tick({0, 1});
+    const QString named =
+        QString("Monthly fee row %1 (Monthly Rent) has an amount that is not a number ('abc')").arg(fee[1]);
+    EXPECT_EQ(dialogs.last().kind, BoxKind::Error);
+    EXPECT_TRUE(dialogs.last().text.startsWith(named)) << dialogs.last().text.toStdString();
+    // The row leaves the selection; the readable one alone is counted and paid.
+    EXPECT_EQ(pending->topLevelItem(1)->text(0), "□");
+    EXPECT_EQ(text_of("selectedTotalLabel"), "Rs 1000.00");
+    test::click(page.get(), "processPaymentButton");
+    EXPECT_TRUE(dialogs.shown_with(BoxKind::Information, "Payment processed successfully!"));
+    EXPECT_EQ(column("SELECT monthly_fee_id || ' ' || total_amount FROM payment"),
+              std::vector<std::string>{std::to_string(fee[0]) + " 1000.0"});
+    EXPECT_EQ(column("SELECT status FROM monthly_fees ORDER BY fee_id"),
+              (std::vector<std::string>{"paid", "unpaid", "unpaid", "Unpaid"}));
+}
+
 TEST_F(PaymentPageTest, WithNobodyOwingThePageIsEmptyAndAsksForAStudent) {
     auto db = test::open_main_db();
     auto ended = test::insert_stay(db, {.full_name = "Ali Raza", .status = "Ended"});
