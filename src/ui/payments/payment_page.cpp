@@ -30,6 +30,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/catalogue_page.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
@@ -151,7 +152,8 @@ QWidget* PaymentPage::build_left() {
 
     auto* pick_row = new QHBoxLayout();
     pick_row->addWidget(new QLabel("Select Student:", panel));
-    student_choice_ = read_only_choice(panel, "studentChoice", {});
+    student_choice_ = new ElidedComboBox(30, panel);
+    student_choice_->setObjectName("studentChoice");
     pick_row->addWidget(student_choice_, 1);
     layout->addLayout(pick_row);
     connect(student_choice_, &QComboBox::currentIndexChanged, this,
@@ -170,7 +172,7 @@ QWidget* PaymentPage::build_left() {
     for (const auto& [label, name] : DETAIL_FIELDS) {
         auto* l = new QLabel(label, inner);
         l->setFont(platform::font("Arial", 10, true));
-        auto* v = new QLabel(NO_VALUE, inner);
+        auto* v = new ElidedLabel(NO_VALUE, inner);
         v->setObjectName(name);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(l, row, 0);
@@ -303,6 +305,7 @@ void PaymentPage::fill_students(const std::vector<payments::OwingStudent>& stude
     for (const auto& st : students_)
         student_choice_->addItem(
             qs(st.full_name + " (ID: " + std::to_string(st.student_id) + ", Roll: " + st.roll_number + ")"));
+    student_choice_->set_entry_tooltips();
 }
 
 void PaymentPage::load_students() {
@@ -359,19 +362,19 @@ void PaymentPage::on_student_select() {
     }
     if (!d) return;
     const std::string sym = symbol();
-    details_["Full Name:"]->setText(value_or_dash(d->full_name));
-    details_["College:"]->setText(value_or_dash(d->college));
-    details_["Roll Number:"]->setText(value_or_dash(d->roll_number));
-    details_["Phone:"]->setText(value_or_dash(d->phone));
-    details_["Email:"]->setText(value_or_dash(d->email));
-    details_["Room:"]->setText(qs("Room " + d->room_number));
-    details_["Bed:"]->setText(qs("Bed " + d->bed_number));
-    details_["Allocation Date:"]->setText(value_or_dash(d->allocation_date));
-    details_["Expected Checkout:"]->setText(value_or_dash(d->expected_checkout));
-    details_["Rent Amount:"]->setText(qs(util::money_plain(sym, d->rent_amount)));
-    details_["Meal Price"]->setText(qs(util::money_plain(sym, d->meal_price)));
-    details_["Advance Paid:"]->setText(qs(util::money_plain(sym, d->advance_paid)));
-    details_["Security Deposit:"]->setText(qs(util::money_plain(sym, d->security_deposit)));
+    details_["Full Name:"]->set_full_text(value_or_dash(d->full_name));
+    details_["College:"]->set_full_text(value_or_dash(d->college));
+    details_["Roll Number:"]->set_full_text(value_or_dash(d->roll_number));
+    details_["Phone:"]->set_full_text(value_or_dash(d->phone));
+    details_["Email:"]->set_full_text(value_or_dash(d->email));
+    details_["Room:"]->set_full_text(qs("Room " + d->room_number));
+    details_["Bed:"]->set_full_text(qs("Bed " + d->bed_number));
+    details_["Allocation Date:"]->set_full_text(value_or_dash(d->allocation_date));
+    details_["Expected Checkout:"]->set_full_text(value_or_dash(d->expected_checkout));
+    details_["Rent Amount:"]->set_full_text(qs(util::money_plain(sym, d->rent_amount)));
+    details_["Meal Price"]->set_full_text(qs(util::money_plain(sym, d->meal_price)));
+    details_["Advance Paid:"]->set_full_text(qs(util::money_plain(sym, d->advance_paid)));
+    details_["Security Deposit:"]->set_full_text(qs(util::money_plain(sym, d->security_deposit)));
 
     allocation_id_ = d->allocation_id;
     student_id_ = d->student_id;
@@ -386,7 +389,7 @@ void PaymentPage::on_student_select() {
 }
 
 void PaymentPage::clear_student_info() {
-    for (auto* v : details_) v->setText(NO_VALUE);
+    for (auto* v : details_) v->set_full_text(NO_VALUE);
 }
 
 // ---- pending fees ----

@@ -23,6 +23,8 @@ class QTreeWidget;
 
 namespace bunkhold::ui {
 
+class ElidedComboBox;
+class ElidedLabel;
 class PaymentReceiptsPanel;
 class TableColumns;
 
@@ -80,8 +82,8 @@ private:
 
     QLabel* status_label_ = nullptr;
     QLineEdit* search_entry_ = nullptr;
-    QComboBox* student_choice_ = nullptr;
-    QMap<QString, QLabel*> details_;
+    ElidedComboBox* student_choice_ = nullptr;
+    QMap<QString, ElidedLabel*> details_;
     QTreeWidget* pending_table_ = nullptr;
     TableColumns* pending_columns_ = nullptr;
     QLabel* selected_total_ = nullptr;

@@ -327,4 +327,42 @@ TEST_F(PayingTest, LongTypesAndInvoiceNumbersReadWhole) {
     for (int c = 0; c < receipts->columnCount(); ++c) EXPECT_TRUE(whole(receipts, 0, c)) << "column " << c;
 }
 
+// A walk-in guest's name is stored as typed: 10,000 characters must not push the fee table and the buttons
+// off a 1366x768 screen (the page beside the sidebar), and the name reads whole in its tooltips.
+TEST_F(PaymentPageTest, AVeryLongNameKeepsThePageOnTheScreen) {
+    const QString name(10000, QChar('W'));
+    {
+        auto db = test::open_main_db();
+        auto stay = test::insert_stay(db, {.full_name = name.toStdString()});
+        test::insert_rent_fee(db, stay, 1000);
+    }
+    open_page();
+    const QSize content(1366 - 135, 768 - 40);
+    page->resize(content);
+    QApplication::processEvents();
+    EXPECT_LE(page->minimumSizeHint().width(), content.width());
+    EXPECT_EQ(page->size(), content);
+    for (const char* name :
+         {"studentChoice", "fullNameValue", "pendingFeesTable", "processPaymentButton",
+          "generateReceiptButton", "previewReceiptButton", "receiptsTable", "selectedTotalLabel"}) {
+        auto* w = test::child<QWidget>(page.get(), name);
+        const QRect r(w->mapTo(page.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(QRect(QPoint(0, 0), content).contains(r))
+            << name << " at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+    auto* choice = test::child<QComboBox>(page.get(), "studentChoice");
+    const QString entry = name + QString(" (ID: 1, Roll: R-1)");
+    EXPECT_EQ(choice->currentText(), entry);
+    EXPECT_EQ(choice->itemData(0, Qt::ToolTipRole).toString(), entry);
+    auto* label = test::child<QLabel>(page.get(), "fullNameValue");
+    EXPECT_EQ(label->toolTip(), name);
+    EXPECT_LT(label->text().size(), 1000);
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().right(5).toStdString();
+
+    // That student can be paid.
+    tick({0});
+    test::click(page.get(), "processPaymentButton");
+    EXPECT_TRUE(dialogs.shown_with(BoxKind::Information, "Payment processed successfully!"));
+}
+
 }  // namespace
