@@ -22,6 +22,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/date_field.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
 #include "util/error.h"
 #include "util/money.h"
@@ -185,7 +186,8 @@ ProcessPaymentSubTab::ProcessPaymentSubTab(QWidget* parent, ChargePaymentsTab* p
 
     auto* top = new QHBoxLayout();
     top->addWidget(bold_label(this, "Allocation:"));
-    allocation_ = choice(this, "payAllocationChoice");
+    allocation_ = new ElidedComboBox(45, this);
+    allocation_->setObjectName("payAllocationChoice");
     allocation_->setMinimumWidth(platform::char_width(allocation_, 45));
     top->addWidget(allocation_);
     top->addWidget(new QLabel("Month:", this));
@@ -229,6 +231,7 @@ void ProcessPaymentSubTab::reload_allocs() {
         allocation_->addItem(qs(a.full_name + " — Room " + a.room_number + "/" + a.bed_number),
                              qlonglong(a.allocation_id));
     allocation_->setCurrentIndex(allocation_->count() ? 0 : -1);
+    allocation_->set_entry_tooltips();
 }
 
 void ProcessPaymentSubTab::load() {
