@@ -26,6 +26,9 @@ public:
 // caller pays or counts them as 0.
 std::optional<double> stored_amount(const SQLite::Column& column);
 
+// Shown in a list in place of such an amount, which is never shown as 0.
+inline constexpr const char* NOT_A_NUMBER_TEXT = "Not a number";
+
 // The amount, or BadAmount naming `row` ("Monthly fee row 12") and quoting what is stored.
 double amount_or_refuse(const SQLite::Column& column, const std::string& row);
 

@@ -16,6 +16,7 @@
 #include "charges/charge_payments.h"
 #include "documents/receipt.h"
 #include "session/currency.h"
+#include "store/columns.h"
 #include "ui/charges/charges_page.h"
 #include "ui/charges/charges_style.h"
 #include "ui/platform/desktop.h"
@@ -73,7 +74,7 @@ void fill_charge_filter(QComboBox* c) {
 // A bill's amount, or a plain mark where what is stored does not read as a number (never 0.00).
 template <class Bill>
 QString bill_amount_text(const Bill& b) {
-    return b.amount_error.empty() ? amount_text(b.amount) : QStringLiteral("Not a number");
+    return b.amount_error.empty() ? amount_text(b.amount) : QString(store::NOT_A_NUMBER_TEXT);
 }
 
 // Each button's handler runs through the error guard.

@@ -51,8 +51,6 @@ std::string symbol() {
 const char* const NO_VALUE = "-";
 const char* const BOX = "□";
 const char* const TICK = "✓";
-// Shown for a stored amount that does not read as a number, which is never shown as 0.
-const char* const NOT_A_NUMBER = "Not a number";
 
 // The thirteen detail values, by label, with the object names of their value labels.
 const std::pair<const char*, const char*> DETAIL_FIELDS[] = {
@@ -416,7 +414,8 @@ void PaymentPage::load_pending_fees() {
             cells << qs(f.month) << QString::number(f.year);
         else
             cells << qs(f.start_date) << qs(f.end_date);
-        cells << (f.amount_error.empty() ? qs(util::money_plain(sym, f.amount)) : QString(NOT_A_NUMBER))
+        cells << (f.amount_error.empty() ? qs(util::money_plain(sym, f.amount))
+                                         : QString(store::NOT_A_NUMBER_TEXT))
               << qs(f.due_date) << qs(f.status);
         auto* item = new QTreeWidgetItem(cells);
         item->setData(0, Qt::UserRole, qlonglong(f.fee_id));

@@ -11,6 +11,7 @@
 #include "activity/log_store.h"
 #include "activity/student_history.h"
 #include "charges/charge_engine.h"
+#include "store/columns.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
@@ -131,7 +132,7 @@ void PaymentsTab::load() {
         if (f.amount_error.empty()) {
             item->setText(3, window_money(f.amount));
         } else {
-            item->setText(3, "Not a number");
+            item->setText(3, store::NOT_A_NUMBER_TEXT);
             item->setToolTip(3, qs(f.amount_error));
         }
         item->setText(4, f.due_date.empty() ? QStringLiteral("—") : qs(f.due_date));

@@ -214,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                      checkout::check_out(db,
                                          {.allocation_id = t.stay.allocation_id,
                                           .checkout_date = "2026-03-05",
+                                          .remarks = "",
+                                          .decision = checkout::FeeDecision::None,
                                           .role = "Staff"},
                                          "Rs");
                  },
