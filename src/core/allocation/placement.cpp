@@ -78,7 +78,9 @@ namespace {
 
 void write_stay(SQLite::Database& db, const PlacementRequest& in, const RentQuote& q, PlacementResult& out) {
     store::WriteScope scope(db, "place_student");
-    if (in.booking && has_active_allocation(db, in.student_id))
+    // Read inside the write: a form left open while another window placed the student must not make a
+    // second stay.
+    if (has_active_allocation(db, in.student_id))
         throw SaveRefused(SaveRefused::Kind::AlreadyAllocated, ALREADY_ALLOCATED_TEXT);
     const std::string status = check_bed(db, in);
 

@@ -90,8 +90,9 @@ struct PlacementResult {
 
 // The whole save of a new stay, on the caller's connection:
 // 1. in one transaction, the "Active" allocation row, the chosen bed "Occupied" (only while it is free for
-//    the allocation date and still has the status it was shown with), the student "Active" and, from a
-//    booking, the booking "Allocated" with its bed freed when another bed was chosen;
+//    the allocation date and still has the status it was shown with), the student "Active" (only while the
+//    student has no "Active" stay) and, from a booking, the booking "Allocated" with its bed freed when
+//    another bed was chosen;
 // 2. the student-history event "allocation_created" (when asked for);
 // 3. the first fee row "Rent & Security Deposit": the total less the advance (never below 0 from a
 //    booking), in monthly_fees for the allocation date's month or in daily_fees over the stay;

@@ -23,6 +23,21 @@ void bind_optional(SQLite::Statement& q, int index, const std::optional<std::str
         q.bind(index);
 }
 
+// "Charge bill 5 (Wi-Fi)": a bill as errors name it.
+std::string bill_name(std::int64_t charge_bill_id, const std::string& charge) {
+    return "Charge bill " + std::to_string(charge_bill_id) + " (" + charge + ")";
+}
+
+// The bill's amount, or the refusal that names it.
+template <class Bill>
+void read_amount(Bill& b, const SQLite::Column& c) {
+    try {
+        b.amount = store::amount_or_refuse(c, bill_name(b.charge_bill_id, b.charge_name));
+    } catch (const store::BadAmount& e) {
+        b.amount_error = e.what();
+    }
+}
+
 SQLite::Statement& fresh(SQLite::Statement& q) {
     q.reset();
     q.clearBindings();
@@ -79,7 +94,7 @@ std::vector<OutstandingBill> list_outstanding_bills(const OutstandingFilter& fil
         b.charge_name = text_or_empty(q.getColumn(4));
         b.month = text_or_empty(q.getColumn(5));
         b.year = q.getColumn(6).getInt();
-        b.amount = q.getColumn(7).getDouble();
+        read_amount(b, q.getColumn(7));
         if (!q.getColumn(8).isNull() && !q.getColumn(8).getString().empty())
             b.due_date = q.getColumn(8).getString();
         b.payment_cycle = text_or_empty(q.getColumn(9));
@@ -101,9 +116,14 @@ std::vector<AllocationBill> list_allocation_bills(std::int64_t allocation_id, co
     q.bind(2, month);
     q.bind(3, year);
     std::vector<AllocationBill> out;
-    while (q.executeStep())
-        out.push_back({q.getColumn(0).getInt64(), text_or_empty(q.getColumn(1)), q.getColumn(2).getDouble(),
-                       text_or_empty(q.getColumn(3))});
+    while (q.executeStep()) {
+        AllocationBill b;
+        b.charge_bill_id = q.getColumn(0).getInt64();
+        b.charge_name = text_or_empty(q.getColumn(1));
+        read_amount(b, q.getColumn(2));
+        b.status = text_or_empty(q.getColumn(3));
+        out.push_back(std::move(b));
+    }
     return out;
 }
 
@@ -142,7 +162,8 @@ ChargePayment pay_charge_bills(const std::vector<std::int64_t>& charge_bill_ids,
         if (!read.executeStep()) continue;
         PayableBill b;
         b.charge_bill_id = id;
-        b.amount = read.getColumn(0).getDouble();
+        b.amount =
+            store::amount_or_refuse(read.getColumn(0), bill_name(id, text_or_empty(read.getColumn(6))));
         b.allocation_id = read.getColumn(1).getInt64();
         b.month = text_or_empty(read.getColumn(2));
         b.year = read.getColumn(3).getInt();

@@ -26,7 +26,8 @@ struct OutstandingBill {
     std::string charge_name{};
     std::string month{};
     int year = 0;
-    double amount = 0;
+    double amount = 0;           // 0 when what is stored does not read as a number
+    std::string amount_error{};  // then, the refusal naming the bill; empty otherwise
     std::optional<std::string> due_date{};
     std::string payment_cycle{};
 };
@@ -38,7 +39,8 @@ std::vector<OutstandingBill> list_outstanding_bills(const OutstandingFilter& fil
 struct AllocationBill {
     std::int64_t charge_bill_id = 0;
     std::string charge_name{};
-    double amount = 0;
+    double amount = 0;           // 0 when what is stored does not read as a number
+    std::string amount_error{};  // then, the refusal naming the bill; empty otherwise
     std::string status{};
 };
 
@@ -68,7 +70,8 @@ struct ChargePayment {
 // Pays the bills, in the given order, in one transaction: one "paid" payment row per bill, each with its
 // own invoice number, the discount percentage taken off each bill's amount. A bill is paid only while it
 // and its fee row are both unpaid; the others are left out. A bill without a fee row gets one first.
-// Any failure rolls back the whole payment and throws.
+// Any failure rolls back the whole payment and throws; a bill whose amount does not read as a number throws
+// store::BadAmount naming it.
 ChargePayment pay_charge_bills(const std::vector<std::int64_t>& charge_bill_ids, const std::string& method,
                                double discount_percentage);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "charges/charge_engine.h"
+#include "payments/rent_payments.h"
 #include "store/columns.h"
 #include "util/date.h"
 #include "util/money.h"
@@ -14,10 +15,30 @@ using store::text_or_empty;
 
 namespace {
 
-double sum_of(SQLite::Database& db, const std::string& sql, std::int64_t id) {
-    SQLite::Statement q(db, sql);
-    q.bind(1, id);
-    return q.executeStep() && !q.getColumn(0).isNull() ? q.getColumn(0).getDouble() : 0.0;
+// The student's unpaid rows of one fee table, summed row by row: a row whose amount does not read as a
+// number refuses the sum (store::BadAmount naming it) instead of counting as 0.
+double unpaid_fees(SQLite::Database& db, std::int64_t student_id, bool monthly) {
+    SQLite::Statement q(db, std::string("SELECT fee_id, amount, type FROM ") +
+                                (monthly ? "monthly_fees" : "daily_fees") +
+                                " WHERE student_id = ? AND lower(status) = 'unpaid'");
+    q.bind(1, student_id);
+    double total = 0;
+    while (q.executeStep())
+        total += store::amount_or_refuse(
+            q.getColumn(1), payments::fee_row_name(monthly, q.getColumn(0).getInt64(), text_or_empty(q, 2)));
+    return total;
+}
+
+double pending_payments(SQLite::Database& db, std::int64_t allocation_id) {
+    SQLite::Statement q(db,
+                        "SELECT payment_id, total_amount FROM payment WHERE allocation_id = ? AND status = "
+                        "'pending'");
+    q.bind(1, allocation_id);
+    double total = 0;
+    while (q.executeStep())
+        total +=
+            store::amount_or_refuse(q.getColumn(1), "Payment " + std::to_string(q.getColumn(0).getInt64()));
+    return total;
 }
 
 // The unpaid fee rows of the stay being closed: its room, from its allocation date on, and none that a
@@ -138,10 +159,7 @@ std::optional<CheckoutAllocation> load_allocation(SQLite::Database& db, std::int
 Settlement settle(SQLite::Database& db, const CheckoutAllocation& a) {
     Settlement s;
     s.dues = unpaid_sums(db, a.student_id);
-    s.pending =
-        s.dues.total() +
-        sum_of(db, "SELECT SUM(total_amount) FROM payment WHERE allocation_id = ? AND status = 'pending'",
-               a.allocation_id);
+    s.pending = s.dues.total() + pending_payments(db, a.allocation_id);
     s.security_deposit = a.security_deposit;
     s.advance_paid = a.advance_paid;
     s.final_amount = s.pending - s.security_deposit;
@@ -154,12 +172,8 @@ bool UnpaidSums::any() const {
 
 UnpaidSums unpaid_sums(SQLite::Database& db, std::int64_t student_id) {
     UnpaidSums u;
-    u.monthly =
-        sum_of(db, "SELECT SUM(amount) FROM monthly_fees WHERE student_id = ? AND lower(status) = 'unpaid'",
-               student_id);
-    u.daily =
-        sum_of(db, "SELECT SUM(amount) FROM daily_fees WHERE student_id = ? AND lower(status) = 'unpaid'",
-               student_id);
+    u.monthly = unpaid_fees(db, student_id, true);
+    u.daily = unpaid_fees(db, student_id, false);
     return u;
 }
 

@@ -74,6 +74,8 @@ struct Settlement {
     double final_amount = 0;  // pending less the deposit; above 0 the student owes
     bool student_owes() const { return final_amount > 0.005; }
 };
+// A row whose amount does not read as a number throws store::BadAmount naming it, here and in the sums
+// above (and so in check_out).
 Settlement settle(SQLite::Database& db, const CheckoutAllocation& a);
 
 // "Admin" may always check a student out; another role only while nothing is owed in either fee table.

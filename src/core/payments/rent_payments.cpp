@@ -87,6 +87,11 @@ std::optional<AllocationDetails> load_allocation_details(SQLite::Database& db, s
     return d;
 }
 
+std::string fee_row_name(bool monthly, std::int64_t fee_id, const std::string& type) {
+    return std::string(monthly ? "Monthly" : "Daily") + " fee row " + std::to_string(fee_id) + " (" + type +
+           ")";
+}
+
 std::vector<PendingFee> list_pending_fees(SQLite::Database& db, std::int64_t student_id, bool monthly) {
     const std::string sql =
         monthly ? "SELECT fee_id, type, month, year, amount, due_date, status FROM monthly_fees "
@@ -108,7 +113,11 @@ std::vector<PendingFee> list_pending_fees(SQLite::Database& db, std::int64_t stu
             f.start_date = text_or_empty(q.getColumn(2));
             f.end_date = text_or_empty(q.getColumn(3));
         }
-        f.amount = number(q.getColumn(4));
+        try {
+            f.amount = store::amount_or_refuse(q.getColumn(4), fee_row_name(monthly, f.fee_id, f.type));
+        } catch (const store::BadAmount& e) {
+            f.amount_error = e.what();
+        }
         f.due_date = text_or_empty(q.getColumn(5));
         f.status = text_or_empty(q.getColumn(6));
         out.push_back(std::move(f));
@@ -157,6 +166,7 @@ PaymentQuote quote_payment(const std::vector<PendingFee>& pending, const std::ve
     const std::set<std::int64_t> chosen(selected.begin(), selected.end());
     for (const auto& f : pending) {
         if (!chosen.count(f.fee_id)) continue;
+        if (!f.amount_error.empty()) throw store::BadAmount(f.amount_error);
         q.total += util::round_cents(f.amount);
         ++q.count;
     }
@@ -186,7 +196,7 @@ std::vector<PaidFee> pay_rows(SQLite::Database& db, const PaymentForm& form,
     const std::string bill_column = monthly ? "monthly_fee_id" : "daily_fee_id";
 
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
-    SQLite::Statement read(db, "SELECT amount, status FROM " + table + " WHERE fee_id = ?");
+    SQLite::Statement read(db, "SELECT amount, status, type FROM " + table + " WHERE fee_id = ?");
     SQLite::Statement mark(db,
                            "UPDATE " + table + " SET status = 'paid' WHERE fee_id = ? AND status = 'unpaid'");
     SQLite::Statement insert(db,
@@ -204,11 +214,12 @@ std::vector<PaidFee> pay_rows(SQLite::Database& db, const PaymentForm& form,
         read.reset();
         read.bind(1, fee_id);
         if (!read.executeStep()) throw Error("Fee record " + std::to_string(fee_id) + " no longer exists.");
-        const double amount = number(read.getColumn(0));
         const bool unpaid = !read.getColumn(1).isNull() && read.getColumn(1).getString() == "unpaid";
         if (!unpaid)
             throw FeeAlreadyPaid(
                 "One of the selected fees has been paid in the meantime. Nothing was recorded.");
+        const double amount = store::amount_or_refuse(
+            read.getColumn(0), fee_row_name(monthly, fee_id, store::text_or_empty(read.getColumn(2))));
 
         // The row's share of the discount on the selected total is the percentage of its own amount.
         const double share = form.total_amount > 0 ? amount * pct / 100.0 : 0.0;

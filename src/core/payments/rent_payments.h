@@ -51,10 +51,14 @@ struct PendingFee {
     std::string month;  // monthly rows
     int year = 0;
     std::string start_date, end_date;  // daily rows
-    double amount = 0;
+    double amount = 0;                 // 0 when what is stored does not read as a number
+    std::string amount_error;          // then, the refusal naming the row; empty otherwise
     std::string due_date;
     std::string status;
 };
+
+// "Monthly fee row 12 (Monthly Rent)": a fee row as errors name it.
+std::string fee_row_name(bool monthly, std::int64_t fee_id, const std::string& type);
 
 // The student's rows with status exactly "unpaid" in `monthly_fees` (by year, then calendar month; a month
 // text that is not a month name first) or `daily_fees` (by start date).
@@ -83,7 +87,8 @@ std::vector<std::string> generate_bill_months();
 std::optional<double> parse_discount(const std::string& text);
 
 // What the form shows for the fee rows selected: their total as listed (each amount rounded to cents), and
-// that total less the discount typed (0 while the discount does not read).
+// that total less the discount typed (0 while the discount does not read). A selected row whose amount does
+// not read as a number throws store::BadAmount.
 struct PaymentQuote {
     int count = 0;
     double total = 0;
@@ -132,7 +137,8 @@ public:
 // Pays the fee rows in one transaction: one `payment` row each (the first with the form's invoice number,
 // each further one with a new number), the fee row set to "paid" only while it is still "unpaid", and the
 // charge bill whose fee row it is marked "paid" with the new payment. Any row that is no longer unpaid
-// undoes everything and throws FeeAlreadyPaid; a discount outside 0 to 100 throws Error before anything is
+// undoes everything and throws FeeAlreadyPaid; a row whose amount does not read as a number undoes
+// everything and throws store::BadAmount; a discount outside 0 to 100 throws Error before anything is
 // written; a row the database refuses as a duplicate throws DuplicatePayment.
 std::vector<PaidFee> process_payment(SQLite::Database& db, const PaymentForm& form,
                                      const std::vector<std::int64_t>& fee_ids);

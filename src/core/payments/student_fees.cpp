@@ -1,10 +1,21 @@
 #include "payments/student_fees.h"
 
+#include "store/columns.h"
+
 namespace bunkhold::payments {
 
 namespace {
 std::string text(const SQLite::Column& c) {
     return c.isNull() ? std::string() : c.getString();
+}
+
+// The row's amount, or the refusal that names it.
+void read_amount(StudentFee& f, const SQLite::Column& c) {
+    try {
+        f.amount = store::amount_or_refuse(c, fee_row_name(f.monthly, f.fee_id, f.type));
+    } catch (const store::BadAmount& e) {
+        f.amount_error = e.what();
+    }
 }
 }  // namespace
 
@@ -26,7 +37,7 @@ std::vector<StudentFee> list_student_fees(SQLite::Database& db, std::int64_t stu
         f.type = text(monthly.getColumn(1));
         f.month = text(monthly.getColumn(2));
         f.year = monthly.getColumn(3).getInt();
-        f.amount = monthly.getColumn(4).getDouble();
+        read_amount(f, monthly.getColumn(4));
         f.due_date = text(monthly.getColumn(5));
         f.status = text(monthly.getColumn(6));
         rows.push_back(std::move(f));
@@ -45,7 +56,7 @@ std::vector<StudentFee> list_student_fees(SQLite::Database& db, std::int64_t stu
         f.type = text(daily.getColumn(1));
         f.start_date = text(daily.getColumn(2));
         f.end_date = text(daily.getColumn(3));
-        f.amount = daily.getColumn(4).getDouble();
+        read_amount(f, daily.getColumn(4));
         f.due_date = text(daily.getColumn(5));
         f.status = text(daily.getColumn(6));
         rows.push_back(std::move(f));

@@ -18,7 +18,8 @@ struct StudentFee {
     std::string month;  // monthly rows
     int year = 0;
     std::string start_date, end_date;  // daily rows
-    double amount = 0;
+    double amount = 0;                 // 0 when what is stored does not read as a number
+    std::string amount_error;          // then, the refusal naming the row; empty otherwise
     std::string due_date;
     std::string status;
 };

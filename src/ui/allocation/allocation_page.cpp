@@ -102,6 +102,8 @@ void AllocationPage::allocate_room() {
             platform::show_error(this, "Error", e.what());
             log("Allocate Room Error", e.what());
             chooser_->reload();
+            // A student placed from another window is no longer offered.
+            if (e.kind() == Kind::AlreadyAllocated) load_students();
         }
         return;
     } catch (const std::exception& e) {

@@ -16,12 +16,14 @@
 #include "charges/charge_payments.h"
 #include "documents/receipt.h"
 #include "session/currency.h"
+#include "store/columns.h"
 #include "ui/charges/charges_page.h"
 #include "ui/charges/charges_style.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/date_field.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
 #include "util/error.h"
 #include "util/money.h"
@@ -67,6 +69,12 @@ void fill_charge_filter(QComboBox* c) {
     c->addItem(ANY);
     for (const std::string& name : charges::charge_type_names()) c->addItem(qs(name));
     c->setCurrentIndex(0);
+}
+
+// A bill's amount, or a plain mark where what is stored does not read as a number (never 0.00).
+template <class Bill>
+QString bill_amount_text(const Bill& b) {
+    return b.amount_error.empty() ? amount_text(b.amount) : QString(store::NOT_A_NUMBER_TEXT);
 }
 
 // Each button's handler runs through the error guard.
@@ -137,20 +145,27 @@ void OutstandingBillsSubTab::load() {
     const auto bills = charges::list_outstanding_bills(filter);
     table_->clear();
     double total = 0;
+    std::string unreadable;
     QList<QTreeWidgetItem*> rows;
     for (const charges::OutstandingBill& b : bills) {
         auto* item = new_row({QString::number(b.charge_bill_id), qs(b.full_name),
                               qs(b.room_number + "/" + b.bed_number), qs(b.charge_name),
-                              qs(b.month + " " + std::to_string(b.year)), amount_text(b.amount),
+                              qs(b.month + " " + std::to_string(b.year)), bill_amount_text(b),
                               b.due_date ? qs(*b.due_date) : QStringLiteral("—"), qs(b.payment_cycle)});
         item->setData(0, Qt::UserRole, qlonglong(b.charge_bill_id));
+        if (!b.amount_error.empty()) {
+            item->setToolTip(5, qs(b.amount_error));
+            if (unreadable.empty()) unreadable = b.amount_error;
+        }
         total += b.amount;
         rows.append(item);
     }
     show_rows(table_, rows);
+    // A total that would count an unreadable amount as 0 is not shown; the bill is named instead.
     summary_->setText(QString("%1 unpaid bill(s) — Total Outstanding: %2")
                           .arg(bills.size())
-                          .arg(qs(util::money(session::get_currency(), total))));
+                          .arg(unreadable.empty() ? qs(util::money(session::get_currency(), total))
+                                                  : "not available. " + qs(unreadable)));
 }
 
 void OutstandingBillsSubTab::clear() {
@@ -172,7 +187,8 @@ ProcessPaymentSubTab::ProcessPaymentSubTab(QWidget* parent, ChargePaymentsTab* p
 
     auto* top = new QHBoxLayout();
     top->addWidget(bold_label(this, "Allocation:"));
-    allocation_ = choice(this, "payAllocationChoice");
+    allocation_ = new ElidedComboBox(45, this);
+    allocation_->setObjectName("payAllocationChoice");
     allocation_->setMinimumWidth(platform::char_width(allocation_, 45));
     top->addWidget(allocation_);
     top->addWidget(new QLabel("Month:", this));
@@ -216,6 +232,7 @@ void ProcessPaymentSubTab::reload_allocs() {
         allocation_->addItem(qs(a.full_name + " — Room " + a.room_number + "/" + a.bed_number),
                              qlonglong(a.allocation_id));
     allocation_->setCurrentIndex(allocation_->count() ? 0 : -1);
+    allocation_->set_entry_tooltips();
 }
 
 void ProcessPaymentSubTab::load() {
@@ -227,8 +244,9 @@ void ProcessPaymentSubTab::load() {
     for (const charges::AllocationBill& b : charges::list_allocation_bills(
              allocation_->currentData().toLongLong(), ss(month_->currentText()), int(*year))) {
         auto* item = new_row({QString(), QString::number(b.charge_bill_id), qs(b.charge_name),
-                              amount_text(b.amount), qs(b.status)});
+                              bill_amount_text(b), qs(b.status)});
         item->setData(0, Qt::UserRole, qlonglong(b.charge_bill_id));
+        if (!b.amount_error.empty()) item->setToolTip(3, qs(b.amount_error));
         rows.append(item);
     }
     show_rows(table_, rows);

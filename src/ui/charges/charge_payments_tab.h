@@ -12,6 +12,8 @@ class QTreeWidgetItem;
 
 namespace bunkhold::ui {
 
+class ElidedComboBox;
+
 class ChargesPage;
 class ChargePaymentsTab;
 class DateField;
@@ -49,7 +51,7 @@ private:
     void _on_click(QTreeWidgetItem* item, int column);
 
     ChargePaymentsTab* parent_tab_;
-    QComboBox* allocation_ = nullptr;
+    ElidedComboBox* allocation_ = nullptr;
     QComboBox* month_ = nullptr;
     QLineEdit* year_ = nullptr;
     QComboBox* method_ = nullptr;

@@ -15,6 +15,7 @@
 #include "ui/charges/charges_style.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
 
 namespace bunkhold::ui {
@@ -27,7 +28,7 @@ StudentChargesTab::StudentChargesTab(QWidget* parent, ChargesPage* page) : QWidg
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout();
     bar->addWidget(bold_label(this, "Allocation:"));
-    allocation_ = new QComboBox(this);
+    allocation_ = new ElidedComboBox(60, this);
     allocation_->setObjectName("allocationChoice");
     allocation_->setFixedWidth(platform::char_width(allocation_, 60));
     bar->addWidget(allocation_);
@@ -69,6 +70,7 @@ void StudentChargesTab::reload() {
                                     a.payment_cycle + "]"),
                                  qlonglong(a.allocation_id));
         allocation_->setCurrentIndex(allocation_->count() ? 0 : -1);
+        allocation_->set_entry_tooltips();
     }
     refresh_charges();
 }

@@ -10,6 +10,8 @@ class QTreeWidget;
 
 namespace bunkhold::ui {
 
+class ElidedComboBox;
+
 class ChargesPage;
 
 // Switches an assignment off (asking whether this month's unpaid bill stays) or on again. False when it is
@@ -37,7 +39,7 @@ private:
     void toggle_active();
 
     ChargesPage* page_;
-    QComboBox* allocation_ = nullptr;
+    ElidedComboBox* allocation_ = nullptr;
     QTreeWidget* table_ = nullptr;
 };
 

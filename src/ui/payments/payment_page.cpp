@@ -15,12 +15,14 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <set>
 
 #include "activity/log_store.h"
 #include "documents/receipt.h"
 #include "payments/receipt_files.h"
 #include "session/currency.h"
 #include "session/state.h"
+#include "store/columns.h"
 #include "store/db.h"
 #include "ui/payments/payment_receipts_panel.h"
 #include "ui/payments/payment_tables.h"
@@ -28,6 +30,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/catalogue_page.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
@@ -147,7 +150,8 @@ QWidget* PaymentPage::build_left() {
 
     auto* pick_row = new QHBoxLayout();
     pick_row->addWidget(new QLabel("Select Student:", panel));
-    student_choice_ = read_only_choice(panel, "studentChoice", {});
+    student_choice_ = new ElidedComboBox(30, panel);
+    student_choice_->setObjectName("studentChoice");
     pick_row->addWidget(student_choice_, 1);
     layout->addLayout(pick_row);
     connect(student_choice_, &QComboBox::currentIndexChanged, this,
@@ -166,7 +170,7 @@ QWidget* PaymentPage::build_left() {
     for (const auto& [label, name] : DETAIL_FIELDS) {
         auto* l = new QLabel(label, inner);
         l->setFont(platform::font("Arial", 10, true));
-        auto* v = new QLabel(NO_VALUE, inner);
+        auto* v = new ElidedLabel(NO_VALUE, inner);
         v->setObjectName(name);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(l, row, 0);
@@ -299,6 +303,7 @@ void PaymentPage::fill_students(const std::vector<payments::OwingStudent>& stude
     for (const auto& st : students_)
         student_choice_->addItem(
             qs(st.full_name + " (ID: " + std::to_string(st.student_id) + ", Roll: " + st.roll_number + ")"));
+    student_choice_->set_entry_tooltips();
 }
 
 void PaymentPage::load_students() {
@@ -355,19 +360,19 @@ void PaymentPage::on_student_select() {
     }
     if (!d) return;
     const std::string sym = symbol();
-    details_["Full Name:"]->setText(value_or_dash(d->full_name));
-    details_["College:"]->setText(value_or_dash(d->college));
-    details_["Roll Number:"]->setText(value_or_dash(d->roll_number));
-    details_["Phone:"]->setText(value_or_dash(d->phone));
-    details_["Email:"]->setText(value_or_dash(d->email));
-    details_["Room:"]->setText(qs("Room " + d->room_number));
-    details_["Bed:"]->setText(qs("Bed " + d->bed_number));
-    details_["Allocation Date:"]->setText(value_or_dash(d->allocation_date));
-    details_["Expected Checkout:"]->setText(value_or_dash(d->expected_checkout));
-    details_["Rent Amount:"]->setText(qs(util::money_plain(sym, d->rent_amount)));
-    details_["Meal Price"]->setText(qs(util::money_plain(sym, d->meal_price)));
-    details_["Advance Paid:"]->setText(qs(util::money_plain(sym, d->advance_paid)));
-    details_["Security Deposit:"]->setText(qs(util::money_plain(sym, d->security_deposit)));
+    details_["Full Name:"]->set_full_text(value_or_dash(d->full_name));
+    details_["College:"]->set_full_text(value_or_dash(d->college));
+    details_["Roll Number:"]->set_full_text(value_or_dash(d->roll_number));
+    details_["Phone:"]->set_full_text(value_or_dash(d->phone));
+    details_["Email:"]->set_full_text(value_or_dash(d->email));
+    details_["Room:"]->set_full_text(qs("Room " + d->room_number));
+    details_["Bed:"]->set_full_text(qs("Bed " + d->bed_number));
+    details_["Allocation Date:"]->set_full_text(value_or_dash(d->allocation_date));
+    details_["Expected Checkout:"]->set_full_text(value_or_dash(d->expected_checkout));
+    details_["Rent Amount:"]->set_full_text(qs(util::money_plain(sym, d->rent_amount)));
+    details_["Meal Price"]->set_full_text(qs(util::money_plain(sym, d->meal_price)));
+    details_["Advance Paid:"]->set_full_text(qs(util::money_plain(sym, d->advance_paid)));
+    details_["Security Deposit:"]->set_full_text(qs(util::money_plain(sym, d->security_deposit)));
 
     allocation_id_ = d->allocation_id;
     student_id_ = d->student_id;
@@ -382,7 +387,7 @@ void PaymentPage::on_student_select() {
 }
 
 void PaymentPage::clear_student_info() {
-    for (auto* v : details_) v->setText(NO_VALUE);
+    for (auto* v : details_) v->set_full_text(NO_VALUE);
 }
 
 // ---- pending fees ----
@@ -409,9 +414,12 @@ void PaymentPage::load_pending_fees() {
             cells << qs(f.month) << QString::number(f.year);
         else
             cells << qs(f.start_date) << qs(f.end_date);
-        cells << qs(util::money_plain(sym, f.amount)) << qs(f.due_date) << qs(f.status);
+        cells << (f.amount_error.empty() ? qs(util::money_plain(sym, f.amount))
+                                         : QString(store::NOT_A_NUMBER_TEXT))
+              << qs(f.due_date) << qs(f.status);
         auto* item = new QTreeWidgetItem(cells);
         item->setData(0, Qt::UserRole, qlonglong(f.fee_id));
+        if (!f.amount_error.empty()) item->setToolTip(4, qs(f.amount_error));
         for (int c = 0; c < cells.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
         items << item;
     }
@@ -444,9 +452,29 @@ std::vector<std::int64_t> PaymentPage::selected_fee_ids() const {
     return ids;
 }
 
+void PaymentPage::drop_unreadable_from_selection() {
+    std::set<qlonglong> unreadable;
+    for (const auto& f : pending_)
+        if (!f.amount_error.empty()) unreadable.insert(qlonglong(f.fee_id));
+    quiet_selection_ = true;
+    for (int i = 0; i < pending_table_->topLevelItemCount(); ++i) {
+        auto* item = pending_table_->topLevelItem(i);
+        if (unreadable.count(item->data(0, Qt::UserRole).toLongLong())) item->setSelected(false);
+    }
+    quiet_selection_ = false;
+}
+
 void PaymentPage::on_fee_select() {
+    payments::PaymentQuote quote;
+    try {
+        quote = payments::quote_payment(pending_, selected_fee_ids(), ss(discount_->text()));
+    } catch (const store::BadAmount& e) {
+        // A row that cannot be counted cannot be paid either: it leaves the selection.
+        drop_unreadable_from_selection();
+        platform::show_error(this, "Error", qs(e.what()));
+        quote = payments::quote_payment(pending_, selected_fee_ids(), ss(discount_->text()));
+    }
     mark_selection();
-    const auto quote = payments::quote_payment(pending_, selected_fee_ids(), ss(discount_->text()));
     const std::string sym = symbol();
     total_ = quote.total;
     selected_total_->setText(qs(util::money_plain(sym, quote.total)));

@@ -23,6 +23,8 @@ class QTreeWidget;
 
 namespace bunkhold::ui {
 
+class ElidedComboBox;
+class ElidedLabel;
 class PaymentReceiptsPanel;
 class TableColumns;
 
@@ -58,6 +60,7 @@ private:
     void set_status(const QString& text);
     void update_final(bool log);
     void mark_selection();
+    void drop_unreadable_from_selection();
     std::vector<std::int64_t> selected_fee_ids() const;
     void log(const std::string& action, const std::string& details) const;
 
@@ -79,8 +82,8 @@ private:
 
     QLabel* status_label_ = nullptr;
     QLineEdit* search_entry_ = nullptr;
-    QComboBox* student_choice_ = nullptr;
-    QMap<QString, QLabel*> details_;
+    ElidedComboBox* student_choice_ = nullptr;
+    QMap<QString, ElidedLabel*> details_;
     QTreeWidget* pending_table_ = nullptr;
     TableColumns* pending_columns_ = nullptr;
     QLabel* selected_total_ = nullptr;

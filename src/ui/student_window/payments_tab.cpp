@@ -11,6 +11,7 @@
 #include "activity/log_store.h"
 #include "activity/student_history.h"
 #include "charges/charge_engine.h"
+#include "store/columns.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
@@ -130,7 +131,12 @@ void PaymentsTab::load() {
         item->setText(1, f.monthly ? "Monthly" : "Daily");
         item->setText(2, f.monthly ? qs(f.month) + " " + QString::number(f.year)
                                    : qs(f.start_date) + QStringLiteral(" → ") + qs(f.end_date));
-        item->setText(3, window_money(f.amount));
+        if (f.amount_error.empty()) {
+            item->setText(3, window_money(f.amount));
+        } else {
+            item->setText(3, store::NOT_A_NUMBER_TEXT);
+            item->setToolTip(3, qs(f.amount_error));
+        }
         item->setText(4, f.due_date.empty() ? QStringLiteral("—") : qs(f.due_date));
         item->setText(5, qs(f.status));
         const QColor colour(status == "paid" ? pal::MINT_WASH : theme::RED_WASH);
@@ -157,6 +163,12 @@ const payments::StudentFee* PaymentsTab::selected_fee() const {
 
 void PaymentsTab::_recalc() {
     const auto* fee = selected_fee();
+    if (fee && fee->status == "unpaid" && !fee->amount_error.empty()) {
+        // Never a total of 0 for an amount that cannot be read.
+        total_->setText(QStringLiteral("—"));
+        platform::show_error(this, "Payments", qs(fee->amount_error));
+        return;
+    }
     total_->setText(window_money(fee && fee->status == "unpaid" ? fee->amount : 0));
 }
 

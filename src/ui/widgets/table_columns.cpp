@@ -20,6 +20,8 @@ namespace {
 
 // Room on either side of the widest text, so that neighbouring columns do not run together.
 constexpr int PADDING = 12;
+// The most characters a widened view gives one column.
+constexpr int WIDEST_CHARS = 40;
 
 class MiddleElideDelegate : public QStyledItemDelegate {
 public:
@@ -128,9 +130,13 @@ void TableColumns::measure() {
     int needed = 2 * view_->frameWidth();
     if (view_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
         needed += view_->verticalScrollBar()->sizeHint().width();
+    // A column asks for no more than a line of a readable length: a longer text (a name stored as typed)
+    // elides in its cell instead of widening the page.
+    const int widest = view_->fontMetrics().averageCharWidth() * WIDEST_CHARS + PADDING;
     for (int c = 0; c < columns; ++c)
         if (!h->isSectionHidden(c))
-            needed += std::max(content_[std::size_t(c)], shares_.empty() ? minimum_width(c) : 0);
+            needed +=
+                std::max(std::min(content_[std::size_t(c)], widest), shares_.empty() ? minimum_width(c) : 0);
     if (needed > view_->minimumWidth()) view_->setMinimumWidth(needed);
 }
 

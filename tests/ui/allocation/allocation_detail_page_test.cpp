@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 
@@ -133,6 +135,24 @@ TEST_F(AllocationDetailPageTest, ChosenRowShowsItsMoney) {
     EXPECT_EQ(label("valueActualCheckout"), "2025-12-31");
     EXPECT_EQ(label("valueTotalPaid"), "Rs 0.00");
     EXPECT_EQ(label("valueLastPayment"), "Not available");
+}
+
+// The list takes the width its columns need, but a name stored as typed (10,000 characters) elides in its
+// cell instead of pushing the page past a 1366x768 screen.
+TEST_F(AllocationDetailPageTest, AVeryLongNameDoesNotWidenThePage) {
+    exec_main("UPDATE student SET full_name = '" + std::string(10000, 'W') + "' WHERE full_name = 'Bina'");
+    page = std::make_unique<ui::AllocationDetailPage>(nullptr, "");
+    const QSize content(1366 - 135, 768 - 40);
+    page->resize(content);
+    page->show();
+    QApplication::processEvents();
+    tree = child<QTreeWidget>(page.get(), "allocationsTree");
+    EXPECT_LE(page->minimumSizeHint().width(), content.width());
+    EXPECT_EQ(page->size(), content);
+    const QRect r(tree->mapTo(page.get(), QPoint(0, 0)), tree->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), content).contains(r)) << r.x() << " " << r.width();
+    // The short columns still read whole beside it.
+    EXPECT_GE(tree->columnWidth(0), tree->header()->sectionSizeHint(0));
 }
 
 }  // namespace

@@ -225,6 +225,44 @@ TEST_F(AllocationPageTest, RefusedSavesWriteNothing) {
     EXPECT_EQ(one("SELECT status FROM bed WHERE bed_id = " + id(ground.first_bed_id)), "Available");
 }
 
+TEST_F(AllocationPageTest, AStudentPlacedFromAnotherWindowMeanwhileGetsNoSecondStay) {
+    open();
+    pick_room();
+    pick_bed(ground.first_bed_id);
+    // Another window, on its own connection, gives the chosen student a stay on the room's second bed.
+    const std::string other_bed = id(ground.first_bed_id + 1);
+    {
+        auto other = store::connect_db();
+        SQLite::Transaction tx(other);
+        other.exec(
+            "INSERT INTO allocation (student_id, room_id, bed_id, meal_id, allocation_date, "
+            "expected_checkout_date, allocation_status, rent_amount, security_deposit, advance_paid, "
+            "payment_cycle, created_date) VALUES (" +
+            id(student) + ", " + id(ground.room_id) + ", " + other_bed + ", " + id(ground.meal_id) +
+            ", '2026-03-05', '2027-03-05', 'Active', 12500, 0, 0, 'Monthly', '2026-03-05 10:00:00')");
+        other.exec("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + other_bed);
+        other.exec("UPDATE student SET status = 'Active' WHERE student_id = " + id(student));
+        other.exec(
+            "INSERT INTO monthly_fees (student_id, month, year, room_id, amount, type, due_date) VALUES (" +
+            id(student) + ", 'March', 2026, " + id(ground.room_id) +
+            ", 12500, 'Rent & Security Deposit', '2026-03-05')");
+        tx.commit();
+    }
+    ASSERT_EQ(get<QComboBox>("studentBox")->currentText(), QString("Ali Raza (ID: %1, Roll: )").arg(student));
+
+    test::click(page.get(), "allocateButton");
+    EXPECT_EQ(dialogs.last().kind, BoxKind::Error);
+    EXPECT_EQ(dialogs.last().text, "This student already has an active allocation.");
+    EXPECT_FALSE(dialogs.shown_with(BoxKind::Information, "Room allocated successfully!"));
+    EXPECT_TRUE(allocated.empty());
+    EXPECT_EQ(q("SELECT bed_id, allocation_status FROM allocation"), (Table{{other_bed, "Active"}}));
+    EXPECT_EQ(one("SELECT COUNT(*) FROM monthly_fees WHERE type = 'Rent & Security Deposit'"), "1");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM student_charges"), "0");
+    EXPECT_EQ(one("SELECT status FROM bed WHERE bed_id = " + id(ground.first_bed_id)), "Available");
+    // The list of students who may be placed no longer offers the student.
+    EXPECT_EQ(get<QComboBox>("studentBox")->count(), 0);
+}
+
 TEST_F(AllocationPageTest, AStayThatStartsNextMonthGetsItsChargesButNoBillYet) {
     open();
     test::click(page.get(), QString("chargeTick_%1").arg(wifi));

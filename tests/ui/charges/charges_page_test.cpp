@@ -444,6 +444,47 @@ TEST_F(ChargesPageTest, GenerateAMonthsBillsWithUnits) {
     EXPECT_EQ(dialogs.last().text, "Year must be a number.");
 }
 
+// A bill whose stored amount is not a number (a file edited by hand) is named, neither totalled nor paid.
+TEST_F(ChargesPageTest, ABillWhoseAmountIsNotANumberIsNamedAndNeitherTotalledNorPaid) {
+    const Id wifi = test::insert_charge_type(*db, {.name = "WiFi"});
+    const Id ali = place->stay("Ali");
+    ASSERT_TRUE(charges::_generate_single_bill(*db, place->assign(ali, wifi, 400), "March", 2026));
+    db->exec("UPDATE charge_bills SET amount = 'abc'");
+    const std::string bill = test::scalar(*db, "SELECT charge_bill_id FROM charge_bills");
+    const QString named =
+        QString::fromStdString("Charge bill " + bill + " (WiFi) has an amount that is not a number ('abc')");
+    open_page(3);
+    EXPECT_EQ(table("outstandingTable")->topLevelItem(0)->text(5), "Not a number");
+    const QString summary = test::child<QLabel>(page.get(), "outstandingSummary")->text();
+    EXPECT_TRUE(summary.startsWith("1 unpaid bill(s) — Total Outstanding: not available. " + named))
+        << summary.toStdString();
+
+    test::click(page.get(), "loadBillsButton");
+    auto* pay_bills = table("payBillsTable");
+    ASSERT_EQ(pay_bills->topLevelItemCount(), 1);
+    EXPECT_EQ(pay_bills->topLevelItem(0)->text(3), "Not a number");
+    click_cell(pay_bills, 0, 0);
+    test::click(page.get(), "processPaymentButton");
+    EXPECT_TRUE(dialogs.last().text.startsWith("Payment failed:\n" + named))
+        << dialogs.last().text.toStdString();
+    EXPECT_EQ(test::scalar(*db, "SELECT COUNT(*) FROM payment"), "0");
+    EXPECT_EQ(test::scalar(*db, "SELECT status FROM charge_bills"), "unpaid");
+}
+
+// A name stored as typed (10,000 characters) elides in the allocation pick lists, whole in their tooltips.
+TEST_F(ChargesPageTest, AllocationListsElideAVeryLongName) {
+    const std::string name(10000, 'W');
+    place->stay(name);
+    open_page(3);
+    for (const char* list : {"payAllocationChoice", "allocationChoice"}) {
+        auto* box = test::child<QComboBox>(page.get(), list);
+        ASSERT_GE(box->count(), 1) << list;
+        EXPECT_TRUE(box->itemData(0, Qt::ToolTipRole).toString().startsWith(QString::fromStdString(name)))
+            << list;
+        EXPECT_LT(box->sizeHint().width(), 1000) << list;
+    }
+}
+
 TEST_F(ChargesPageTest, PayTwoBillsWithADiscountAndViewAnInvoice) {
     const Id wifi = test::insert_charge_type(*db, {.name = "WiFi"});
     const Id power = test::insert_charge_type(*db, {.name = "Power", .billing_type = "per_unit"});

@@ -222,6 +222,29 @@ TEST_F(PayingTest, PayingAChargeBillsFeeRowSettlesTheBill) {
               (Rows{{"paid", "1"}}));
 }
 
+// A row whose stored amount is not a number (a file edited by hand) is never shown, counted or paid as 0.
+TEST_F(PayingTest, ARowWhoseAmountIsNotANumberIsRefusedByName) {
+    test::exec_main("UPDATE monthly_fees SET amount = 'abc' WHERE fee_id = " + std::to_string(fee[1]));
+    open_page();
+    EXPECT_EQ(pending->topLevelItem(1)->text(4), "Not a number");
+    EXPECT_TRUE(pending->topLevelItem(1)->toolTip(4).contains("'abc'"));
+
+    tick({0, 1});
+    const QString named =
+        QString("Monthly fee row %1 (Monthly Rent) has an amount that is not a number ('abc')").arg(fee[1]);
+    EXPECT_EQ(dialogs.last().kind, BoxKind::Error);
+    EXPECT_TRUE(dialogs.last().text.startsWith(named)) << dialogs.last().text.toStdString();
+    // The row leaves the selection; the readable one alone is counted and paid.
+    EXPECT_EQ(pending->topLevelItem(1)->text(0), "□");
+    EXPECT_EQ(text_of("selectedTotalLabel"), "Rs 1000.00");
+    test::click(page.get(), "processPaymentButton");
+    EXPECT_TRUE(dialogs.shown_with(BoxKind::Information, "Payment processed successfully!"));
+    EXPECT_EQ(column("SELECT monthly_fee_id || ' ' || total_amount FROM payment"),
+              std::vector<std::string>{std::to_string(fee[0]) + " 1000.0"});
+    EXPECT_EQ(column("SELECT status FROM monthly_fees ORDER BY fee_id"),
+              (std::vector<std::string>{"paid", "unpaid", "unpaid", "Unpaid"}));
+}
+
 TEST_F(PaymentPageTest, WithNobodyOwingThePageIsEmptyAndAsksForAStudent) {
     auto db = test::open_main_db();
     auto ended = test::insert_stay(db, {.full_name = "Ali Raza", .status = "Ended"});
@@ -302,6 +325,44 @@ TEST_F(PayingTest, LongTypesAndInvoiceNumbersReadWhole) {
     EXPECT_TRUE(whole(pending, 3, 1)) << pending->columnWidth(1);
     ASSERT_EQ(receipts->topLevelItemCount(), 1);
     for (int c = 0; c < receipts->columnCount(); ++c) EXPECT_TRUE(whole(receipts, 0, c)) << "column " << c;
+}
+
+// A walk-in guest's name is stored as typed: 10,000 characters must not push the fee table and the buttons
+// off a 1366x768 screen (the page beside the sidebar), and the name reads whole in its tooltips.
+TEST_F(PaymentPageTest, AVeryLongNameKeepsThePageOnTheScreen) {
+    const QString name(10000, QChar('W'));
+    {
+        auto db = test::open_main_db();
+        auto stay = test::insert_stay(db, {.full_name = name.toStdString()});
+        test::insert_rent_fee(db, stay, 1000);
+    }
+    open_page();
+    const QSize content(1366 - 135, 768 - 40);
+    page->resize(content);
+    QApplication::processEvents();
+    EXPECT_LE(page->minimumSizeHint().width(), content.width());
+    EXPECT_EQ(page->size(), content);
+    for (const char* name :
+         {"studentChoice", "fullNameValue", "pendingFeesTable", "processPaymentButton",
+          "generateReceiptButton", "previewReceiptButton", "receiptsTable", "selectedTotalLabel"}) {
+        auto* w = test::child<QWidget>(page.get(), name);
+        const QRect r(w->mapTo(page.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(QRect(QPoint(0, 0), content).contains(r))
+            << name << " at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+    auto* choice = test::child<QComboBox>(page.get(), "studentChoice");
+    const QString entry = name + QString(" (ID: 1, Roll: R-1)");
+    EXPECT_EQ(choice->currentText(), entry);
+    EXPECT_EQ(choice->itemData(0, Qt::ToolTipRole).toString(), entry);
+    auto* label = test::child<QLabel>(page.get(), "fullNameValue");
+    EXPECT_EQ(label->toolTip(), name);
+    EXPECT_LT(label->text().size(), 1000);
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().right(5).toStdString();
+
+    // That student can be paid.
+    tick({0});
+    test::click(page.get(), "processPaymentButton");
+    EXPECT_TRUE(dialogs.shown_with(BoxKind::Information, "Payment processed successfully!"));
 }
 
 }  // namespace

@@ -512,6 +512,30 @@ TEST_F(StudentWindowTest, PaysARentRowAndOpensItsReceipt) {
 
 namespace {
 
+TEST_F(StudentWindowTest, ARentRowWhoseAmountIsNotANumberIsNeitherCountedNorPaid) {
+    test::Id sara = active_student();
+    const test::Id rent = test::insert_monthly_fee(
+        *db, {.student_id = sara, .month = "March", .year = 2026, .room_id = ground.room_id, .amount = 800});
+    db->exec("UPDATE monthly_fees SET amount = 'abc' WHERE fee_id = " + std::to_string(rent));
+    open(sara);
+    ASSERT_TRUE(win->show_tab(W::PAYMENTS_TAB));
+    QWidget* tab = win->tab(W::PAYMENTS_TAB);
+    auto* fees = test::child<QTreeWidget>(tab, "feeList");
+    ASSERT_EQ(fees->topLevelItemCount(), 1);
+    EXPECT_EQ(fees->topLevelItem(0)->text(3), "Not a number");
+
+    fees->setCurrentItem(fees->topLevelItem(0));
+    const QString named =
+        QString("Monthly fee row %1 (Rent & Security Deposit) has an amount that is not a number").arg(rent);
+    EXPECT_TRUE(dialogs.last().text.startsWith(named)) << dialogs.last().text.toStdString();
+    EXPECT_EQ(test::child<QLabel>(tab, "selectedTotal")->text(), QStringLiteral("—"));
+    test::click(tab, "processPaymentButton");
+    EXPECT_TRUE(dialogs.last().text.startsWith("Payment failed:\n" + named))
+        << dialogs.last().text.toStdString();
+    EXPECT_EQ(test::scalar(*db, "SELECT COUNT(*) FROM payment"), "0");
+    EXPECT_EQ(test::scalar(*db, "SELECT status FROM monthly_fees"), "unpaid");
+}
+
 TEST_F(StudentWindowTest, SavesTheProfileAsAnA4PdfAndCloses) {
     test::Id sara = active_student();
     test::exec_main("UPDATE student SET age = 0, email = 'sara@example.org' WHERE student_id = " +

@@ -1,0 +1,85 @@
+#include "ui/widgets/elided_text.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QResizeEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include <algorithm>
+
+namespace bunkhold::ui {
+
+namespace {
+// The widest a label asks to be, in average characters; it may still be given more room.
+constexpr int PREFERRED_CHARS = 40;
+constexpr int MINIMUM_CHARS = 4;
+}  // namespace
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    set_full_text(text);
+}
+
+void ElidedLabel::set_full_text(const QString& text) {
+    full_ = text;
+    elide();
+    updateGeometry();
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QFontMetrics fm(font());
+    const QMargins m = contentsMargins();
+    const int width = std::min(fm.horizontalAdvance(full_), fm.averageCharWidth() * PREFERRED_CHARS);
+    return {width + m.left() + m.right() + 2 * margin(), QLabel::sizeHint().height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    const QFontMetrics fm(font());
+    const QMargins m = contentsMargins();
+    const int width = std::min(fm.horizontalAdvance(full_), fm.averageCharWidth() * MINIMUM_CHARS);
+    return {width + m.left() + m.right() + 2 * margin(), QLabel::minimumSizeHint().height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::elide() {
+    const int room = contentsRect().width() - 2 * margin();
+    // Until a layout has given the label its width, it holds the whole text.
+    const QString shown = room <= 0 ? full_ : QFontMetrics(font()).elidedText(full_, Qt::ElideRight, room);
+    // The shown text never changes the size asked for, so setting it cannot start another layout pass.
+    if (shown != text()) QLabel::setText(shown);
+    setToolTip(shown == full_ ? QString() : full_);
+}
+
+ElidedComboBox::ElidedComboBox(int chars, QWidget* parent) : QComboBox(parent) {
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(chars);
+    view()->setTextElideMode(Qt::ElideRight);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { setToolTip(currentText()); });
+}
+
+void ElidedComboBox::set_entry_tooltips() {
+    for (int i = 0; i < count(); ++i) setItemData(i, itemText(i), Qt::ToolTipRole);
+    setToolTip(currentText());
+}
+
+// QComboBox's own painting, with the chosen entry cut to the edit field's width.
+void ElidedComboBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, field.width());
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+}
+
+}  // namespace bunkhold::ui
