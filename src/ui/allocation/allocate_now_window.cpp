@@ -25,6 +25,7 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/room_bed_chooser.h"
+#include "ui/widgets/stay_terms_editor.h"
 #include "ui/widgets/theme.h"
 #include "util/clock.h"
 #include "util/cycle.h"
@@ -89,7 +90,7 @@ bool AllocateNowForm::_init_logic(const QString& username, const QString& studen
         _load_meal_plans();
         chooser_->load_room_types(false);
         _preselect_from_booking();
-        _calc_totals();
+        terms_->update_totals();
     } catch (const std::exception& e) {
         platform::show_error(this, "Error", QString("Could not open the allocate-now form: ") + e.what());
         return false;
@@ -126,13 +127,12 @@ void AllocateNowForm::build_ui() {
     left->setObjectName("allocationDetails");
     auto* left_layout = new QVBoxLayout(left);
     left_layout->addWidget(build_student(left));
-    left_layout->addWidget(build_dates(left));
-    left_layout->addWidget(build_finance(left));
+    left_layout->addWidget(build_terms(left));
     // The charge ticks follow the booking's cycle from the start.
     AdditionalChargesSelector::Options options;
     options.name_chars = 22;
     options.context = QStringLiteral("Allocate Now");
-    options.initial_cycle = rent_type_->currentText();
+    options.initial_cycle = util::cycle_text(terms_->cycle());
     options.show_read_error = false;
     charges_ = new AdditionalChargesSelector(left, db_, options);
     left_layout->addWidget(charges_);
@@ -223,92 +223,44 @@ QWidget* AllocateNowForm::build_student(QWidget* parent) {
     return box;
 }
 
-QWidget* AllocateNowForm::build_dates(QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(section_title(box, "Allocation Period"));
-    auto* grid = new QGridLayout();
-    auto* date = new QLineEdit(qs(today_), box);
-    date->setObjectName("allocationDateEntry");
-    date->setReadOnly(true);
-    expected_checkout_ = new DateField(box);
-    expected_checkout_->setObjectName("expectedCheckout");
-    const auto checkout = util::Date::parse(booking_.expected_checkout);
-    expected_checkout_->set_date(checkout ? *checkout : util::Date::from_string(today_).add_days(365));
-    meal_box_ = new QComboBox(box);
-    meal_box_->setObjectName("mealPlan");
-    meal_box_->setMinimumWidth(platform::char_width(meal_box_, 25));
-    connect(meal_box_, &QComboBox::currentIndexChanged, this, [this] { _calc_totals(); });
-    grid->addWidget(new QLabel("Allocation Date (today):", box), 0, 0);
-    grid->addWidget(date, 0, 1, Qt::AlignLeft);
-    grid->addWidget(new QLabel("Expected Checkout:", box), 1, 0);
-    grid->addWidget(expected_checkout_, 1, 1, Qt::AlignLeft);
-    grid->addWidget(new QLabel("Meal Plan:", box), 2, 0);
-    grid->addWidget(meal_box_, 2, 1, Qt::AlignLeft);
-    grid->setColumnStretch(1, 1);
-    v->addLayout(grid);
-    return box;
-}
-
-QWidget* AllocateNowForm::build_finance(QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(section_title(box, "Financials"));
-    auto* grid = new QGridLayout();
-    const QString c = sym();
-
-    rent_type_ = new QComboBox(box);
-    rent_type_->setObjectName("rentType");
-    rent_type_->addItems({util::cycle_text(util::Cycle::Monthly), util::cycle_text(util::Cycle::Daily)});
-    rent_type_->setCurrentText(util::cycle_text(booking_.cycle));
-    const bool daily = booking_.cycle == util::Cycle::Daily;
-    const long days = long(booking_.stay_days > 0 ? booking_.stay_days : 1);
-    stay_days_ = new QLineEdit(QString::number(days), box);
-    // A daily stay begins today: its check-out is its days from today, whatever the booking planned.
-    if (daily) expected_checkout_->set_text(qs(*allocation::checkout_after(today_, days)));
-    stay_days_->setObjectName("stayDays");
-    stay_days_->setEnabled(daily);
-    rent_ = new QLineEdit(qs(util::real_text(booking_.rent_amount)), box);
-    rent_->setObjectName("rentAmount");
-    deposit_ = new QLineEdit(qs(util::real_text(booking_.security_deposit)), box);
-    deposit_->setObjectName("securityDeposit");
-    advance_ = new QLineEdit(qs(util::real_text(booking_.advance_paid)), box);
-    advance_->setObjectName("advancePaid");
-    advance_->setEnabled(false);
-
-    const std::pair<QString, QWidget*> rows[] = {
-        {"Rent Type:", rent_type_},
-        {"Stay Days:", stay_days_},
-        {"Rent Amount (" + c + "):", rent_},
-        {"Security Deposit (" + c + "):", deposit_},
-        {"Advance Already Paid (" + c + ") \u2014 locked:", advance_},
+QWidget* AllocateNowForm::build_terms(QWidget* parent) {
+    StayTermsEditor::Options o;
+    o.money_title = QStringLiteral("Financials");
+    o.fixed_start = today_;
+    o.start_label = QStringLiteral("Allocation Date (today):");
+    o.advance = StayTermsEditor::Advance::Locked;
+    o.advance_label = "Advance Already Paid (" + sym() + ") \u2014 locked:";
+    // The stay days stay as they are, and the check-out moves only with them.
+    o.cycle_change.keep_days_on_daily = true;
+    o.cycle_change.keep_days_on_monthly = true;
+    o.cycle_change.daily_moves_checkout = false;
+    o.totals_name = QStringLiteral("totalsLine");
+    o.totals_placeholder = "Total Due Now: " + sym() + " 0.00";
+    const double advance = booking_.advance_paid;
+    o.totals_text = [advance](const std::optional<allocation::RentQuote>& q) {
+        if (!q) return std::string("Total: error");
+        return allocation::totals_text(q->total, advance, q->due_now, session::get_currency());
     };
-    int r = 0;
-    for (const auto& [label, field] : rows) {
-        grid->addWidget(new QLabel(label, box), r, 0);
-        grid->addWidget(field, r, 1, Qt::AlignLeft);
-        ++r;
-    }
-    grid->setColumnStretch(1, 1);
-    v->addLayout(grid);
+    terms_ = new StayTermsEditor(parent, std::move(o));
 
-    totals_ = new QLabel("Total Due Now: " + c + " 0.00", box);
-    totals_->setObjectName("totalsLine");
-    totals_->setFont(platform::font("Arial", 10, true));
-    totals_->setStyleSheet((QString("color: ") + theme::DANGER + ";"));
-    v->addWidget(totals_);
-
-    connect(rent_type_, &QComboBox::currentIndexChanged, this,
-            [this] { guarded(this, "Error", [this] { _on_rent_type_change(); }); });
-    connect(stay_days_, &QLineEdit::textChanged, this,
-            [this] { guarded(this, "Error", [this] { _on_stay_days_change(); }); });
-    connect(rent_, &QLineEdit::textChanged, this, [this] { _calc_totals(); });
-    connect(deposit_, &QLineEdit::textChanged, this, [this] { _calc_totals(); });
-    connect(expected_checkout_, &QDateEdit::dateChanged, this,
-            [this] { guarded(this, "Error", [this] { on_checkout_change(); }); });
-    return box;
+    terms_->set_cycle(booking_.cycle);
+    const long days = long(booking_.stay_days > 0 ? booking_.stay_days : 1);
+    terms_->set_stay_days(days);
+    const auto checkout = util::Date::parse(booking_.expected_checkout);
+    // A daily stay begins today: its check-out is its days from today, whatever the booking planned.
+    if (booking_.cycle == util::Cycle::Daily)
+        terms_->set_checkout(*allocation::checkout_after(today_, days));
+    else
+        terms_->set_checkout((checkout ? *checkout : util::Date::from_string(today_).add_days(365)).str());
+    terms_->set_rent(booking_.rent_amount);
+    terms_->set_deposit(booking_.security_deposit);
+    terms_->set_advance(booking_.advance_paid);
+    // The rent changes with the cycle and the stay days only, never with the room type.
+    terms_->prices = [this] { return std::optional(chooser_->prices().value_or(allocation::RoomPrices{})); };
+    terms_->on_cycle_change = [this] {
+        if (charges_) charges_->apply_mandatory_autoselect(util::cycle_text(terms_->cycle()));
+    };
+    return terms_;
 }
 
 QWidget* AllocateNowForm::build_room_section(QWidget* parent) {
@@ -324,22 +276,15 @@ QWidget* AllocateNowForm::build_room_section(QWidget* parent) {
     chooser_ = new RoomBedChooser(parent, db_, std::move(o));
     chooser_->set_allocation_date(today_);
     // The rent changes with the cycle and the stay days only, never with the room type.
-    chooser_->on_bed_chosen = [this] { _calc_totals(); };
+    chooser_->on_bed_chosen = [this] { terms_->update_totals(); };
     return chooser_;
 }
 
 // ---- lists ----
 
 void AllocateNowForm::_load_meal_plans() {
-    const std::string c = session::get_currency();
-    QSignalBlocker block(meal_box_);
-    meal_box_->clear();
-    meals_.clear();
-    for (const auto& m : allocation::load_meal_choices(db_)) {
-        meal_box_->addItem(qs(allocation::meal_entry(m, c)), qlonglong(m.meal_id));
-        meals_[m.meal_id] = m;
-    }
-    meal_box_->setCurrentIndex(meal_box_->findData(qlonglong(booking_.meal_id)));
+    terms_->set_meals(allocation::load_meal_choices(db_));
+    if (!terms_->choose_meal(booking_.meal_id)) terms_->clear_meal();
 }
 
 void AllocateNowForm::_preselect_from_booking() {
@@ -348,74 +293,12 @@ void AllocateNowForm::_preselect_from_booking() {
     chooser_->choose_bed(booking_.bed_id);
 }
 
-std::optional<allocation::MealChoice> AllocateNowForm::chosen_meal() const {
-    const QVariant id = meal_box_->currentData();
-    if (!id.isValid()) return std::nullopt;
-    auto it = meals_.find(id.toLongLong());
-    if (it == meals_.end()) return std::nullopt;
-    return it->second;
-}
-
 std::optional<std::int64_t> AllocateNowForm::bed_choice() const {
     return chooser_ ? chooser_->bed_id() : std::nullopt;
 }
 
-allocation::RoomPrices AllocateNowForm::prices() const {
-    return chooser_->prices().value_or(allocation::RoomPrices{});
-}
-
-util::Cycle AllocateNowForm::cycle() const {
-    return util::parse_cycle(ss(rent_type_->currentText())).value_or(util::Cycle::Monthly);
-}
-
-long AllocateNowForm::stay_days() const {
-    return long(std::max<long long>(util::parse_int(util::trim(ss(stay_days_->text()))).value_or(1), 1));
-}
-
-void AllocateNowForm::_on_rent_type_change() {
-    stay_days_->setEnabled(cycle() == util::Cycle::Daily);
-    rent_->setText(qs(util::real_text(allocation::room_rent(cycle(), prices(), stay_days()))));
-    _calc_totals();
-    if (charges_) charges_->apply_mandatory_autoselect(rent_type_->currentText());
-}
-
-void AllocateNowForm::_on_stay_days_change() {
-    auto n = util::parse_int(util::trim(ss(stay_days_->text())));
-    if (!n) return;
-    {
-        QSignalBlocker block(expected_checkout_);
-        expected_checkout_->set_text(qs(*allocation::checkout_after(today_, long(*n))));
-    }
-    if (cycle() == util::Cycle::Daily)
-        rent_->setText(qs(util::real_text(allocation::room_rent(cycle(), prices(), stay_days()))));
-    _calc_totals();
-}
-
-void AllocateNowForm::on_checkout_change() {
-    // On the Daily cycle the stay days are the days from today to the check-out.
-    if (cycle() != util::Cycle::Daily) return;
-    auto days = allocation::stay_days_between(today_, ss(expected_checkout_->text()));
-    if (!days) return;
-    {
-        QSignalBlocker block(stay_days_);
-        stay_days_->setText(QString::number(*days));
-    }
-    rent_->setText(qs(util::real_text(allocation::room_rent(cycle(), prices(), *days))));
-    _calc_totals();
-}
-
-void AllocateNowForm::_calc_totals() {
-    if (!totals_) return;
-    auto meal = chosen_meal();
-    auto q = allocation::quote_rent({cycle(), ss(rent_->text()), ss(deposit_->text()), ss(stay_days_->text()),
-                                     meal ? meal->price : 0.0, booking_.advance_paid});
-    if (!q) {
-        totals_->setText("Total: error");
-        return;
-    }
-    last_total_due = q->due_now;
-    totals_->setText(
-        qs(allocation::totals_text(q->total, booking_.advance_paid, q->due_now, session::get_currency())));
+double AllocateNowForm::last_total_due() const {
+    return terms_ ? terms_->last_total_due() : 0.0;
 }
 
 // ---- saving and closing ----
@@ -426,7 +309,7 @@ void AllocateNowForm::_save() {
     if (!room) return platform::show_error(this, "Error", "Select a room");
     const auto bed = bed_choice();
     if (!bed) return platform::show_error(this, "Error", "Select a bed");
-    auto meal = chosen_meal();
+    auto meal = terms_->meal();
     if (!meal) return platform::show_error(this, "Error", "Select a meal plan");
 
     allocation::PlacementRequest in;
@@ -435,11 +318,11 @@ void AllocateNowForm::_save() {
     in.bed_id = *bed;
     in.meal_id = meal->meal_id;
     in.allocation_date = util::today();  // the day of the save, also for a form left open past midnight
-    in.expected_checkout = ss(expected_checkout_->text());
-    in.cycle = cycle();
-    in.rent = ss(rent_->text());
-    in.deposit = ss(deposit_->text());
-    in.stay_days = ss(stay_days_->text());
+    in.expected_checkout = terms_->checkout();
+    in.cycle = terms_->cycle();
+    in.rent = terms_->rent_text();
+    in.deposit = terms_->deposit_text();
+    in.stay_days = terms_->stay_days_text();
     in.booking = allocation::BookingHold{booking_.booking_id, booking_.bed_id, booking_.advance_paid};
     in.charges = charges_->picks();
     in.record_history = false;

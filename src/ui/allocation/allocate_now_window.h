@@ -28,8 +28,8 @@ class QVBoxLayout;
 namespace bunkhold::ui {
 
 class AdditionalChargesSelector;
-class DateField;
 class RoomBedChooser;
+class StayTermsEditor;
 
 // The allocate-now form: turns a student's newest "Active" booking into an allocation dated today, with the
 // advance already paid taken off the first fee row. Every field starts from the booking and can be changed
@@ -57,13 +57,9 @@ public:
     // Whether a booking was found and the form built.
     bool built() const { return built_; }
     bool saved() const { return saved_; }
-    double last_total_due = 0;
+    // The amount due now last shown (0 until one was computed).
+    double last_total_due() const;
 
-    void _on_rent_type_change();
-    void _on_stay_days_change();
-    // The check-out date changed: on the Daily cycle the stay days follow it.
-    void on_checkout_change();
-    void _calc_totals();
     void _save();
     // Cancel, the pop-up's close button, and the end of a save.
     void _close();
@@ -82,16 +78,11 @@ private:
     void build_ui();
     QWidget* build_header();
     QWidget* build_student(QWidget* parent);
-    QWidget* build_dates(QWidget* parent);
-    QWidget* build_finance(QWidget* parent);
+    QWidget* build_terms(QWidget* parent);
     QWidget* build_actions(QWidget* parent, const QString& suffix);
     QWidget* build_room_section(QWidget* parent);
     void _load_meal_plans();
     void _preselect_from_booking();
-    std::optional<allocation::MealChoice> chosen_meal() const;
-    allocation::RoomPrices prices() const;
-    util::Cycle cycle() const;
-    long stay_days() const;  // at least one
     // A save that wrote nothing: the box, the log entry, and the beds drawn again.
     void refused(std::int64_t bed_id, const std::string& error);
     QPushButton* action_button(QWidget* parent, const QString& text, const QString& name, const char* bg);
@@ -107,17 +98,8 @@ private:
     allocation::BookingForAllocation booking_;
     std::string today_;  // the day the form was built: the date shown and the bed picker's date
 
-    std::map<std::int64_t, allocation::MealChoice> meals_;
-
     QVBoxLayout* layout_ = nullptr;
-    QComboBox* meal_box_ = nullptr;
-    DateField* expected_checkout_ = nullptr;
-    QComboBox* rent_type_ = nullptr;
-    QLineEdit* stay_days_ = nullptr;
-    QLineEdit* rent_ = nullptr;
-    QLineEdit* deposit_ = nullptr;
-    QLineEdit* advance_ = nullptr;
-    QLabel* totals_ = nullptr;
+    StayTermsEditor* terms_ = nullptr;
     AdditionalChargesSelector* charges_ = nullptr;
     RoomBedChooser* chooser_ = nullptr;
     std::vector<QPushButton*> save_buttons_;

@@ -31,11 +31,18 @@ RoomBedChooser::Options chooser_for(const allocation::AllocationSummary& record)
 
 }  // namespace
 
+StayTermsEditor::Options AllocationEditPage::edit_terms() {
+    StayTermsEditor::Options o = terms_options(false);
+    // A stored rent holds the meal plan's price, so another plan gives another rent.
+    o.rent_includes_meal = true;
+    return o;
+}
+
 AllocationEditPage::AllocationEditPage(QWidget* parent, const QString& username,
                                        const QString& fixed_student_id,
                                        const allocation::AllocationSummary& record,
                                        std::function<void(std::int64_t)> on_saved_callback)
-    : StayForm(parent, username, fixed_student_id, chooser_for(record), false),
+    : StayForm(parent, username, fixed_student_id, chooser_for(record), edit_terms()),
       on_saved(std::move(on_saved_callback)),
       record_(record) {
     auto* row = new QHBoxLayout();
@@ -50,6 +57,8 @@ AllocationEditPage::AllocationEditPage(QWidget* parent, const QString& username,
     row->addStretch(1);
     left_column()->addLayout(row);
 
+    // The advance is shown in the total only.
+    terms_->set_advance(record_.advance_paid);
     load_lists();
     try {
         _apply_edit_defaults();
@@ -61,46 +70,36 @@ AllocationEditPage::AllocationEditPage(QWidget* parent, const QString& username,
 
 AllocationEditPage::~AllocationEditPage() = default;
 
-std::optional<double> AllocationEditPage::rent_for_choices() const {
-    auto prices = chooser_->prices();
-    if (!prices) return std::nullopt;
-    auto meal = chosen_meal();
-    return allocation::stored_rent(cycle(), *prices, stay_days(), meal ? meal->price : 0.0);
-}
-
 void AllocationEditPage::_apply_edit_defaults() {
     const allocation::AllocationSummary& r = record_;
     auto step = [](const std::function<void()>& body) { guarded_quiet(body, [](const QString&) {}); };
 
-    step([&] { set_cycle_quietly(util::read_cycle(r.payment_cycle)); });
+    step([&] { terms_->set_cycle(util::read_cycle(r.payment_cycle)); });
     // The dates give a daily stay back its own day count.
     step([&] {
         set_dates_quietly(r.allocation_date.substr(0, 10), r.expected_checkout_date.substr(0, 10));
-        on_dates_change();
+        terms_->days_from_dates();
     });
-    step([&] {
-        const int i = meal_box_->findData(qlonglong(r.meal_id));
-        if (i >= 0) meal_box_->setCurrentIndex(i);
-    });
+    step([&] { terms_->choose_meal(r.meal_id); });
     step([&] {
         auto where = allocation::locate_bed(db_, r.bed_id);
         if (!where || !chooser_->choose_room_type(where->room_type_id)) return;
         chooser_->choose_room(r.room_id);
     });
     step([&] {
-        rent_->setText(qs(util::real_text(r.rent_amount)));
-        deposit_->setText(qs(util::real_text(r.security_deposit)));
+        terms_->set_rent(r.rent_amount);
+        terms_->set_deposit(r.security_deposit);
     });
-    step([&] { calculate_totals(); });
+    step([&] { terms_->update_totals(); });
     // The payment cycle of a stay is fixed; the choice only shows it.
-    rent_type_->setEnabled(false);
+    terms_->lock_cycle();
 }
 
 void AllocationEditPage::_save_edit_changes() {
     const QString title = "Edit Allocation";
     const auto bed_id = bed_choice();
     if (!bed_id) return platform::show_error(this, title, "Please select a bed.");
-    if (meal_box_->currentIndex() < 0) return platform::show_error(this, title, "Please select a meal plan.");
+    if (!terms_->meal_chosen()) return platform::show_error(this, title, "Please select a meal plan.");
     if (!chosen_room_id()) return platform::show_error(this, title, "Please select a room.");
 
     const allocation::AllocationSummary record = record_;
@@ -112,16 +111,16 @@ void AllocationEditPage::_save_edit_changes() {
     allocation::EditChanges changes;
     std::string meal_entry;
     try {
-        auto meal = chosen_meal();
+        auto meal = terms_->meal();
         if (!meal) return platform::show_error(this, title, "Invalid meal plan.");
-        meal_entry = ss(meal_box_->currentText());
-        const std::string rent_text = util::trim(ss(rent_->text()));
+        meal_entry = ss(terms_->meal_entry());
+        const std::string rent_text = util::trim(terms_->rent_text());
         changes.room_id = *chosen_room_id();
         changes.bed_id = *bed_id;
         changes.meal_id = meal->meal_id;
         changes.rent = rent_text.empty() ? 0.0 : allocation::read_amount(rent_text, "Rent Amount");
-        changes.expected_checkout = ss(expected_checkout_->text());
-        changes.allocation_date = ss(allocation_date_->text());
+        changes.expected_checkout = terms_->checkout();
+        changes.allocation_date = terms_->start();
     } catch (const std::exception& e) {
         return fail(e.what());
     }

@@ -34,14 +34,9 @@ public:
     void _prompt_rent_diff_voucher(const allocation::AllocationSummary& alloc, double old_rent,
                                    double new_rent, double diff, std::function<void()> done);
 
-protected:
-    // The rent a stay of these choices stores: the room rent for its days with the meal plan's price.
-    std::optional<double> rent_for_choices() const override;
-    double advance() const override { return record_.advance_paid; }
-    // A stored rent holds the meal plan's price, so another plan gives another rent.
-    void on_meal_change() override { update_rent_amount(); }
-
 private:
+    static StayTermsEditor::Options edit_terms();
+
     // A snapshot taken when the page was built.
     allocation::AllocationSummary record_;
     QPushButton* save_button_ = nullptr;

@@ -26,7 +26,7 @@ namespace bunkhold::ui {
 AllocationPage::AllocationPage(QWidget* parent, const QString& username, const QString& fixed_student_id,
                                std::optional<std::int64_t> preselected_bed_id,
                                std::function<void(std::int64_t)> on_allocated_callback)
-    : StayForm(parent, username, fixed_student_id, RoomBedChooser::Options{}, true),
+    : StayForm(parent, username, fixed_student_id, RoomBedChooser::Options{}, terms_options(true)),
       on_allocated(std::move(on_allocated_callback)),
       preselected_bed_id_(preselected_bed_id) {
     charges_ = new AdditionalChargesSelector(left_content(), db_);
@@ -51,12 +51,6 @@ AllocationPage::AllocationPage(QWidget* parent, const QString& username, const Q
 
 AllocationPage::~AllocationPage() = default;
 
-std::optional<double> AllocationPage::rent_for_choices() const {
-    auto prices = chooser_->prices();
-    if (!prices) return std::nullopt;
-    return allocation::room_rent(cycle(), *prices, stay_days());
-}
-
 void AllocationPage::on_cycle_change() {
     charges_->apply_mandatory_autoselect(util::cycle_text(cycle()));
 }
@@ -70,8 +64,8 @@ void AllocationPage::allocate_room() {
     if (!chosen_student_) return refuse("Please select a student", "No student selected");
     if (!chosen_room_id()) return refuse("Please select a room", "No room selected");
     if (!bed_id) return refuse("Please select a bed", "No bed selected");
-    auto meal = chosen_meal();
-    if (meal_box_->currentIndex() < 0) return refuse("Please select a meal plan", "No meal plan selected");
+    auto meal = terms_->meal();
+    if (!terms_->meal_chosen()) return refuse("Please select a meal plan", "No meal plan selected");
     if (!meal) return platform::show_error(this, "Error", allocation::INVALID_MEAL_TEXT);
 
     allocation::PlacementRequest in;
@@ -80,12 +74,12 @@ void AllocationPage::allocate_room() {
     in.bed_id = *bed_id;
     in.bed_status_seen = chooser_->bed_status_seen();
     in.meal_id = meal->meal_id;
-    in.allocation_date = ss(allocation_date_->text());
-    in.expected_checkout = ss(expected_checkout_->text());
+    in.allocation_date = terms_->start();
+    in.expected_checkout = terms_->checkout();
     in.cycle = cycle();
-    in.rent = ss(rent_->text());
-    in.deposit = ss(deposit_->text());
-    in.stay_days = ss(stay_days_->text());
+    in.rent = terms_->rent_text();
+    in.deposit = terms_->deposit_text();
+    in.stay_days = terms_->stay_days_text();
     in.charges = charges_->picks();
     in.username = ss(username_);
 
@@ -150,18 +144,16 @@ void AllocationPage::clear_form() {
     }
     chosen_student_.reset();
     search_->clear();
-    {
-        QSignalBlocker block(meal_box_);
-        meal_box_->setCurrentIndex(-1);
-    }
+    terms_->clear_meal();
     chooser_->clear();
-    rent_->setText("0.0");
-    deposit_->setText("0.0");
+    terms_->set_rent(0);
+    terms_->set_deposit(0);
     const util::Date today = util::Date::today();
     // A daily stay keeps its days from the new allocation date.
-    set_dates_quietly(today.str(), today.add_days(cycle() == util::Cycle::Daily ? stay_days() : 365).str());
+    set_dates_quietly(today.str(),
+                      today.add_days(cycle() == util::Cycle::Daily ? terms_->stay_days() : 365).str());
     show_student_details(std::nullopt);
-    calculate_totals();
+    terms_->update_totals();
     set_status("Form cleared");
     log("Clear Form", "Allocation form cleared");
 }

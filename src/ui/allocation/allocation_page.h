@@ -36,7 +36,6 @@ public:
     void _preselect_bed_flow();
 
 protected:
-    std::optional<double> rent_for_choices() const override;
     void on_cycle_change() override;
 
 private:

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +18,6 @@
 #include "store/db.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
-#include "ui/widgets/date_field.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/date.h"
@@ -30,20 +28,18 @@
 
 namespace bunkhold::ui {
 
-namespace {
-
-// A label with a field beside it, as one row of a form grid.
-void add_row(QGridLayout* grid, int row, QWidget* parent, const QString& text, QWidget* field) {
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(field);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(field, row, 1, Qt::AlignLeft);
+StayTermsEditor::Options StayForm::terms_options(bool show_deposit) {
+    StayTermsEditor::Options o;
+    o.show_deposit = show_deposit;
+    o.totals_text = [](const std::optional<allocation::RentQuote>& quote) {
+        if (!quote) return std::string("Total Due: Error");
+        return "Total Due: " + util::money_plain(session::get_currency(), quote->due_now);
+    };
+    return o;
 }
 
-}  // namespace
-
 StayForm::StayForm(QWidget* parent, const QString& username, const QString& fixed_student_id,
-                   RoomBedChooser::Options chooser_options, bool show_deposit)
+                   RoomBedChooser::Options chooser_options, StayTermsEditor::Options terms)
     : QWidget(parent),
       username_(username),
       fixed_student_id_(fixed_student_id.trimmed()),
@@ -67,13 +63,16 @@ StayForm::StayForm(QWidget* parent, const QString& username, const QString& fixe
 
     QWidget* content = left_->parentWidget();
     build_student_section(content, left_);
-    build_period_section(content, left_);
-    build_financial_section(content, left_, show_deposit);
+    terms_ = new StayTermsEditor(content, std::move(terms));
+    left_->addWidget(terms_);
 
     chooser_ = new RoomBedChooser(right->parentWidget(), db_, std::move(chooser_options));
     chooser_->log = [this](const std::string& action, const std::string& details) { log(action, details); };
-    chooser_->on_room_type_chosen = [this] { update_rent_amount(); };
-    chooser_->set_allocation_date(ss(allocation_date_->text()));
+    chooser_->on_room_type_chosen = [this] { terms_->refresh_rent(); };
+    chooser_->set_allocation_date(terms_->start());
+    terms_->prices = [this] { return chooser_->prices(); };
+    terms_->on_start_change = [this] { chooser_->set_allocation_date(terms_->start()); };
+    terms_->on_cycle_change = [this] { on_cycle_change(); };
     right->addWidget(chooser_);
     right->addStretch(1);
 }
@@ -93,7 +92,7 @@ void StayForm::load_lists() {
     } catch (const std::exception& e) {
         platform::show_error(this, "Error", QString("Failed to load room types: ") + e.what());
     }
-    calculate_totals();
+    terms_->update_totals();
 }
 
 // ---- building ----
@@ -173,70 +172,6 @@ void StayForm::build_student_section(QWidget* parent, QVBoxLayout* column) {
     column->addWidget(info);
 }
 
-void StayForm::build_period_section(QWidget* parent, QVBoxLayout* column) {
-    column->addWidget(section_title(parent, "Allocation Period"));
-    auto* grid = new QGridLayout();
-    const util::Date today = util::Date::today();
-    allocation_date_ = new DateField(parent);
-    allocation_date_->setObjectName("allocationDate");
-    allocation_date_->set_date(today);
-    connect(allocation_date_, &QDateEdit::dateChanged, this, [this] {
-        chooser_->set_allocation_date(ss(allocation_date_->text()));
-        on_dates_change();
-    });
-    expected_checkout_ = new DateField(parent);
-    expected_checkout_->setObjectName("expectedCheckout");
-    expected_checkout_->set_date(today.add_days(365));
-    connect(expected_checkout_, &QDateEdit::dateChanged, this, [this] { on_dates_change(); });
-    meal_box_ = new QComboBox(parent);
-    meal_box_->setObjectName("mealPlan");
-    meal_box_->setMinimumWidth(platform::char_width(meal_box_, 25));
-    connect(meal_box_, &QComboBox::currentIndexChanged, this, [this] {
-        on_meal_change();
-        calculate_totals();
-    });
-    add_row(grid, 0, parent, "Allocation Date:", allocation_date_);
-    add_row(grid, 1, parent, "Expected Checkout:", expected_checkout_);
-    add_row(grid, 2, parent, "Meal Plan:", meal_box_);
-    grid->setColumnStretch(1, 1);
-    column->addLayout(grid);
-}
-
-void StayForm::build_financial_section(QWidget* parent, QVBoxLayout* column, bool show_deposit) {
-    column->addWidget(section_title(parent, "Financial Details"));
-    const QString sym = qs(session::get_currency());
-    auto* grid = new QGridLayout();
-    rent_type_ = new QComboBox(parent);
-    rent_type_->setObjectName("rentType");
-    rent_type_->addItems({util::cycle_text(util::Cycle::Monthly), util::cycle_text(util::Cycle::Daily)});
-    connect(rent_type_, &QComboBox::currentIndexChanged, this, [this] { on_rent_type_change(); });
-    stay_days_ = new QLineEdit("1", parent);
-    stay_days_->setObjectName("stayDays");
-    stay_days_->setEnabled(false);
-    connect(stay_days_, &QLineEdit::textChanged, this, [this] { on_stay_days_change(); });
-    rent_ = new QLineEdit("0.0", parent);
-    rent_->setObjectName("rentAmount");
-    connect(rent_, &QLineEdit::textChanged, this, [this] { calculate_totals(); });
-    deposit_ = new QLineEdit("0.0", parent);
-    deposit_->setObjectName("securityDeposit");
-    connect(deposit_, &QLineEdit::textChanged, this, [this] { calculate_totals(); });
-    add_row(grid, 0, parent, "Rent Type:", rent_type_);
-    add_row(grid, 1, parent, "Stay Days:", stay_days_);
-    add_row(grid, 2, parent, "Rent Amount (" + sym + "):", rent_);
-    // Without its field the deposit keeps the stored value for the total.
-    if (show_deposit)
-        add_row(grid, 3, parent, "Security Deposit (" + sym + "):", deposit_);
-    else
-        deposit_->hide();
-    grid->setColumnStretch(1, 1);
-    column->addLayout(grid);
-    total_ = new QLabel(parent);
-    total_->setObjectName("totalDue");
-    total_->setFont(platform::font("Arial", 10, true));
-    total_->setStyleSheet(QString("color: %1;").arg(theme::DANGER));
-    column->addWidget(total_);
-}
-
 // ---- small helpers ----
 
 void StayForm::set_status(const QString& text) {
@@ -255,38 +190,9 @@ void StayForm::show_student_details(const std::optional<allocation::StudentDetai
     for (const auto& [name, value] : values) student_info_.at(name)->setText(qs(value));
 }
 
-util::Cycle StayForm::cycle() const {
-    return util::parse_cycle(ss(rent_type_->currentText())).value_or(util::Cycle::Monthly);
-}
-
-long StayForm::stay_days() const {
-    if (cycle() != util::Cycle::Daily) return 1;
-    auto days = util::parse_int(util::trim(ss(stay_days_->text())));
-    return long(std::max<long long>(days.value_or(1), 1));
-}
-
-std::optional<allocation::MealChoice> StayForm::chosen_meal() const {
-    const QVariant id = meal_box_->currentData();
-    if (!id.isValid()) return std::nullopt;
-    auto it = meals_.find(id.toLongLong());
-    if (it == meals_.end()) return std::nullopt;
-    return it->second;
-}
-
-void StayForm::set_cycle_quietly(util::Cycle c) {
-    QSignalBlocker block(rent_type_);
-    rent_type_->setCurrentText(util::cycle_text(c));
-    stay_days_->setEnabled(c == util::Cycle::Daily);
-}
-
 void StayForm::set_dates_quietly(const std::string& from, const std::string& until) {
-    {
-        QSignalBlocker block_from(allocation_date_);
-        QSignalBlocker block_until(expected_checkout_);
-        allocation_date_->set_text(qs(from));
-        expected_checkout_->set_text(qs(until));
-    }
-    chooser_->set_allocation_date(ss(allocation_date_->text()));
+    terms_->set_dates(from, until);
+    chooser_->set_allocation_date(terms_->start());
 }
 
 // ---- lists and choices ----
@@ -372,78 +278,11 @@ void StayForm::on_student_select() {
 
 void StayForm::load_meal_plans() {
     try {
-        auto meals = allocation::load_meal_choices(db_);
-        const std::string sym = session::get_currency();
-        QSignalBlocker block(meal_box_);
-        meal_box_->clear();
-        meals_.clear();
-        for (const auto& m : meals) {
-            meal_box_->addItem(qs(allocation::meal_entry(m, sym)), qlonglong(m.meal_id));
-            meals_[m.meal_id] = m;
-        }
-        meal_box_->setCurrentIndex(meals.empty() ? -1 : 0);
+        terms_->set_meals(allocation::load_meal_choices(db_));
     } catch (const std::exception& e) {
         platform::show_error(this, "Error", QString("Failed to load meal plans: ") + e.what());
     }
-    calculate_totals();
-}
-
-// ---- money ----
-
-void StayForm::update_rent_amount() {
-    if (auto rent = rent_for_choices()) rent_->setText(qs(util::real_text(*rent)));
-}
-
-void StayForm::on_rent_type_change() {
-    const bool daily = cycle() == util::Cycle::Daily;
-    stay_days_->setEnabled(daily);
-    {
-        QSignalBlocker block(stay_days_);
-        stay_days_->setText("1");
-    }
-    if (daily) on_stay_days_change();
-    update_rent_amount();
-    calculate_totals();
-    on_cycle_change();
-}
-
-void StayForm::on_stay_days_change() {
-    if (cycle() != util::Cycle::Daily) return;
-    auto days = util::parse_int(util::trim(ss(stay_days_->text())));
-    if (!days || *days < 1) return;
-    if (auto until = allocation::checkout_after(ss(allocation_date_->text()), long(*days))) {
-        QSignalBlocker block(expected_checkout_);
-        expected_checkout_->set_text(qs(*until));
-    }
-    update_rent_amount();
-    calculate_totals();
-}
-
-void StayForm::on_dates_change() {
-    // On the Daily cycle the stay days are the days between the two dates, so the period written and the
-    // days billed never drift apart.
-    if (cycle() != util::Cycle::Daily) return;
-    auto days = allocation::stay_days_between(ss(allocation_date_->text()), ss(expected_checkout_->text()));
-    if (!days) return;
-    {
-        QSignalBlocker block(stay_days_);
-        stay_days_->setText(QString::number(*days));
-    }
-    update_rent_amount();
-    calculate_totals();
-}
-
-void StayForm::calculate_totals() {
-    if (!total_) return;
-    auto meal = chosen_meal();
-    auto quote = allocation::quote_rent({cycle(), ss(rent_->text()), ss(deposit_->text()),
-                                         ss(stay_days_->text()), meal ? meal->price : 0.0, advance()});
-    if (!quote) {
-        total_->setText("Total Due: Error");
-        return;
-    }
-    last_total_due = quote->due_now;
-    total_->setText(qs("Total Due: " + util::money_plain(session::get_currency(), quote->due_now)));
+    terms_->update_totals();
 }
 
 }  // namespace bunkhold::ui

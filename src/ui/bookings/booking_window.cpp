@@ -26,6 +26,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/stay_terms_editor.h"
 #include "util/clock.h"
 #include "util/date.h"
 #include "util/money.h"
@@ -40,13 +41,6 @@ namespace {
 
 QDate qdate(const util::Date& d) {
     return QDate(d.year(), int(d.month()), int(d.day()));
-}
-
-QLineEdit* number_entry(QWidget* parent, const QString& name, const QString& text) {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    e->setFixedWidth(platform::char_width(e, 16));
-    return e;
 }
 
 QLabel* info_label(QWidget* parent, const QString& name, const QString& text) {
@@ -81,7 +75,7 @@ BookingWindow::BookingWindow(QWidget* parent, const QString& username, std::int6
         load_room_types();
         if (stored_) load_stored_values();
         loading_ = false;
-        _calc_totals();
+        terms_->update_totals();
         ok = true;
     });
     loading_ = false;
@@ -152,54 +146,35 @@ QWidget* BookingWindow::build_left(QWidget* parent) {
                           {"Status", qs(student_.status)}},
                          3, "studentValue"));
 
-    auto* period = new QGroupBox("Booking Period", box);
-    auto* pf = new QFormLayout(period);
-    auto* booking_date = new QLineEdit(qs(util::today()), period);
+    StayTermsEditor::Options o;
+    o.frame = StayTermsEditor::Frame::Boxes;
+    o.period_title = QStringLiteral("Booking Period");
+    o.money_title = QStringLiteral("Financials");
+    o.amount_text = QStringLiteral("0");
+    o.number_chars = 16;
+    o.advance = StayTermsEditor::Advance::Editable;
+    // A new cycle starts the stay days again at 1, and the check-out follows that day on either cycle.
+    o.cycle_change.monthly_checkout_days = 1;
+    o.totals_name = QStringLiteral("totalsLine");
+    o.totals_placeholder = "Total: " + qs(session::get_currency()) + " 0.00";
+    o.totals_point_size = 11;
+    o.totals_colour = theme::DANGER_DARK;
+    o.totals_text = [](const std::optional<allocation::RentQuote>& q) {
+        return bookings::booking_totals_text(q, session::get_currency());
+    };
+    terms_ = new StayTermsEditor(box, std::move(o));
+    terms_->prices = [this] { return std::optional(allocation::RoomPrices{daily_price_, monthly_price_}); };
+    terms_->start_field()->setMinimumDate(qdate(util::Date::today()));
+    auto* booking_date = new QLineEdit(qs(util::today()), terms_);
     booking_date->setObjectName("bookingDate");
     booking_date->setReadOnly(true);
-    pf->addRow("Booking Date (today):", booking_date);
-    const util::Date today = util::Date::today();
-    allocation_date_ = new DateField(period);
-    allocation_date_->setObjectName("allocationDate");
-    allocation_date_->set_date(today);
-    allocation_date_->setMinimumDate(qdate(today));
-    pf->addRow("Allocation Date:", allocation_date_);
-    checkout_date_ = new DateField(period);
-    checkout_date_->setObjectName("expectedCheckout");
-    checkout_date_->set_date(today.add_days(365));
-    pf->addRow("Expected Checkout:", checkout_date_);
-    meal_ = new QComboBox(period);
-    meal_->setObjectName("mealPlan");
-    pf->addRow("Meal Plan:", meal_);
-    v->addWidget(period);
-
-    auto* money_box = new QGroupBox("Financials", box);
-    auto* ff = new QFormLayout(money_box);
-    const QString sym = qs(session::get_currency());
-    rent_type_ = new QComboBox(money_box);
-    rent_type_->setObjectName("rentType");
-    rent_type_->addItems({"Monthly", "Daily"});
-    ff->addRow("Rent Type:", rent_type_);
-    stay_days_ = number_entry(money_box, "stayDays", "1");
-    stay_days_->setEnabled(false);
-    ff->addRow("Stay Days:", stay_days_);
-    rent_ = number_entry(money_box, "rentAmount", "0");
-    ff->addRow("Rent Amount (" + sym + "):", rent_);
-    deposit_ = number_entry(money_box, "securityDeposit", "0");
-    ff->addRow("Security Deposit (" + sym + "):", deposit_);
-    advance_ =
-        number_entry(money_box, "advancePaid", qs(util::real_text(bookings::get_default_advance(*db_))));
-    ff->addRow("Advance Paid (" + sym + "):", advance_);
-    method_ = new QComboBox(money_box);
+    terms_->add_period_row("Booking Date (today):", booking_date, true);
+    method_ = new QComboBox(terms_);
     method_->setObjectName("paymentMethod");
     for (const char* m : bookings::PAYMENT_METHODS) method_->addItem(m);
-    ff->addRow("Payment Method:", method_);
-    totals_ = new QLabel("Total: " + sym + " 0.00", money_box);
-    totals_->setObjectName("totalsLine");
-    totals_->setFont(platform::font("Arial", 11, true));
-    totals_->setStyleSheet("color: #C0392B;");
-    ff->addRow(totals_);
-    v->addWidget(money_box);
+    terms_->add_money_row("Payment Method:", method_);
+    terms_->set_advance(bookings::get_default_advance(*db_));
+    v->addWidget(terms_);
 
     auto* buttons = new QHBoxLayout();
     add_action(buttons, box, stored_ ? QStringLiteral("💾 Update Booking") : QStringLiteral("✅ Save Booking"),
@@ -209,13 +184,6 @@ QWidget* BookingWindow::build_left(QWidget* parent) {
     v->addLayout(buttons);
     v->addStretch(1);
 
-    connect(rent_type_, &QComboBox::currentTextChanged, this,
-            [this] { guarded(this, "Error", [this] { _on_rent_type_change(); }); });
-    connect(stay_days_, &QLineEdit::textChanged, this,
-            [this] { guarded(this, "Error", [this] { _on_stay_days_change(); }); });
-    for (QLineEdit* e : {rent_, deposit_, advance_})
-        connect(e, &QLineEdit::textChanged, this, [this] { _calc_totals(); });
-    connect(meal_, &QComboBox::currentIndexChanged, this, [this] { _calc_totals(); });
     return box;
 }
 
@@ -269,11 +237,7 @@ QWidget* BookingWindow::build_right(QWidget* parent) {
 }
 
 void BookingWindow::load_meal_plans() {
-    meals_ = allocation::load_meal_choices(*db_);
-    const QSignalBlocker block(meal_);
-    meal_->clear();
-    for (const auto& m : meals_) meal_->addItem(qs(allocation::meal_entry(m, session::get_currency())));
-    if (!meals_.empty()) meal_->setCurrentIndex(0);
+    terms_->set_meals(allocation::load_meal_choices(*db_));
 }
 
 void BookingWindow::load_room_types() {
@@ -292,13 +256,10 @@ void BookingWindow::load_room_types() {
 
 void BookingWindow::load_stored_values() {
     const auto& b = *stored_;
-    if (auto d = util::Date::parse(b.allocation_date)) {
-        if (*d < util::Date::today()) allocation_date_->setMinimumDate(qdate(*d));
-        allocation_date_->set_date(*d);
-    }
-    if (auto d = util::Date::parse(b.expected_checkout)) checkout_date_->set_date(*d);
-    for (std::size_t i = 0; i < meals_.size(); ++i)
-        if (meals_[i].meal_id == b.meal_id) meal_->setCurrentIndex(int(i));
+    if (auto d = util::Date::parse(b.allocation_date))
+        if (*d < util::Date::today()) terms_->start_field()->setMinimumDate(qdate(*d));
+    terms_->set_dates(b.allocation_date, b.expected_checkout);
+    terms_->choose_meal(b.meal_id);
     for (std::size_t i = 0; i < room_types_.size(); ++i) {
         if (room_types_[i].room_type_id != b.room_type_id) continue;
         {
@@ -307,18 +268,11 @@ void BookingWindow::load_stored_values() {
         }
         _on_room_type_select(b.room_id, b.bed_id);
     }
-    {
-        const QSignalBlocker block(rent_type_);
-        rent_type_->setCurrentText(util::cycle_text(b.cycle));
-    }
-    stay_days_->setEnabled(b.cycle == util::Cycle::Daily);
-    {
-        const QSignalBlocker block(stay_days_);
-        stay_days_->setText(QString::number(b.stay_days));
-    }
-    rent_->setText(qs(util::real_text(b.rent)));
-    deposit_->setText(qs(util::real_text(b.deposit)));
-    advance_->setText(qs(util::real_text(b.advance)));
+    terms_->set_cycle(b.cycle);
+    terms_->set_stay_days(b.stay_days);
+    terms_->set_rent(b.rent);
+    terms_->set_deposit(b.deposit);
+    terms_->set_advance(b.advance);
     if (!b.payment_method.empty()) method_->setCurrentText(qs(b.payment_method));
 }
 
@@ -341,7 +295,7 @@ void BookingWindow::_on_room_type_select(std::optional<std::int64_t> room, std::
     info_description_->setText("Description: " + or_dash(type.description));
     daily_price_ = type.daily_price;
     monthly_price_ = type.monthly_price;
-    if (!loading_ || !stored_) set_rent_from_type();
+    if (!loading_ || !stored_) terms_->refresh_rent();
 
     clear_beds();
     room_id_.reset();
@@ -388,50 +342,6 @@ std::optional<std::int64_t> BookingWindow::chosen_bed() const {
     return id;
 }
 
-double BookingWindow::meal_price() const {
-    const int i = meal_->currentIndex();
-    return i >= 0 && i < int(meals_.size()) ? meals_[std::size_t(i)].price : 0.0;
-}
-
-util::Cycle BookingWindow::cycle() const {
-    return util::read_cycle(ss(rent_type_->currentText()));
-}
-
-void BookingWindow::set_rent_from_type() {
-    const auto days = util::parse_int(util::trim(ss(stay_days_->text()))).value_or(1);
-    rent_->setText(
-        qs(util::real_text(allocation::room_rent(cycle(), {daily_price_, monthly_price_}, long(days)))));
-    _calc_totals();
-}
-
-void BookingWindow::_on_rent_type_change() {
-    stay_days_->setEnabled(cycle() == util::Cycle::Daily);
-    {
-        const QSignalBlocker block(stay_days_);
-        stay_days_->setText("1");
-    }
-    _on_stay_days_change();
-    set_rent_from_type();
-}
-
-void BookingWindow::_on_stay_days_change() {
-    if (loading_) return;
-    const auto n = util::parse_int(util::trim(ss(stay_days_->text())));
-    if (!n) return;
-    if (auto until = allocation::checkout_after(ss(allocation_date_->text()), long(*n)))
-        checkout_date_->set_text(qs(*until));
-    if (cycle() == util::Cycle::Daily) set_rent_from_type();
-    _calc_totals();
-}
-
-void BookingWindow::_calc_totals() {
-    if (!totals_) return;
-    const bookings::BookingTotalsInput in{
-        cycle(),     ss(rent_->text()), ss(deposit_->text()), ss(advance_->text()), ss(stay_days_->text()),
-        meal_price()};
-    totals_->setText(qs(bookings::booking_totals_text(bookings::quote_booking(in), session::get_currency())));
-}
-
 // ---- saving and closing ----
 
 void BookingWindow::_save() {
@@ -441,15 +351,14 @@ void BookingWindow::_save() {
     in.existing_booking_id = existing_id_;
     in.room_id = room_id_;
     in.bed_id = chosen_bed();
-    const int meal = meal_->currentIndex();
-    if (meal >= 0 && meal < int(meals_.size())) in.meal_id = meals_[std::size_t(meal)].meal_id;
-    in.allocation_date = ss(allocation_date_->text());
-    in.expected_checkout = ss(checkout_date_->text());
-    in.cycle = cycle();
-    in.stay_days = ss(stay_days_->text());
-    in.rent = ss(rent_->text());
-    in.deposit = ss(deposit_->text());
-    in.advance = ss(advance_->text());
+    if (auto meal = terms_->meal()) in.meal_id = meal->meal_id;
+    in.allocation_date = terms_->start();
+    in.expected_checkout = terms_->checkout();
+    in.cycle = terms_->cycle();
+    in.stay_days = terms_->stay_days_text();
+    in.rent = terms_->rent_text();
+    in.deposit = terms_->deposit_text();
+    in.advance = terms_->advance_text();
     in.payment_method = ss(method_->currentText());
     const std::string user = username_.isEmpty() ? std::string("Admin") : ss(username_);
     in.username = user;

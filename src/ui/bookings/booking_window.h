@@ -22,7 +22,7 @@ class QListWidget;
 
 namespace bunkhold::ui {
 
-class DateField;
+class StayTermsEditor;
 
 // The pre-booking window "Booking": books one bed with a meal plan, dates and money for an "Inactive"
 // student, or, given `existing_booking_id`, edits that "Active" booking of the student. It keeps its own
@@ -49,9 +49,6 @@ public:
     void _on_room_type_select(std::optional<std::int64_t> room = std::nullopt,
                               std::optional<std::int64_t> bed = std::nullopt);
     void _on_room_select(std::optional<std::int64_t> bed = std::nullopt);
-    void _on_rent_type_change();
-    void _on_stay_days_change();
-    void _calc_totals();
     void _save();
 
 private:
@@ -62,11 +59,8 @@ private:
     void load_meal_plans();
     void load_room_types();
     void load_stored_values();
-    void set_rent_from_type();
     void clear_beds();
-    util::Cycle cycle() const;
     std::optional<std::int64_t> chosen_bed() const;
-    double meal_price() const;
 
     QString username_;
     std::int64_t student_id_ = 0;
@@ -76,23 +70,14 @@ private:
 
     allocation::StudentDetails student_;
     std::optional<bookings::StoredBooking> stored_;
-    std::vector<allocation::MealChoice> meals_;
     std::vector<allocation::RoomTypeChoice> room_types_;
     std::vector<bookings::BookingRoom> rooms_;
     std::optional<std::int64_t> room_id_;
     double daily_price_ = 0;
     double monthly_price_ = 0;
 
-    DateField* allocation_date_ = nullptr;
-    DateField* checkout_date_ = nullptr;
-    QComboBox* meal_ = nullptr;
-    QComboBox* rent_type_ = nullptr;
-    QLineEdit* stay_days_ = nullptr;
-    QLineEdit* rent_ = nullptr;
-    QLineEdit* deposit_ = nullptr;
-    QLineEdit* advance_ = nullptr;
+    StayTermsEditor* terms_ = nullptr;
     QComboBox* method_ = nullptr;
-    QLabel* totals_ = nullptr;
     QComboBox* room_type_ = nullptr;
     QListWidget* room_list_ = nullptr;
     QWidget* bed_box_ = nullptr;

@@ -29,6 +29,7 @@
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/stay_terms_editor.h"
 #include "ui/widgets/theme.h"
 #include "util/date.h"
 #include "util/money.h"
@@ -378,35 +379,25 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
     add("CNIC", c.cnic, false);
     add("Email", c.email, false);
 
-    c.meal = new QComboBox(c.frame);
-    c.meal->setObjectName("mealPlan");
-    for (const auto& m : meals_)
-        c.meal->addItem(qs(allocation::meal_entry(m, currency())), QVariant::fromValue<qlonglong>(m.meal_id));
-    c.deposit = entry(c.frame, "securityDeposit", "0.0");
-    c.rent_type = new QComboBox(c.frame);
-    c.rent_type->setObjectName("rentType");
-    c.rent_type->addItems({"Monthly", "Daily"});
-    c.stay_days = entry(c.frame, "stayDays", "1");
-    c.stay_days->setEnabled(false);
-    c.allocation_date = new DateField(c.frame);
-    c.allocation_date->setObjectName("allocationDate");
-    c.allocation_date->set_date(util::Date::today());
-    c.expected = new DateField(c.frame);
-    c.expected->setObjectName("expectedCheckout");
-    const auto checkout = util::Date::parse(token_->checkout_date);
-    c.expected->set_date(checkout ? *checkout : util::Date::today().add_days(365));
-    c.rent = entry(c.frame, "rentEntry", qs(util::real_text(bed.monthly_price)));
-    auto* booked = entry(c.frame, "bookedDate", or_dash(token_->booked_date));
-    booked->setReadOnly(true);
-    add("Meal Plan:", c.meal);
-    add(qs("Security Deposit (" + currency() + "):"), c.deposit);
-    add("Rent Type:", c.rent_type);
-    add("Stay Days:", c.stay_days);
-    add("Allocation Date:", c.allocation_date);
-    add("Expected Checkout:", c.expected);
-    add(qs("Monthly Rent (" + currency() + "):"), c.rent);
-    add("Booked Date:", booked);
     layout->addLayout(grid);
+
+    StayTermsEditor::Options o;
+    o.frame = StayTermsEditor::Frame::Plain;
+    o.rent_label = qs("Monthly Rent (" + currency() + "):");
+    o.rent_name = QStringLiteral("rentEntry");
+    o.read_days = bookings::whole_days;
+    // Daily keeps the days typed before; Monthly starts them again at 1 with a year's stay.
+    o.cycle_change.keep_days_on_daily = true;
+    o.cycle_change.monthly_checkout_days = 365;
+    c.terms = new StayTermsEditor(c.frame, std::move(o));
+    c.terms->set_meals(meals_);
+    const auto checkout = util::Date::parse(token_->checkout_date);
+    c.terms->set_checkout((checkout ? *checkout : util::Date::today().add_days(365)).str());
+    c.terms->set_rent(bed.monthly_price);
+    auto* booked = entry(c.terms, "bookedDate", or_dash(token_->booked_date));
+    booked->setReadOnly(true);
+    c.terms->add_money_row("Booked Date:", booked);
+    layout->addWidget(c.terms);
 
     if (!charge_types_.empty()) {
         auto* charges = new QGroupBox("Additional Charges", c.frame);
@@ -440,50 +431,17 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
             [this] { guarded(this, "Error", [this] { _refresh_live_summary(); }); });
     connect(change, &QPushButton::clicked, this,
             [this, raw] { guarded(this, "Error", [this, raw] { _open_change_bed_dialog(*raw); }); });
-    connect(c.rent_type, &QComboBox::activated, this,
-            [this, raw] { guarded(this, "Error", [this, raw] { _on_rent_type_change(*raw); }); });
-    connect(c.stay_days, &QLineEdit::textChanged, this,
-            [this, raw] { guarded(this, "Error", [this, raw] { _on_stay_days_change(*raw); }); });
+    c.terms->prices = [raw] {
+        return std::optional(allocation::RoomPrices{raw->bed.daily_price, raw->bed.monthly_price});
+    };
+    c.terms->on_cycle_change = [this, raw] { _refresh_charges_for_cycle(*raw); };
     cards_.push_back(std::move(card));
 }
 
-void FulfillBookingWindow::_on_rent_type_change(Card& c) {
-    if (c.rent_type->currentText() == "Daily") {
-        c.stay_days->setEnabled(true);
-        const long days = std::max(1L, bookings::whole_days(ss(c.stay_days->text())).value_or(1));
-        c.stay_days->blockSignals(true);
-        c.stay_days->setText(QString::number(days));
-        c.stay_days->blockSignals(false);
-        _on_stay_days_change(c);
-    } else {
-        c.stay_days->setEnabled(false);
-        c.stay_days->blockSignals(true);
-        c.stay_days->setText("1");
-        c.stay_days->blockSignals(false);
-        c.rent->setText(qs(util::real_text(c.bed.monthly_price)));
-        if (const auto from = util::Date::parse(ss(c.allocation_date->text())))
-            c.expected->set_date(from->add_days(365));
-    }
-    _refresh_charges_for_cycle(c);
-}
-
 void FulfillBookingWindow::_refresh_charges_for_cycle(Card& c) {
-    const std::string cycle = ss(c.rent_type->currentText());
+    const std::string cycle = util::cycle_text(c.terms->cycle());
     for (auto& row : c.charges)
         if (row.option.is_mandatory) row.tick->setChecked(allocation::auto_ticked(row.option, cycle));
-}
-
-void FulfillBookingWindow::_on_stay_days_change(Card& c) {
-    if (c.rent_type->currentText() != "Daily") return;
-    const auto read = bookings::whole_days(ss(c.stay_days->text()));
-    if (!read || *read < 1) return;
-    const long days = *read;
-    const std::string from = ss(c.allocation_date->text());
-    const auto until = allocation::checkout_after(from, days);
-    if (!until) return;
-    c.expected->set_text(qs(*until));
-    c.rent->setText(qs(util::real_text(
-        allocation::room_rent(util::Cycle::Daily, {c.bed.daily_price, c.bed.monthly_price}, days))));
 }
 
 void FulfillBookingWindow::_open_change_bed_dialog(Card& c) {
@@ -502,13 +460,7 @@ void FulfillBookingWindow::_open_change_bed_dialog(Card& c) {
             _refresh_card_title(*raw);
             _refresh_bed_state(*raw);
             if (was_left_out_for_its_bed && raw->include->isEnabled()) raw->include->setChecked(true);
-            if (raw->rent_type->currentText() == "Monthly") {
-                raw->rent->setText(qs(util::real_text(bed.monthly_price)));
-            } else {
-                const long days = bookings::whole_days(ss(raw->stay_days->text())).value_or(1);
-                raw->rent->setText(qs(util::real_text(
-                    allocation::room_rent(util::Cycle::Daily, {bed.daily_price, bed.monthly_price}, days))));
-            }
+            raw->terms->refresh_rent();
             _refresh_live_summary();
             log("Fulfill Token: Change Bed", "Form #" + std::to_string(raw->number) + " → Room " +
                                                  bed.room_number + "/Bed " + std::to_string(bed.bed_number));
@@ -531,7 +483,7 @@ void FulfillBookingWindow::_apply_security_all() {
         platform::show_info(this, "Nothing to apply", "Load a token first.");
         return;
     }
-    for (auto& c : cards_) c->deposit->setText(qs(util::real_text(*value)));
+    for (auto& c : cards_) c->terms->set_deposit(*value);
     log("Fulfill Token: Apply Security",
         "Set security=" + util::real_text(*value) + " on " + std::to_string(cards_.size()) + " form(s)");
 }
@@ -546,17 +498,19 @@ bookings::FulfilmentCard FulfillBookingWindow::card_input(const Card& c) const {
     in.phone = ss(c.phone->text());
     in.cnic = ss(c.cnic->text());
     in.email = ss(c.email->text());
-    const int meal = c.meal->currentIndex() >= 0 ? c.meal->currentIndex() : 0;
-    if (meal < int(meals_.size())) {
-        in.meal_id = meals_[std::size_t(meal)].meal_id;
-        in.meal_price = meals_[std::size_t(meal)].price;
+    // Without a plan chosen the first plan is taken.
+    auto meal = c.terms->meal();
+    if (!meal && !meals_.empty()) meal = meals_.front();
+    if (meal) {
+        in.meal_id = meal->meal_id;
+        in.meal_price = meal->price;
     }
-    in.rent = ss(c.rent->text());
-    in.deposit = ss(c.deposit->text());
-    in.cycle = c.rent_type->currentText() == "Daily" ? util::Cycle::Daily : util::Cycle::Monthly;
-    in.stay_days = ss(c.stay_days->text());
-    in.allocation_date = ss(c.allocation_date->text());
-    in.expected_checkout = ss(c.expected->text());
+    in.rent = c.terms->rent_text();
+    in.deposit = c.terms->deposit_text();
+    in.cycle = c.terms->cycle();
+    in.stay_days = c.terms->stay_days_text();
+    in.allocation_date = c.terms->start();
+    in.expected_checkout = c.terms->checkout();
     for (const auto& row : c.charges)
         if (row.tick->isChecked())
             in.charges.push_back(

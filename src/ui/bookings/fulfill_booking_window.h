@@ -22,7 +22,7 @@ class QVBoxLayout;
 
 namespace bunkhold::ui {
 
-class DateField;
+class StayTermsEditor;
 
 // "🎫 Fulfill Token": turns an "Active" walk-in token into students, one card per bed of the token. A card
 // can be left out or moved to another bed; "✅ Confirm & Allocate" asks what becomes of the token's beds no
@@ -33,10 +33,10 @@ class DateField;
 // "securityAllEntry", "applySecurityButton", "placeholder", detail values "detailToken", "detailGuestName",
 // "detailGuestCnic", "detailGuestPhone", "detailStatus", "detailBookedDate", "detailBedCount",
 // "detailTotalAdvance", "detailShare", "bedsInToken", "summaryAllocate", "summaryExcluded",
-// "summaryAdvance"; each card "card_{i}" with "includeCheck", "changeBedButton", "advanceLine", "bedStateLine",
-// "fullName", "fatherName", "gender", "phone", "cnic", "email", "mealPlan", "securityDeposit", "rentType",
-// "stayDays", "allocationDate", "expectedCheckout", "rentEntry", "bookedDate", "chargeCheck_{type id}",
-// "chargeAmount_{type id}".
+// "summaryAdvance"; each card "card_{i}" with "includeCheck", "changeBedButton", "advanceLine",
+// "bedStateLine", "fullName", "fatherName", "gender", "phone", "cnic", "email", "mealPlan",
+// "securityDeposit", "rentType", "stayDays", "allocationDate", "expectedCheckout", "rentEntry", "bookedDate",
+// "chargeCheck_{type id}", "chargeAmount_{type id}".
 class FulfillBookingWindow : public BookingPopup {
     Q_OBJECT
 public:
@@ -63,13 +63,7 @@ private:
         QLabel* bed_state = nullptr;
         QLineEdit *name = nullptr, *father = nullptr, *phone = nullptr, *cnic = nullptr, *email = nullptr;
         QComboBox* gender = nullptr;
-        QComboBox* meal = nullptr;
-        QLineEdit* deposit = nullptr;
-        QComboBox* rent_type = nullptr;
-        QLineEdit* stay_days = nullptr;
-        DateField* allocation_date = nullptr;
-        DateField* expected = nullptr;
-        QLineEdit* rent = nullptr;
+        StayTermsEditor* terms = nullptr;
         std::vector<ChargeRow> charges;
     };
 
@@ -83,9 +77,7 @@ private:
     void _refresh_card_title(Card& card);
     // A card whose bed can no longer be taken is left out, with the reason, until it is moved to a free bed.
     void _refresh_bed_state(Card& card);
-    void _on_rent_type_change(Card& card);
     void _refresh_charges_for_cycle(Card& card);
-    void _on_stay_days_change(Card& card);
     void _open_change_bed_dialog(Card& card);
     bookings::FulfilmentCard card_input(const Card& card) const;
     // One decision per left-out token bed; nothing when the operator cancels.

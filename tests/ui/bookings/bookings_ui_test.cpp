@@ -461,4 +461,30 @@ TEST_F(BookingsUiTest, TokenDetailsShowTheShareOfEachBed) {
     EXPECT_EQ(dialogs.last().title, "Not found");
 }
 
+TEST_F(BookingsUiTest, OnDailyTheBookingsDatesSetItsStayDaysAndRent) {
+    auto db = store::connect_db();
+    const auto student = test::insert_student(db, {.full_name = "Sara Ahmed"});
+    QPointer<ui::BookingWindow> w = new ui::BookingWindow(nullptr, "clerk", student);
+    ASSERT_TRUE(w->opened());
+    test::child<QComboBox>(w, "rentType")->setCurrentText("Daily");
+    test::type_into(w, "stayDays", "5");
+    auto* from = test::child<ui::DateField>(w, "allocationDate");
+    auto* until = test::child<ui::DateField>(w, "expectedCheckout");
+    until->setDate(QDate(2026, 3, 17));
+    EXPECT_EQ(test::child<QLineEdit>(w, "stayDays")->text(), "7");
+    EXPECT_EQ(test::child<QLineEdit>(w, "rentAmount")->text(), "3500.0");
+    from->setDate(QDate(2026, 3, 13));
+    EXPECT_EQ(test::child<QLineEdit>(w, "stayDays")->text(), "4");
+    EXPECT_EQ(test::child<QLineEdit>(w, "rentAmount")->text(), "2000.0");
+    EXPECT_EQ(until->text(), "2026-03-17");  // a new allocation date alone leaves the check-out
+    // Back on Monthly the stay days are 1 again and the dates move nothing.
+    test::child<QComboBox>(w, "rentType")->setCurrentText("Monthly");
+    EXPECT_EQ(until->text(), "2026-03-14");
+    until->setDate(QDate(2026, 9, 1));
+    EXPECT_EQ(test::child<QLineEdit>(w, "stayDays")->text(), "1");
+    EXPECT_EQ(test::child<QLineEdit>(w, "rentAmount")->text(), "12000.0");
+    w->close();
+    test::process_deletes();
+}
+
 }  // namespace

@@ -352,4 +352,23 @@ TEST_F(FulfillBookingWindowTest, ConfirmationBillsThisMonthAndStampsEveryRowAlik
         1);
 }
 
+TEST_F(FulfillBookingWindowTest, OnDailyACardsDatesSetItsStayDaysAndRent) {
+    auto* w = open();
+    auto* c2 = card(w, 2);
+    choose(c2, "rentType", "Daily");
+    type_into(c2, "stayDays", "3");
+    child<ui::DateField>(c2, "expectedCheckout")->setDate(QDate(2026, 3, 15));
+    EXPECT_EQ(child<QLineEdit>(c2, "stayDays")->text(), "5");
+    EXPECT_EQ(child<QLineEdit>(c2, "rentEntry")->text(), "2500.0");
+    child<ui::DateField>(c2, "allocationDate")->setDate(QDate(2026, 3, 12));
+    EXPECT_EQ(child<QLineEdit>(c2, "stayDays")->text(), "3");
+    EXPECT_EQ(child<QLineEdit>(c2, "rentEntry")->text(), "1500.0");
+    EXPECT_EQ(child<ui::DateField>(c2, "expectedCheckout")->text(), "2026-03-15");
+    // Another card's terms are its own; on Monthly a date moves nothing.
+    child<ui::DateField>(card(w, 1), "expectedCheckout")->setDate(QDate(2026, 3, 15));
+    EXPECT_EQ(child<QLineEdit>(card(w, 1), "stayDays")->text(), "1");
+    EXPECT_EQ(child<QLineEdit>(card(w, 1), "rentEntry")->text(), "600.0");
+    w->_close();
+}
+
 }  // namespace
