@@ -234,6 +234,7 @@ QWidget* AllocateNowForm::build_terms(QWidget* parent) {
     o.cycle_change.keep_days_on_daily = true;
     o.cycle_change.keep_days_on_monthly = true;
     o.cycle_change.daily_moves_checkout = false;
+    o.days_below_one_count_as_one = true;
     o.totals_name = QStringLiteral("totalsLine");
     o.totals_placeholder = "Total Due Now: " + sym() + " 0.00";
     const double advance = booking_.advance_paid;

@@ -155,6 +155,7 @@ QWidget* BookingWindow::build_left(QWidget* parent) {
     o.advance = StayTermsEditor::Advance::Editable;
     // A new cycle starts the stay days again at 1, and the check-out follows that day on either cycle.
     o.cycle_change.monthly_checkout_days = 1;
+    o.days_below_one_count_as_one = true;
     o.totals_name = QStringLiteral("totalsLine");
     o.totals_placeholder = "Total: " + qs(session::get_currency()) + " 0.00";
     o.totals_point_size = 11;

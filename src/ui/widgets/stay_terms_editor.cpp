@@ -379,8 +379,8 @@ void StayTermsEditor::on_cycle_changed() {
 void StayTermsEditor::on_days_changed() {
     if (cycle() != util::Cycle::Daily) return;
     const auto days = read_days();
-    if (!days || *days < 1) return;
-    move_checkout(*days);
+    if (!days || (*days < 1 && !options_.days_below_one_count_as_one)) return;
+    move_checkout(std::max(*days, 1L));
     refresh_rent();
     update_totals();
 }

@@ -77,6 +77,9 @@ public:
         bool rent_includes_meal = false;
         // How typed stay days read; a whole number when not given.
         std::function<std::optional<long>(const std::string& text)> read_days;
+        // Typed stay days below 1 count as 1 (the check-out and the rent follow one day); otherwise they
+        // change nothing.
+        bool days_below_one_count_as_one = false;
         CycleChange cycle_change;
         // The width of the number entries in characters; 0 leaves them at their natural width.
         int number_chars = 0;

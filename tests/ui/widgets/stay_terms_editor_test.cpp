@@ -91,6 +91,26 @@ TEST(StayTermsEditorTest, OnTheDailyCycleDaysAndDatesMoveEachOtherAndTheRentFoll
     }
 }
 
+TEST(StayTermsEditorTest, StayDaysBelowOneCountAsOneDayOnlyWhereTheFormSaysSo) {
+    util::ScopedFixedClock clock("2026-03-10 09:00:00");
+    for (const bool count_as_one : {false, true}) {
+        SCOPED_TRACE(count_as_one ? "count as one" : "change nothing");
+        StayTermsEditor::Options options;
+        options.days_below_one_count_as_one = count_as_one;
+        StayTermsEditor editor(nullptr, options);
+        editor.prices = [] { return std::optional(allocation::RoomPrices{500, 12000}); };
+        auto* checkout = editor.findChild<ui::DateField*>("expectedCheckout");
+        auto rent = [&] { return editor.findChild<QLineEdit*>("rentAmount")->text(); };
+        test::choose(&editor, "rentType", "Daily");
+        test::type_into(&editor, "stayDays", "4");
+        ASSERT_EQ(checkout->text(), "2026-03-14");
+
+        test::type_into(&editor, "stayDays", "0");
+        EXPECT_EQ(checkout->text(), count_as_one ? "2026-03-11" : "2026-03-14");
+        EXPECT_EQ(rent(), count_as_one ? "500.0" : "2000.0");
+    }
+}
+
 TEST(StayTermsEditorTest, LoadedTermsMoveNothingAndTheTotalsComeFromTheQuote) {
     util::ScopedFixedClock clock("2026-03-10 09:00:00");
     StayTermsEditor::Options o = forms()[2].options;  // with a typed advance
