@@ -95,4 +95,21 @@ TEST_F(LogViewer, ExportQuotesOnlyWhatNeedsItWithCrlfRows) {
               "9,-,'-Payment,-500.00,2026-03-05 11:00:00\r\n");
 }
 
+TEST_F(LogViewer, TheExportIsTheOwnersOnlyAndNeverLeftHalfWritten) {
+    namespace fs = std::filesystem;
+    const std::vector<activity::LogRow> rows = {{7, "admin", "Note", std::string(4000, 'x'), "2026-03-05"}};
+    const fs::path file = home->path() / "out.csv";
+    documents::export_logs_csv(file, rows);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // A disk that fills up during the export leaves the earlier export as it was.
+    const std::string before = test::file_bytes(file.string());
+    const auto outcome = test::run_with_file_size_limit(1000, [&] {
+        documents::export_logs_csv(file, {{8, "bob", "Note", std::string(8000, 'y'), "2026-03-06"}});
+    });
+    EXPECT_TRUE(outcome.threw);
+    EXPECT_EQ(test::file_bytes(file.string()), before);
+}
+
 }  // namespace
