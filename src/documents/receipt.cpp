@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "documents/qr_code.h"
+#include "documents/saved_file.h"
 #include "payments/receipt_data.h"
 #include "payments/receipt_files.h"
 #include "session/currency.h"
@@ -26,7 +27,9 @@ constexpr double MM = 72.0 / 25.4;
 
 enum class Variant { Unified, Charge };
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QFont pdf_font(const char* style, double size) {
     QFont f;
@@ -78,7 +81,8 @@ void draw_qr(QPainter& p, const QString& payload, double left, double top, doubl
     for (std::size_t y = 0; y < m.size(); ++y)
         for (std::size_t x = 0; x < m.size(); ++x)
             if (m[y][x])
-                p.drawRect(QRectF(left + (double(x) + quiet) * cell, top + (double(y) + quiet) * cell, cell, cell));
+                p.drawRect(
+                    QRectF(left + (double(x) + quiet) * cell, top + (double(y) + quiet) * cell, cell, cell));
     p.restore();
 }
 
@@ -95,122 +99,123 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
     const QString path = q(payments::receipt_file(d.invoice_number).string());
     // Receipts name students and amounts: the folder and the file are the owner's only.
     util::make_private_dirs(util::receipts_dir());
-    util::ensure_private_file(payments::receipt_file(d.invoice_number));
 
     const std::size_t n = d.items.size();
     const double width = 80 * MM;
     const double height = (175 + 8 * double(n)) * MM;
 
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QSizeF(80, 175 + 8 * double(n)), QPageSize::Millimeter, "Receipt"));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(72);
-    writer.setTitle(q("Receipt " + d.invoice_number));
-    writer.setCreator("Bunkhold");
-    QPainter p;
-    if (!p.begin(&writer)) throw std::runtime_error("Could not write " + path.toStdString());
-    p.setPen(Qt::black);
-    Page page(p, width);
+    save_file_streamed(payments::receipt_file(d.invoice_number), [&](QIODevice& device) {
+        QPdfWriter writer(&device);
+        writer.setPageSize(QPageSize(QSizeF(80, 175 + 8 * double(n)), QPageSize::Millimeter, "Receipt"));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(72);
+        writer.setTitle(q("Receipt " + d.invoice_number));
+        writer.setCreator("Bunkhold");
+        QPainter p;
+        if (!p.begin(&writer)) throw std::runtime_error("Could not write " + path.toStdString());
+        p.setPen(Qt::black);
+        Page page(p, width);
 
-    // 1. Watermark
-    if (util::to_lower(d.status) == "paid") {
-        p.save();
-        p.translate(width * 0.625, height / 2);
-        p.rotate(-45);
-        p.setPen(QColor::fromRgbF(0.85, 0.85, 0.85));
-        page.centred(0, "PAID", "Bold", 100, 0);
-        p.restore();
-    }
-
-    // 2. Header
-    const auto& h = d.hostel;
-    page.centred(20, q(h.name).toUpper(), "Bold", 14);
-    page.centred(35, q(h.address), "", 8);
-    page.centred(45, q(h.area + ", " + h.city + " - " + h.postal_code), "", 8);
-    page.centred(55, q("Ph: " + h.phone + " | Email: " + h.email), "", 8);
-    page.rule(60);
-    page.centred(80, "PAYMENT RECEIPT", "Bold", 12);
-    page.rule(85);
-
-    // 3. Fields
-    std::vector<std::pair<QString, QString>> fields = {
-        {"Receipt No:", q(d.invoice_number)},
-        {"Date:", q(d.created_date.substr(0, 16))},
-        {"Student Name:", q(d.student_name)},
-        {"Room / Bed:", q("Room " + d.room_number + " / Bed " + d.bed_number)},
-        {"Payment Type:", q(d.payment_type)},
-        {"Bill Month:", q(d.bill_month)},
-        {"Payment Method:", q(d.payment_method)},
-    };
-    if (variant == Variant::Charge) fields.erase(fields.begin() + 4);
-    double y = 105;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i) y += 12;
-        page.text(25, y, fields[i].first, "Bold", 6);
-        page.text(110, y, fields[i].second, "", 6);
-    }
-    double Y = y + 22;
-
-    // 4. Charge items
-    if (n > 0 || variant == Variant::Charge) {
-        page.rule(Y - 6);
-        page.text(8, Y + 2, "Charge", "Bold", 7);
-        page.right(width - 8, Y + 2, "Amount", "Bold", 7);
-        double line = Y + 14;
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto& item = d.items[i];
-            if (i) line += 10;
-            page.text(8, line, q(payments::charge_item_description(item, symbol_std)), "", 6);
-            page.right(width - 8, line, q(util::money(symbol_std, item.amount)), "", 6);
+        // 1. Watermark
+        if (util::to_lower(d.status) == "paid") {
+            p.save();
+            p.translate(width * 0.625, height / 2);
+            p.rotate(-45);
+            p.setPen(QColor::fromRgbF(0.85, 0.85, 0.85));
+            page.centred(0, "PAID", "Bold", 100, 0);
+            p.restore();
         }
-        if (n > 0) {
-            page.rule(line + 8);
-            Y = line + 20;
-        } else {
-            page.rule(Y + 12);
-            Y = Y + 24;
+
+        // 2. Header
+        const auto& h = d.hostel;
+        page.centred(20, q(h.name).toUpper(), "Bold", 14);
+        page.centred(35, q(h.address), "", 8);
+        page.centred(45, q(h.area + ", " + h.city + " - " + h.postal_code), "", 8);
+        page.centred(55, q("Ph: " + h.phone + " | Email: " + h.email), "", 8);
+        page.rule(60);
+        page.centred(80, "PAYMENT RECEIPT", "Bold", 12);
+        page.rule(85);
+
+        // 3. Fields
+        std::vector<std::pair<QString, QString>> fields = {
+            {"Receipt No:", q(d.invoice_number)},
+            {"Date:", q(d.created_date.substr(0, 16))},
+            {"Student Name:", q(d.student_name)},
+            {"Room / Bed:", q("Room " + d.room_number + " / Bed " + d.bed_number)},
+            {"Payment Type:", q(d.payment_type)},
+            {"Bill Month:", q(d.bill_month)},
+            {"Payment Method:", q(d.payment_method)},
+        };
+        if (variant == Variant::Charge) fields.erase(fields.begin() + 4);
+        double y = 105;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i) y += 12;
+            page.text(25, y, fields[i].first, "Bold", 6);
+            page.text(110, y, fields[i].second, "", 6);
         }
-    }
+        double Y = y + 22;
 
-    // 5. Totals
-    const std::pair<QString, QString> totals[] = {
-        {"Total Amount:", q(util::money(symbol_std, d.total_amount))},
-        {"Discount:", q(payments::discount_text(d.discount_percentage) + " %")},
-        {"Final Amount:", q(util::money(symbol_std, d.amount_with_discount))},
-        {"Payment Status:", q(d.status)},
-    };
-    double row = Y;
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (i) row += 12;
-        page.text(25, row, totals[i].first, "Bold", 6);
-        page.text(110, row, totals[i].second, "", 6);
-    }
+        // 4. Charge items
+        if (n > 0 || variant == Variant::Charge) {
+            page.rule(Y - 6);
+            page.text(8, Y + 2, "Charge", "Bold", 7);
+            page.right(width - 8, Y + 2, "Amount", "Bold", 7);
+            double line = Y + 14;
+            for (std::size_t i = 0; i < n; ++i) {
+                const auto& item = d.items[i];
+                if (i) line += 10;
+                page.text(8, line, q(payments::charge_item_description(item, symbol_std)), "", 6);
+                page.right(width - 8, line, q(util::money(symbol_std, item.amount)), "", 6);
+            }
+            if (n > 0) {
+                page.rule(line + 8);
+                Y = line + 20;
+            } else {
+                page.rule(Y + 12);
+                Y = Y + 24;
+            }
+        }
 
-    // 6. Closing lines
-    const double I = row + 18;
-    page.text(5, I, q("Issued by: " + h.name), "", 9);
-    page.text(5, I + 15, "Thank you for your payment!", "Bold", 9);
+        // 5. Totals
+        const std::pair<QString, QString> totals[] = {
+            {"Total Amount:", q(util::money(symbol_std, d.total_amount))},
+            {"Discount:", q(payments::discount_text(d.discount_percentage) + " %")},
+            {"Final Amount:", q(util::money(symbol_std, d.amount_with_discount))},
+            {"Payment Status:", q(d.status)},
+        };
+        double row = Y;
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (i) row += 12;
+            page.text(25, row, totals[i].first, "Bold", 6);
+            page.text(110, row, totals[i].second, "", 6);
+        }
 
-    // 7. QR code, its lower edge no lower than 60 above the bottom
-    const QString payload = q("Hostel: " + h.name + "\nReceipt No: " + d.invoice_number + "\nStudent: " +
-                              d.student_name + "\nBill Month: " + d.bill_month +
-                              "\nAmount: " + util::money(symbol_std, d.amount_with_discount) +
-                              "\nStatus: " + d.status);
-    const double qr_size = 25 * MM;
-    const double qr_bottom = std::min(height - 60, I + 90);
-    draw_qr(p, payload, (width - qr_size) / 2, qr_bottom - qr_size, qr_size);
-    page.centred(qr_bottom + 2, "Scan to verify payment", "", 5);
+        // 6. Closing lines
+        const double I = row + 18;
+        page.text(5, I, q("Issued by: " + h.name), "", 9);
+        page.text(5, I + 15, "Thank you for your payment!", "Bold", 9);
 
-    // 8. Footer
-    if (variant == Variant::Charge) page.centred(height - 60, RECEIPT_CREDIT_LINE, "Oblique", 7);
-    page.centred(height - 48, RECEIPT_SERVICE_LINE, "Oblique", 7);
-    page.centred(height - 12, q("Transcript generated by " + user), "Oblique", 6);
+        // 7. QR code, its lower edge no lower than 60 above the bottom
+        const QString payload =
+            q("Hostel: " + h.name + "\nReceipt No: " + d.invoice_number + "\nStudent: " + d.student_name +
+              "\nBill Month: " + d.bill_month +
+              "\nAmount: " + util::money(symbol_std, d.amount_with_discount) + "\nStatus: " + d.status);
+        const double qr_size = 25 * MM;
+        const double qr_bottom = std::min(height - 60, I + 90);
+        draw_qr(p, payload, (width - qr_size) / 2, qr_bottom - qr_size, qr_size);
+        page.centred(qr_bottom + 2, "Scan to verify payment", "", 5);
 
-    // 9. Frame
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(2, 2, width - 4, height - 4));
+        // 8. Footer
+        if (variant == Variant::Charge) page.centred(height - 60, RECEIPT_CREDIT_LINE, "Oblique", 7);
+        page.centred(height - 48, RECEIPT_SERVICE_LINE, "Oblique", 7);
+        page.centred(height - 12, q("Transcript generated by " + user), "Oblique", 6);
 
-    if (!p.end()) throw std::runtime_error("Could not write " + path.toStdString());
+        // 9. Frame
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(2, 2, width - 4, height - 4));
+
+        if (!p.end()) throw std::runtime_error("Could not write " + path.toStdString());
+    });
     return path;
 }
 

@@ -1,7 +1,7 @@
 #include "activity/log_viewer.h"
 
 #include <chrono>
-#include <fstream>
+#include <sstream>
 
 #include "activity/log_store.h"
 #include "store/columns.h"
@@ -85,14 +85,12 @@ LogFilterOptions log_filter_options() {
                  "SELECT DISTINCT action FROM logs WHERE action IS NOT NULL ORDER BY action COLLATE BINARY")};
 }
 
-void export_logs_csv(const std::filesystem::path& file, const std::vector<LogRow>& rows) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) throw Error("cannot open " + file.string() + " for writing");
+std::string logs_csv(const std::vector<LogRow>& rows) {
+    std::ostringstream out;
     util::write_csv_cells(out, {"ID", "User", "Action", "Details", "Timestamp"});
     for (const auto& r : rows)
         util::write_csv_cells(out, {std::to_string(r.log_id), r.user, r.action, r.details, r.timestamp});
-    out.flush();
-    if (!out) throw Error("could not write " + file.string());
+    return out.str();
 }
 
 }  // namespace bunkhold::activity

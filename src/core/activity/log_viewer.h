@@ -40,7 +40,7 @@ struct LogFilterOptions {
 };
 LogFilterOptions log_filter_options();
 
-// Writes the rows as CSV (UTF-8, no byte-order mark, CRLF line ends) under the five headings.
-void export_logs_csv(const std::filesystem::path& file, const std::vector<LogRow>& rows);
+// The rows as CSV (UTF-8, no byte-order mark, CRLF line ends) under the five headings.
+std::string logs_csv(const std::vector<LogRow>& rows);
 
 }  // namespace bunkhold::activity

@@ -1,6 +1,9 @@
 #include "charges/allocation_charges.h"
 
+#include "activity/log_store.h"
+#include "activity/student_history.h"
 #include "charges/charge_engine.h"
+#include "charges/charge_payments.h"
 #include "store/columns.h"
 #include "util/date.h"
 #include "util/error.h"
@@ -100,6 +103,30 @@ std::optional<double> read_typed_units(const std::string& text) {
     if (!v) return std::nullopt;
     if (*v < 0) throw Error("Units cannot be negative.");
     return *v;
+}
+
+StudentBillPaid pay_student_charge_bill(SQLite::Database& db, const StudentBillPayment& payment) {
+    const double pct = read_discount(payment.discount_text);
+    const ChargePayment paid = pay_charge_bills(db, {payment.charge_bill_id}, payment.method, pct);
+    StudentBillPaid out;
+    if (paid.bills.empty()) {
+        out.message = "Bill not payable.";
+        return out;
+    }
+    const PaidChargeBill& b = paid.bills.front();
+    out.paid = true;
+    out.payment_id = paid.payment_ids.front();
+    out.invoice_number = paid.invoice_numbers.front();
+    const std::string student = std::to_string(payment.student_id);
+    activity::log_student_event(payment.student_id, activity::EVENT_CHARGE_PAID,
+                                "Paid charge '" + b.charge_name + "' for " + b.month + " " +
+                                    std::to_string(b.year) + ": " + util::plain(b.amount_with_discount) +
+                                    " (Invoice " + out.invoice_number + ")",
+                                payment.user);
+    activity::log_action(payment.user, "Process Charge Payment",
+                         "Student " + student + " invoice " + out.invoice_number);
+    out.message = "Payment processed.\nInvoice: " + out.invoice_number;
+    return out;
 }
 
 }  // namespace bunkhold::charges

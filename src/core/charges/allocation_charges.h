@@ -55,6 +55,32 @@ struct AllocationChargeInvoice {
 std::vector<AllocationChargeInvoice> list_allocation_charge_invoices(SQLite::Database& db,
                                                                      std::int64_t allocation_id);
 
+// Bills of the allocation's list are offered for payment only with the status exactly "unpaid".
+inline bool bill_payable(const std::string& status) {
+    return status == "unpaid";
+}
+
+// One charge bill paid from the student window, with what the sub-tab's bar holds.
+struct StudentBillPayment {
+    std::int64_t student_id = 0;  // the window's student, named in the history event and the log
+    std::string user{};
+    std::int64_t charge_bill_id = 0;
+    std::string method = "Cash";
+    std::string discount_text = "0";  // as typed
+};
+
+struct StudentBillPaid {
+    bool paid = false;  // false: the bill was no longer payable and nothing was written
+    std::int64_t payment_id = 0;
+    std::string invoice_number{};
+    std::string message{};  // what the sub-tab tells the user
+};
+
+// Pays one bill through pay_charge_bills on the caller's connection (its invoice number drawn inside the
+// transaction), then records the history event and the activity-log entry. A discount that does not read
+// as 0 to 100 throws InputError before anything is written; any other failure rolls back and throws.
+StudentBillPaid pay_student_charge_bill(SQLite::Database& db, const StudentBillPayment& payment);
+
 // Units typed for a per-unit charge: empty is 0, none for a text that is not a number. Throws Error
 // "Units cannot be negative." for a number below 0.
 std::optional<double> read_typed_units(const std::string& text);

@@ -130,14 +130,19 @@ std::vector<AllocationBill> list_allocation_bills(std::int64_t allocation_id, co
 double read_discount(const std::string& text) {
     if (util::trim(text).empty()) return 0.0;
     auto v = util::parse_double(text);
-    if (!v || *v < 0 || *v > 100) throw Error("Discount must be a number from 0 to 100.");
+    if (!v || *v < 0 || *v > 100) throw InputError("Discount must be a number from 0 to 100.");
     return *v;
 }
 
 ChargePayment pay_charge_bills(const std::vector<std::int64_t>& charge_bill_ids, const std::string& method,
                                double discount_percentage) {
-    ChargePayment result;
     auto db = store::connect_db();
+    return pay_charge_bills(db, charge_bill_ids, method, discount_percentage);
+}
+
+ChargePayment pay_charge_bills(SQLite::Database& db, const std::vector<std::int64_t>& charge_bill_ids,
+                               const std::string& method, double discount_percentage) {
+    ChargePayment result;
     SQLite::Transaction tx(db);
 
     // Payable: the bill is unpaid and so is its fee row, when it has one.

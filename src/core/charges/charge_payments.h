@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,7 +50,7 @@ struct AllocationBill {
 std::vector<AllocationBill> list_allocation_bills(std::int64_t allocation_id, const std::string& month,
                                                   int year);
 
-// The discount typed as a percentage: empty is 0. Throws Error unless it is a number from 0 to 100.
+// The discount typed as a percentage: empty is 0. Throws InputError unless it is a number from 0 to 100.
 double read_discount(const std::string& text);
 
 // A bill as it was paid.
@@ -74,6 +76,9 @@ struct ChargePayment {
 // store::BadAmount naming it.
 ChargePayment pay_charge_bills(const std::vector<std::int64_t>& charge_bill_ids, const std::string& method,
                                double discount_percentage);
+// The same on the caller's connection.
+ChargePayment pay_charge_bills(SQLite::Database& db, const std::vector<std::int64_t>& charge_bill_ids,
+                               const std::string& method, double discount_percentage);
 
 struct InvoiceFilter {
     std::string student{};                   // part of the full name; trimmed

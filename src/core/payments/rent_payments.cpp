@@ -183,12 +183,13 @@ std::optional<double> parse_discount(const std::string& text) {
 
 namespace {
 
+// With `draw_first`, the first row's invoice number is drawn inside the transaction like the others.
 std::vector<PaidFee> pay_rows(SQLite::Database& db, const PaymentForm& form,
-                              const std::vector<std::int64_t>& fee_ids) {
+                              const std::vector<std::int64_t>& fee_ids, bool draw_first) {
     const double pct = form.discount_percentage;
     if (!std::isfinite(pct) || pct < 0 || pct > 100) throw Error("Discount must be a number from 0 to 100.");
     if (fee_ids.empty()) throw Error("Please select at least one fee to pay");
-    if (form.invoice_number.empty()) throw Error("Invoice number is required");
+    if (!draw_first && form.invoice_number.empty()) throw Error("Invoice number is required");
 
     const bool monthly = form.fee_table ? *form.fee_table == util::Cycle::Monthly
                                         : util::parse_cycle(form.payment_cycle) == util::Cycle::Monthly;
@@ -207,7 +208,8 @@ std::vector<PaidFee> pay_rows(SQLite::Database& db, const PaymentForm& form,
     SQLite::Statement settle(db, "UPDATE charge_bills SET status = 'paid', payment_id = ? WHERE " +
                                      bill_column + " = ? AND status = 'unpaid'");
 
-    std::set<std::string> taken{form.invoice_number};
+    std::set<std::string> taken;
+    if (!draw_first) taken.insert(form.invoice_number);
     std::vector<PaidFee> paid;
     for (std::size_t i = 0; i < fee_ids.size(); ++i) {
         const std::int64_t fee_id = fee_ids[i];
@@ -223,7 +225,8 @@ std::vector<PaidFee> pay_rows(SQLite::Database& db, const PaymentForm& form,
 
         // The row's share of the discount on the selected total is the percentage of its own amount.
         const double share = form.total_amount > 0 ? amount * pct / 100.0 : 0.0;
-        const std::string invoice = i == 0 ? form.invoice_number : charges::_invoice_number(db, taken);
+        const std::string invoice =
+            i == 0 && !draw_first ? form.invoice_number : charges::_invoice_number(db, taken);
 
         mark.reset();
         mark.bind(1, fee_id);
@@ -264,17 +267,27 @@ std::vector<PaidFee> pay_rows(SQLite::Database& db, const PaymentForm& form,
     return paid;
 }
 
-}  // namespace
-
-std::vector<PaidFee> process_payment(SQLite::Database& db, const PaymentForm& form,
-                                     const std::vector<std::int64_t>& fee_ids) {
+std::vector<PaidFee> pay_mapped(SQLite::Database& db, const PaymentForm& form,
+                                const std::vector<std::int64_t>& fee_ids, bool draw_first) {
     try {
-        return pay_rows(db, form, fee_ids);
+        return pay_rows(db, form, fee_ids, draw_first);
     } catch (const SQLite::Exception& e) {
         if ((e.getErrorCode() & 0xff) == SQLITE_CONSTRAINT)
             throw DuplicatePayment("Duplicate invoice number or payment already exists");
         throw;
     }
+}
+
+}  // namespace
+
+std::vector<PaidFee> process_payment(SQLite::Database& db, const PaymentForm& form,
+                                     const std::vector<std::int64_t>& fee_ids) {
+    return pay_mapped(db, form, fee_ids, false);
+}
+
+std::vector<PaidFee> process_payment_numbered(SQLite::Database& db, const PaymentForm& form,
+                                              const std::vector<std::int64_t>& fee_ids) {
+    return pay_mapped(db, form, fee_ids, true);
 }
 
 std::optional<LatestPayment> latest_payment(SQLite::Database& db, std::int64_t allocation_id) {

@@ -143,6 +143,11 @@ public:
 std::vector<PaidFee> process_payment(SQLite::Database& db, const PaymentForm& form,
                                      const std::vector<std::int64_t>& fee_ids);
 
+// As process_payment, with every row's invoice number drawn inside the transaction (the form's is not
+// used), so that no other writer can take it first and a payment that fails stores none.
+std::vector<PaidFee> process_payment_numbered(SQLite::Database& db, const PaymentForm& form,
+                                              const std::vector<std::int64_t>& fee_ids);
+
 struct LatestPayment {
     std::int64_t payment_id = 0;
     std::string invoice_number;

@@ -1,6 +1,12 @@
 #include "payments/student_fees.h"
 
+#include "activity/log_store.h"
+#include "activity/student_history.h"
+#include "charges/charge_engine.h"
 #include "store/columns.h"
+#include "util/cycle.h"
+#include "util/money.h"
+#include "util/real_text.h"
 
 namespace bunkhold::payments {
 
@@ -18,6 +24,41 @@ void read_amount(StudentFee& f, const SQLite::Column& c) {
     }
 }
 }  // namespace
+
+std::string StudentFee::payment_name() const {
+    if (!type.empty()) return type;
+    return monthly ? "Monthly Rent" : "Daily Rent";
+}
+
+StudentFeePaid pay_student_fee(SQLite::Database& db, const StudentFeePayment& payment) {
+    const auto pct = parse_discount(payment.discount_text);
+    if (!pct) throw InputError("Discount must be a number from 0 to 100.");
+    const auto month = charges::_current_month_year();
+    PaymentForm form;
+    form.allocation_id = payment.allocation_id;
+    // The payment is the stay's, in the stay's cycle; the fee row is paid in its own table.
+    form.payment_cycle = util::cycle_text(util::read_cycle(payment.allocation_cycle));
+    form.fee_table = payment.monthly ? util::Cycle::Monthly : util::Cycle::Daily;
+    form.payment_type = payment.payment_name;
+    form.payment_method = payment.method;
+    form.bill_month = month.month + " " + std::to_string(month.year);
+    form.status = "paid";
+    form.discount_percentage = *pct;
+    form.total_amount = payment.listed_amount;
+    const PaidFee paid = process_payment_numbered(db, form, {payment.fee_id}).front();
+
+    const std::string student = std::to_string(payment.student_id);
+    const std::string table = payment.monthly ? "monthly_fees" : "daily_fees";
+    activity::log_student_event(payment.student_id, activity::EVENT_PAYMENT_PAID,
+                                "Paid " + table + " fee " + form.payment_type + ": " +
+                                    util::plain(paid.amount_with_discount) + " (Invoice " +
+                                    paid.invoice_number + ")",
+                                payment.user);
+    activity::log_action(payment.user, "Process Rent Payment",
+                         "Student " + student + " invoice " + paid.invoice_number + " amount " +
+                             util::plain(payment.listed_amount) + " disc " + util::real_text(*pct) + "%");
+    return {paid, "Payment processed.\nInvoice: " + paid.invoice_number};
+}
 
 std::vector<StudentFee> list_student_fees(SQLite::Database& db, std::int64_t student_id) {
     std::vector<StudentFee> rows;

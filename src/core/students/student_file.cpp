@@ -137,16 +137,6 @@ fs::path upload_document(SQLite::Database& db, const std::string& student_id, co
     return target;
 }
 
-namespace {
-
-// A stored path made absolute (relative to HOME) and followed through links, and whether it lies inside
-// the program's own folder.
-struct StoredFile {
-    fs::path shown;
-    fs::path real;
-    bool inside = false;
-};
-
 StoredFile locate_stored_file(const std::string& stored) {
     StoredFile f;
     f.shown = fs::absolute(util::resolve_stored_path(stored)).lexically_normal();
@@ -155,11 +145,10 @@ StoredFile locate_stored_file(const std::string& stored) {
     const fs::path base = fs::weakly_canonical(util::app_dir(), ec);
     f.real = real.empty() ? f.shown : real;
     const auto rel = f.real.lexically_relative(base);
-    f.inside = !rel.empty() && *rel.begin() != "..";
+    // The folder itself is no file inside it.
+    f.inside = !rel.empty() && rel != "." && *rel.begin() != "..";
     return f;
 }
-
-}  // namespace
 
 fs::path resolve_document_for_open(const std::string& stored) {
     const StoredFile f = locate_stored_file(stored);

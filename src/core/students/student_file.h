@@ -41,6 +41,16 @@ bool is_uploadable_document(const std::filesystem::path& path);
 std::filesystem::path upload_document(SQLite::Database& db, const std::string& student_id,
                                       const std::string& type, const std::filesystem::path& source);
 
+// A stored path made absolute (relative to HOME) and followed through links, and whether it lies inside
+// the program's own folder: the one check made before any stored file is opened or read, so that no other
+// file of the computer is handed to the desktop.
+struct StoredFile {
+    std::filesystem::path shown;  // as the user knows it
+    std::filesystem::path real;
+    bool inside = false;
+};
+StoredFile locate_stored_file(const std::string& stored);
+
 // A stored document path made absolute (relative to HOME) and checked to lie inside the program's own
 // folder. Throws bunkhold::Error with the user's wording when it is outside it or the file is missing.
 std::filesystem::path resolve_document_for_open(const std::string& stored);

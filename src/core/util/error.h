@@ -11,4 +11,10 @@ public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A value typed in a form that is refused before anything is written; the form shows it as a warning.
+class InputError : public Error {
+public:
+    using Error::Error;
+};
+
 }  // namespace bunkhold

@@ -16,6 +16,7 @@
 
 #include "activity/log_store.h"
 #include "activity/log_viewer.h"
+#include "documents/log_export.h"
 #include "session/state.h"
 #include "ui/activity/log_table_model.h"
 #include "ui/platform/dialogs.h"
@@ -232,7 +233,7 @@ void LogsPage::export_csv() {
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += ".csv";
     try {
-        activity::export_logs_csv(path.toStdString(), model_->rows());
+        documents::export_logs_csv(path.toStdString(), model_->rows());
     } catch (const std::exception& e) {
         platform::show_error(this, "Export Error", QString("Error exporting to CSV: ") + e.what());
         return;

@@ -15,13 +15,14 @@
 #include <filesystem>
 
 #include "activity/log_store.h"
-#include "documents/student_profile_pdf.h"
 #include "session/state.h"
 #include "store/db.h"
+#include "students/student_file.h"
 #include "students/student_profile.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/student_window/profile_export.h"
 #include "ui/widgets/access_restricted.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
@@ -65,19 +66,6 @@ QWidget* section_heading(QWidget* parent, const QString& text, int bar) {
     line->setStyleSheet("background: #3498DB;");
     layout->addWidget(line);
     return box;
-}
-
-// Only files inside the program's own folder are handed to the desktop.
-bool inside_app_folder(const std::filesystem::path& p) {
-    std::error_code ec;
-    const auto root = std::filesystem::weakly_canonical(util::app_dir(), ec);
-    const auto file = std::filesystem::weakly_canonical(p, ec);
-    if (ec) return false;
-    auto r = root.begin();
-    auto f = file.begin();
-    for (; r != root.end(); ++r, ++f)
-        if (f == file.end() || *r != *f) return false;
-    return f != file.end();
 }
 
 }  // namespace
@@ -387,13 +375,13 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, checkout::CheckedO
 }
 
 void CheckedOutStudentPopup::open_doc(const std::string& stored_path) {
-    const auto path = util::resolve_stored_path(stored_path);
-    if (!inside_app_folder(path)) {
+    const students::StoredFile file = students::locate_stored_file(stored_path);
+    if (!file.inside) {
         platform::show_error(this, "Error",
                              "This document lies outside the Bunkhold folder and is not opened.");
         return;
     }
-    if (!platform::open_with_default_program(qs(path.string())))
+    if (!platform::open_with_default_program(qs(file.real.string())))
         platform::show_error(this, "Error", "The document could not be opened.");
 }
 
@@ -404,13 +392,10 @@ void CheckedOutStudentPopup::download_pdf() {
         platform::show_error(this, "Error", "Student not found");
         return;
     }
-    const QString path = platform::get_save_file_name(
-        this, "Save Student Profile", qs(students::profile_file_name(profile->student.full_name)),
-        "PDF (*.pdf)");
-    if (path.isEmpty()) return;
-    documents::write_student_profile_pdf(
-        path, *profile, session::current_user(),
+    const QString path = export_student_profile(
+        this, *profile,
         documents::CheckedOutSections{d_.remarks, d_.checkout_date, d_.payment_cycle, d_.history});
+    if (path.isEmpty()) return;
     activity::log_action(
         ss(username_), "Download Student PDF",
         "Downloaded PDF for student ID: " + std::to_string(d_.student_id) + ", Name: " + d_.full_name);

@@ -10,10 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "activity/log_store.h"
-#include "activity/student_history.h"
 #include "charges/charge_assignments.h"
-#include "charges/charge_payments.h"
 #include "session/role_menus.h"
 #include "session/state.h"
 #include "ui/charges/assign_charge_dialog.h"
@@ -216,41 +213,68 @@ StudentGenerateBills::StudentGenerateBills(QWidget* parent, StudentDetailWindow*
     connect(list_, &QTreeWidget::itemDoubleClicked, this, &StudentGenerateBills::_on_double);
 }
 
+namespace {
+
+// What each month row carries besides its texts: the assignment's id, its billing type, whether the month
+// is billed and the units as a number.
+constexpr int CHARGE_ID = Qt::UserRole;
+constexpr int CHARGE_BILLING = Qt::UserRole + 1;
+constexpr int CHARGE_BILLED = Qt::UserRole + 2;
+constexpr int CHARGE_UNITS = Qt::UserRole + 3;
+
+charges::MonthCharge month_charge(const QTreeWidgetItem* item) {
+    charges::MonthCharge c;
+    c.student_charge_id = item->data(0, CHARGE_ID).toLongLong();
+    c.billing_type = ss(item->data(0, CHARGE_BILLING).toString());
+    c.billed = item->data(0, CHARGE_BILLED).toBool();
+    c.units = item->data(0, CHARGE_UNITS).toDouble();
+    return c;
+}
+
+}  // namespace
+
 void StudentGenerateBills::load() {
     finish_editing(false);
     list_->clear();
-    rows_.clear();
     listed_.reset();
     auto year = util::parse_int(util::trim(ss(year_->text())));
     if (!year || *year < 1 || *year > 9999) return;
     const charges::MonthYear month{ss(month_->currentText()), int(*year)};
-    auto rows =
-        charges::list_month_charges(win->db(), win->allocation()->allocation_id, month.month, month.year);
     QList<QTreeWidgetItem*> items;
-    for (const charges::MonthCharge& c : rows)
-        items.append(new_row({qs(c.charge_name), qs(c.billing_type), qs(util::plain(c.amount_per_unit)),
-                              units_text(c.units), c.billed ? "Already billed" : "Pending"}));
+    for (const charges::MonthCharge& c :
+         charges::list_month_charges(win->db(), win->allocation()->allocation_id, month.month, month.year)) {
+        auto* item = new_row({qs(c.charge_name), qs(c.billing_type), qs(util::plain(c.amount_per_unit)),
+                              units_text(c.units), c.billed ? "Already billed" : "Pending"});
+        item->setData(0, CHARGE_ID, qlonglong(c.student_charge_id));
+        item->setData(0, CHARGE_BILLING, qs(c.billing_type));
+        item->setData(0, CHARGE_BILLED, c.billed);
+        item->setData(0, CHARGE_UNITS, c.units);
+        items.append(item);
+    }
     show_rows(list_, items);
-    rows_ = std::move(rows);
     listed_ = month;
 }
 
-const charges::MonthCharge* StudentGenerateBills::selected() const {
+std::optional<charges::MonthCharge> StudentGenerateBills::selected() const {
     QTreeWidgetItem* item = list_->currentItem();
-    const int row = list_->indexOfTopLevelItem(item);
-    if (!item || !item->isSelected() || row < 0 || row >= int(rows_.size())) return nullptr;
-    return &rows_[std::size_t(row)];
+    if (!item || !item->isSelected()) return std::nullopt;
+    return month_charge(item);
+}
+
+QTreeWidgetItem* StudentGenerateBills::row_of(std::int64_t student_charge_id) const {
+    for (int i = 0; i < list_->topLevelItemCount(); ++i)
+        if (list_->topLevelItem(i)->data(0, CHARGE_ID).toLongLong() == student_charge_id)
+            return list_->topLevelItem(i);
+    return nullptr;
 }
 
 void StudentGenerateBills::_on_double(QTreeWidgetItem* item, int column) {
     if (!item || column != UNITS_COLUMN) return;
-    const int row = list_->indexOfTopLevelItem(item);
-    if (row < 0 || row >= int(rows_.size())) return;
-    const charges::MonthCharge& c = rows_[std::size_t(row)];
+    const charges::MonthCharge c = month_charge(item);
     if (c.billing_type != charges::BILLING_PER_UNIT || c.billed) return;
     if (refused(this)) return;
     finish_editing(true);
-    editing_row_ = row;
+    editing_charge_ = c.student_charge_id;
     editor_ = new QLineEdit(item->text(UNITS_COLUMN), list_->viewport());
     editor_->setObjectName("unitsEditor");
     const QRect cell = list_->visualItemRect(item);
@@ -267,13 +291,14 @@ void StudentGenerateBills::_on_double(QTreeWidgetItem* item, int column) {
 void StudentGenerateBills::finish_editing(bool keep) {
     if (!editor_) return;
     QLineEdit* editor = editor_.data();
-    const int row = editing_row_;
+    const std::int64_t charge = editing_charge_;
     editor_.clear();
-    editing_row_ = -1;
+    editing_charge_ = 0;
     editor->disconnect(this);
     editor->hide();
     editor->deleteLater();
-    if (!keep || !listed_ || row < 0 || row >= int(rows_.size())) return;
+    QTreeWidgetItem* item = row_of(charge);
+    if (!keep || !listed_ || !item) return;
 
     std::optional<double> units;
     try {
@@ -283,18 +308,16 @@ void StudentGenerateBills::finish_editing(bool keep) {
         return;  // the cell keeps its value
     }
     if (!units) return;  // not a number: the cell keeps its value
-    charges::MonthCharge& c = rows_[std::size_t(row)];
-    c.units = *units;
-    list_->topLevelItem(row)->setText(UNITS_COLUMN, units_text(*units));
+    item->setData(0, CHARGE_UNITS, *units);
+    item->setText(UNITS_COLUMN, units_text(*units));
     // Stored at once, for the month listed; a failure leaves the typed value in the cell.
-    guarded_quiet([&] {
-        charges::_save_pending_units(win->db(), c.student_charge_id, listed_->month, listed_->year, *units);
-    });
+    guarded_quiet(
+        [&] { charges::_save_pending_units(win->db(), charge, listed_->month, listed_->year, *units); });
 }
 
 void StudentGenerateBills::_generate() {
     finish_editing(true);
-    const charges::MonthCharge* c = selected();
+    const std::optional<charges::MonthCharge> c = selected();
     if (!c) {
         platform::show_warning(this, TITLE, "Select a charge row first.");
         return;
@@ -391,23 +414,32 @@ StudentChargeBills::StudentChargeBills(QWidget* parent, StudentDetailWindow* w) 
     connect(invoices_, &QTreeWidget::itemDoubleClicked, this, [this] { _open_invoice(); });
 }
 
+namespace {
+
+// What each bill row carries besides its texts: the bill's id and its amount as listed.
+constexpr int BILL_ID = Qt::UserRole;
+constexpr int BILL_AMOUNT = Qt::UserRole + 1;
+constexpr int BILL_STATUS_COLUMN = 5;
+
+}  // namespace
+
 void StudentChargeBills::load() {
     bills_->clear();
     invoices_->clear();
-    shown_.clear();
     const std::string bill_filter = util::to_lower(ss(bill_filter_->currentText()));
     const std::string invoice_filter = util::to_lower(ss(invoice_filter_->currentText()));
     const std::int64_t allocation = win->allocation()->allocation_id;
     QList<QTreeWidgetItem*> rows;
-    for (auto& b : charges::list_allocation_charge_bills(win->db(), allocation)) {
+    for (const auto& b : charges::list_allocation_charge_bills(win->db(), allocation)) {
         if (!passes(bill_filter, b.status)) continue;
         auto* item = new_row({QString::number(b.charge_bill_id), qs(b.charge_name),
                               qs(b.month + " " + std::to_string(b.year)), window_money(b.amount),
                               b.due_date.empty() ? QStringLiteral("—") : qs(b.due_date), qs(b.status)});
+        item->setData(0, BILL_ID, qlonglong(b.charge_bill_id));
+        item->setData(0, BILL_AMOUNT, b.amount);
         const QColor colour(util::to_lower(b.status) == "paid" ? pal::MINT_WASH : theme::RED_WASH);
         for (int c = 0; c < 6; ++c) item->setBackground(c, colour);
         rows.append(item);
-        shown_.push_back(std::move(b));
     }
     show_rows(bills_, rows);
     QList<QTreeWidgetItem*> invoices;
@@ -422,60 +454,48 @@ void StudentChargeBills::load() {
     _recalc();
 }
 
-const charges::AllocationChargeBill* StudentChargeBills::selected() const {
+QTreeWidgetItem* StudentChargeBills::selected() const {
     QTreeWidgetItem* item = bills_->currentItem();
-    const int row = bills_->indexOfTopLevelItem(item);
-    if (!item || !item->isSelected() || row < 0 || row >= int(shown_.size())) return nullptr;
-    return &shown_[std::size_t(row)];
+    return item && item->isSelected() ? item : nullptr;
 }
 
 void StudentChargeBills::_recalc() {
-    const auto* bill = selected();
-    total_->setText(window_money(bill && bill->status == "unpaid" ? bill->amount : 0));
+    const QTreeWidgetItem* bill = selected();
+    const bool payable = bill && charges::bill_payable(ss(bill->text(BILL_STATUS_COLUMN)));
+    total_->setText(window_money(payable ? bill->data(0, BILL_AMOUNT).toDouble() : 0));
 }
 
 void StudentChargeBills::_process() {
-    const auto* bill = selected();
+    const QTreeWidgetItem* bill = selected();
     if (!bill) {
         platform::show_warning(this, TITLE, "Select a bill to pay.");
         return;
     }
-    if (bill->status != "unpaid") {
+    if (!charges::bill_payable(ss(bill->text(BILL_STATUS_COLUMN)))) {
         platform::show_info(this, TITLE, "This bill is already paid.");
         return;
     }
     if (refused(this)) return;
-    double pct = 0;
+    charges::StudentBillPayment payment;
+    payment.student_id = util::parse_int(ss(win->student_id())).value_or(0);
+    payment.user = ss(win->username());
+    payment.charge_bill_id = bill->data(0, BILL_ID).toLongLong();
+    payment.method = method_->currentIndex() < 0 ? "Cash" : ss(method_->currentText());
+    payment.discount_text = ss(discount_->text());
+    charges::StudentBillPaid paid;
     try {
-        pct = charges::read_discount(ss(discount_->text()));
-    } catch (const Error& e) {
+        paid = charges::pay_student_charge_bill(win->db(), payment);
+    } catch (const InputError& e) {
         platform::show_warning(this, TITLE, qs(e.what()));
         return;
-    }
-    const std::string method = method_->currentIndex() < 0 ? "Cash" : ss(method_->currentText());
-    charges::ChargePayment paid;
-    try {
-        paid = charges::pay_charge_bills({bill->charge_bill_id}, method, pct);
     } catch (const std::exception& e) {
         platform::show_error(this, TITLE, QStringLiteral("Payment failed:\n") + e.what());
         return;
     }
-    if (paid.bills.empty()) {
-        platform::show_error(this, TITLE, "Bill not payable.");
-        load();
-        return;
-    }
-    const charges::PaidChargeBill& b = paid.bills.front();
-    const std::string& invoice = paid.invoice_numbers.front();
-    const std::string user = ss(win->username());
-    activity::log_student_event(ss(win->student_id()), activity::EVENT_CHARGE_PAID,
-                                "Paid charge '" + b.charge_name + "' for " + b.month + " " +
-                                    std::to_string(b.year) + ": " + util::plain(b.amount_with_discount) +
-                                    " (Invoice " + invoice + ")",
-                                user);
-    activity::log_action(user, "Process Charge Payment",
-                         "Student " + ss(win->student_id()) + " invoice " + invoice);
-    platform::show_info(this, TITLE, qs("Payment processed.\nInvoice: " + invoice));
+    if (paid.paid)
+        platform::show_info(this, TITLE, qs(paid.message));
+    else
+        platform::show_error(this, TITLE, qs(paid.message));
     load();
 }
 

@@ -57,17 +57,17 @@ public:
 
 private:
     void finish_editing(bool keep);
-    const charges::MonthCharge* selected() const;
+    std::optional<charges::MonthCharge> selected() const;
+    QTreeWidgetItem* row_of(std::int64_t student_charge_id) const;
 
     StudentDetailWindow* win;
     ChargesTab* holder_;
     QComboBox* month_ = nullptr;
     QLineEdit* year_ = nullptr;
     QTreeWidget* list_ = nullptr;
-    std::vector<charges::MonthCharge> rows_;  // in list order
     std::optional<charges::MonthYear> listed_;
     QPointer<QLineEdit> editor_;
-    int editing_row_ = -1;
+    std::int64_t editing_charge_ = 0;  // the assignment whose units are being typed
 };
 
 // The allocation's charge bills, paid one at a time, and the invoices of those payments.
@@ -84,7 +84,7 @@ public:
     void _open_invoice();
 
 private:
-    const charges::AllocationChargeBill* selected() const;
+    QTreeWidgetItem* selected() const;
 
     StudentDetailWindow* win;
     QComboBox* bill_filter_ = nullptr;
@@ -94,7 +94,6 @@ private:
     QLineEdit* discount_ = nullptr;
     QLabel* total_ = nullptr;
     QTreeWidget* invoices_ = nullptr;
-    std::vector<charges::AllocationChargeBill> shown_;  // in list order
 };
 
 // The "💼 Charges" tab: the extra charges of the student's latest allocation in three sub-tabs, "Assigned

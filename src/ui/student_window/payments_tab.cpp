@@ -8,9 +8,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "activity/log_store.h"
-#include "activity/student_history.h"
-#include "charges/charge_engine.h"
 #include "store/columns.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
@@ -19,9 +16,8 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
-#include "util/cycle.h"
+#include "util/error.h"
 #include "util/money.h"
-#include "util/real_text.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -116,18 +112,35 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
     load();
 }
 
+namespace {
+
+// What each fee row carries besides its texts: the row's id, its table and its amount as listed.
+constexpr int FEE_ID = Qt::UserRole;
+constexpr int FEE_MONTHLY = Qt::UserRole + 1;
+constexpr int FEE_AMOUNT = Qt::UserRole + 2;
+constexpr int FEE_AMOUNT_ERROR = Qt::UserRole + 3;  // why the stored amount cannot be read, if it cannot
+constexpr int STATUS_COLUMN = 5;
+
+bool payable(const QTreeWidgetItem* item) {
+    return payments::fee_payable(ss(item->text(STATUS_COLUMN)));
+}
+
+}  // namespace
+
 void PaymentsTab::load() {
     if (!fees_) return;
     fees_->clear();
     invoices_->clear();
-    shown_.clear();
     const std::string filter = util::to_lower(ss(filter_->currentText()));
     const auto student = util::parse_int(ss(win->student_id())).value_or(0);
-    for (auto& f : payments::list_student_fees(win->db(), student)) {
+    for (const auto& f : payments::list_student_fees(win->db(), student)) {
         const std::string status = util::to_lower(f.status);
         if (filter != "all" && status != filter) continue;
         auto* item = new QTreeWidgetItem(fees_);
-        item->setText(0, f.type.empty() ? (f.monthly ? "Monthly Rent" : "Daily Rent") : qs(f.type));
+        item->setData(0, FEE_ID, QVariant::fromValue<qlonglong>(f.fee_id));
+        item->setData(0, FEE_MONTHLY, f.monthly);
+        item->setData(0, FEE_AMOUNT, f.amount);
+        item->setText(0, qs(f.payment_name()));
         item->setText(1, f.monthly ? "Monthly" : "Daily");
         item->setText(2, f.monthly ? qs(f.month) + " " + QString::number(f.year)
                                    : qs(f.start_date) + QStringLiteral(" → ") + qs(f.end_date));
@@ -136,12 +149,12 @@ void PaymentsTab::load() {
         } else {
             item->setText(3, store::NOT_A_NUMBER_TEXT);
             item->setToolTip(3, qs(f.amount_error));
+            item->setData(0, FEE_AMOUNT_ERROR, qs(f.amount_error));
         }
         item->setText(4, f.due_date.empty() ? QStringLiteral("—") : qs(f.due_date));
-        item->setText(5, qs(f.status));
+        item->setText(STATUS_COLUMN, qs(f.status));
         const QColor colour(status == "paid" ? pal::MINT_WASH : theme::RED_WASH);
         for (int c = 0; c < 6; ++c) item->setBackground(c, colour);
-        shown_.push_back(std::move(f));
     }
     for (const auto& p : payments::list_rent_invoices(win->db(), win->allocation()->allocation_id)) {
         auto* item = new QTreeWidgetItem(invoices_);
@@ -155,72 +168,56 @@ void PaymentsTab::load() {
     _recalc();
 }
 
-const payments::StudentFee* PaymentsTab::selected_fee() const {
-    const int row = fees_->indexOfTopLevelItem(fees_->currentItem());
-    if (row < 0 || row >= int(shown_.size()) || !fees_->currentItem()->isSelected()) return nullptr;
-    return &shown_[std::size_t(row)];
+QTreeWidgetItem* PaymentsTab::selected_fee() const {
+    QTreeWidgetItem* item = fees_->currentItem();
+    return item && item->isSelected() ? item : nullptr;
 }
 
 void PaymentsTab::_recalc() {
-    const auto* fee = selected_fee();
-    if (fee && fee->status == "unpaid" && !fee->amount_error.empty()) {
+    const QTreeWidgetItem* fee = selected_fee();
+    const QString error = fee ? fee->data(0, FEE_AMOUNT_ERROR).toString() : QString();
+    if (fee && payable(fee) && !error.isEmpty()) {
         // Never a total of 0 for an amount that cannot be read.
         total_->setText(QStringLiteral("—"));
-        platform::show_error(this, "Payments", qs(fee->amount_error));
+        platform::show_error(this, "Payments", error);
         return;
     }
-    total_->setText(window_money(fee && fee->status == "unpaid" ? fee->amount : 0));
+    total_->setText(window_money(fee && payable(fee) ? fee->data(0, FEE_AMOUNT).toDouble() : 0));
 }
 
 void PaymentsTab::_process() {
-    const auto* fee = selected_fee();
+    const QTreeWidgetItem* fee = selected_fee();
     if (!fee) {
         platform::show_warning(this, "Payments", "Select a fee to pay.");
         return;
     }
-    if (fee->status != "unpaid") {
+    if (!payable(fee)) {
         platform::show_info(this, "Payments", "This fee is already paid.");
         return;
     }
-    const auto pct = payments::parse_discount(ss(discount_->text()));
-    if (!pct) {
-        platform::show_warning(this, "Payments", "Discount must be a number from 0 to 100.");
-        return;
-    }
     const auto& a = *win->allocation();
-    const auto month = charges::_current_month_year();
-    payments::PaymentForm form;
-    form.allocation_id = a.allocation_id;
-    // The payment is the stay's, in the stay's cycle; the fee row is paid in its own table.
-    form.payment_cycle = util::cycle_text(util::read_cycle(a.payment_cycle));
-    form.fee_table = fee->monthly ? util::Cycle::Monthly : util::Cycle::Daily;
-    form.payment_type = ss(fees_->currentItem()->text(0));
-    form.payment_method = ss(method_->currentText());
-    form.bill_month = month.month + " " + std::to_string(month.year);
-    form.status = "paid";
-    form.total_amount = fee->amount;
-    form.discount_percentage = *pct;
-    form.invoice_number = payments::generate_invoice_number(win->db());
-    const payments::StudentFee paying = *fee;
-    std::vector<payments::PaidFee> paid;
+    payments::StudentFeePayment payment;
+    payment.student_id = util::parse_int(ss(win->student_id())).value_or(0);
+    payment.allocation_id = a.allocation_id;
+    payment.allocation_cycle = a.payment_cycle;
+    payment.user = ss(win->username());
+    payment.fee_id = fee->data(0, FEE_ID).toLongLong();
+    payment.monthly = fee->data(0, FEE_MONTHLY).toBool();
+    payment.payment_name = ss(fee->text(0));
+    payment.listed_amount = fee->data(0, FEE_AMOUNT).toDouble();
+    payment.method = ss(method_->currentText());
+    payment.discount_text = ss(discount_->text());
+    payments::StudentFeePaid paid;
     try {
-        paid = payments::process_payment(win->db(), form, {paying.fee_id});
+        paid = payments::pay_student_fee(win->db(), payment);
+    } catch (const InputError& e) {
+        platform::show_warning(this, "Payments", qs(e.what()));
+        return;
     } catch (const std::exception& e) {
         platform::show_error(this, "Payments", QStringLiteral("Payment failed:\n") + e.what());
         return;
     }
-    const auto& p = paid.front();
-    const std::string user = ss(win->username());
-    const std::string table = paying.monthly ? "monthly_fees" : "daily_fees";
-    activity::log_student_event(ss(win->student_id()), activity::EVENT_PAYMENT_PAID,
-                                "Paid " + table + " fee " + form.payment_type + ": " +
-                                    util::plain(p.amount_with_discount) + " (Invoice " + p.invoice_number +
-                                    ")",
-                                user);
-    activity::log_action(user, "Process Rent Payment",
-                         "Student " + ss(win->student_id()) + " invoice " + p.invoice_number + " amount " +
-                             util::plain(paying.amount) + " disc " + util::real_text(*pct) + "%");
-    platform::show_info(this, "Payments", qs("Payment processed.\nInvoice: " + p.invoice_number));
+    platform::show_info(this, "Payments", qs(paid.message));
     load();
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <map>
-
 #include "payments/student_fees.h"
 #include "ui/student_window/student_detail_window.h"
 
@@ -9,6 +7,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace bunkhold::ui {
 
@@ -28,14 +27,13 @@ public:
     void _open_invoice();
 
 private:
-    const payments::StudentFee* selected_fee() const;
+    QTreeWidgetItem* selected_fee() const;
     QComboBox* filter_ = nullptr;
     QTreeWidget* fees_ = nullptr;
     QComboBox* method_ = nullptr;
     QLineEdit* discount_ = nullptr;
     QLabel* total_ = nullptr;
     QTreeWidget* invoices_ = nullptr;
-    std::vector<payments::StudentFee> shown_;  // the fee rows of the list, in list order
 };
 
 }  // namespace bunkhold::ui

@@ -13,7 +13,6 @@
 
 #include "activity/log_store.h"
 #include "documents/receipt.h"
-#include "documents/student_profile_pdf.h"
 #include "session/currency.h"
 #include "session/state.h"
 #include "store/db.h"
@@ -30,6 +29,7 @@
 #include "ui/student_window/documents_tab.h"
 #include "ui/student_window/history_tab.h"
 #include "ui/student_window/payments_tab.h"
+#include "ui/student_window/profile_export.h"
 #include "ui/student_window/student_palette.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
@@ -360,16 +360,14 @@ void StudentDetailWindow::_download_pdf() {
         platform::show_error(this, "Error", "Student not found");
         return;
     }
-    const QString path = platform::get_save_file_name(
-        this, "Save Student Profile", qs(students::profile_file_name(profile->student.full_name)),
-        "PDF (*.pdf)");
-    if (path.isEmpty()) return;
+    QString path;
     try {
-        documents::write_student_profile_pdf(path, *profile, session::current_user());
+        path = export_student_profile(this, *profile);
     } catch (const std::exception& e) {
         platform::show_error(this, "PDF", QStringLiteral("Failed to generate PDF:\n") + e.what());
         return;
     }
+    if (path.isEmpty()) return;
     activity::log_action(ss(username_), "Download Student PDF", "Student " + ss(student_id_));
     platform::show_info(this, "Success", "Student profile saved:\n" + path);
     // Saving closes the window without its close handler.

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "activity/log_viewer.h"
+#include "documents/log_export.h"
 #include "support/file_size_limit.h"
 #include "support/seed_rows.h"
 #include "support/temp_home.h"
@@ -73,7 +74,7 @@ TEST_F(LogViewer, ExportQuotesOnlyWhatNeedsItWithCrlfRows) {
                                           {6, "bob", "Say \"hi\"", "line1\nline2", "2026-03-05 09:00:00"},
                                           {5, "émile", "Plain", "", "2026-03-05 08:00:00"}};
     auto file = home->path() / "out.csv";
-    activity::export_logs_csv(file, rows);
+    documents::export_logs_csv(file, rows);
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -82,16 +83,33 @@ TEST_F(LogViewer, ExportQuotesOnlyWhatNeedsItWithCrlfRows) {
               "7,admin,Note,\"a, b\",2026-03-05 10:00:00\r\n"
               "6,bob,\"Say \"\"hi\"\"\",\"line1\nline2\",2026-03-05 09:00:00\r\n"
               "5,émile,Plain,,2026-03-05 08:00:00\r\n");
-    EXPECT_THROW(activity::export_logs_csv(home->path() / "missing" / "x.csv", rows), std::exception);
+    EXPECT_THROW(documents::export_logs_csv(home->path() / "missing" / "x.csv", rows), std::exception);
 
     // Typed text that a spreadsheet would run as a formula is written as text.
-    activity::export_logs_csv(
+    documents::export_logs_csv(
         file, {{8, "=cmd|' /C calc'!A0", "Add Student", "@SUM(1+1)*cmd|' /C calc'!A0", "2026-03-05 10:00:00"},
                {9, "-", "-Payment", "-500.00", "2026-03-05 11:00:00"}});
     EXPECT_EQ(test::file_bytes(file.string()),
               "ID,User,Action,Details,Timestamp\r\n"
               "8,'=cmd|' /C calc'!A0,Add Student,'@SUM(1+1)*cmd|' /C calc'!A0,2026-03-05 10:00:00\r\n"
               "9,-,'-Payment,-500.00,2026-03-05 11:00:00\r\n");
+}
+
+TEST_F(LogViewer, TheExportIsTheOwnersOnlyAndNeverLeftHalfWritten) {
+    namespace fs = std::filesystem;
+    const std::vector<activity::LogRow> rows = {{7, "admin", "Note", std::string(4000, 'x'), "2026-03-05"}};
+    const fs::path file = home->path() / "out.csv";
+    documents::export_logs_csv(file, rows);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // A disk that fills up during the export leaves the earlier export as it was.
+    const std::string before = test::file_bytes(file.string());
+    const auto outcome = test::run_with_file_size_limit(1000, [&] {
+        documents::export_logs_csv(file, {{8, "bob", "Note", std::string(8000, 'y'), "2026-03-06"}});
+    });
+    EXPECT_TRUE(outcome.threw);
+    EXPECT_EQ(test::file_bytes(file.string()), before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "charges/allocation_charges.h"
 #include "charges/charge_engine.h"
 #include "charges/charge_payments.h"
 #include "support/charge_seed.h"
@@ -9,6 +10,7 @@
 #include "support/temp_home.h"
 #include "util/clock.h"
 #include "util/error.h"
+#include "util/random.h"
 
 using namespace bunkhold;
 using namespace bunkhold::test;
@@ -210,6 +212,110 @@ TEST_F(ChargePaymentsTest, InvoiceListHoldsOnlyChargePayments) {
     EXPECT_EQ(names(list_charge_invoices({.invoice = all[1].invoice_number.substr(5, 12)})),
               (std::vector<std::string>{"Ali"}));
     EXPECT_TRUE(list_charge_invoices({.charge = "Power"}).empty());
+}
+
+TEST_F(ChargePaymentsTest, TheStudentWindowPaysOneBillAndRecordsIt) {
+    struct Case {
+        const char* name;
+        const char* cycle;
+        const char* fee_table;  // the fee row the bill is paid through, made with the payment
+    };
+    for (const Case& c :
+         {Case{"monthly stay", "Monthly", "monthly_fees"}, Case{"daily stay", "Daily", "daily_fees"}}) {
+        SCOPED_TRACE(c.name);
+        const Id stay = place->stay(c.name, c.cycle);
+        const Id b = bill(place->assign(stay, wifi, 300), "March");
+        // The bill is paid with no fee row yet: the payment makes it.
+        const std::string id = std::to_string(b);
+        const Rows made = rows(*db,
+                               "SELECT coalesce(monthly_fee_id, 0), coalesce(daily_fee_id, 0) FROM "
+                               "charge_bills WHERE charge_bill_id = " +
+                                   id);
+        exec_main(
+            "UPDATE charge_bills SET monthly_fee_id = NULL, daily_fee_id = NULL WHERE charge_bill_id = " +
+            id);
+        exec_main("DELETE FROM monthly_fees WHERE fee_id = " + made[0][0]);
+        exec_main("DELETE FROM daily_fees WHERE fee_id = " + made[0][1]);
+        const Id student =
+            count("SELECT student_id FROM allocation WHERE allocation_id = " + std::to_string(stay));
+        const StudentBillPaid paid = pay_student_charge_bill(*db, {.student_id = student,
+                                                                   .user = "staff1",
+                                                                   .charge_bill_id = b,
+                                                                   .method = "UPI",
+                                                                   .discount_text = "10"});
+        ASSERT_TRUE(paid.paid);
+        EXPECT_EQ(paid.message, "Payment processed.\nInvoice: " + paid.invoice_number);
+        EXPECT_EQ(
+            scalar(*db,
+                   "SELECT total_amount || '|' || amount_with_discount || '|' || payment_method || '|' || "
+                   "invoice_number FROM payment WHERE payment_id = " +
+                       std::to_string(paid.payment_id)),
+            "300.0|270.0|UPI|" + paid.invoice_number);
+        EXPECT_EQ(scalar(*db, std::string("SELECT b.status || '|' || f.status FROM charge_bills b JOIN ") +
+                                  c.fee_table +
+                                  " f ON f.fee_id = coalesce(b.monthly_fee_id, b.daily_fee_id) "
+                                  "WHERE b.charge_bill_id = " +
+                                  std::to_string(b)),
+                  "paid|paid");
+        EXPECT_EQ(scalar(*db,
+                         "SELECT event_description || '|' || created_by FROM student_history WHERE "
+                         "event_type = 'charge_paid' AND student_id = " +
+                             std::to_string(student)),
+                  "Paid charge 'WiFi' for March 2026: 270.00 (Invoice " + paid.invoice_number + ")|staff1");
+        EXPECT_TRUE(has_log("Process Charge Payment",
+                            "Student " + std::to_string(student) + " invoice " + paid.invoice_number));
+    }
+}
+
+TEST_F(ChargePaymentsTest, TheStudentWindowsPaymentRefusedWritesNothing) {
+    const Id stay = place->stay("Ali");
+    const Id b = bill(place->assign(stay, wifi, 300), "March");
+    exec_main("UPDATE charge_bills SET monthly_fee_id = NULL");
+    exec_main("DELETE FROM monthly_fees");
+    util::seed_random(42);
+    const std::string next = _invoice_number(*db);
+    struct Case {
+        const char* name;
+        const char* discount;
+        const char* bill_status;
+        bool number_taken;  // another writer stores the payment's number inside its transaction
+    };
+    for (const Case& c :
+         {Case{"stale bill", "0", "paid", false}, Case{"discount not a number", "ten", "unpaid", false},
+          Case{"number taken", "0", "unpaid", true}}) {
+        SCOPED_TRACE(c.name);
+        exec_main(std::string("UPDATE charge_bills SET status = '") + c.bill_status + "'");
+        if (c.number_taken)
+            db->exec(
+                "CREATE TEMP TRIGGER takes_number AFTER UPDATE ON monthly_fees BEGIN "
+                "INSERT INTO payment (allocation_id, invoice_number) VALUES (" +
+                std::to_string(stay) + ", '" + next + "'); END");
+        util::seed_random(42);
+        const StudentBillPayment payment{.student_id = 1,
+                                         .user = "staff1",
+                                         .charge_bill_id = b,
+                                         .method = "Cash",
+                                         .discount_text = c.discount};
+        if (std::string(c.bill_status) == "paid")
+            EXPECT_EQ(pay_student_charge_bill(*db, payment).message, "Bill not payable.");
+        else if (std::string(c.discount) == "ten")
+            EXPECT_THROW(pay_student_charge_bill(*db, payment), InputError);
+        else
+            EXPECT_ANY_THROW(pay_student_charge_bill(*db, payment));
+        if (c.number_taken) db->exec("DROP TRIGGER takes_number");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM payment"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM monthly_fees"), 0);
+        EXPECT_EQ(scalar(*db, "SELECT status || '|' || coalesce(payment_id, '-') FROM charge_bills"),
+                  std::string(c.bill_status) + "|-");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM student_history"), 0);
+        EXPECT_FALSE(has_log("Process Charge Payment"));
+    }
+    // The number the failed payment drew is still free.
+    exec_main("UPDATE charge_bills SET status = 'unpaid'");
+    util::seed_random(42);
+    EXPECT_EQ(
+        pay_student_charge_bill(*db, {.student_id = 1, .user = "staff1", .charge_bill_id = b}).invoice_number,
+        next);
 }
 
 }  // namespace

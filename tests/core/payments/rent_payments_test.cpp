@@ -2,8 +2,10 @@
 
 #include <optional>
 
+#include "charges/charge_engine.h"
 #include "payments/receipt_files.h"
 #include "payments/rent_payments.h"
+#include "payments/student_fees.h"
 #include "store/db.h"
 #include "support/db_check.h"
 #include "support/payment_seed.h"
@@ -11,6 +13,7 @@
 #include "util/clock.h"
 #include "util/error.h"
 #include "util/paths.h"
+#include "util/random.h"
 
 using namespace bunkhold;
 using namespace bunkhold::test;
@@ -217,6 +220,119 @@ TEST(BillMonths, TwelveDifferentMonthsFromTheCurrentOneEvenOnThe31st) {
     EXPECT_EQ(months[1], "January 2027");
     EXPECT_EQ(months[2], "February 2027");
     EXPECT_EQ(months.back(), "November 2027");
+}
+
+class StudentFeePaymentTest : public RentPaymentsTest {
+protected:
+    StudentFeePayment payment(Id fee_id, bool monthly, double amount, const std::string& discount = "0") {
+        StudentFeePayment p;
+        p.student_id = stay.student_id;
+        p.allocation_id = stay.allocation_id;
+        p.allocation_cycle = "Monthly";
+        p.user = "staff1";
+        p.fee_id = fee_id;
+        p.monthly = monthly;
+        p.payment_name = monthly ? "Monthly Rent" : "Daily Rent";
+        p.listed_amount = amount;
+        p.method = "Card";
+        p.discount_text = discount;
+        return p;
+    }
+    long long count(const std::string& table) { return scalar_int(*db, "SELECT COUNT(*) FROM " + table); }
+};
+
+TEST_F(StudentFeePaymentTest, PaysOneRowInItsTableAndRecordsIt) {
+    struct Case {
+        const char* name;
+        bool daily;
+        bool charge_bill;  // the fee row is owed through a charge bill
+    };
+    for (const Case& c :
+         {Case{"rent row", false, false}, Case{"daily row", true, false}, Case{"charge row", false, true}}) {
+        SCOPED_TRACE(c.name);
+        db->exec(
+            "DELETE FROM charge_bills; DELETE FROM payment; DELETE FROM monthly_fees; "
+            "DELETE FROM daily_fees; DELETE FROM student_history;");
+        const Id fee = c.daily
+                           ? insert_daily_fee(
+                                 *db, {.student_id = stay.student_id, .room_id = stay.room_id, .amount = 800})
+                           : insert_rent_fee(*db, stay, 800, "January", 2026);
+        const Id bill = c.charge_bill ? insert_charge_bill(*db, stay.allocation_id, fee, 800) : 0;
+        const StudentFeePaid done = pay_student_fee(*db, payment(fee, !c.daily, 800, "10"));
+
+        const std::string invoice = done.paid.invoice_number;
+        EXPECT_EQ(done.message, "Payment processed.\nInvoice: " + invoice);
+        EXPECT_EQ(scalar(*db,
+                         "SELECT invoice_number || '|' || total_amount || '|' || amount_with_discount || "
+                         "'|' || status || '|' || bill_month || '|' || payment_cycle || '|' || "
+                         "payment_method || '|' || coalesce(monthly_fee_id, '-') || '|' || "
+                         "coalesce(daily_fee_id, '-') FROM payment"),
+                  invoice + "|800.0|720.0|paid|March 2026|Monthly|Card|" +
+                      (c.daily ? "-|" + std::to_string(fee) : std::to_string(fee) + "|-"));
+        EXPECT_EQ(scalar(*db, std::string("SELECT status FROM ") + (c.daily ? "daily_fees" : "monthly_fees")),
+                  "paid");
+        if (c.charge_bill) {
+            EXPECT_EQ(
+                scalar(*db, "SELECT status || '|' || payment_id FROM charge_bills WHERE charge_bill_id = " +
+                                std::to_string(bill)),
+                "paid|" + std::to_string(done.paid.payment_id));
+        }
+        EXPECT_EQ(scalar(*db,
+                         "SELECT event_description || '|' || created_by FROM student_history "
+                         "WHERE event_type = 'payment_paid'"),
+                  std::string("Paid ") +
+                      (c.daily ? "daily_fees fee Daily Rent" : "monthly_fees fee Monthly Rent") +
+                      ": 720.00 (Invoice " + invoice + ")|staff1");
+        EXPECT_TRUE(has_log("Process Rent Payment", "Student " + std::to_string(stay.student_id) +
+                                                        " invoice " + invoice + " amount 800.00 disc 10.0%"));
+    }
+}
+
+TEST_F(StudentFeePaymentTest, RefusesWithNothingWritten) {
+    struct Case {
+        const char* name;
+        const char* fee_status;  // the row's status when paid
+        const char* discount;
+        bool input_error;  // refused as typed input, else as a stale row
+    };
+    for (const Case& c :
+         {Case{"stale row", "paid", "0", false}, Case{"cancelled row", "cancelled", "0", false},
+          Case{"discount not a number", "unpaid", "ten", true},
+          Case{"discount above 100", "unpaid", "150", true}}) {
+        SCOPED_TRACE(c.name);
+        db->exec("DELETE FROM payment; DELETE FROM monthly_fees;");
+        const Id fee = insert_rent_fee(*db, stay, 800);
+        db->exec(std::string("UPDATE monthly_fees SET status = '") + c.fee_status + "'");
+        if (c.input_error)
+            EXPECT_THROW(pay_student_fee(*db, payment(fee, true, 800, c.discount)), InputError);
+        else
+            EXPECT_THROW(pay_student_fee(*db, payment(fee, true, 800, c.discount)), FeeAlreadyPaid);
+        EXPECT_EQ(count("payment"), 0);
+        EXPECT_EQ(scalar(*db, "SELECT status FROM monthly_fees"), c.fee_status);
+        EXPECT_EQ(count("student_history"), 0);
+        EXPECT_FALSE(has_log("Process Rent Payment"));
+    }
+}
+
+TEST_F(StudentFeePaymentTest, TheInvoiceNumberIsDrawnInsideThePaymentsTransaction) {
+    const Id fee = insert_rent_fee(*db, stay, 800);
+    util::seed_random(42);
+    const std::string next = charges::_invoice_number(*db);
+    // Another writer stores that very number once the row is marked, inside the payment's transaction:
+    // the payment fails whole and its number stays free.
+    db->exec(
+        "CREATE TEMP TRIGGER takes_number AFTER UPDATE ON monthly_fees BEGIN "
+        "INSERT INTO payment (allocation_id, invoice_number) VALUES (" +
+        std::to_string(stay.allocation_id) + ", '" + next + "'); END");
+    util::seed_random(42);
+    EXPECT_THROW(pay_student_fee(*db, payment(fee, true, 800)), DuplicatePayment);
+    EXPECT_EQ(count("payment"), 0);
+    EXPECT_EQ(scalar(*db, "SELECT status FROM monthly_fees"), "unpaid");
+    EXPECT_EQ(count("student_history"), 0);
+
+    db->exec("DROP TRIGGER takes_number");
+    util::seed_random(42);
+    EXPECT_EQ(pay_student_fee(*db, payment(fee, true, 800)).paid.invoice_number, next);
 }
 
 }  // namespace
