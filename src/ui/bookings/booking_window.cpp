@@ -98,29 +98,12 @@ BookingWindow::BookingWindow(QWidget* parent, const QString& username, std::int6
 BookingWindow::~BookingWindow() = default;
 
 bool BookingWindow::open_checks() {
-    auto student = allocation::load_student_details(*db_, student_id_);
-    if (!student) {
-        platform::show_error(this, "Error", "Student not found");
-        return false;
-    }
-    student_ = *student;
-    if (!existing_id_) {
-        if (student_.status != "Inactive") {
-            platform::show_warning(
-                this, "Already in use",
-                qs("Student status is '" + student_.status + "'. Only Inactive students can be booked."));
-            return false;
-        }
-        return true;
-    }
-    stored_ = bookings::load_student_booking(*db_, *existing_id_, student_id_);
-    if (!stored_) {
-        platform::show_error(this, "Error", "Booking not found.");
-        return false;
-    }
-    if (stored_->status != "Active") {
-        platform::show_warning(this, "Cannot edit",
-                               qs("This booking is '" + stored_->status + "' and cannot be edited."));
+    try {
+        auto start = bookings::start_pre_booking(*db_, student_id_, existing_id_);
+        student_ = std::move(start.student);
+        stored_ = std::move(start.stored);
+    } catch (const bookings::Refusal& r) {
+        show_refusal(this, r);
         return false;
     }
     return true;
