@@ -13,16 +13,14 @@
 #include "bookings/pre_booking.h"
 #include "ui/bookings/booking_popup.h"
 
-class QButtonGroup;
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 
 namespace bunkhold::ui {
 
 class DateField;
+class RoomBedChooser;
 
 // The pre-booking window "Booking": books one bed with a meal plan, dates and money for an "Inactive"
 // student, or, given `existing_booking_id`, edits that "Active" booking of the student. It keeps its own
@@ -46,9 +44,8 @@ public:
     // Whether the opening checks passed and the window was built.
     bool opened() const { return opened_; }
 
-    void _on_room_type_select(std::optional<std::int64_t> room = std::nullopt,
-                              std::optional<std::int64_t> bed = std::nullopt);
-    void _on_room_select(std::optional<std::int64_t> bed = std::nullopt);
+    // A room type was chosen: its prices become the current ones and set the rent.
+    void _on_room_type_select();
     void _on_rent_type_change();
     void _on_stay_days_change();
     void _calc_totals();
@@ -63,9 +60,7 @@ private:
     void load_room_types();
     void load_stored_values();
     void set_rent_from_type();
-    void clear_beds();
     util::Cycle cycle() const;
-    std::optional<std::int64_t> chosen_bed() const;
     double meal_price() const;
 
     QString username_;
@@ -77,9 +72,6 @@ private:
     allocation::StudentDetails student_;
     std::optional<bookings::StoredBooking> stored_;
     std::vector<allocation::MealChoice> meals_;
-    std::vector<allocation::RoomTypeChoice> room_types_;
-    std::vector<bookings::BookingRoom> rooms_;
-    std::optional<std::int64_t> room_id_;
     double daily_price_ = 0;
     double monthly_price_ = 0;
 
@@ -93,16 +85,7 @@ private:
     QLineEdit* advance_ = nullptr;
     QComboBox* method_ = nullptr;
     QLabel* totals_ = nullptr;
-    QComboBox* room_type_ = nullptr;
-    QListWidget* room_list_ = nullptr;
-    QWidget* bed_box_ = nullptr;
-    QGridLayout* bed_grid_ = nullptr;
-    QButtonGroup* bed_group_ = nullptr;
-    QLabel* info_type_ = nullptr;
-    QLabel* info_beds_ = nullptr;
-    QLabel* info_daily_ = nullptr;
-    QLabel* info_monthly_ = nullptr;
-    QLabel* info_description_ = nullptr;
+    RoomBedChooser* chooser_ = nullptr;
 };
 
 }  // namespace bunkhold::ui
