@@ -63,11 +63,32 @@ void record_advance(SQLite::Database& db, const PreBookingInput& in, std::int64_
     record_booking_money(db, money);
 }
 
+Refusal student_missing() {
+    return Refusal(Refusal::Box::Error, "Error", "Student not found");
+}
+
 std::string student_status(SQLite::Database& db, std::int64_t student_id) {
     SQLite::Statement q(db, "SELECT status FROM student WHERE student_id = ?");
     q.bind(1, student_id);
-    if (!q.executeStep()) throw Refusal(Refusal::Box::Error, "Error", "Student not found");
+    if (!q.executeStep()) throw student_missing();
     return text_or_empty(q, 0);
+}
+
+// Only an "Inactive" student is given a new booking.
+void require_bookable(const std::string& status) {
+    if (status != "Inactive")
+        throw Refusal(Refusal::Box::Warning, "Already in use",
+                      "Student status is '" + status + "'. Only Inactive students can be booked.");
+}
+
+// The student's booking, while it is "Active".
+StoredBooking editable_booking(SQLite::Database& db, std::int64_t booking_id, std::int64_t student_id) {
+    auto stored = load_student_booking(db, booking_id, student_id);
+    if (!stored) throw Refusal(Refusal::Box::Error, "Error", "Booking not found.");
+    if (stored->status != STATUS_ACTIVE)
+        throw Refusal(Refusal::Box::Warning, "Cannot edit",
+                      "This booking is '" + stored->status + "' and cannot be edited.");
+    return *std::move(stored);
 }
 
 void book_bed(SQLite::Database& db, std::int64_t bed_id) {
@@ -114,6 +135,18 @@ std::optional<StoredBooking> load_student_booking(SQLite::Database& db, std::int
     b.payment_method = text_or_empty(q, 17);
     b.token = text_or_empty(q, 18);
     return b;
+}
+
+PreBookingStart start_pre_booking(SQLite::Database& db, std::int64_t student_id,
+                                  std::optional<std::int64_t> existing_booking_id) {
+    auto student = allocation::load_student_details(db, student_id);
+    if (!student) throw student_missing();
+    PreBookingStart start{*std::move(student), std::nullopt};
+    if (existing_booking_id)
+        start.stored = editable_booking(db, *existing_booking_id, student_id);
+    else
+        require_bookable(start.student.status);
+    return start;
 }
 
 std::vector<BookingRoom> load_booking_rooms(SQLite::Database& db, std::int64_t room_type_id,
@@ -192,11 +225,7 @@ SavedPreBooking save_pre_booking(SQLite::Database& db, const PreBookingInput& in
     saved.advance = advance;
 
     if (in.existing_booking_id) {
-        const auto stored = load_student_booking(db, *in.existing_booking_id, in.student_id);
-        if (!stored) throw Refusal(Refusal::Box::Error, "Error", "Booking not found.");
-        if (stored->status != STATUS_ACTIVE)
-            throw Refusal(Refusal::Box::Warning, "Cannot edit",
-                          "This booking is '" + stored->status + "' and cannot be edited.");
+        const auto stored = editable_booking(db, *in.existing_booking_id, in.student_id);
         SQLite::Statement update(
             db,
             "UPDATE booking SET room_id = ?, bed_id = ?, meal_id = ?, booking_type = ?, "
@@ -204,29 +233,26 @@ SavedPreBooking save_pre_booking(SQLite::Database& db, const PreBookingInput& in
             "rent_amount = ?, security_deposit = ?, advance_paid = ?, total_amount = ?, "
             "payment_method = ? WHERE booking_id = ? AND booking_status = 'Active'");
         bind_stay(update, 1, stay);
-        update.bind(14, stored->booking_id);
+        update.bind(14, stored.booking_id);
         if (update.exec() != 1) throw Error("The booking changed meanwhile; nothing was saved.");
-        if (*in.bed_id != stored->bed_id) {
+        if (*in.bed_id != stored.bed_id) {
             SQLite::Statement release(
                 db, "UPDATE bed SET status = 'Available' WHERE bed_id = ? AND status = 'Booked'");
-            release.bind(1, stored->bed_id);
+            release.bind(1, stored.bed_id);
             release.exec();
             book_bed(db, *in.bed_id);
         }
         SQLite::Statement student(db, "UPDATE student SET status = 'Booked' WHERE student_id = ?");
         student.bind(1, in.student_id);
-        if (student.exec() != 1) throw Refusal(Refusal::Box::Error, "Error", "Student not found");
-        if (!util::money_equal(advance, stored->advance))
-            record_advance(db, in, stored->booking_id, stored->token,
-                           util::round_cents(advance - stored->advance),
+        if (student.exec() != 1) throw student_missing();
+        if (!util::money_equal(advance, stored.advance))
+            record_advance(db, in, stored.booking_id, stored.token,
+                           util::round_cents(advance - stored.advance),
                            "Advance changed when the booking was edited", now);
-        saved.booking_id = stored->booking_id;
-        saved.token = stored->token;
+        saved.booking_id = stored.booking_id;
+        saved.token = stored.token;
     } else {
-        const std::string status = student_status(db, in.student_id);
-        if (status != "Inactive")
-            throw Refusal(Refusal::Box::Warning, "Already in use",
-                          "Student status is '" + status + "'. Only Inactive students can be booked.");
+        require_bookable(student_status(db, in.student_id));
         saved.token = generate_unique_token(db, get_token_length(db));
         SQLite::Statement insert(
             db,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation/allocation_form.h"
 #include "allocation/rent_quote.h"
 #include "util/cycle.h"
 
@@ -33,6 +34,16 @@ struct StoredBooking {
 // The booking with this id that belongs to the student; nothing otherwise.
 std::optional<StoredBooking> load_student_booking(SQLite::Database& db, std::int64_t booking_id,
                                                   std::int64_t student_id);
+
+// What the pre-booking window opens on: the student and, in the edit mode, the booking.
+struct PreBookingStart {
+    allocation::StudentDetails student;
+    std::optional<StoredBooking> stored;
+};
+// The window's opening checks. Refuses (Refusal, the box the window shows) a missing student; for a new
+// booking a student who is not "Inactive"; for an edit a booking that is not the student's or not "Active".
+PreBookingStart start_pre_booking(SQLite::Database& db, std::int64_t student_id,
+                                  std::optional<std::int64_t> existing_booking_id);
 
 struct BookingRoom {
     std::int64_t room_id = 0;

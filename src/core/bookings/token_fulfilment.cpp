@@ -312,10 +312,13 @@ std::vector<FulfilmentBed> left_out_beds(const std::vector<FulfilmentBed>& token
     return out;
 }
 
-AdvanceShares share_advance(double advance, std::size_t token_beds, std::size_t included,
-                            const std::vector<LeftOutDecision>& decisions) {
-    AdvanceShares s;
-    s.share = token_beds ? advance / double(token_beds) : 0;
+FulfilmentPreview preview_fulfilment(const TokenForFulfilment& token,
+                                     const std::vector<std::int64_t>& included_beds,
+                                     const std::vector<LeftOutDecision>& decisions) {
+    const std::size_t included = included_beds.size();
+    FulfilmentPreview p;
+    AdvanceShares& s = p.split;
+    s.share = token.beds.empty() ? 0 : token.advance / double(token.beds.size());
     for (const auto& d : decisions) {
         if (d.fate == LeftOutFate::ReleaseReturn) s.returned += s.share;
         if (d.fate == LeftOutFate::ReleaseDistribute) s.distributed += s.share;
@@ -326,7 +329,21 @@ AdvanceShares share_advance(double advance, std::size_t token_beds, std::size_t 
         s.distributed = 0;
     }
     s.extra = included ? s.distributed / double(included) : 0;
-    return s;
+    p.included_share = included ? token.advance / double(included) : 0;
+    p.share_to_settle = s.share > 0;
+
+    std::set<std::int64_t> token_beds;
+    for (const auto& b : token.beds) token_beds.insert(b.bed_id);
+    const std::set<std::int64_t> taken(included_beds.begin(), included_beds.end());
+    std::size_t kept = 0;
+    for (const auto& d : decisions)
+        if (d.fate == LeftOutFate::Keep && token_beds.count(d.bed_id) && !taken.count(d.bed_id)) ++kept;
+    p.kept = s.share * double(kept);
+    // A card on one of the token's beds carries that bed's share; a card moved elsewhere only its part of
+    // what released beds hand on.
+    for (std::int64_t bed : included_beds)
+        p.card_advances.push_back((token_beds.count(bed) ? s.share : 0.0) + s.extra);
+    return p;
 }
 
 FulfilmentResult fulfil_token(SQLite::Database& db, const FulfilmentRequest& rq) {
@@ -335,8 +352,13 @@ FulfilmentResult fulfil_token(SQLite::Database& db, const FulfilmentRequest& rq)
     for (const auto& b : rq.token.beds) token_ids.push_back(b.bed_id);
     const std::set<std::int64_t> token_beds(token_ids.begin(), token_ids.end());
 
+    std::vector<std::int64_t> card_beds;
+    for (const auto& c : rq.included) card_beds.push_back(c.bed.bed_id);
+    const FulfilmentPreview preview = preview_fulfilment(rq.token, card_beds, rq.decisions);
+
     FulfilmentResult out;
-    out.shares = share_advance(rq.token.advance, token_ids.size(), rq.included.size(), rq.decisions);
+    out.shares = preview.split;
+    out.advances = preview.card_advances;
     const std::string stamp = util::now_local();
     std::vector<WrittenCard> written;
     {
@@ -348,14 +370,9 @@ FulfilmentResult fulfil_token(SQLite::Database& db, const FulfilmentRequest& rq)
             throw Error("This token is no longer active.");
         current.reset();
 
-        for (const FulfilmentCard& c : rq.included) {
-            // A card on one of the token's beds carries that bed's share; a card moved elsewhere only its
-            // part of what released beds hand on.
-            const double advance =
-                (token_beds.count(c.bed.bed_id) ? out.shares.share : 0.0) + out.shares.extra;
-            written.push_back(write_card(db, rq, c, advance, out.shares.extra, token_beds, stamp));
-            out.advances.push_back(advance);
-        }
+        for (std::size_t i = 0; i < rq.included.size(); ++i)
+            written.push_back(
+                write_card(db, rq, rq.included[i], out.advances[i], out.shares.extra, token_beds, stamp));
 
         std::vector<std::int64_t> kept;
         SQLite::Statement release(
@@ -375,7 +392,7 @@ FulfilmentResult fulfil_token(SQLite::Database& db, const FulfilmentRequest& rq)
         }
         out.kept = int(kept.size());
 
-        if (out.shares.returned > 0.005) {
+        if (out.shares.any_returned()) {
             MoneyRow money;
             money.kind = MONEY_ADVANCE_REFUND;
             money.amount = -out.shares.returned;
@@ -397,7 +414,7 @@ FulfilmentResult fulfil_token(SQLite::Database& db, const FulfilmentRequest& rq)
                 "status = 'Active' WHERE quick_booking_id = ? AND status = 'Active'");
             token.bind(1, join_ids(kept));
             token.bind(2, static_cast<std::int64_t>(kept.size()));
-            token.bind(3, out.shares.share * double(kept.size()));
+            token.bind(3, preview.kept);
             token.bind(4, rq.token.quick_booking_id);
             if (token.exec() != 1) throw Error("This token is no longer active.");
         } else {

@@ -113,9 +113,23 @@ struct AdvanceShares {
     double returned = 0;     // R
     double distributed = 0;  // D
     double extra = 0;        // D / included cards
+    // A returned or spread total of a cent or more: refunded, and named in the confirmation's message.
+    bool any_returned() const { return returned > 0.005; }
+    bool any_distributed() const { return distributed > 0.005; }
 };
-AdvanceShares share_advance(double advance, std::size_t token_beds, std::size_t included,
-                            const std::vector<LeftOutDecision>& decisions);
+
+// Every figure of the advance the fulfilment window shows, and the confirmation books.
+struct FulfilmentPreview {
+    AdvanceShares split;                // for the decisions given
+    double included_share = 0;          // the live summary's figure: advance / included cards, 0 with none
+    bool share_to_settle = false;       // a released bed has a share to return or spread
+    double kept = 0;                    // the advance the token keeps for its kept beds
+    std::vector<double> card_advances;  // booked per included card, in their order
+};
+// `included_beds`: the bed of each included card, in card order; `decisions`: one per left-out token bed.
+FulfilmentPreview preview_fulfilment(const TokenForFulfilment& token,
+                                     const std::vector<std::int64_t>& included_beds,
+                                     const std::vector<LeftOutDecision>& decisions = {});
 
 struct FulfilmentRequest {
     TokenForFulfilment token;

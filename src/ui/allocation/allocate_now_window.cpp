@@ -270,7 +270,7 @@ QWidget* AllocateNowForm::build_room_section(QWidget* parent) {
     o.own_room_id = booking_.room_id;
     o.own_room_suffix = QStringLiteral(" (your booking)");
     o.own_booking_bed_id = booking_.bed_id;
-    o.beds_of_room_in_info = false;
+    o.beds_info = RoomBedChooser::BedsInfo::Selectable;
     o.dash_for_empty_description = true;
     o.description_width = 320;
     o.type_change_clears_choice = false;

@@ -1,16 +1,12 @@
 #include "ui/bookings/booking_window.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -26,6 +22,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/room_bed_chooser.h"
 #include "ui/widgets/stay_terms_editor.h"
 #include "util/clock.h"
 #include "util/date.h"
@@ -41,13 +38,6 @@ namespace {
 
 QDate qdate(const util::Date& d) {
     return QDate(d.year(), int(d.month()), int(d.day()));
-}
-
-QLabel* info_label(QWidget* parent, const QString& name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    return l;
 }
 
 }  // namespace
@@ -92,29 +82,12 @@ BookingWindow::BookingWindow(QWidget* parent, const QString& username, std::int6
 BookingWindow::~BookingWindow() = default;
 
 bool BookingWindow::open_checks() {
-    auto student = allocation::load_student_details(*db_, student_id_);
-    if (!student) {
-        platform::show_error(this, "Error", "Student not found");
-        return false;
-    }
-    student_ = *student;
-    if (!existing_id_) {
-        if (student_.status != "Inactive") {
-            platform::show_warning(
-                this, "Already in use",
-                qs("Student status is '" + student_.status + "'. Only Inactive students can be booked."));
-            return false;
-        }
-        return true;
-    }
-    stored_ = bookings::load_student_booking(*db_, *existing_id_, student_id_);
-    if (!stored_) {
-        platform::show_error(this, "Error", "Booking not found.");
-        return false;
-    }
-    if (stored_->status != "Active") {
-        platform::show_warning(this, "Cannot edit",
-                               qs("This booking is '" + stored_->status + "' and cannot be edited."));
+    try {
+        auto start = bookings::start_pre_booking(*db_, student_id_, existing_id_);
+        student_ = std::move(start.student);
+        stored_ = std::move(start.stored);
+    } catch (const bookings::Refusal& r) {
+        show_refusal(this, r);
         return false;
     }
     return true;
@@ -194,46 +167,40 @@ QWidget* BookingWindow::build_right(QWidget* parent) {
     auto* scroll = new QScrollArea(box);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    const std::optional<std::int64_t> own_room =
+        stored_ ? std::optional<std::int64_t>(stored_->room_id) : std::nullopt;
+    const std::optional<std::int64_t> own_bed =
+        stored_ ? std::optional<std::int64_t>(stored_->bed_id) : std::nullopt;
+    RoomBedChooser::Options o;
+    o.rooms_of_type = [this, own_room](std::int64_t room_type_id) {
+        std::vector<RoomBedChooser::RoomEntry> out;
+        for (const auto& r : bookings::load_booking_rooms(*db_, room_type_id, own_room))
+            out.push_back({r.room_id, bookings::booking_room_entry(r), r.available_beds});
+        return out;
+    };
+    o.beds_of_room = [this, own_bed](std::int64_t room_id) {
+        std::vector<RoomBedChooser::BedEntry> out;
+        for (const auto& b : bookings::load_booking_beds(*db_, room_id, own_bed))
+            out.push_back({b.bed_id,
+                           qs("Bed " + std::to_string(b.bed_number) + (b.current ? " (current)" : "")),
+                           true,
+                           {}});
+        return out;
+    };
+    o.bed_view = RoomBedChooser::BedView::RadioList;
+    o.bed_name_prefix = QStringLiteral("bedRadio_");
+    o.beds_info = RoomBedChooser::BedsInfo::Available;
+    o.grouped_prices = true;
+    o.dash_for_empty_description = true;
+    o.description_width = 320;
     auto* inner = new QWidget(scroll);
-    auto* v = new QVBoxLayout(inner);
-    room_type_ = new QComboBox(inner);
-    room_type_->setObjectName("roomType");
-    auto* type_label = new QLabel("Room Type:", inner);
-    type_label->setBuddy(room_type_);
-    v->addWidget(type_label);
-    v->addWidget(room_type_);
-    room_list_ = new QListWidget(inner);
-    room_list_->setObjectName("roomList");
-    room_list_->setFixedHeight(room_list_->fontMetrics().height() * 8 + 12);
-    auto* rooms_label = new QLabel("Available Rooms:", inner);
-    rooms_label->setBuddy(room_list_);
-    v->addWidget(rooms_label);
-    v->addWidget(room_list_);
-    v->addWidget(new QLabel("Available Beds:", inner));
-    bed_box_ = new QWidget(inner);
-    bed_grid_ = new QGridLayout(bed_box_);
-    bed_group_ = new QButtonGroup(this);
-    v->addWidget(bed_box_);
-    auto* info = new QGroupBox("Room Information", inner);
-    auto* iv = new QVBoxLayout(info);
-    info_type_ = info_label(info, "roomInfoType", "Type: -");
-    info_beds_ = info_label(info, "roomInfoBeds", "Beds: -");
-    info_daily_ = info_label(info, "roomInfoDaily", "Daily Price: -");
-    info_monthly_ = info_label(info, "roomInfoMonthly", "Monthly Price: -");
-    info_description_ = info_label(info, "roomInfoDescription", "Description: -");
-    info_description_->setWordWrap(true);
-    info_description_->setMaximumWidth(320);
-    for (QLabel* l : {info_type_, info_beds_, info_daily_, info_monthly_, info_description_})
-        iv->addWidget(l);
-    v->addWidget(info);
-    v->addStretch(1);
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    chooser_ = new RoomBedChooser(inner, *db_, std::move(o));
+    chooser_->on_room_type_chosen = [this] { _on_room_type_select(); };
+    column->addWidget(chooser_);
     scroll->setWidget(inner);
     outer->addWidget(scroll);
-
-    connect(room_type_, &QComboBox::currentIndexChanged, this,
-            [this] { guarded(this, "Error", [this] { _on_room_type_select(); }); });
-    connect(room_list_, &QListWidget::currentRowChanged, this,
-            [this] { guarded(this, "Error", [this] { _on_room_select(); }); });
     return box;
 }
 
@@ -242,17 +209,7 @@ void BookingWindow::load_meal_plans() {
 }
 
 void BookingWindow::load_room_types() {
-    room_types_ = allocation::load_room_type_choices(*db_);
-    {
-        const QSignalBlocker block(room_type_);
-        room_type_->clear();
-        for (const auto& t : room_types_)
-            room_type_->addItem(qs(allocation::room_type_entry(t, session::get_currency())));
-    }
-    if (!room_types_.empty()) {
-        room_type_->setCurrentIndex(0);
-        _on_room_type_select();
-    }
+    chooser_->load_room_types(true);
 }
 
 void BookingWindow::load_stored_values() {
@@ -261,14 +218,8 @@ void BookingWindow::load_stored_values() {
         if (*d < util::Date::today()) terms_->start_field()->setMinimumDate(qdate(*d));
     terms_->set_dates(b.allocation_date, b.expected_checkout);
     terms_->choose_meal(b.meal_id);
-    for (std::size_t i = 0; i < room_types_.size(); ++i) {
-        if (room_types_[i].room_type_id != b.room_type_id) continue;
-        {
-            const QSignalBlocker block(room_type_);
-            room_type_->setCurrentIndex(int(i));
-        }
-        _on_room_type_select(b.room_id, b.bed_id);
-    }
+    if (chooser_->choose_room_type(b.room_type_id) && chooser_->choose_room(b.room_id))
+        chooser_->choose_bed(b.bed_id);
     terms_->set_cycle(b.cycle);
     terms_->set_stay_days(b.stay_days);
     terms_->set_rent(b.rent);
@@ -279,68 +230,12 @@ void BookingWindow::load_stored_values() {
 
 // ---- choosing ----
 
-void BookingWindow::_on_room_type_select(std::optional<std::int64_t> room, std::optional<std::int64_t> bed) {
-    const int index = room_type_->currentIndex();
-    if (index < 0 || index >= int(room_types_.size())) return;
-    const auto& type = room_types_[std::size_t(index)];
-    rooms_ = bookings::load_booking_rooms(
-        *db_, type.room_type_id, stored_ ? std::optional<std::int64_t>(stored_->room_id) : std::nullopt);
-    {
-        const QSignalBlocker block(room_list_);
-        room_list_->clear();
-        for (const auto& r : rooms_) room_list_->addItem(qs(bookings::booking_room_entry(r)));
-    }
-    info_type_->setText(qs("Type: " + type.name));
-    info_daily_->setText("Daily Price: " + money(type.daily_price));
-    info_monthly_->setText("Monthly Price: " + money(type.monthly_price));
-    info_description_->setText("Description: " + or_dash(type.description));
-    daily_price_ = type.daily_price;
-    monthly_price_ = type.monthly_price;
+void BookingWindow::_on_room_type_select() {
+    const auto prices = chooser_->prices();
+    if (!prices) return;
+    daily_price_ = prices->daily;
+    monthly_price_ = prices->monthly;
     if (!loading_ || !stored_) terms_->refresh_rent();
-
-    clear_beds();
-    room_id_.reset();
-    if (!room) return;
-    for (std::size_t i = 0; i < rooms_.size(); ++i) {
-        if (rooms_[i].room_id != *room) continue;
-        {
-            const QSignalBlocker block(room_list_);
-            room_list_->setCurrentRow(int(i));
-        }
-        _on_room_select(bed);
-    }
-}
-
-void BookingWindow::_on_room_select(std::optional<std::int64_t> bed) {
-    const int row = room_list_->currentRow();
-    if (row < 0 || row >= int(rooms_.size())) return;
-    room_id_ = rooms_[std::size_t(row)].room_id;
-    clear_beds();
-    const auto beds = bookings::load_booking_beds(
-        *db_, *room_id_, stored_ ? std::optional<std::int64_t>(stored_->bed_id) : std::nullopt);
-    for (std::size_t i = 0; i < beds.size(); ++i) {
-        auto* radio = new QRadioButton(
-            qs("Bed " + std::to_string(beds[i].bed_number) + (beds[i].current ? " (current)" : "")),
-            bed_box_);
-        radio->setObjectName(QString("bedRadio_%1").arg(beds[i].bed_id));
-        bed_group_->addButton(radio, int(beds[i].bed_id));
-        bed_grid_->addWidget(radio, int(i / 4), int(i % 4));
-        if (bed && *bed == beds[i].bed_id) radio->setChecked(true);
-    }
-    info_beds_->setText(QString("Beds: %1 available").arg(beds.size()));
-}
-
-void BookingWindow::clear_beds() {
-    for (auto* b : bed_group_->buttons()) {
-        bed_group_->removeButton(b);
-        delete b;
-    }
-}
-
-std::optional<std::int64_t> BookingWindow::chosen_bed() const {
-    const int id = bed_group_->checkedId();
-    if (id < 0) return std::nullopt;
-    return id;
 }
 
 // ---- saving and closing ----
@@ -350,8 +245,8 @@ void BookingWindow::_save() {
     bookings::PreBookingInput in;
     in.student_id = student_id_;
     in.existing_booking_id = existing_id_;
-    in.room_id = room_id_;
-    in.bed_id = chosen_bed();
+    in.room_id = chooser_->room_id();
+    in.bed_id = chooser_->bed_id();
     if (auto meal = terms_->meal()) in.meal_id = meal->meal_id;
     in.allocation_date = terms_->start();
     in.expected_checkout = terms_->checkout();

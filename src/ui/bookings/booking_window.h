@@ -13,15 +13,13 @@
 #include "bookings/pre_booking.h"
 #include "ui/bookings/booking_popup.h"
 
-class QButtonGroup;
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 
 namespace bunkhold::ui {
 
+class RoomBedChooser;
 class StayTermsEditor;
 
 // The pre-booking window "Booking": books one bed with a meal plan, dates and money for an "Inactive"
@@ -46,9 +44,8 @@ public:
     // Whether the opening checks passed and the window was built.
     bool opened() const { return opened_; }
 
-    void _on_room_type_select(std::optional<std::int64_t> room = std::nullopt,
-                              std::optional<std::int64_t> bed = std::nullopt);
-    void _on_room_select(std::optional<std::int64_t> bed = std::nullopt);
+    // A room type was chosen: its prices become the current ones and set the rent.
+    void _on_room_type_select();
     void _save();
 
 private:
@@ -59,8 +56,6 @@ private:
     void load_meal_plans();
     void load_room_types();
     void load_stored_values();
-    void clear_beds();
-    std::optional<std::int64_t> chosen_bed() const;
 
     QString username_;
     std::int64_t student_id_ = 0;
@@ -70,24 +65,12 @@ private:
 
     allocation::StudentDetails student_;
     std::optional<bookings::StoredBooking> stored_;
-    std::vector<allocation::RoomTypeChoice> room_types_;
-    std::vector<bookings::BookingRoom> rooms_;
-    std::optional<std::int64_t> room_id_;
     double daily_price_ = 0;
     double monthly_price_ = 0;
 
     StayTermsEditor* terms_ = nullptr;
     QComboBox* method_ = nullptr;
-    QComboBox* room_type_ = nullptr;
-    QListWidget* room_list_ = nullptr;
-    QWidget* bed_box_ = nullptr;
-    QGridLayout* bed_grid_ = nullptr;
-    QButtonGroup* bed_group_ = nullptr;
-    QLabel* info_type_ = nullptr;
-    QLabel* info_beds_ = nullptr;
-    QLabel* info_daily_ = nullptr;
-    QLabel* info_monthly_ = nullptr;
-    QLabel* info_description_ = nullptr;
+    RoomBedChooser* chooser_ = nullptr;
 };
 
 }  // namespace bunkhold::ui

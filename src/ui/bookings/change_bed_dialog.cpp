@@ -1,20 +1,15 @@
 #include "ui/bookings/change_bed_dialog.h"
 
-#include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
-#include "session/currency.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/room_bed_chooser.h"
 
 namespace bunkhold::ui {
 
@@ -43,29 +38,23 @@ ChangeBedDialog::ChangeBedDialog(QWidget* parent, SQLite::Database& db, int card
     now->setStyleSheet("color: grey; font-style: italic;");
     layout->addWidget(now);
 
-    auto* type_label = new QLabel("Room Type:", this);
-    type_ = new QComboBox(this);
-    type_->setObjectName("roomTypeChoice");
-    type_label->setBuddy(type_);
-    types_ = allocation::load_room_type_choices(db_);
-    std::stable_sort(types_.begin(), types_.end(),
-                     [](const auto& a, const auto& b) { return a.name < b.name; });
-    for (const auto& t : types_) type_->addItem(qs(allocation::room_type_entry(t, session::get_currency())));
-    layout->addWidget(type_label);
-    layout->addWidget(type_);
-
-    auto* rooms_label = new QLabel("Available Rooms:", this);
-    room_list_ = new QListWidget(this);
-    room_list_->setObjectName("roomList");
-    room_list_->setFixedHeight(room_list_->fontMetrics().height() * 8 + 12);
-    rooms_label->setBuddy(room_list_);
-    layout->addWidget(rooms_label);
-    layout->addWidget(room_list_);
-
-    layout->addWidget(new QLabel("Available Beds:", this));
-    bed_box_ = new QWidget(this);
-    bed_grid_ = new QGridLayout(bed_box_);
-    layout->addWidget(bed_box_, 1);
+    RoomBedChooser::Options o;
+    o.type_box_name = QStringLiteral("roomTypeChoice");
+    o.types_by_name = true;
+    o.rooms_of_type = [this](std::int64_t room_type_id) {
+        std::vector<RoomBedChooser::RoomEntry> out;
+        for (const auto& r : bookings::load_rooms_of_type(db_, room_type_id))
+            out.push_back({r.room_id,
+                           "Room " + r.room_number + " — " + std::to_string(r.beds) + " bed(s) free/booked",
+                           r.beds});
+        return out;
+    };
+    o.beds_of_room = [this](std::int64_t room_id) { return bed_entries(room_id); };
+    o.bed_view = RoomBedChooser::BedView::Tiles;
+    o.bed_name_prefix = QStringLiteral("bedButton_");
+    o.show_information = false;
+    chooser_ = new RoomBedChooser(this, db_, std::move(o));
+    layout->addWidget(chooser_, 1);
 
     auto* buttons = new QHBoxLayout();
     auto* apply_button = new QPushButton("Apply", this);
@@ -77,73 +66,46 @@ ChangeBedDialog::ChangeBedDialog(QWidget* parent, SQLite::Database& db, int card
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
 
-    connect(type_, &QComboBox::currentIndexChanged, this,
-            [this] { guarded(this, "Error", [this] { load_rooms(); }); });
-    connect(room_list_, &QListWidget::currentRowChanged, this,
-            [this] { guarded(this, "Error", [this] { load_beds(); }); });
     connect(apply_button, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { apply(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 
-    const auto it = std::find_if(types_.begin(), types_.end(),
-                                 [&](const auto& t) { return t.room_type_id == current_.room_type_id; });
-    type_->blockSignals(true);
-    type_->setCurrentIndex(it == types_.end() ? 0 : int(it - types_.begin()));
-    type_->blockSignals(false);
-    load_rooms();
+    // The card's own room type first; the first by name when it is gone.
+    chooser_->load_room_types(true);
+    chooser_->choose_room_type(current_.room_type_id);
 }
 
-void ChangeBedDialog::load_rooms() {
-    room_list_->blockSignals(true);
-    room_list_->clear();
-    room_list_->blockSignals(false);
-    rooms_.clear();
-    load_beds();
-    const int index = type_->currentIndex();
-    if (index < 0 || index >= int(types_.size())) return;
-    rooms_ = bookings::load_rooms_of_type(db_, types_[std::size_t(index)].room_type_id);
-    room_list_->blockSignals(true);
-    for (const auto& r : rooms_)
-        room_list_->addItem(
-            qs("Room " + r.room_number + " — " + std::to_string(r.beds) + " bed(s) free/booked"));
-    room_list_->setCurrentRow(-1);
-    room_list_->blockSignals(false);
-}
-
-void ChangeBedDialog::load_beds() {
-    for (QPushButton* b : bed_buttons_) delete b;
-    bed_buttons_.clear();
-    beds_.clear();
-    chosen_.reset();
-    const int row = room_list_->currentRow();
-    if (row < 0 || row >= int(rooms_.size())) return;
-    beds_ = bookings::load_beds_of_room(db_, rooms_[std::size_t(row)].room_id, token_beds_);
-    for (std::size_t i = 0; i < beds_.size(); ++i) {
-        const auto& choice = beds_[i];
+std::vector<RoomBedChooser::BedEntry> ChangeBedDialog::bed_entries(std::int64_t room_id) {
+    beds_ = bookings::load_beds_of_room(db_, room_id, token_beds_);
+    std::vector<RoomBedChooser::BedEntry> out;
+    for (const auto& choice : beds_) {
         const bool on_other_card = other_cards_beds_.count(choice.bed.bed_id) > 0;
         QString text = QString("Bed %1\n[%2]").arg(choice.bed.bed_number).arg(qs(choice.bed.status));
         if (on_other_card) text += "\n(in use by another form)";
-        auto* b = new QPushButton(text, bed_box_);
-        b->setObjectName(QString("bedButton_%1").arg(choice.bed.bed_id));
-        b->setCheckable(true);
-        b->setAutoExclusive(true);
         const bool usable = !on_other_card && (choice.free || choice.bed.bed_id == current_.bed_id);
-        b->setEnabled(usable);
-        b->setStyleSheet(!usable                         ? "background: #D5D8DC; color: #7F8C8D;"
-                         : choice.bed.status == "Booked" ? "background: #F5B7B1;"
-                                                         : "background: #ABEBC6;");
-        connect(b, &QPushButton::clicked, this, [this, i] { chosen_ = beds_[i].bed; });
-        bed_grid_->addWidget(b, int(i / 4), int(i % 4));
-        bed_buttons_.push_back(b);
+        out.push_back({choice.bed.bed_id, text, usable,
+                       !usable                         ? "background: #D5D8DC; color: #7F8C8D;"
+                       : choice.bed.status == "Booked" ? "background: #F5B7B1;"
+                                                       : "background: #ABEBC6;"});
     }
+    return out;
+}
+
+std::optional<bookings::FulfilmentBed> ChangeBedDialog::chosen() const {
+    const auto id = chooser_->bed_id();
+    if (!id) return std::nullopt;
+    for (const auto& choice : beds_)
+        if (choice.bed.bed_id == *id) return choice.bed;
+    return std::nullopt;
 }
 
 void ChangeBedDialog::apply() {
-    if (!chosen_) {
+    const auto bed = chosen();
+    if (!bed) {
         platform::show_warning(this, "Pick a bed", "Select a bed first.");
         return;
     }
-    if (on_apply_) on_apply_(*chosen_);
+    if (on_apply_) on_apply_(*bed);
     close();
 }
 

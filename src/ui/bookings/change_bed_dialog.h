@@ -9,13 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "allocation/allocation_form.h"
 #include "bookings/token_fulfilment.h"
-
-class QComboBox;
-class QGridLayout;
-class QListWidget;
-class QPushButton;
+#include "ui/widgets/room_bed_chooser.h"
 
 namespace bunkhold::ui {
 
@@ -33,25 +28,20 @@ public:
                     std::set<std::int64_t> other_cards_beds,
                     std::function<void(const bookings::FulfilmentBed&)> on_apply);
 
-    void load_rooms();
-    void load_beds();
     void apply();
 
 private:
+    // The room's beds as the chooser draws them; a bed on another card or not free is greyed.
+    std::vector<RoomBedChooser::BedEntry> bed_entries(std::int64_t room_id);
+    std::optional<bookings::FulfilmentBed> chosen() const;
+
     SQLite::Database& db_;
     bookings::FulfilmentBed current_;
     std::vector<std::int64_t> token_beds_;
     std::set<std::int64_t> other_cards_beds_;
     std::function<void(const bookings::FulfilmentBed&)> on_apply_;
-    std::vector<allocation::RoomTypeChoice> types_;
-    std::vector<bookings::RoomChoice> rooms_;
-    std::vector<bookings::BedChoice> beds_;
-    std::optional<bookings::FulfilmentBed> chosen_;
-    QComboBox* type_ = nullptr;
-    QListWidget* room_list_ = nullptr;
-    QWidget* bed_box_ = nullptr;
-    QGridLayout* bed_grid_ = nullptr;
-    std::vector<QPushButton*> bed_buttons_;
+    std::vector<bookings::BedChoice> beds_;  // of the room shown
+    RoomBedChooser* chooser_ = nullptr;
 };
 
 }  // namespace bunkhold::ui

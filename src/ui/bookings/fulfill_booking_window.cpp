@@ -235,7 +235,7 @@ void FulfillBookingWindow::_load_token() {
         charge_types_.clear();
     }
     const std::size_t n = token_->beds.size();
-    const double share = token_->advance / double(n);
+    const double share = bookings::preview_fulfilment(*token_, {}).split.share;
     info_->setText(qs("Token " + token_->token + " loaded · " + std::to_string(n) + " bed(s) · advance " +
                       util::money(currency(), token_->advance) +
                       " (split: " + util::money(currency(), share) +
@@ -250,7 +250,7 @@ void FulfillBookingWindow::_load_token() {
 
 void FulfillBookingWindow::_refresh_detail_box() {
     if (!token_) return;
-    const double share = token_->advance / double(token_->beds.size());
+    const double share = bookings::preview_fulfilment(*token_, {}).split.share;
     d_token_->setText(qs(token_->token));
     d_name_->setText(or_dash(token_->guest_name));
     d_cnic_->setText(or_dash(token_->guest_cnic));
@@ -271,10 +271,15 @@ void FulfillBookingWindow::_refresh_detail_box() {
 void FulfillBookingWindow::_refresh_live_summary() {
     if (!token_) return;
     std::vector<std::string> in, out;
-    for (const auto& c : cards_) (c->include->isChecked() ? in : out).push_back(bookings::bed_tag(c->bed));
+    std::vector<std::int64_t> in_beds;
+    for (const auto& c : cards_) {
+        const bool on = c->include->isChecked();
+        (on ? in : out).push_back(bookings::bed_tag(c->bed));
+        if (on) in_beds.push_back(c->bed.bed_id);
+    }
     s_allocate_->setText(qs(beds_text(in)));
     s_excluded_->setText(qs(beds_text(out)));
-    const double share = in.empty() ? 0 : token_->advance / double(in.size());
+    const double share = bookings::preview_fulfilment(*token_, in_beds).included_share;
     s_advance_->setText(in.empty() ? money2(0) : money2(share) + "/bed (of " + money2(token_->advance) + ")");
     for (const auto& c : cards_) {
         const bool on = c->include->isChecked();
@@ -337,7 +342,7 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
     change->setObjectName("changeBedButton");
     c.advance = new QLabel(c.frame);
     c.advance->setObjectName("advanceLine");
-    c.advance->setText("Advance applied: " + money2(token_->advance / double(token_->beds.size())));
+    c.advance->setText("Advance applied: " + money2(bookings::preview_fulfilment(*token_, {}).split.share));
     top->addWidget(c.include);
     top->addWidget(change);
     top->addStretch(1);
@@ -520,8 +525,8 @@ bookings::FulfilmentCard FulfillBookingWindow::card_input(const Card& c) const {
 
 std::optional<std::vector<bookings::LeftOutDecision>> FulfillBookingWindow::_ask_unbook_decisions(
     const std::vector<bookings::FulfilmentBed>& left_out) {
-    const double share = token_->advance / double(token_->beds.size());
-    const std::string s = util::money(currency(), share);
+    const auto preview = bookings::preview_fulfilment(*token_, {});
+    const std::string s = util::money(currency(), preview.split.share);
     std::vector<bookings::LeftOutDecision> out;
     for (const auto& bed : left_out) {
         const std::string tag = "Bed " + bookings::bed_tag(bed);
@@ -536,7 +541,7 @@ std::optional<std::vector<bookings::LeftOutDecision>> FulfillBookingWindow::_ask
             out.push_back({bed.bed_id, bookings::LeftOutFate::Keep});
             continue;
         }
-        if (share <= 0) {
+        if (!preview.share_to_settle) {
             out.push_back({bed.bed_id, bookings::LeftOutFate::ReleaseReturn});
             continue;
         }
@@ -590,9 +595,8 @@ void FulfillBookingWindow::_confirm_all() {
     std::string text = "Token " + token_->token + ":\n• " + std::to_string(allocated) +
                        " student(s) allocated\n• " + std::to_string(r.kept) + " bed(s) kept booked\n• " +
                        std::to_string(r.released) + " bed(s) unbooked";
-    if (r.shares.returned > 0.005)
-        text += "\n• Refund recorded: " + util::money(currency(), r.shares.returned);
-    if (r.shares.distributed > 0.005)
+    if (r.shares.any_returned()) text += "\n• Refund recorded: " + util::money(currency(), r.shares.returned);
+    if (r.shares.any_distributed())
         text += "\n• Redistributed: " + util::money(currency(), r.shares.distributed);
     platform::show_info(this, "Allocated", qs(text));
     _close();

@@ -1,9 +1,14 @@
 #include "ui/widgets/room_bed_chooser.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -15,10 +20,14 @@
 #include "util/money.h"
 #include "util/text.h"
 
+#include <algorithm>
+
 namespace bunkhold::ui {
 
 namespace {
 constexpr int ROOM_BEDS_ROLE = Qt::UserRole + 1;
+constexpr const char* BED_ID = "bedId";
+constexpr int BEDS_PER_ROW = 4;
 }  // namespace
 
 RoomBedChooser::RoomBedChooser(QWidget* parent, store::Connection& db, Options options)
@@ -31,7 +40,7 @@ RoomBedChooser::RoomBedChooser(QWidget* parent, store::Connection& db, Options o
     auto* type_label = new QLabel("Room Type:", this);
     type_row->addWidget(type_label);
     type_box_ = new QComboBox(this);
-    type_box_->setObjectName("roomType");
+    type_box_->setObjectName(options_.type_box_name);
     type_box_->setMinimumWidth(platform::char_width(type_box_, 25));
     type_label->setBuddy(type_box_);
     connect(type_box_, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -55,12 +64,24 @@ RoomBedChooser::RoomBedChooser(QWidget* parent, store::Connection& db, Options o
 
     auto* beds_label = new QLabel(options_.beds_label, this);
     column->addWidget(beds_label);
-    beds_ = new BedPicker(this);
-    beds_->setAccessibleName(options_.beds_label);
-    beds_->on_select = [this] {
-        if (on_bed_chosen) on_bed_chosen();
-    };
-    column->addWidget(beds_);
+    if (options_.beds_of_room) {
+        own_beds_box_ = new QWidget(this);
+        own_beds_box_->setAccessibleName(options_.beds_label);
+        own_beds_grid_ = new QGridLayout(own_beds_box_);
+        own_beds_ = new QButtonGroup(this);
+        connect(own_beds_, &QButtonGroup::buttonClicked, this, [this] {
+            if (on_bed_chosen) on_bed_chosen();
+        });
+        beds_label->setBuddy(own_beds_box_);
+        column->addWidget(own_beds_box_);
+    } else {
+        beds_ = new BedPicker(this);
+        beds_->setAccessibleName(options_.beds_label);
+        beds_->on_select = [this] {
+            if (on_bed_chosen) on_bed_chosen();
+        };
+        column->addWidget(beds_);
+    }
 
     auto* info = new QGroupBox("Room Information", this);
     auto* info_layout = new QVBoxLayout(info);
@@ -78,6 +99,7 @@ RoomBedChooser::RoomBedChooser(QWidget* parent, store::Connection& db, Options o
     info_description_ = info_label("roomInfoDescription");
     info_description_->setWordWrap(true);
     info_description_->setMaximumWidth(options_.description_width);
+    info->setVisible(options_.show_information);
     column->addWidget(info);
     column->addStretch(1);
     reset_information();
@@ -105,6 +127,9 @@ void RoomBedChooser::set_description(const QString& text) {
 
 void RoomBedChooser::load_room_types(bool choose_first) {
     room_types_ = allocation::load_room_type_choices(db_);
+    if (options_.types_by_name)
+        std::stable_sort(room_types_.begin(), room_types_.end(),
+                         [](const auto& a, const auto& b) { return a.name < b.name; });
     const std::string sym = session::get_currency();
     {
         QSignalBlocker block(type_box_);
@@ -130,7 +155,10 @@ std::optional<allocation::RoomPrices> RoomBedChooser::prices() const {
 }
 
 std::optional<std::int64_t> RoomBedChooser::bed_id() const {
-    return beds_->bed_var();
+    if (beds_) return beds_->bed_var();
+    const QAbstractButton* checked = own_beds_->checkedButton();
+    if (!checked) return std::nullopt;
+    return checked->property(BED_ID).toLongLong();
 }
 
 std::string RoomBedChooser::bed_status_seen() const {
@@ -164,29 +192,39 @@ void RoomBedChooser::on_room_type_select() {
     }
     if (!options_.type_change_clears_choice) return;
     // The rooms listed have changed, so no room or bed of the earlier list stays chosen.
-    beds_->clear();
-    beds_shown_.clear();
+    clear_beds();
     room_id_.reset();
     info_beds_->setText("Beds: -");
 }
 
 void RoomBedChooser::list_rooms(const allocation::RoomTypeChoice& type) {
-    auto rooms = allocation::load_open_rooms(db_, type.room_type_id, options_.own_room_id);
+    std::vector<RoomEntry> rooms;
+    if (options_.rooms_of_type) {
+        rooms = options_.rooms_of_type(type.room_type_id);
+    } else {
+        for (const auto& r : allocation::load_open_rooms(db_, type.room_type_id, options_.own_room_id)) {
+            std::string text = allocation::room_entry(r);
+            if (options_.own_room_id && r.room_id == *options_.own_room_id)
+                text += ss(options_.own_room_suffix);
+            rooms.push_back({r.room_id, std::move(text), r.number_of_beds});
+        }
+    }
     {
         QSignalBlocker block(room_list_);
         room_list_->clear();
         for (const auto& r : rooms) {
-            QString text = qs(allocation::room_entry(r));
-            if (options_.own_room_id && r.room_id == *options_.own_room_id) text += options_.own_room_suffix;
-            auto* item = new QListWidgetItem(text, room_list_);
+            auto* item = new QListWidgetItem(qs(r.text), room_list_);
             item->setData(Qt::UserRole, qlonglong(r.room_id));
-            item->setData(ROOM_BEDS_ROLE, qlonglong(r.number_of_beds));
+            item->setData(ROOM_BEDS_ROLE, qlonglong(r.beds));
         }
     }
     const std::string sym = session::get_currency();
     info_type_->setText(qs("Type: " + type.name));
-    info_daily_->setText(qs("Daily Price: " + util::money_plain(sym, type.daily_price)));
-    info_monthly_->setText(qs("Monthly Price: " + util::money_plain(sym, type.monthly_price)));
+    const auto price = [&](double v) {
+        return options_.grouped_prices ? util::money(sym, v) : util::money_plain(sym, v);
+    };
+    info_daily_->setText(qs("Daily Price: " + price(type.daily_price)));
+    info_monthly_->setText(qs("Monthly Price: " + price(type.monthly_price)));
     const bool dash = options_.dash_for_empty_description && util::trim(type.description).empty();
     set_description(qs("Description: " + (dash ? std::string("-") : type.description)));
     shown_type_ = type;
@@ -215,23 +253,67 @@ void RoomBedChooser::on_room_select() {
     try {
         draw_beds();
         // The stay being edited starts on its own bed.
-        if (options_.current_bed_id) beds_->select_bed(*options_.current_bed_id);
-        const std::string count = std::to_string(beds_shown_.size());
+        if (options_.current_bed_id) choose_bed(*options_.current_bed_id);
+        const std::string count = std::to_string(beds_ ? beds_shown_.size() : own_beds_shown_);
         say("Load Beds", count + " beds loaded for room ID: " + std::to_string(*room_id_));
-        info_beds_->setText(
-            options_.beds_of_room_in_info
-                ? qs("Beds: " + count + "/" + std::to_string(room_beds_) + " (free or booked)")
-                : qs("Beds: " + count + " selectable"));
+        switch (options_.beds_info) {
+            case BedsInfo::OfRoom:
+                info_beds_->setText(
+                    qs("Beds: " + count + "/" + std::to_string(room_beds_) + " (free or booked)"));
+                break;
+            case BedsInfo::Selectable:
+                info_beds_->setText(qs("Beds: " + count + " selectable"));
+                break;
+            case BedsInfo::Available:
+                info_beds_->setText(qs("Beds: " + count + " available"));
+                break;
+        }
     } catch (const std::exception& e) {
         platform::show_error(this, "Error", QString("Failed to load beds: ") + e.what());
         say("Load Beds Error", e.what());
     }
 }
 
-void RoomBedChooser::draw_beds() {
+void RoomBedChooser::clear_beds() {
     beds_shown_.clear();
-    beds_->clear();
+    own_beds_shown_ = 0;
+    if (beds_) {
+        beds_->clear();
+        return;
+    }
+    for (QAbstractButton* b : own_beds_->buttons()) {
+        own_beds_->removeButton(b);
+        delete b;
+    }
+}
+
+void RoomBedChooser::draw_own_beds() {
+    const auto beds = options_.beds_of_room(*room_id_);
+    for (std::size_t i = 0; i < beds.size(); ++i) {
+        QAbstractButton* b = nullptr;
+        if (options_.bed_view == BedView::RadioList) {
+            b = new QRadioButton(beds[i].text, own_beds_box_);
+        } else {
+            b = new QPushButton(beds[i].text, own_beds_box_);
+            b->setCheckable(true);
+        }
+        b->setObjectName(options_.bed_name_prefix + QString::number(beds[i].bed_id));
+        b->setProperty(BED_ID, qlonglong(beds[i].bed_id));
+        b->setEnabled(beds[i].selectable);
+        if (!beds[i].style.isEmpty()) b->setStyleSheet(beds[i].style);
+        own_beds_->addButton(b);
+        own_beds_grid_->addWidget(b, int(i) / BEDS_PER_ROW, int(i) % BEDS_PER_ROW);
+    }
+    own_beds_shown_ = beds.size();
+}
+
+void RoomBedChooser::draw_beds() {
+    clear_beds();
     if (!room_id_) return;
+    if (!beds_) {
+        draw_own_beds();
+        return;
+    }
     beds_shown_ = allocation::load_open_beds(db_, *room_id_, options_.current_bed_id);
     beds_->render_bed_buttons(
         db_, beds_shown_,
@@ -239,7 +321,13 @@ void RoomBedChooser::draw_beds() {
 }
 
 bool RoomBedChooser::choose_bed(std::int64_t bed_id) {
-    return beds_->select_bed(bed_id);
+    if (beds_) return beds_->select_bed(bed_id);
+    for (QAbstractButton* b : own_beds_->buttons()) {
+        if (b->property(BED_ID).toLongLong() != bed_id || !b->isEnabled()) continue;
+        b->setChecked(true);
+        return true;
+    }
+    return false;
 }
 
 void RoomBedChooser::set_allocation_date(const std::string& date) {
@@ -265,12 +353,11 @@ void RoomBedChooser::reload(std::optional<std::int64_t> keep_bed) {
         } catch (const std::exception&) {
         }
     }
-    if (keep_bed) beds_->select_bed(*keep_bed);
+    if (keep_bed) choose_bed(*keep_bed);
 }
 
 void RoomBedChooser::clear() {
-    beds_->clear();
-    beds_shown_.clear();
+    clear_beds();
     room_id_.reset();
     {
         QSignalBlocker block(room_list_);

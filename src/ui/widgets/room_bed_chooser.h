@@ -15,7 +15,9 @@
 #include "allocation/rent_quote.h"
 #include "store/db.h"
 
+class QButtonGroup;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -24,17 +26,48 @@ namespace bunkhold::ui {
 
 class BedPicker;
 
-// The room-and-bed column of the allocation forms: "Room Type:", the rooms of that type with a free or booked
-// bed, the bed tiles of the chosen room (with the reservation blocking rule for the allocation date), and the
-// type's "Room Information". It reads through the form's connection and writes nothing.
+// The room-and-bed column of the forms that place a student on a bed: "Room Type:", the rooms of that type,
+// the beds of the chosen room, and the type's "Room Information". It reads through the form's connection and
+// writes nothing. By default it lists what the allocation forms offer: the rooms with a free or booked bed
+// and the bed tiles of the chosen room (with the reservation blocking rule for the allocation date); a form
+// with its own rules of what is offered gives `rooms_of_type` and `beds_of_room`, whose beds the chooser
+// draws as tiles or as a radio list.
 //
-// Object names: "roomType", "roomList", "bedTile_{id}", "roomInfoType", "roomInfoBeds", "roomInfoDaily",
-// "roomInfoMonthly", "roomInfoDescription".
+// Object names: "roomType" (or `type_box_name`), "roomList", "bedTile_{id}" (or `bed_name_prefix` + id),
+// "roomInfoType", "roomInfoBeds", "roomInfoDaily", "roomInfoMonthly", "roomInfoDescription".
 class RoomBedChooser : public QWidget {
     Q_OBJECT
 public:
+    // How the beds of a form's own listing are drawn: checkable tiles, four a row, or radio buttons.
+    enum class BedView { Tiles, RadioList };
+    // What "Beds:" in the room information counts.
+    enum class BedsInfo {
+        OfRoom,      // "Beds: {count}/{beds of the room} (free or booked)"
+        Selectable,  // "Beds: {count} selectable"
+        Available,   // "Beds: {count} available"
+    };
+    struct RoomEntry {
+        std::int64_t room_id = 0;
+        std::string text;
+        std::int64_t beds = 0;  // the room's beds, for BedsInfo::OfRoom
+    };
+    struct BedEntry {
+        std::int64_t bed_id = 0;
+        QString text;
+        bool selectable = true;
+        QString style;  // the tile's style sheet
+    };
+
     struct Options {
         QString beds_label = QStringLiteral("Available Beds:");
+        QString type_box_name = QStringLiteral("roomType");
+        // Room types by name rather than in stored order.
+        bool types_by_name = false;
+        // A form's own listing: the rooms a type offers and the beds a room offers, drawn as `bed_view`.
+        std::function<std::vector<RoomEntry>(std::int64_t room_type_id)> rooms_of_type;
+        std::function<std::vector<BedEntry>(std::int64_t room_id)> beds_of_room;
+        BedView bed_view = BedView::Tiles;
+        QString bed_name_prefix = QStringLiteral("bedTile_");
         // A room listed whatever its beds (the stay's own room), with this text added to its entry.
         std::optional<std::int64_t> own_room_id;
         QString own_room_suffix;
@@ -42,11 +75,13 @@ public:
         std::optional<std::int64_t> own_booking_bed_id;
         // The bed of the stay being edited: listed whatever its status, drawn as the current bed.
         std::optional<std::int64_t> current_bed_id;
-        // "Beds: {count}/{beds of the room} (free or booked)"; otherwise "Beds: {count} selectable".
-        bool beds_of_room_in_info = true;
+        BedsInfo beds_info = BedsInfo::OfRoom;
+        // The type's prices with thousands separators.
+        bool grouped_prices = false;
         // "Description: -" for an empty description.
         bool dash_for_empty_description = false;
         int description_width = 300;
+        bool show_information = true;
         // A new room type drops the room and bed chosen; otherwise they stay until another room is picked.
         bool type_change_clears_choice = true;
     };
@@ -88,6 +123,8 @@ private:
     void on_room_select();
     void list_rooms(const allocation::RoomTypeChoice& type);
     void draw_beds();
+    void draw_own_beds();
+    void clear_beds();
     void reset_information();
     void set_description(const QString& text);
     void say(const std::string& action, const std::string& details) const;
@@ -100,10 +137,14 @@ private:
     std::optional<std::int64_t> room_id_;
     std::int64_t room_beds_ = 0;
     std::vector<allocation::BedRow> beds_shown_;
+    std::size_t own_beds_shown_ = 0;
 
     QComboBox* type_box_ = nullptr;
     QListWidget* room_list_ = nullptr;
-    BedPicker* beds_ = nullptr;
+    BedPicker* beds_ = nullptr;  // the allocation's tiles; null with a form's own listing
+    QWidget* own_beds_box_ = nullptr;
+    QGridLayout* own_beds_grid_ = nullptr;
+    QButtonGroup* own_beds_ = nullptr;
     QLabel* info_type_ = nullptr;
     QLabel* info_beds_ = nullptr;
     QLabel* info_daily_ = nullptr;

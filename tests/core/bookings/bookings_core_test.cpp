@@ -229,6 +229,49 @@ TEST_F(BookingsCoreTest, PreBookingIsSavedThenEditedOntoAnotherBed) {
     EXPECT_EQ(bed(beds[2]), "Available");
 }
 
+TEST_F(BookingsCoreTest, PreBookingOpensOnlyForAnInactiveStudentOrTheirActiveBooking) {
+    const auto inactive = test::insert_student(*db, {.full_name = "Sara"});
+    const auto booked = test::insert_student(*db, {.full_name = "Omar", .status = "Booked"});
+    const auto other = test::insert_student(*db);
+    auto booking = [&](test::Id student, const char* status) {
+        return test::insert_booking(*db, {.student_id = student,
+                                          .room_id = ground.room_id,
+                                          .bed_id = beds[0],
+                                          .meal_id = ground.meal_id,
+                                          .booking_status = status});
+    };
+    const auto active = booking(booked, "Active");
+    const auto cancelled = booking(booked, "Cancelled");
+    const auto others = booking(other, "Active");
+    const struct {
+        test::Id student;
+        std::optional<std::int64_t> booking;
+        const char* refusal;
+        const char* name;
+    } cases[] = {
+        {inactive, std::nullopt, "(none)", "Sara"},
+        {booked, active, "(none)", "Omar"},
+        {9999, std::nullopt, "Error: Student not found", ""},
+        {9999, active, "Error: Student not found", ""},
+        {booked, std::nullopt,
+         "Already in use: Student status is 'Booked'. Only Inactive students can be booked.", ""},
+        {booked, cancelled, "Cannot edit: This booking is 'Cancelled' and cannot be edited.", ""},
+        {booked, others, "Error: Booking not found.", ""},
+        {booked, 9999, "Error: Booking not found.", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.student) + "/" + std::to_string(c.booking.value_or(0)));
+        std::optional<PreBookingStart> start;
+        EXPECT_EQ(refusal_of([&] { start = start_pre_booking(*db, c.student, c.booking); }), c.refusal);
+        if (!start) continue;
+        EXPECT_EQ(start->student.full_name, c.name);
+        EXPECT_EQ(start->stored.has_value(), c.booking.has_value());
+        if (start->stored) {
+            EXPECT_EQ(start->stored->booking_id, *c.booking);
+        }
+    }
+}
+
 TEST_F(BookingsCoreTest, StudentBookingsAreFilteredAndSearched) {
     const auto a = test::insert_student(*db, {.full_name = "Sara Ahmed"});
     const auto b = test::insert_student(*db, {.full_name = "Omar 100%"});

@@ -234,3 +234,151 @@ TEST_F(TokenFulfilmentTest, AnAllocationTakingATokenBedLeavesTheTokenItsOtherBed
 }
 
 }  // namespace
+
+namespace {
+
+// Beds 1..n of a token with this advance; bed 9 is not one of them.
+TokenForFulfilment token_of(int beds, double advance) {
+    TokenForFulfilment t;
+    t.advance = advance;
+    for (int i = 1; i <= beds; ++i) {
+        FulfilmentBed b;
+        b.bed_id = i;
+        t.beds.push_back(b);
+    }
+    return t;
+}
+
+TEST(FulfilmentPreviewTest, EveryFigureOfTheAdvanceIsAccountedFor) {
+    using F = LeftOutFate;
+    const struct Case {
+        const char* name;
+        int beds;
+        double advance;
+        std::vector<std::int64_t> included;
+        std::vector<LeftOutDecision> decisions;
+        double share, included_share, returned, distributed, kept;
+        std::vector<double> card_advances;
+        bool settle, any_returned, any_distributed;
+    } cases[] = {
+        {"all beds taken", 3, 300, {1, 2, 3}, {}, 100, 100, 0, 0, 0, {100, 100, 100}, true, false, false},
+        {"one kept", 3, 300, {1, 2}, {{3, F::Keep}}, 100, 150, 0, 0, 100, {100, 100}, true, false, false},
+        {"one returned",
+         3,
+         300,
+         {1, 2},
+         {{3, F::ReleaseReturn}},
+         100,
+         150,
+         100,
+         0,
+         0,
+         {100, 100},
+         true,
+         true,
+         false},
+        {"one spread",
+         3,
+         300,
+         {1, 2},
+         {{3, F::ReleaseDistribute}},
+         100,
+         150,
+         0,
+         100,
+         0,
+         {150, 150},
+         true,
+         false,
+         true},
+        {"kept and spread",
+         4,
+         400,
+         {1, 2},
+         {{3, F::Keep}, {4, F::ReleaseDistribute}},
+         100,
+         200,
+         0,
+         100,
+         100,
+         {150, 150},
+         true,
+         false,
+         true},
+        {"a card moved off the token",
+         3,
+         300,
+         {9, 2, 3},
+         {{1, F::ReleaseDistribute}},
+         100,
+         100,
+         0,
+         100,
+         0,
+         {100.0 / 3, 100 + 100.0 / 3, 100 + 100.0 / 3},
+         true,
+         false,
+         true},
+        {"spread with no card goes back",
+         2,
+         200,
+         {},
+         {{1, F::ReleaseDistribute}, {2, F::Keep}},
+         100,
+         0,
+         100,
+         0,
+         100,
+         {},
+         true,
+         true,
+         false},
+        {"a kept bed a card sits on keeps nothing",
+         2,
+         200,
+         {1, 2},
+         {{2, F::Keep}},
+         100,
+         100,
+         0,
+         0,
+         0,
+         {100, 100},
+         true,
+         false,
+         false},
+        {"no advance", 2, 0, {1}, {{2, F::ReleaseReturn}}, 0, 0, 0, 0, 0, {0}, false, false, false},
+        {"no beds", 0, 300, {}, {}, 0, 0, 0, 0, 0, {}, false, false, false},
+        {"less than a cent is not named",
+         3,
+         0.009,
+         {1},
+         {{2, F::ReleaseReturn}, {3, F::ReleaseDistribute}},
+         0.003,
+         0.009,
+         0.003,
+         0.003,
+         0,
+         {0.006},
+         true,
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto p = preview_fulfilment(token_of(c.beds, c.advance), c.included, c.decisions);
+        EXPECT_DOUBLE_EQ(p.split.share, c.share);
+        EXPECT_DOUBLE_EQ(p.included_share, c.included_share);
+        EXPECT_DOUBLE_EQ(p.split.returned, c.returned);
+        EXPECT_DOUBLE_EQ(p.split.distributed, c.distributed);
+        EXPECT_DOUBLE_EQ(p.kept, c.kept);
+        ASSERT_EQ(p.card_advances.size(), c.card_advances.size());
+        for (std::size_t i = 0; i < c.card_advances.size(); ++i)
+            EXPECT_DOUBLE_EQ(p.card_advances[i], c.card_advances[i]);
+        EXPECT_EQ(p.share_to_settle, c.settle);
+        EXPECT_EQ(p.split.any_returned(), c.any_returned);
+        EXPECT_EQ(p.split.any_distributed(), c.any_distributed);
+    }
+}
+
+}  // namespace
