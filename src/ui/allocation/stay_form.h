@@ -18,6 +18,7 @@
 #include "util/cycle.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -58,9 +59,11 @@ protected:
     virtual void on_cycle_change() {}
     virtual void on_meal_change() {}
 
-    // The left column, where a page adds its own sections and buttons before load_lists().
+    // The left column, where a page adds its own sections before load_lists().
     QVBoxLayout* left_column() const { return left_; }
     QWidget* left_content() const;
+    // The row of the page's buttons, below the scrolled columns.
+    QHBoxLayout* action_row() const { return action_row_; }
     // Fills the student, meal plan and room type lists; the derived page calls it last in its constructor.
     void load_lists();
 
@@ -106,13 +109,14 @@ protected:
 
 private:
     QWidget* build_header();
-    QWidget* build_scroll_column(const QString& title, QVBoxLayout*& content);
+    QWidget* build_column(QWidget* parent, const QString& title, QVBoxLayout*& content);
     void build_student_section(QWidget* parent, QVBoxLayout* column);
     void build_period_section(QWidget* parent, QVBoxLayout* column);
     void build_financial_section(QWidget* parent, QVBoxLayout* column, bool show_deposit);
     void fill_student_box(const std::vector<allocation::StudentChoice>& students);
 
     QVBoxLayout* left_ = nullptr;
+    QHBoxLayout* action_row_ = nullptr;
 };
 
 }  // namespace bunkhold::ui
