@@ -346,10 +346,14 @@ TEST_F(BadInputTest, ADateFieldKeepsAValidDate) {
         else if (auto* line = date->findChild<QLineEdit*>())
             line->insert(input.text);
         const QString shown = date->text();
+        const std::string before = test::main_scalar("SELECT COUNT(*) FROM expenses");
         test::click(d, "saveButton");
         test::flush_deletes();
-        const std::string stored =
-            test::main_scalar("SELECT created_date FROM expenses ORDER BY expense_id DESC");
+        // A text that is no date is refused; what is saved is the date shown.
+        const std::string stored = test::main_scalar("SELECT COUNT(*) FROM expenses") == before
+                                       ? std::string()
+                                       : test::main_scalar("SELECT created_date FROM expenses ORDER BY "
+                                                           "expense_id DESC");
         EXPECT_TRUE(stored.empty() || stored == shown.toStdString()) << stored;
         if (!stored.empty()) {
             EXPECT_TRUE(util::Date::parse(stored)) << stored;
