@@ -122,7 +122,7 @@ shot 05-dashboard 3
 # Escape is the program's own key (it leaves full-screen mode), so dialogs are closed with their Cancel
 # buttons, or, when they belong to a page, by opening the page again.
 open_page Students; shot 10-students
-click_content -135 163; shot 11-add-student
+click_content -203 174; shot 11-add-student
 click_content -8 294; shot 12-photo-picker; click_screen 248 141
 open_page Rooms; shot 20-rooms
 click_content -126 182; shot 20-add-room

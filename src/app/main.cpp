@@ -11,6 +11,7 @@
 #include "activity/log_store.h"
 #include "ui/forms/login_window.h"
 #include "ui/platform/dialogs.h"
+#include "ui/platform/layout_fonts.h"
 #include "ui/shell/bunkhold_app.h"
 #include "ui/shell/quit_signals.h"
 #include "util/memory.h"
@@ -46,6 +47,7 @@ private:
 int main(int argc, char** argv) {
     bunkhold::util::keep_large_blocks();
     QApplication app(argc, argv);
+    bunkhold::ui::platform::use_layout_fonts();
     // Qt sets the C library's locale from the desktop; numbers are read and written the same everywhere.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Bunkhold");

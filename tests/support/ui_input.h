@@ -40,6 +40,18 @@ inline void type_into(QObject* root, const QString& name, const QString& text) {
     }
 }
 
+// Clicks into a line edit just before character `index` of its text, as a user placing the cursor.
+inline void click_text_at(QLineEdit* edit, int index) {
+    for (int x = 0; x < edit->width(); ++x) {
+        const QPoint at(x, edit->height() / 2);
+        if (edit->cursorPositionAt(at) == index) {
+            QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no point before character " << index << " of " << edit->text().toStdString();
+}
+
 // Lets deferred deletions and queued events run.
 inline void settle() {
     QApplication::processEvents();

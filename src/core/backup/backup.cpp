@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "settings/app_settings.h"
 #include "store/settings.h"
@@ -31,6 +35,41 @@ std::string backup_file_name(util::TimePoint when) {
 
 bool is_backup_file_name(const std::string& name) {
     return util::starts_with(name, "hostel_backup_") && util::ends_with(name, ".db");
+}
+
+namespace {
+
+// The time of a name "hostel_backup_YYYYMMDD_HHMMSS[_n].db", when it carries a real one.
+std::optional<util::TimePoint> time_in_name(const std::string& name) {
+    const std::string prefix = "hostel_backup_";
+    if (!is_backup_file_name(name) || name.size() < prefix.size() + 15) return std::nullopt;
+    const std::string stamp = name.substr(prefix.size(), 15);  // YYYYMMDD_HHMMSS
+    for (std::size_t i = 0; i < stamp.size(); ++i)
+        if (i == 8 ? stamp[i] != '_' : (stamp[i] < '0' || stamp[i] > '9')) return std::nullopt;
+    const std::string rest = name.substr(prefix.size() + 15);
+    if (rest != ".db" && !util::starts_with(rest, "_")) return std::nullopt;
+    const std::string text = stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " +
+                             stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
+    const util::TimePoint t = util::parse_local(text);
+    // A stamp such as month 13 reads back as another time and is no time.
+    if (util::format_local(t, "%Y-%m-%d %H:%M:%S") != text) return std::nullopt;
+    return t;
+}
+
+std::optional<util::TimePoint> creation_time(const fs::path& p) {
+    struct statx sx {};
+    if (statx(AT_FDCWD, p.c_str(), 0, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return util::TimePoint(std::chrono::duration_cast<util::TimePoint::duration>(
+        std::chrono::seconds(sx.stx_btime.tv_sec) + std::chrono::nanoseconds(sx.stx_btime.tv_nsec)));
+}
+
+}  // namespace
+
+util::TimePoint backup_written_time(const fs::path& backup) {
+    if (auto t = time_in_name(backup.filename().string())) return *t;
+    if (auto t = creation_time(backup)) return *t;
+    return to_system(fs::last_write_time(backup));
 }
 
 bool is_expired(util::TimePoint modified, util::TimePoint now, int retention_days, RetentionTest test) {

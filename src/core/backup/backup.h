@@ -19,6 +19,11 @@ std::string backup_file_name(util::TimePoint when);
 // Whether a file name counts as a backup.
 bool is_backup_file_name(const std::string& name);
 
+// When a backup was written: the local time its name carries, else the file's creation time, else its
+// modification time. (The copy keeps the database's modification time, which says when the data last
+// changed, not when the backup was made.)
+util::TimePoint backup_written_time(const fs::path& backup);
+
 // How the two writers judge a backup too old.
 enum class RetentionTest {
     Manual,  // age more than N × 24 hours

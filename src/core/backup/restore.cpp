@@ -21,11 +21,6 @@ namespace bunkhold::backup {
 
 namespace {
 
-util::TimePoint to_system(fs::file_time_type t) {
-    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-        std::chrono::file_clock::to_sys(t));
-}
-
 std::string size_mb(std::uintmax_t bytes) {
     return util::fixed_text(double(bytes) / (1024.0 * 1024.0), 2) + " MB";
 }
@@ -35,7 +30,7 @@ std::string size_mb(std::uintmax_t bytes) {
 std::vector<BackupEntry> load_backup_history() {
     std::vector<BackupEntry> out;
     for (const auto& p : list_backups(get_configured_backup_dir())) {
-        out.push_back({util::format_local(to_system(fs::last_write_time(p)), "%Y-%m-%d %H:%M:%S"),
+        out.push_back({util::format_local(backup_written_time(p), "%Y-%m-%d %H:%M:%S"),
                        p.filename().string(), size_mb(fs::file_size(p))});
     }
     std::stable_sort(out.begin(), out.end(),

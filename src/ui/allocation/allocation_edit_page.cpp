@@ -45,17 +45,16 @@ AllocationEditPage::AllocationEditPage(QWidget* parent, const QString& username,
     : StayForm(parent, username, fixed_student_id, chooser_for(record), edit_terms()),
       on_saved(std::move(on_saved_callback)),
       record_(record) {
-    auto* row = new QHBoxLayout();
-    save_button_ = colour_button(left_content(), "Save Changes", "saveChangesButton", theme::ACCENT);
+    QHBoxLayout* row = action_row();
+    save_button_ = colour_button(this, "Save Changes", "saveChangesButton", theme::ACCENT);
     connect(save_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Edit Allocation", [this] { _save_edit_changes(); }); });
-    reset_button_ = colour_button(left_content(), "Reset", "resetButton", theme::MUTED);
+    reset_button_ = colour_button(this, "Reset", "resetButton", theme::MUTED);
     connect(reset_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Edit Allocation", [this] { _apply_edit_defaults(); }); });
     row->addWidget(save_button_);
     row->addWidget(reset_button_);
     row->addStretch(1);
-    left_column()->addLayout(row);
 
     // The advance is shown in the total only.
     terms_->set_advance(record_.advance_paid);
@@ -96,6 +95,7 @@ void AllocationEditPage::_apply_edit_defaults() {
 }
 
 void AllocationEditPage::_save_edit_changes() {
+    if (!dates_are_valid(this)) return;
     const QString title = "Edit Allocation";
     const auto bed_id = bed_choice();
     if (!bed_id) return platform::show_error(this, title, "Please select a bed.");

@@ -32,17 +32,16 @@ AllocationPage::AllocationPage(QWidget* parent, const QString& username, const Q
     charges_ = new AdditionalChargesSelector(left_content(), db_);
     left_column()->addWidget(charges_);
 
-    auto* row = new QHBoxLayout();
-    allocate_button_ = colour_button(left_content(), "Allocate Room", "allocateButton", theme::ACCENT);
+    QHBoxLayout* row = action_row();
+    allocate_button_ = colour_button(this, "Allocate Room", "allocateButton", theme::ACCENT);
     connect(allocate_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { allocate_room(); }); });
-    clear_button_ = colour_button(left_content(), "Clear Form", "clearButton", theme::MUTED);
+    clear_button_ = colour_button(this, "Clear Form", "clearButton", theme::MUTED);
     connect(clear_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { clear_form(); }); });
     row->addWidget(allocate_button_);
     row->addWidget(clear_button_);
     row->addStretch(1);
-    left_column()->addLayout(row);
 
     load_lists();
     if (preselected_bed_id_) QTimer::singleShot(200, this, &AllocationPage::_preselect_bed_flow);
@@ -56,6 +55,7 @@ void AllocationPage::on_cycle_change() {
 }
 
 void AllocationPage::allocate_room() {
+    if (!dates_are_valid(this)) return;
     auto refuse = [this](const QString& text, const std::string& detail) {
         platform::show_error(this, "Error", text);
         log("Allocate Failed", detail);

@@ -50,16 +50,27 @@ StayForm::StayForm(QWidget* parent, const QString& username, const QString& fixe
     outer->setSpacing(12);
     outer->addWidget(build_header());
 
-    auto* columns = new QHBoxLayout();
+    // One scrolled part holds both columns; the page's buttons sit below it, always on the screen.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("formScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* inner = new QWidget(scroll);
+    auto* columns = new QHBoxLayout(inner);
+    columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(12);
     QVBoxLayout* right = nullptr;
-    QWidget* left_box = build_scroll_column("Allocation Details", left_);
-    QWidget* right_box = build_scroll_column("Room Selection", right);
+    QWidget* left_box = build_column(inner, "Allocation Details", left_);
+    QWidget* right_box = build_column(inner, "Room Selection", right);
     left_box->setObjectName("allocationDetails");
     right_box->setObjectName("roomSelection");
     columns->addWidget(left_box, 1);
     columns->addWidget(right_box, 1);
-    outer->addLayout(columns, 1);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll, 1);
+    action_row_ = new QHBoxLayout();
+    outer->addLayout(action_row_);
 
     QWidget* content = left_->parentWidget();
     build_student_section(content, left_);
@@ -103,20 +114,11 @@ QWidget* StayForm::build_header() {
     return header.widget;
 }
 
-QWidget* StayForm::build_scroll_column(const QString& title, QVBoxLayout*& content) {
-    auto* box = new QGroupBox(title, this);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(4, 4, 4, 4);
-    auto* scroll = new QScrollArea(box);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* inner = new QWidget(scroll);
-    content = new QVBoxLayout(inner);
-    content->setContentsMargins(8, 8, 8, 8);
+QWidget* StayForm::build_column(QWidget* parent, const QString& title, QVBoxLayout*& content) {
+    auto* box = new QGroupBox(title, parent);
+    content = new QVBoxLayout(box);
+    content->setContentsMargins(12, 12, 12, 12);
     content->setSpacing(8);
-    scroll->setWidget(inner);
-    layout->addWidget(scroll);
     return box;
 }
 

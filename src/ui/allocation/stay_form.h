@@ -19,6 +19,7 @@
 #include "util/cycle.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -54,9 +55,11 @@ protected:
     // After every change of the payment cycle.
     virtual void on_cycle_change() {}
 
-    // The left column, where a page adds its own sections and buttons before load_lists().
+    // The left column, where a page adds its own sections before load_lists().
     QVBoxLayout* left_column() const { return left_; }
     QWidget* left_content() const;
+    // The row of the page's buttons, below the scrolled columns.
+    QHBoxLayout* action_row() const { return action_row_; }
     // Fills the student, meal plan and room type lists; the derived page calls it last in its constructor.
     void load_lists();
 
@@ -85,11 +88,12 @@ protected:
 
 private:
     QWidget* build_header();
-    QWidget* build_scroll_column(const QString& title, QVBoxLayout*& content);
+    QWidget* build_column(QWidget* parent, const QString& title, QVBoxLayout*& content);
     void build_student_section(QWidget* parent, QVBoxLayout* column);
     void fill_student_box(const std::vector<allocation::StudentChoice>& students);
 
     QVBoxLayout* left_ = nullptr;
+    QHBoxLayout* action_row_ = nullptr;
 };
 
 }  // namespace bunkhold::ui

@@ -146,6 +146,7 @@ void AssignChargeDialog::type_chosen() {
 }
 
 void AssignChargeDialog::save() {
+    if (!dates_are_valid(this)) return;
     double amount = 0;
     try {
         amount = charges::read_assignment_amount(ss(amount_->text()));

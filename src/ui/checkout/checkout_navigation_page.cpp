@@ -13,7 +13,10 @@ CheckoutNavigationPage::CheckoutNavigationPage(QWidget* parent, const QString& u
     setObjectName("checkoutNavigationPage");
     checkout_button_ = add_tab("Checkout Management", "checkoutTab", [this] { open_rooms(); });
     details_button_ = add_tab("Checked Out Students", "checkedOutTab", [this] { open_room_types(); });
-    if (session::current_role() == "Staff") details_button_->setEnabled(false);
+    if (session::current_role() == "Staff") {
+        details_button_->setEnabled(false);
+        details_button_->setCursor(Qt::ArrowCursor);
+    }
     open_rooms();
 }
 

@@ -293,6 +293,7 @@ void CheckoutPage::calculate_settlement() {
 }
 
 void CheckoutPage::process_checkout() {
+    if (!dates_are_valid(this)) return;
     if (!selected_) {
         platform::show_warning(this, "No Selection", "Please select a student to checkout");
         return;

@@ -133,6 +133,7 @@ void ExpensesManagementPage::add_expense_window() {
             platform::show_warning(dialog, "Missing Data", "Type, Category and Price are required!");
             return;
         }
+        if (!dates_are_valid(dialog)) return;
         const auto in = input_of(f);
         log_user("Add Expense Attempt", "Type: " + in.expense_type + " | Category: " + in.expense_category +
                                             " | Amount: " + in.price + " | Date: " + in.created_date);
@@ -169,6 +170,7 @@ void ExpensesManagementPage::edit_expense_window() {
     f.date->set_text(row->at(5));
     dialog->set_button(
         "Update Expense", "updateButton", theme::YELLOW, "black", [this, id_text, id, f, dialog] {
+            if (!dates_are_valid(dialog)) return;
             const auto in = input_of(f);
             log_user("Update Expense Attempt", "Expense ID " + id_text + " | New Type: " + in.expense_type +
                                                    " | New Category: " + in.expense_category +

@@ -149,6 +149,8 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     grid->setColumnStretch(1, 1);
     dob_ = new DateField(personal, /*allow_empty=*/true);
     dob_->setObjectName("dob");
+    // A blank birth date opens its calendar at the age of a new student, not at this year.
+    dob_->set_empty_date(DateField::today().addYears(-18));
     dob_->setFont(platform::font(UI_FONT, 10));
     gender_ = new QComboBox(personal);
     gender_->setObjectName("gender");
@@ -423,6 +425,7 @@ void StudentForm::save_student() {
         platform::show_warning(this, "Missing Information", text);
         return;
     }
+    if (!dates_are_valid(this)) return;
     students::SaveResult result;
     if (!guarded(this, "Error", [&] { result = write(fields, read_documents()); })) return;
     record(result);

@@ -19,8 +19,10 @@ const char* const ACTIVE_COLOR = theme::NAVY_DEEP;
 QString tab_style(bool active) {
     return QStringLiteral(
                "QPushButton { background-color: %1; color: white; border: none; padding: 10px 20px; }"
-               "QPushButton:pressed { background-color: %2; color: white; }")
-        .arg(active ? ACTIVE_COLOR : BAR_COLOR, ACTIVE_COLOR);
+               "QPushButton:pressed { background-color: %2; color: white; }"
+               // A tab the role may not open reads greyed out, not like one that does nothing.
+               "QPushButton:disabled { color: %3; }")
+        .arg(active ? ACTIVE_COLOR : BAR_COLOR, ACTIVE_COLOR, theme::MUTED);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "backup/backup.h"
 #include "backup/restore.h"
@@ -184,26 +185,38 @@ TEST_F(Restore, FindBackupTakesOnlyPlainBackupNamesThatExist) {
     EXPECT_FALSE(backup::find_backup("hostel_backup_/../../database/bunkhold.db").has_value());
 }
 
-TEST_F(Restore, HistoryListsBackupsByModificationTimeNewestFirst) {
+TEST_F(Restore, HistoryListsWhenEachBackupWasWrittenNewestFirst) {
     const fs::path folder = home->path() / "bk";
     store::save_setting("backup_folder", folder.string());
     EXPECT_TRUE(backup::load_backup_history().empty());  // the folder does not exist yet
     fs::create_directories(folder);
-    auto make = [&](const std::string& name, const std::string& when) {
+    auto make = [&](const std::string& name, const std::string& modified) {
         { std::ofstream(folder / name) << std::string(1024 * 1024 + 10, 'x'); }
-        auto t = util::parse_local(when);
+        auto t = util::parse_local(modified);
         fs::last_write_time(folder / name, std::chrono::file_clock::from_sys(t));
     };
-    // The name says a later time than the file's modification time: the date column shows the latter.
-    make("hostel_backup_20260310_120000.db", "2026-03-01 08:00:00");
-    make("hostel_backup_20260305_120000.db", "2026-03-05 12:00:00");
+    // Copies keep the database's modification time; the date column shows when each copy was made.
+    const std::string before = util::format_local(std::chrono::system_clock::now(), "%Y-%m-%d %H:%M:%S");
+    make("hostel_backup_20260310_105039.db", "2026-03-10 10:45:35");
+    make("hostel_backup_20260310_105039_2.db", "2026-03-10 10:45:35");
+    make("hostel_backup_20260305_120000.db", "2026-03-10 10:45:35");
+    make("hostel_backup_20261340_120000.db", "2026-03-01 08:00:00");  // no real time in the name
     make("other.db", "2026-03-09 12:00:00");
+    const std::string after = util::format_local(std::chrono::system_clock::now() + std::chrono::seconds(1),
+                                                 "%Y-%m-%d %H:%M:%S");
     auto h = backup::load_backup_history();
-    ASSERT_EQ(h.size(), 2u);
-    EXPECT_EQ(h[0].file_name, "hostel_backup_20260305_120000.db");
-    EXPECT_EQ(h[0].date, "2026-03-05 12:00:00");
-    EXPECT_EQ(h[1].date, "2026-03-01 08:00:00");
-    EXPECT_EQ(h[1].size, "1.00 MB");
+    ASSERT_EQ(h.size(), 4u);
+    for (std::size_t i = 1; i < h.size(); ++i) EXPECT_GE(h[i - 1].date, h[i].date);  // newest first
+    std::map<std::string, backup::BackupEntry> by_name;
+    for (const auto& e : h) by_name[e.file_name] = e;
+    EXPECT_EQ(by_name["hostel_backup_20260310_105039.db"].date, "2026-03-10 10:50:39");
+    EXPECT_EQ(by_name["hostel_backup_20260310_105039_2.db"].date, "2026-03-10 10:50:39");
+    EXPECT_EQ(by_name["hostel_backup_20260305_120000.db"].date, "2026-03-05 12:00:00");
+    EXPECT_EQ(by_name["hostel_backup_20260305_120000.db"].size, "1.00 MB");
+    // The one without a time in its name was written during this test (its creation time).
+    const std::string unnamed = by_name["hostel_backup_20261340_120000.db"].date;
+    EXPECT_GE(unnamed, before);
+    EXPECT_LE(unnamed, after);
 }
 
 }  // namespace

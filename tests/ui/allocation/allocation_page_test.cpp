@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <memory>
@@ -382,6 +383,36 @@ TEST_F(AllocationPageTest, DailyDatesAndStayDaysStayInStep) {
     // The first row bills the three days of the period it covers.
     EXPECT_EQ(q("SELECT start_date, end_date, amount FROM daily_fees"),
               (Table{{"2026-02-26", "2026-03-01", "1575.0"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a button is wholly on a page of that size, outside any scrolled part, and so seen at once.
+void expect_in_view(QWidget* page, const char* name) {
+    auto* button = test::child<QPushButton>(page, name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible()) << name;
+    const QRect at(button->mapTo(page, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(page->rect().contains(at)) << name << " at y " << at.y() << " of " << page->height();
+    for (QWidget* w = button->parentWidget(); w && w != page; w = w->parentWidget())
+        EXPECT_EQ(qobject_cast<QScrollArea*>(w), nullptr) << name << " is inside a scrolled part";
+}
+
+// The content area of the allocations section on a 1366×768 screen: the sidebar, the top bar and the
+// section's tab bar take their share.
+TEST_F(AllocationPageTest, TheActionButtonsAreOnALaptopScreen) {
+    open();
+    page->resize(1366 - 135, 768 - 90);
+    test::settle();
+    expect_in_view(page.get(), "allocateButton");
+    expect_in_view(page.get(), "clearButton");
+    // One scrolled part for the whole form (the extra-charges list keeps its own short list).
+    int scrolled = 0;
+    for (auto* area : page->findChildren<QScrollArea*>())
+        if (area->objectName() != "chargesScroll") ++scrolled;
+    EXPECT_EQ(scrolled, 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -168,7 +169,21 @@ TEST_F(CheckoutPageTest, SectionOpensOnCheckoutAndKeepsStaffFromCheckedOutStuden
     session::set_logged_in("sam", "Staff", 1);
     ui::CheckoutNavigationPage section(nullptr, "sam");
     EXPECT_NE(section.current_page()->findChild<QTreeWidget*>("allocationsTree"), nullptr);
-    EXPECT_FALSE(child<QPushButton>(&section, "checkedOutTab")->isEnabled());
+    auto* greyed = child<QPushButton>(&section, "checkedOutTab");
+    EXPECT_FALSE(greyed->isEnabled());
+    // It reads greyed out: none of the white text of an enabled tab.
+    auto white_pixels = [](QWidget* w) {
+        const QImage image = w->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) > 235) ++n;
+        return n;
+    };
+    EXPECT_GT(white_pixels(child<QPushButton>(&section, "checkoutTab")), 20);
+    EXPECT_EQ(white_pixels(greyed), 0);
+    QTest::mouseClick(greyed, Qt::LeftButton);
+    EXPECT_NE(section.current_page()->findChild<QTreeWidget*>("allocationsTree"), nullptr);
 }
 
 }  // namespace

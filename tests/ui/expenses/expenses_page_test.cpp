@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTest>
 #include <memory>
 
 #include "session/state.h"
@@ -165,6 +166,46 @@ TEST_F(ExpensesPageTest, AddWithoutAKnownUserSavesNothing) {
     EXPECT_TRUE(dialogs.any(BoxKind::Error));
     EXPECT_TRUE(stored().empty());
     EXPECT_FALSE(test::has_log("Expense Added"));
+}
+
+}  // namespace
+
+namespace {
+
+// The expense date as typed with real keys: a whole date over the selection, then a day the month lacks.
+TEST_F(ExpensesPageTest, ATypedDateIsSavedAndOneThatDoesNotExistIsRefused) {
+    open_page();
+    struct Case {
+        const char* typed;
+        const char* stored;  // nullptr: refused, nothing saved
+    };
+    const Case cases[] = {{"2025-02-30", nullptr}, {"2004-05-10", "2004-05-10"}, {"20251231", "2025-12-31"}};
+    std::size_t saved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        test::click(page.get(), "addButton");
+        QDialog* d = test::open_dialog(page.get(), "addExpenseDialog");
+        ASSERT_NE(d, nullptr);
+        test::choose(d, "typeChoice", "Monthly");
+        test::choose(d, "categoryChoice", "Gas");
+        test::type_into(d, "priceEntry", "700");
+        auto* date = test::child<ui::DateField>(d, "dateField");
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, c.typed);
+        const std::size_t boxes = dialogs.shown().size();
+        test::click(d, "saveButton");
+        const Rows rows = stored();
+        if (!c.stored) {
+            ASSERT_EQ(dialogs.shown().size(), boxes + 1);
+            EXPECT_EQ(dialogs.last().title.toStdString(), "Invalid Date");
+            EXPECT_EQ(rows.size(), saved);
+            d->close();
+            continue;
+        }
+        ASSERT_EQ(rows.size(), ++saved);
+        EXPECT_EQ(rows.back()[5], c.stored);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -105,6 +107,19 @@ TEST_F(StudentWindowTest, TheAllocationTabsFollowTheStudentsState) {
     EXPECT_TRUE(labels().contains("2026-06-30"));
     EXPECT_TRUE(win->show_tab(W::EDIT_ALLOCATION_TAB));
     EXPECT_TRUE(labels().contains("Current Allocation  #" + QString::number(allocation_id)));
+    {
+        // On a 1366×768 screen the edit form's save button is in view, outside any scrolled part.
+        win->resize(1366, 768 - 40);
+        win->show();
+        test::settle();
+        auto* save = test::child<QPushButton>(win, "saveChangesButton");
+        ASSERT_NE(save, nullptr);
+        EXPECT_TRUE(save->isVisible());
+        const QRect at(save->mapTo(win, QPoint(0, 0)), save->size());
+        EXPECT_TRUE(win->rect().contains(at)) << "at y " << at.y() << " of " << win->height();
+        for (QWidget* w = save->parentWidget(); w && w != win; w = w->parentWidget())
+            EXPECT_EQ(qobject_cast<QScrollArea*>(w), nullptr) << "inside a scrolled part";
+    }
     EXPECT_FALSE(win->show_tab(W::ALLOCATION_TAB));  // hidden
 
     // A checked-out stay: "Checkout Date" in the details, the allocation tab back.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -10,10 +11,14 @@
 
 #include <unistd.h>
 
+#include <functional>
+#include <vector>
+
 #include "students/student_store.h"
 #include "support/db_check.h"
 #include "support/student_seed.h"
 #include "support/temp_home.h"
+#include "support/ui_input.h"
 #include "ui/students/student_form.h"
 #include "ui/widgets/date_field.h"
 #include "util/clock.h"
@@ -319,6 +324,74 @@ TEST_F(EditStudentFormTest, AGonePhotoStillSavesThenReportsTheMissingFile) {
     EXPECT_EQ(dialogs.last().title, "Error");
     EXPECT_EQ(dialogs.last().text, "Photo not found: " + q(home->path() / "pics/lost.png"));
     EXPECT_EQ(scalar("SELECT phone || '|' || photo FROM student"), "0999|pics/lost.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The birth date typed with real keys, as an office worker would: over the whole field, into one section
+// after a click, and a day that does not exist.
+TEST_F(StudentFormTest, ATypedBirthDateIsSavedAsTyped) {
+    struct Case {
+        const char* what;
+        std::function<void(ui::DateField*)> type;
+        const char* stored;  // nullptr: refused with a warning, no student saved
+    };
+    auto whole = [](const char* keys) {
+        return [keys](ui::DateField* dob) {
+            QTest::keyClick(dob, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dob, keys);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a whole date", whole("2004-05-10"), "2004-05-10"},
+        {"the year typed after a click into it",
+         [whole](ui::DateField* dob) {
+             whole("2004-05-10")(dob);
+             QTest::keyClick(dob, Qt::Key_Tab);
+             test::click_text_at(dob->findChild<QLineEdit*>(), 1);
+             QTest::keyClicks(dob, "1999");
+         },
+         "1999-05-10"},
+        {"a day February does not have", whole("2025-02-30"), nullptr},
+    };
+    int saved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host = std::make_unique<QWidget>();
+        new QVBoxLayout(host.get());
+        host->resize(1100, 780);
+        new ui::AddStudentPage(host.get(), "admin", [this] { ++returned; });
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        host->activateWindow();
+        fill_required("Ali Khan", "35202-" + QString::number(saved));
+        auto* dob = child<ui::DateField>("dob");
+        dob->setFocus();
+        c.type(dob);
+        const std::size_t boxes = dialogs.shown().size();
+        click("saveButton");
+        if (!c.stored) {
+            ASSERT_EQ(dialogs.shown().size(), boxes + 1);
+            EXPECT_EQ(dialogs.last().title, "Invalid Date");
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM student"), std::to_string(saved));
+            continue;
+        }
+        ++saved;
+        EXPECT_EQ(scalar("SELECT dob FROM student ORDER BY student_id DESC LIMIT 1"), c.stored);
+    }
+}
+
+TEST_F(StudentFormTest, ABlankBirthDateOpensItsCalendarYearsBack) {
+    new ui::AddStudentPage(host.get(), "admin", [this] { ++returned; });
+    host->show();
+    auto* dob = child<ui::DateField>("dob");
+    EXPECT_TRUE(dob->is_empty());
+    QTest::mouseClick(dob, Qt::LeftButton, {}, QPoint(dob->width() - 8, dob->height() / 2));
+    ASSERT_TRUE(dob->calendarWidget()->isVisible());
+    EXPECT_EQ(dob->calendarWidget()->yearShown(), 2008);
+    EXPECT_TRUE(dob->is_empty());
 }
 
 }  // namespace
