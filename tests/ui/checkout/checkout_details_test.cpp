@@ -142,7 +142,8 @@ TEST_F(CheckoutDetailsTest, ThePopupIsCentredAndFitsTheScreen) {
     auto* scroll = popup->findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
     QApplication::processEvents();
-    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(scroll->verticalScrollBar()->maximum(),
+              scroll->widget()->minimumSizeHint().height() - scroll->viewport()->height());
     EXPECT_LE(child<QPushButton>(popup, "downloadPdfButton")->geometry().right(), popup->width());
 }
 
