@@ -137,8 +137,9 @@ click_content -116 144; shot 30-add-meal
 open_page Allocations; shot 40-allocations
 click 340 79; shot 41-allocation-details
 click 280 311; shot 42-allocation-of-a-student
-click $((width - 255)) 187; shot 43-allocation-financial
-click $((width - 120)) 187; shot 44-allocation-emergency
+# The detail tabs sit at the same place on every screen size: the list beside them keeps its width.
+click 1111 187; shot 43-allocation-financial
+click 1246 187; shot 44-allocation-emergency
 open_page Bookings; shot 45-bookings
 open_page Payments; shot 50-payments
 open_page Charges; shot 55-charge-types
