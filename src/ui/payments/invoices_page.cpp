@@ -51,7 +51,9 @@ QColor status_colour(const std::string& status) {
     return {};
 }
 
-void set_columns(QTreeWidget* tree, const std::vector<Column>& columns) {
+// `shrinking` are the columns that give way on a narrow page, the first of them taking the spare width.
+void set_columns(QTreeWidget* tree, const std::vector<Column>& columns,
+                 std::initializer_list<int> shrinking) {
     QStringList headings;
     for (const auto& c : columns) headings << c.heading;
     tree->setColumnCount(int(columns.size()));
@@ -61,7 +63,8 @@ void set_columns(QTreeWidget* tree, const std::vector<Column>& columns) {
         widths.push_back(std::max(30, columns[std::size_t(i)].width));
         tree->headerItem()->setTextAlignment(i, columns[std::size_t(i)].align | Qt::AlignVCenter);
     }
-    fit_columns(tree, widths);
+    TableColumns* fit = fit_columns(tree, widths, *shrinking.begin());
+    for (int c : shrinking) fit->may_shrink(c);
 }
 
 QTreeWidgetItem* make_row(const QStringList& cells, const std::vector<Column>& columns) {
@@ -139,10 +142,10 @@ void InvoicesPage::build() {
     outer->addLayout(header);
 
     auto* panels = new QHBoxLayout();
-    // The invoices list has more than twice the students list's columns: it gets the larger share, so that
+    // The invoices list has more than twice the students list's columns: it gets twice the share, so that
     // on a laptop screen neither list is cut while the other has room to spare.
-    panels->addWidget(build_students_panel(), 2);
-    panels->addWidget(build_invoices_panel(), 3);
+    panels->addWidget(build_students_panel(), 1);
+    panels->addWidget(build_invoices_panel(), 2);
     outer->addLayout(panels, 1);
 }
 
@@ -169,7 +172,8 @@ QWidget* InvoicesPage::build_students_panel() {
 
     students_table_ = make_list_table(panel, "studentsTable");
     students_table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    set_columns(students_table_, student_columns());
+    // The name gives way before the roll number, room and fee status, which are short and tell rows apart.
+    set_columns(students_table_, student_columns(), {1});
     set_rows_high(students_table_, 20);
     layout->addWidget(students_table_);
     connect(students_table_, &QTreeWidget::itemSelectionChanged, this,
@@ -228,8 +232,9 @@ QWidget* InvoicesPage::build_invoices_panel() {
     invoices_table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     invoices_table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const std::string symbol = session::get_currency();
-    set_columns(invoices_table_, invoice_columns(symbol));
-    TableColumns::of(invoices_table_)->elide_middle(1);
+    // The invoice number is the row's identity and the amounts and statuses are short: the descriptive
+    // columns give way instead.
+    set_columns(invoices_table_, invoice_columns(symbol), {3, 5, 4, 2});
     set_rows_high(invoices_table_, 16);
     layout->addWidget(invoices_table_);
     connect(invoices_table_, &QTreeWidget::itemSelectionChanged, this,

@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 namespace bunkhold::ui {
@@ -22,6 +23,8 @@ namespace {
 constexpr int PADDING = 12;
 // The most characters a widened view gives one column.
 constexpr int WIDEST_CHARS = 40;
+// The fewest characters a column that may shrink keeps on a table too narrow even for its heading.
+constexpr int FEWEST_CHARS = 4;
 
 class MiddleElideDelegate : public QStyledItemDelegate {
 public:
@@ -82,6 +85,16 @@ void TableColumns::elide_middle(int column) {
     elided_.push_back(column);
     view_->setItemDelegateForColumn(column, new MiddleElideDelegate(view_));
     apply();
+}
+
+void TableColumns::may_shrink(int column) {
+    if (is_shrinking(column)) return;
+    shrinking_.push_back(column);
+    apply();
+}
+
+bool TableColumns::is_shrinking(int column) const {
+    return std::find(shrinking_.begin(), shrinking_.end(), column) != shrinking_.end();
 }
 
 void TableColumns::widen_view() {
@@ -173,18 +186,57 @@ void TableColumns::apply() {
         const double share = double(available - content_total) / extra_total;
         for (int c = 0; c < columns; ++c) widths[std::size_t(c)] += int(extra[std::size_t(c)] * share);
     } else {
-        // Short of room even for the text: the stretch column, then the middle-elided ones, shrink to
-        // their headings; the rest scrolls.
+        // Short of room even for the text: the stretch column shrinks to its heading (unless it is one of
+        // the columns that may give way), then the columns that may give way share what is still missing,
+        // each in proportion to what it can spare; the rest scrolls.
         int overflow = content_total - available;
-        std::vector<int> yielding{stretch};
-        for (int c : elided_)
-            if (c != stretch && c < columns) yielding.push_back(c);
-        for (int c : yielding) {
-            if (overflow <= 0 || h->isSectionHidden(c)) continue;
-            const int floor = h->sectionSizeHint(c) + PADDING;
-            const int give = std::clamp(widths[std::size_t(c)] - floor, 0, overflow);
-            widths[std::size_t(c)] -= give;
+        const auto heading = [&](int c) { return h->sectionSizeHint(c) + PADDING; };
+        const auto spare = [&](int c, int floor) {
+            if (c < 0 || c >= columns || h->isSectionHidden(c)) return 0;
+            return std::max(0, widths[std::size_t(c)] - floor);
+        };
+        const bool stretch_shares = is_shrinking(stretch);
+        if (!stretch_shares) {
+            const int give = std::min(spare(stretch, heading(stretch)), overflow);
+            widths[std::size_t(stretch)] -= give;
             overflow -= give;
+        }
+        std::vector<int> yielding;
+        for (const auto* marked : {&elided_, &shrinking_})
+            for (int c : *marked)
+                if ((c != stretch || stretch_shares) && c < columns &&
+                    std::find(yielding.begin(), yielding.end(), c) == yielding.end())
+                    yielding.push_back(c);
+        // First down to their headings; then the columns marked with may_shrink() further, down to a few
+        // characters, their headings elided too, rather than scroll a column out of sight.
+        const int few_chars = view_->fontMetrics().averageCharWidth() * FEWEST_CHARS + PADDING;
+        for (const bool below_heading : {false, true}) {
+            std::vector<int> room;
+            int spare_total = 0;
+            for (int c : yielding) {
+                const int floor =
+                    below_heading && is_shrinking(c) ? std::min(heading(c), few_chars) : heading(c);
+                room.push_back(spare(c, floor));
+                spare_total += room.back();
+            }
+            if (overflow <= 0 || spare_total <= 0) continue;
+            const int missing = std::min(overflow, spare_total);
+            int given = 0;
+            for (std::size_t i = 0; i < yielding.size(); ++i) {
+                const int give = int(std::int64_t(missing) * room[i] / spare_total);
+                widths[std::size_t(yielding[i])] -= give;
+                room[i] -= give;
+                given += give;
+            }
+            // What the rounding left over, a pixel from each column that still can spare one, so that the
+            // columns end exactly at the table's edge.
+            for (std::size_t i = 0; given < missing; i = (i + 1) % yielding.size())
+                if (room[i] > 0) {
+                    --widths[std::size_t(yielding[i])];
+                    --room[i];
+                    ++given;
+                }
+            overflow -= missing;
         }
     }
     for (int c = 0; c < columns; ++c)

@@ -17,13 +17,18 @@ namespace bunkhold::ui {
 // Every column is as wide as its heading and its widest cell (measured over the rows the header's
 // resize precision allows, so very long lists stay fast), and as wide as its designed width where the
 // table has room for it; the stretch column takes whatever is left of the table's width. On a narrow
-// table the designed widths give way first, then the stretch column and the columns marked with
-// elide_middle() shrink, down to their headings at most; only then does the horizontal scroll bar appear.
+// table the designed widths give way first, then the stretch column shrinks (unless it is marked with
+// may_shrink()), then the columns marked with elide_middle() or may_shrink() share the shortfall in
+// proportion to what each can spare, down to their headings (those marked with may_shrink() then further,
+// down to a few characters); only then does the horizontal scroll bar appear. The other columns keep their
+// text's width, so a column that tells rows apart (an invoice number) is never cut while another can give
+// way.
 //
 // A cell whose text does not fit shows it elided (in the middle for the columns marked with
-// elide_middle(), for file names and invoice numbers whose ends tell rows apart) and shows the whole text
-// as its tooltip. Columns are measured again whenever the rows or headings change, and shared out again
-// whenever the table changes width; the user may still drag a column wider until the next change.
+// elide_middle(), for file names whose ends tell rows apart; at its end for the others) and shows the
+// whole text as its tooltip. Columns are measured again whenever the rows or headings change, and shared
+// out again whenever the table changes width; the user may still drag a column wider until the next
+// change.
 //
 // The helper is the view's child and follows the model the view holds when the helper is attached.
 class TableColumns : public QObject {
@@ -43,6 +48,8 @@ public:
     void fix_width(int column, int width);
     // Text of this column that does not fit is elided in the middle instead of at its end.
     void elide_middle(int column);
+    // On a narrow table this column gives way, its text elided at its end (a name, a payment type).
+    void may_shrink(int column);
     // The view asks its layout for the width its columns need (at least the fixed designed widths), so
     // that a narrow side column of a page reads whole where the window has the room. The width only
     // grows, so that filtering the rows does not make the page jump.
@@ -64,6 +71,7 @@ private:
     void schedule();
     void measure();
     int minimum_width(int column) const;
+    bool is_shrinking(int column) const;
     void apply();
     bool show_cut_text(QEvent* event);
 
@@ -76,6 +84,7 @@ private:
     std::vector<double> shares_;
     std::vector<int> content_;
     std::vector<int> elided_;
+    std::vector<int> shrinking_;
     std::vector<std::pair<int, int>> fixed_;  // column, width
     int stretch_;
     // The rows or headings changed, or the view changed its font, since the last measure that read the

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "session/state.h"
 #include "support/db_check.h"
@@ -182,6 +186,66 @@ TEST_F(InvoicesPageTest, AnInvoiceNumberThatCannotNameAFileIsRefused) {
     auto db = test::open_main_db();
     EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM payment_receipts"), 0);
     EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+// On a laptop screen (the page beside the sidebar) both lists show every column without scrolling
+// sideways; the invoice number, which tells the rows apart, and the amounts and statuses read whole, while
+// names, dates, cycles, methods and payment types give way where the room runs short.
+TEST_F(InvoicesPageTest, BothListsShowEveryColumnOnALaptopScreen) {
+    {
+        auto db = test::open_main_db();
+        const auto guest = test::insert_stay(db, {.full_name = "Muhammad Abdul Rehman Siddiqui Qureshi",
+                                                  .roll_number = "BSCS-0142",
+                                                  .room_number = "B-204"});
+        test::insert_monthly_fee(db, {.student_id = guest.student_id, .room_id = guest.room_id});
+        for (const auto& [number, type, method, status] :
+             {std::tuple{"INV-20260315-123456-1251", "Rent & Security Deposit", "Bank Transfer", "Unpaid"},
+              std::tuple{"INV-20260315-123456-1252", "Overstay Rent & Meal", "Cash", "Partial"},
+              std::tuple{"INV-20260402-093015-1388", "Monthly Rent", "Online", "Paid"}})
+            test::insert_payment(db, {.allocation_id = guest.allocation_id,
+                                      .invoice_number = number,
+                                      .created_date = "2026-03-15 12:34:56",
+                                      .total_amount = 125000,
+                                      .discount_percentage = 12.5,
+                                      .amount_with_discount = 109375,
+                                      .status = status,
+                                      .payment_type = type,
+                                      .payment_method = method});
+    }
+    open_page();
+    test::select_row(students, "3");
+    ASSERT_EQ(invoices->topLevelItemCount(), 3);
+
+    struct Case {
+        QSize screen;
+        std::vector<int> whole_students, whole_invoices;  // the columns whose every cell reads whole
+    };
+    const Case cases[] = {{{1366, 768}, {0, 2, 3, 4}, {0, 1, 6, 7, 8, 9, 10}},
+                          {{1920, 1080}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}};
+    for (const auto& [screen, whole_students, whole_invoices] : cases) {
+        SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+        page->resize(screen - QSize(135, 40));
+        QApplication::processEvents();
+        for (const auto& [tree, whole] :
+             {std::pair{students, &whole_students}, std::pair{invoices, &whole_invoices}}) {
+            SCOPED_TRACE(tree->objectName().toStdString());
+            const int room = tree->viewport()->width();
+            EXPECT_FALSE(tree->horizontalScrollBar()->isVisible());
+            EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
+            for (int c = 0; c < tree->columnCount(); ++c) {
+                const int left = tree->header()->sectionViewportPosition(c);
+                EXPECT_GE(left, 0) << "column " << c;
+                EXPECT_LE(left + tree->columnWidth(c), room) << "column " << c;
+            }
+            for (int c : *whole) {
+                EXPECT_GE(tree->columnWidth(c), tree->header()->sectionSizeHint(c)) << "heading " << c;
+                for (int row = 0; row < tree->topLevelItemCount(); ++row)
+                    EXPECT_LE(tree->sizeHintForIndex(tree->model()->index(row, c)).width(),
+                              tree->columnWidth(c))
+                        << "row " << row << " column " << c;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(TableColumnsTest, ANarrowTableElidesTheNamedColumnAndShowsTheWholeTextAsToo
     Table t(480);
     t.add({"2026-12-16 14:12:30", LONG_NAME, "0.12 MB", "✅ Available"});
     ui::TableColumns* columns = ui::fit_columns(&t.tree);
-    columns->elide_middle(1);
+    columns->may_shrink(1);
 
     EXPECT_EQ(t.total(), t.viewport()) << "no horizontal scrolling while a column can give way";
     EXPECT_FALSE(t.whole(0, 1));
@@ -96,6 +96,33 @@ TEST(TableColumnsTest, TheNamedStretchColumnTakesTheSpareWidth) {
     EXPECT_EQ(t.total(), t.viewport());
     EXPECT_GT(t.width(3), t.width(4));
     EXPECT_TRUE(t.whole(0, 4));
+}
+
+// Columns marked to give way share the shortfall, first down to their headings, then further; the others
+// (an invoice number that tells the rows apart, a status) keep their whole text and nothing scrolls.
+TEST(TableColumnsTest, ColumnsThatMayShrinkGiveWaySoTheOthersReadWhole) {
+    struct Case {
+        int width;
+        bool headings_whole;
+    };
+    for (const auto& [width, headings_whole] : {Case{440, true}, Case{380, false}}) {
+        SCOPED_TRACE(width);
+        Table t(width, {"Invoice No", "Payment Type", "Method", "Status"});
+        t.add({"INV-20260315-123456-1251", "Rent & Security Deposit", "Bank Transfer", "Unpaid"});
+        ui::TableColumns* columns = ui::fit_columns(&t.tree, {}, 1);
+        columns->may_shrink(1);
+        columns->may_shrink(2);
+
+        EXPECT_EQ(t.total(), t.viewport()) << "no horizontal scrolling";
+        for (int c : {0, 3}) EXPECT_TRUE(t.whole(0, c)) << "column " << c;
+        for (int c : {1, 2}) {
+            EXPECT_FALSE(t.whole(0, c)) << "column " << c;
+            EXPECT_EQ(t.width(c) >= t.tree.header()->sectionSizeHint(c), headings_whole) << "column " << c;
+            EXPECT_GE(t.width(c), 30) << "column " << c;
+        }
+        EXPECT_GT(t.width(1), t.width(2)) << "the column with more to spare gives more";
+        EXPECT_EQ(t.tooltip_at(0, 1), "Rent & Security Deposit");
+    }
 }
 
 }  // namespace
