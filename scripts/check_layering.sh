@@ -20,5 +20,14 @@ fi
 if hits=$(grep -R -n -E '\b(strto(d|f|ld|l|ll|ul|ull)|ato(f|i|l|ll)|std::sto(d|f|ld|i|l|ll|ul|ull)|s?n?printf|sscanf)\s*\(' "$src" 2>/dev/null); then
   echo "Locale-dependent number parsing or printing (use std::from_chars / std::to_chars):"; echo "$hits"; status=1
 fi
+# The booking, student-window and check-out screens ask core for every figure they show: no multiplying or
+# dividing of a value named as money or days there (a name such as rent, advance_share or stay_days).
+figure='\b([a-z0-9]+_)*(amount|amounts|share|advance|rent|days|price|total|deposit)(_[a-z0-9]*)*\b'
+if hits=$(grep -R -n -P "${figure}(\(\))?\s*[*/](?![*/])\s*[\w(]|[\w)]\s*(?<![*/])[*/]=?\s*${figure}" \
+    "$src/ui/bookings" "$src/ui/student_window" "$src/ui/checkout" 2>/dev/null \
+    | grep -v -P '^[^:]+:\d+:\s*(//|#include)' | grep -v -P "\*\s*\w+\s*=\s*nullptr|\w\*\s+${figure}"); then
+  echo "Arithmetic on money or days in a booking, student-window or check-out screen (ask core):"; echo "$hits"
+  status=1
+fi
 [ $status -eq 0 ] && echo "layering ok"
 exit $status
