@@ -348,9 +348,8 @@ FulfilmentPreview preview_fulfilment(const TokenForFulfilment& token,
 
 FulfilmentResult fulfil_token(SQLite::Database& db, const FulfilmentRequest& rq) {
     if (auto error = validate_cards(rq.included)) throw Error(*error);
-    std::vector<std::int64_t> token_ids;
-    for (const auto& b : rq.token.beds) token_ids.push_back(b.bed_id);
-    const std::set<std::int64_t> token_beds(token_ids.begin(), token_ids.end());
+    std::set<std::int64_t> token_beds;
+    for (const auto& b : rq.token.beds) token_beds.insert(b.bed_id);
 
     std::vector<std::int64_t> card_beds;
     for (const auto& c : rq.included) card_beds.push_back(c.bed.bed_id);

@@ -31,11 +31,7 @@ std::string bill_name(std::int64_t charge_bill_id, const std::string& charge) {
 // The bill's amount, or the refusal that names it.
 template <class Bill>
 void read_amount(Bill& b, const SQLite::Column& c) {
-    try {
-        b.amount = store::amount_or_refuse(c, bill_name(b.charge_bill_id, b.charge_name));
-    } catch (const store::BadAmount& e) {
-        b.amount_error = e.what();
-    }
+    store::read_amount_into(b.amount, b.amount_error, c, bill_name(b.charge_bill_id, b.charge_name));
 }
 
 SQLite::Statement& fresh(SQLite::Statement& q) {

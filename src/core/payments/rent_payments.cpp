@@ -113,11 +113,8 @@ std::vector<PendingFee> list_pending_fees(SQLite::Database& db, std::int64_t stu
             f.start_date = text_or_empty(q.getColumn(2));
             f.end_date = text_or_empty(q.getColumn(3));
         }
-        try {
-            f.amount = store::amount_or_refuse(q.getColumn(4), fee_row_name(monthly, f.fee_id, f.type));
-        } catch (const store::BadAmount& e) {
-            f.amount_error = e.what();
-        }
+        store::read_amount_into(f.amount, f.amount_error, q.getColumn(4),
+                                fee_row_name(monthly, f.fee_id, f.type));
         f.due_date = text_or_empty(q.getColumn(5));
         f.status = text_or_empty(q.getColumn(6));
         out.push_back(std::move(f));

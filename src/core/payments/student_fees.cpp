@@ -17,11 +17,7 @@ std::string text(const SQLite::Column& c) {
 
 // The row's amount, or the refusal that names it.
 void read_amount(StudentFee& f, const SQLite::Column& c) {
-    try {
-        f.amount = store::amount_or_refuse(c, fee_row_name(f.monthly, f.fee_id, f.type));
-    } catch (const store::BadAmount& e) {
-        f.amount_error = e.what();
-    }
+    store::read_amount_into(f.amount, f.amount_error, c, fee_row_name(f.monthly, f.fee_id, f.type));
 }
 }  // namespace
 

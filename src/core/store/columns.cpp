@@ -35,6 +35,15 @@ double amount_or_refuse(const SQLite::Column& column, const std::string& row) {
                     "); it cannot be paid or counted until it is corrected.");
 }
 
+void read_amount_into(double& amount, std::string& error, const SQLite::Column& column,
+                      const std::string& row) {
+    try {
+        amount = amount_or_refuse(column, row);
+    } catch (const BadAmount& e) {
+        error = e.what();
+    }
+}
+
 std::string stored_text(const SQLite::Column& column) {
     if (column.isNull()) return "NULL";
     if (column.isBlob()) return "binary data";

@@ -31,6 +31,10 @@ inline constexpr const char* NOT_A_NUMBER_TEXT = "Not a number";
 
 // The amount, or BadAmount naming `row` ("Monthly fee row 12") and quoting what is stored.
 double amount_or_refuse(const SQLite::Column& column, const std::string& row);
+// For a listed row: the amount into `amount`, or, when it does not read as a number, the refusal naming the
+// row into `error` (the list shows it and the row cannot be paid).
+void read_amount_into(double& amount, std::string& error, const SQLite::Column& column,
+                      const std::string& row);
 
 // What an amount column holds, as text for a message or a cell (NULL as "NULL"), cut to a readable length.
 std::string stored_text(const SQLite::Column& column);

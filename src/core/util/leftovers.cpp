@@ -1,10 +1,10 @@
 #include "util/leftovers.h"
 
 #include <string>
-#include <string_view>
 #include <system_error>
 
 #include "util/paths.h"
+#include "util/text.h"
 
 namespace bunkhold::util {
 
@@ -12,8 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool ends_with(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+// One of the hidden temporary names those writes use.
+bool is_interrupted_copy_name(const fs::path& name) {
+    const std::string n = name.string();
+    if (starts_with(n, ".bunkhold-")) return ends_with(n, ".tmp") || ends_with(n, ".tmp-journal");
+    return n.size() > 6 && n[0] == '.' && ends_with(n, ".part");
 }
 
 bool remove_if_leftover(const fs::directory_entry& entry) {
@@ -43,12 +46,6 @@ int sweep_student_folders(const fs::path& root) {
 }
 
 }  // namespace
-
-bool is_interrupted_copy_name(const fs::path& name) {
-    const std::string n = name.string();
-    if (n.rfind(".bunkhold-", 0) == 0) return ends_with(n, ".tmp") || ends_with(n, ".tmp-journal");
-    return n.size() > 6 && n[0] == '.' && ends_with(n, ".part");
-}
 
 int remove_interrupted_copies() {
     int removed = sweep_folder(database_dir());

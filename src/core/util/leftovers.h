@@ -11,7 +11,4 @@ namespace bunkhold::util {
 // before the database is opened; a file that cannot be removed is left. Returns how many were removed.
 int remove_interrupted_copies();
 
-// Whether a file name is one of those temporary names.
-bool is_interrupted_copy_name(const std::filesystem::path& name);
-
 }  // namespace bunkhold::util

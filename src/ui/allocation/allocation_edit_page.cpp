@@ -1,10 +1,7 @@
 #include "ui/allocation/allocation_edit_page.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "session/currency.h"
@@ -15,7 +12,6 @@
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/money.h"
-#include "util/real_text.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {

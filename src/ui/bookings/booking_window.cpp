@@ -1,14 +1,10 @@
 #include "ui/bookings/booking_window.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "activity/log_store.h"
@@ -19,7 +15,6 @@
 #include "store/db.h"
 #include "ui/bookings/booking_style.h"
 #include "ui/platform/dialogs.h"
-#include "ui/platform/fonts.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/room_bed_chooser.h"

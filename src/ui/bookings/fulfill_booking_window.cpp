@@ -26,7 +26,6 @@
 #include "ui/bookings/change_bed_dialog.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
-#include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/stay_terms_editor.h"

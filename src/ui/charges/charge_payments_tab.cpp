@@ -232,7 +232,6 @@ void ProcessPaymentSubTab::reload_allocs() {
         allocation_->addItem(qs(a.full_name + " — Room " + a.room_number + "/" + a.bed_number),
                              qlonglong(a.allocation_id));
     allocation_->setCurrentIndex(allocation_->count() ? 0 : -1);
-    allocation_->set_entry_tooltips();
 }
 
 void ProcessPaymentSubTab::load() {

@@ -70,7 +70,6 @@ void StudentChargesTab::reload() {
                                     a.payment_cycle + "]"),
                                  qlonglong(a.allocation_id));
         allocation_->setCurrentIndex(allocation_->count() ? 0 : -1);
-        allocation_->set_entry_tooltips();
     }
     refresh_charges();
 }

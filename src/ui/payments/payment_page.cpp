@@ -303,7 +303,6 @@ void PaymentPage::fill_students(const std::vector<payments::OwingStudent>& stude
     for (const auto& st : students_)
         student_choice_->addItem(
             qs(st.full_name + " (ID: " + std::to_string(st.student_id) + ", Roll: " + st.roll_number + ")"));
-    student_choice_->set_entry_tooltips();
 }
 
 void PaymentPage::load_students() {

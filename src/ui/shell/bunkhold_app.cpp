@@ -225,9 +225,7 @@ void BunkholdApp::on_app_close() {
     } else {
         log_action("Unknown", "Application Exit", "Application closed before login");
     }
-    log_action(
-        user.empty() ? "Unknown" : user, "Application Exit",
-        "Window closed using close button (role: " + (role.empty() ? std::string("None") : role) + ")");
+    log_exit(user, role, "Window closed using close button");
 
     if (exit_pause_ms() > 0) QThread::msleep(exit_pause_ms());
     finish_exit();
@@ -238,12 +236,15 @@ void BunkholdApp::shut_down_without_questions(const std::string& cause) {
     const std::string user = session::current_user();
     const std::string role = session::current_role();
     run_exit_backup();
-    log_action(
-        user.empty() ? "Unknown" : user, "Application Exit",
-        "Application ended by " + cause + " (role: " + (role.empty() ? std::string("None") : role) + ")");
+    log_exit(user, role, "Application ended by " + cause);
     finish_exit();
     // Also from inside a dialog's own event loop: every loop ends and the program returns from main.
     QCoreApplication::quit();
+}
+
+void BunkholdApp::log_exit(const std::string& user, const std::string& role, const std::string& how) {
+    log_action(user.empty() ? "Unknown" : user, "Application Exit",
+               how + " (role: " + (role.empty() ? std::string("None") : role) + ")");
 }
 
 void BunkholdApp::finish_exit() {

@@ -54,6 +54,8 @@ private:
     void show_in_mode();
     void set_screen(QWidget* screen);
     void run_exit_backup();
+    // The "Application Exit" entry: how the program ended, under the user and role it ended with.
+    void log_exit(const std::string& user, const std::string& role, const std::string& how);
     void finish_exit();
     void close_other_windows();
 

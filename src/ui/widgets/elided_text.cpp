@@ -62,11 +62,14 @@ ElidedComboBox::ElidedComboBox(int chars, QWidget* parent) : QComboBox(parent) {
     setMinimumContentsLength(chars);
     view()->setTextElideMode(Qt::ElideRight);
     connect(this, &QComboBox::currentIndexChanged, this, [this] { setToolTip(currentText()); });
-}
-
-void ElidedComboBox::set_entry_tooltips() {
-    for (int i = 0; i < count(); ++i) setItemData(i, itemText(i), Qt::ToolTipRole);
-    setToolTip(currentText());
+    // Each entry carries its whole text as tooltip from the moment it is added; the box's own follows the
+    // list too, also while its owner holds its signals back during a refill.
+    connect(model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                for (int i = first; i <= last; ++i) setItemData(i, itemText(i), Qt::ToolTipRole);
+                setToolTip(currentText());
+            });
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] { setToolTip(currentText()); });
 }
 
 // QComboBox's own painting, with the chosen entry cut to the edit field's width.

@@ -32,12 +32,11 @@ private:
 
 // A pick list whose entries can be of any length: its width no longer follows the longest entry (it asks
 // for `chars` characters), the chosen entry and the list's entries elide, and each entry's whole text is its
-// tooltip (set_entry_tooltips, after filling it).
+// tooltip.
 class ElidedComboBox : public QComboBox {
     Q_OBJECT
 public:
     ElidedComboBox(int chars, QWidget* parent);
-    void set_entry_tooltips();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -246,13 +246,9 @@ void StayTermsEditor::set_cycle(util::Cycle c) {
     days_->setEnabled(c == util::Cycle::Daily);
 }
 
-void StayTermsEditor::set_days_text(long days) {
+void StayTermsEditor::set_stay_days(long days) {
     QSignalBlocker block(days_);
     days_->setText(QString::number(days));
-}
-
-void StayTermsEditor::set_stay_days(long days) {
-    set_days_text(days);
 }
 
 void StayTermsEditor::set_dates(const std::string& from, const std::string& until) {
@@ -338,17 +334,14 @@ std::optional<allocation::RentQuote> StayTermsEditor::quote() const {
 // ---- which field moves which ----
 
 void StayTermsEditor::refresh_rent() {
-    if (!prices) return;
-    const auto p = prices();
-    if (!p) return;
-    double rent = 0;
-    if (options_.rent_includes_meal) {
-        auto m = meal();
-        rent = allocation::stored_rent(cycle(), *p, stay_days(), m ? m->price : 0.0);
-    } else {
-        rent = allocation::room_rent(cycle(), *p, stay_days());
+    if (const auto p = prices ? prices() : std::nullopt) {
+        if (options_.rent_includes_meal) {
+            auto m = meal();
+            set_rent(allocation::stored_rent(cycle(), *p, stay_days(), m ? m->price : 0.0));
+        } else {
+            set_rent(allocation::room_rent(cycle(), *p, stay_days()));
+        }
     }
-    set_rent(rent);
     update_totals();
 }
 
@@ -368,11 +361,10 @@ void StayTermsEditor::on_cycle_changed() {
     const CycleChange& rule = options_.cycle_change;
     days_->setEnabled(daily);
     const bool keep = daily ? rule.keep_days_on_daily : rule.keep_days_on_monthly;
-    set_days_text(keep ? std::max(read_days().value_or(1), 1L) : 1L);
+    set_stay_days(keep ? std::max(read_days().value_or(1), 1L) : 1L);
     if (daily && rule.daily_moves_checkout) move_checkout(stay_days());
     if (!daily && rule.monthly_checkout_days) move_checkout(*rule.monthly_checkout_days);
     refresh_rent();
-    update_totals();
     if (on_cycle_change) on_cycle_change();
 }
 
@@ -382,7 +374,6 @@ void StayTermsEditor::on_days_changed() {
     if (!days || (*days < 1 && !options_.days_below_one_count_as_one)) return;
     move_checkout(std::max(*days, 1L));
     refresh_rent();
-    update_totals();
 }
 
 void StayTermsEditor::on_dates_changed(bool start_moved) {
@@ -396,14 +387,15 @@ void StayTermsEditor::days_from_dates() {
     if (cycle() != util::Cycle::Daily) return;
     const auto days = allocation::stay_days_between(start(), checkout());
     if (!days) return;
-    set_days_text(*days);
+    set_stay_days(*days);
     refresh_rent();
-    update_totals();
 }
 
 void StayTermsEditor::on_meal_changed() {
-    if (options_.rent_includes_meal) refresh_rent();
-    update_totals();
+    if (options_.rent_includes_meal)
+        refresh_rent();
+    else
+        update_totals();
 }
 
 }  // namespace bunkhold::ui

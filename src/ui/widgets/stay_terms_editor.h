@@ -159,7 +159,6 @@ private:
     void on_dates_changed(bool start_moved);
     void on_meal_changed();
     std::optional<long> read_days() const;
-    void set_days_text(long days);
     void move_checkout(long days_after_start);
     QLineEdit* number_entry(const QString& name, const QString& text);
     void add_row(int section, const QString& label, QWidget* field, bool first = false);
