@@ -6,9 +6,11 @@
 #include "bookings/booking_settings.h"
 #include "bookings/quick_bookings.h"
 #include "bookings/refusal.h"
+#include "bookings/student_bookings.h"
 #include "bookings/tokens.h"
 #include "store/columns.h"
 #include "store/schema.h"
+#include "students/student_store.h"
 #include "util/clock.h"
 #include "util/money.h"
 #include "util/text.h"
@@ -64,7 +66,7 @@ void record_advance(SQLite::Database& db, const PreBookingInput& in, std::int64_
 }
 
 Refusal student_missing() {
-    return Refusal(Refusal::Box::Error, "Error", "Student not found");
+    return Refusal(Refusal::Box::Error, "Error", students::STUDENT_NOT_FOUND);
 }
 
 std::string student_status(SQLite::Database& db, std::int64_t student_id) {
@@ -84,7 +86,7 @@ void require_bookable(const std::string& status) {
 // The student's booking, while it is "Active".
 StoredBooking editable_booking(SQLite::Database& db, std::int64_t booking_id, std::int64_t student_id) {
     auto stored = load_student_booking(db, booking_id, student_id);
-    if (!stored) throw Refusal(Refusal::Box::Error, "Error", "Booking not found.");
+    if (!stored) throw Refusal(Refusal::Box::Error, "Error", BOOKING_NOT_FOUND);
     if (stored->status != STATUS_ACTIVE)
         throw Refusal(Refusal::Box::Warning, "Cannot edit",
                       "This booking is '" + stored->status + "' and cannot be edited.");

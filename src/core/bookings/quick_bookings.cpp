@@ -68,7 +68,7 @@ std::optional<QuickBookingRow> read_token(SQLite::Database& db, std::int64_t id)
 QuickBookingRow checked_token(SQLite::Database& db, const std::string& role, std::int64_t id, bool refund) {
     require_admin(role);
     auto row = read_token(db, id);
-    if (!row) throw Refusal(Refusal::Box::Error, "Not found", "Token not found.");
+    if (!row) throw Refusal(Refusal::Box::Error, "Not found", TOKEN_NOT_FOUND);
     if (row->status != STATUS_ACTIVE)
         throw Refusal(Refusal::Box::Warning, "Already finalised",
                       "This token is already '" + row->status + "'.");

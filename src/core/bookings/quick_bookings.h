@@ -13,6 +13,9 @@
 // Walk-in token bookings: one `quick_booking` row holding one or more beds under a token with one advance.
 namespace bunkhold::bookings {
 
+// The refusal shown when the token a screen or a step works on is gone.
+inline constexpr const char* TOKEN_NOT_FOUND = "Token not found.";
+
 // The status words of both booking tables.
 inline constexpr const char* STATUS_ACTIVE = "Active";
 inline constexpr const char* STATUS_ALLOCATED = "Allocated";

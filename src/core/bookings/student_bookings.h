@@ -10,6 +10,9 @@
 // Student bookings as the bookings page lists, shows, checks and cancels them.
 namespace bunkhold::bookings {
 
+// The refusal shown when the student booking a screen or a step works on is gone.
+inline constexpr const char* BOOKING_NOT_FOUND = "Booking not found.";
+
 // The booking date a list or detail shows: `booking_date`, else the date of `created_date`.
 std::string booking_date_shown(const std::string& booking_date, const std::string& created_date);
 

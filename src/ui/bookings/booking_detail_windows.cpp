@@ -70,7 +70,7 @@ QuickBookingDetailWindow::QuickBookingDetailWindow(QWidget* parent, const QStrin
         detail = bookings::load_quick_booking_detail(db, quick_id);
     });
     if (!read || !detail) {
-        not_found(read ? QStringLiteral("Token not found.") : QString());
+        not_found(read ? qs(bookings::TOKEN_NOT_FOUND) : QString());
         return;
     }
     const auto& r = detail->row;
@@ -127,7 +127,7 @@ BookingDetailWindow::BookingDetailWindow(QWidget* parent, const QString& /*usern
         d = bookings::load_booking_detail(db, booking_id);
     });
     if (!read || !d) {
-        not_found(read ? QStringLiteral("Booking not found.") : QString());
+        not_found(read ? qs(bookings::BOOKING_NOT_FOUND) : QString());
         return;
     }
     auto amount = [](const std::optional<double>& v) { return v ? money(*v) : QString(); };

@@ -328,14 +328,14 @@ void StudentGenerateBills::_generate() {
     }
     if (!listed_ || refused(this)) return;
     const bool per_unit = c->billing_type == charges::BILLING_PER_UNIT;
-    const double units = per_unit ? c->units : 0.0;
-    if (units < 0) {
-        platform::show_error(this, TITLE, "Units cannot be negative.");
+    charges::BillResult result;
+    try {
+        result = charges::generate_student_charge_bill(win->db(), c->student_charge_id, *listed_,
+                                                       per_unit ? c->units : 0.0);
+    } catch (const Error& e) {
+        platform::show_error(this, TITLE, qs(e.what()));
         return;
     }
-    const charges::MonthYear month = *listed_;
-    const charges::BillResult result =
-        charges::_generate_single_bill(win->db(), c->student_charge_id, month.month, month.year, units);
     if (result) {
         platform::show_info(this, TITLE, "Bill generated.");
         guarded_quiet([this] { holder_->sub_pay->load(); });

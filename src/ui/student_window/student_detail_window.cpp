@@ -18,6 +18,7 @@
 #include "store/db.h"
 #include "students/student_file.h"
 #include "students/student_profile.h"
+#include "students/student_store.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialog_parent.h"
 #include "ui/platform/dialogs.h"
@@ -357,7 +358,7 @@ void StudentDetailWindow::_download_pdf() {
         }))
         return;
     if (!profile) {
-        platform::show_error(this, "Error", "Student not found");
+        platform::show_error(this, "Error", qs(students::STUDENT_NOT_FOUND));
         return;
     }
     QString path;
