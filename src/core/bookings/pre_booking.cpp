@@ -11,6 +11,7 @@
 #include "store/schema.h"
 #include "util/clock.h"
 #include "util/money.h"
+#include "util/student_status.h"
 #include "util/text.h"
 
 namespace bunkhold::bookings {
@@ -76,7 +77,7 @@ std::string student_status(SQLite::Database& db, std::int64_t student_id) {
 
 // Only an "Inactive" student is given a new booking.
 void require_bookable(const std::string& status) {
-    if (status != "Inactive")
+    if (util::parse_student_status(status) != util::StudentStatus::Inactive)
         throw Refusal(Refusal::Box::Warning, "Already in use",
                       "Student status is '" + status + "'. Only Inactive students can be booked.");
 }
