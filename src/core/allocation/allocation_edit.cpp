@@ -10,6 +10,7 @@
 #include "store/columns.h"
 #include "store/db.h"
 #include "store/write_scope.h"
+#include "util/bed_status.h"
 #include "util/clock.h"
 #include "util/cycle.h"
 #include "util/error.h"
@@ -104,7 +105,8 @@ EditResult _save_edit_changes(SQLite::Database& db, const AllocationSummary& rec
         if (bed.getColumn(2).getInt64() != changes.room_id) throw Error("The bed is not in the chosen room.");
         bed.reset();
         if (bed_changed) {
-            if (row.status != "Available" && row.status != "Booked") throw bed_taken();
+            const std::optional<util::BedStatus> status = util::parse_bed_status(row.status);
+            if (status != util::BedStatus::Available && status != util::BedStatus::Booked) throw bed_taken();
             // The grid was drawn a while ago: the bed must still be free for the allocation's date.
             auto meta =
                 classify_beds(db, {row}, TileOptions{std::nullopt, record.bed_id, changes.allocation_date});

@@ -13,6 +13,7 @@
 #include "students/student_store.h"
 #include "util/clock.h"
 #include "util/money.h"
+#include "util/student_status.h"
 #include "util/text.h"
 
 namespace bunkhold::bookings {
@@ -78,7 +79,7 @@ std::string student_status(SQLite::Database& db, std::int64_t student_id) {
 
 // Only an "Inactive" student is given a new booking.
 void require_bookable(const std::string& status) {
-    if (status != "Inactive")
+    if (util::parse_student_status(status) != util::StudentStatus::Inactive)
         throw Refusal(Refusal::Box::Warning, "Already in use",
                       "Student status is '" + status + "'. Only Inactive students can be booked.");
 }

@@ -7,6 +7,7 @@
 #include "bookings/booking_settings.h"
 #include "bookings/tokens.h"
 #include "store/columns.h"
+#include "util/bed_status.h"
 #include "util/clock.h"
 #include "util/money.h"
 #include "util/text.h"
@@ -163,7 +164,8 @@ CreatedQuickBooking create_quick_booking(SQLite::Database& db, const QuickBookin
     for (std::int64_t id : in.bed_ids) {
         bed.reset();
         bed.bind(1, id);
-        if (!bed.executeStep() || text_or_empty(bed, 2) != "Available") throw BedsChanged();
+        if (!bed.executeStep() || util::parse_bed_status(text_or_empty(bed, 2)) != util::BedStatus::Available)
+            throw BedsChanged();
         made.bed_labels.push_back(bed_label(text_or_empty(bed, 0), bed.getColumn(1).getInt64()));
         ids.push_back(std::to_string(id));
     }

@@ -12,6 +12,7 @@
 #include "charges/charge_engine.h"
 #include "store/columns.h"
 #include "store/db.h"
+#include "util/bed_status.h"
 #include "util/clock.h"
 #include "util/date.h"
 #include "util/money.h"
@@ -184,7 +185,8 @@ std::string bed_tag(const FulfilmentBed& bed) {
 }
 
 bool bed_can_be_taken(const FulfilmentBed& bed) {
-    return bed.status == "Booked" || bed.status == "Available";
+    const std::optional<util::BedStatus> status = util::parse_bed_status(bed.status);
+    return status == util::BedStatus::Booked || status == util::BedStatus::Available;
 }
 
 TokenForFulfilment load_token_for_fulfilment(SQLite::Database& db, const std::string& token_text) {
@@ -273,7 +275,8 @@ std::vector<BedChoice> load_beds_of_room(SQLite::Database& db, std::int64_t room
         BedChoice c{bed_of(q), false};
         if (own.count(c.bed.bed_id)) {
             c.free = true;
-        } else if (c.bed.status == "Available" && !held.count(c.bed.bed_id)) {
+        } else if (util::parse_bed_status(c.bed.status) == util::BedStatus::Available &&
+                   !held.count(c.bed.bed_id)) {
             booked.bind(1, c.bed.bed_id);
             c.free = !booked.executeStep();
             booked.reset();

@@ -15,7 +15,6 @@
 namespace bunkhold::checkout {
 
 inline constexpr const char* ALLOCATION_CHECKED_OUT = "Checked Out";
-inline constexpr const char* STUDENT_CHECKED_OUT = "Checked out";
 
 inline constexpr const char* ALREADY_CHECKED_OUT_TEXT = "This stay has already been checked out.";
 inline constexpr const char* DUES_NEED_ADMIN_TEXT =

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "reports/report_kit.h"
+#include "util/bed_status.h"
 
 namespace bunkhold::reports::kit {
 
@@ -51,7 +52,7 @@ void bed_utilization(const Request& rq, ReportData& d) {
     const auto total = std::int64_t(d.rows.size());
     const auto occupied = std::count_if(d.rows.begin(), d.rows.end(), [](const Row& row) {
         const string* status = std::get_if<string>(&row[3]);
-        return status && *status == "Occupied";
+        return status && util::parse_bed_status(*status) == util::BedStatus::Occupied;
     });
     add_summary(d, {{"Total Beds", total},
                     {"Occupied", std::int64_t(occupied)},

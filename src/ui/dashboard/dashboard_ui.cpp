@@ -490,10 +490,10 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
     // Borders part wedges; a lone wedge (or an empty one) would draw them as lines from the centre.
     const auto filled = std::count_if(wedges.begin(), wedges.end(), [](const auto& w) { return w.beds > 0; });
     for (const dashboard::PieWedge& w : wedges) {
-        const char* colour = w.name == "Occupied"    ? palette::orange
-                             : w.name == "Booked"    ? palette::light_blue
-                             : w.name == "Available" ? palette::light_green
-                                                     : palette::grey;
+        const char* colour = w.status == util::BedStatus::Occupied    ? palette::orange
+                             : w.status == util::BedStatus::Booked    ? palette::light_blue
+                             : w.status == util::BedStatus::Available ? palette::light_green
+                                                                      : palette::grey;
         auto* slice = pie->append(qs(w.name), double(w.beds));
         slice->setColor(QColor(colour));
         if (filled > 1 && w.beds > 0)

@@ -17,6 +17,7 @@
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/money.h"
+#include "util/student_status.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -134,7 +135,8 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
 
     layout->addWidget(student_section(content, "HOSTEL ALLOCATION"));
     if (const auto& a = win->allocation()) {
-        const bool checked_out = util::to_lower(win->student_value("status")) == "checked out";
+        const bool checked_out =
+            util::read_student_status(win->student_value("status")) == util::StudentStatus::CheckedOut;
         const bool use_checkout = checked_out && !util::trim(a->checkout_date).empty();
         layout->addWidget(field_grid(
             content,

@@ -36,6 +36,7 @@
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/tab_pages.h"
 #include "util/error.h"
+#include "util/student_status.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -276,8 +277,9 @@ bool StudentDetailWindow::tab_visible(const QString& key) const {
 
 void StudentDetailWindow::_refresh_allocation_tabs() {
     guarded_quiet([&] {
-        const bool allocated = util::to_lower(util::trim(student_value("status"))) == "active" &&
-                               allocation_ && allocation_->allocation_status == "Active";
+        const bool allocated =
+            util::read_student_status(util::trim(student_value("status"))) == util::StudentStatus::Active &&
+            allocation_ && allocation_->allocation_status == "Active";
         QWidget* alloc = tab(ALLOCATION_TAB);
         QWidget* edit = tab(EDIT_ALLOCATION_TAB);
         if (!alloc || !edit) return;
