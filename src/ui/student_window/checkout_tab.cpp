@@ -19,6 +19,7 @@
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "util/allocation_status.h"
 #include "util/money.h"
 #include "util/text.h"
 
@@ -37,7 +38,7 @@ void CheckoutTab::_build() {
     allocation_id_ = 0;
     const auto& a = win->allocation();
     const bool active = util::to_lower(util::trim(win->student_value("status"))) == "active" && a &&
-                        a->allocation_status == "Active";
+                        a->allocation_status == util::AllocationStatus::Active;
     std::optional<checkout::CheckoutAllocation> stay;
     if (active) stay = checkout::load_allocation(win->db(), a->allocation_id);
     if (!stay) {

@@ -34,6 +34,7 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/tab_pages.h"
+#include "util/allocation_status.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -276,7 +277,7 @@ bool StudentDetailWindow::tab_visible(const QString& key) const {
 void StudentDetailWindow::_refresh_allocation_tabs() {
     guarded_quiet([&] {
         const bool allocated = util::to_lower(util::trim(student_value("status"))) == "active" &&
-                               allocation_ && allocation_->allocation_status == "Active";
+                               allocation_ && allocation_->allocation_status == util::AllocationStatus::Active;
         QWidget* alloc = tab(ALLOCATION_TAB);
         QWidget* edit = tab(EDIT_ALLOCATION_TAB);
         if (!alloc || !edit) return;
