@@ -23,7 +23,8 @@ const char* booking_status_text(BookingStatus status) {
 }
 
 std::array<BookingStatus, 4> booking_statuses() {
-    return {BookingStatus::Active, BookingStatus::Allocated, BookingStatus::Cancelled, BookingStatus::Refunded};
+    return {BookingStatus::Active, BookingStatus::Allocated, BookingStatus::Cancelled,
+            BookingStatus::Refunded};
 }
 
 }  // namespace bunkhold::util

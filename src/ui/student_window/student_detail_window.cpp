@@ -277,7 +277,8 @@ bool StudentDetailWindow::tab_visible(const QString& key) const {
 void StudentDetailWindow::_refresh_allocation_tabs() {
     guarded_quiet([&] {
         const bool allocated = util::to_lower(util::trim(student_value("status"))) == "active" &&
-                               allocation_ && allocation_->allocation_status == util::AllocationStatus::Active;
+                               allocation_ &&
+                               allocation_->allocation_status == util::AllocationStatus::Active;
         QWidget* alloc = tab(ALLOCATION_TAB);
         QWidget* edit = tab(EDIT_ALLOCATION_TAB);
         if (!alloc || !edit) return;
