@@ -17,7 +17,7 @@ std::vector<std::string> load_room_numbers(SQLite::Database& db) {
 
 std::vector<AllocationListRow> load_allocated_students(SQLite::Database& db, const AllocationFilter& filter) {
     const std::string search = util::trim(filter.search);
-    const bool by_status = filter.status != FILTER_ALL;
+    const bool by_status = filter.status.has_value();
     const bool by_room = filter.room != FILTER_ALL;
     const bool by_search = !search.empty();
 
@@ -36,7 +36,7 @@ std::vector<AllocationListRow> load_allocated_students(SQLite::Database& db, con
 
     SQLite::Statement q(db, sql);
     int i = 0;
-    if (by_status) q.bind(++i, filter.status);
+    if (by_status) q.bind(++i, util::allocation_status_text(*filter.status));
     if (by_room) q.bind(++i, filter.room);
     if (by_search) {
         const std::string pattern = util::like_pattern(search);
@@ -52,7 +52,8 @@ std::vector<AllocationListRow> load_allocated_students(SQLite::Database& db, con
         row.bed_number = text_or_empty(q, 3);
         row.allocation_date = text_or_empty(q, 4);
         row.expected_checkout_date = text_or_empty(q, 5);
-        row.status = text_or_empty(q, 6);
+        row.status_text = text_or_empty(q, 6);
+        row.status = util::parse_allocation_status(row.status_text);
         row.rent_amount = q.getColumn(7).getDouble();
         out.push_back(std::move(row));
     }
@@ -63,8 +64,8 @@ StatusCounts count_statuses(const std::vector<AllocationListRow>& rows) {
     StatusCounts c;
     c.total = int(rows.size());
     for (const auto& r : rows) {
-        if (r.status == STATUS_ACTIVE) ++c.active;
-        if (r.status == STATUS_CHECKED_OUT) ++c.checked_out;
+        if (r.status == util::AllocationStatus::Active) ++c.active;
+        if (r.status == util::AllocationStatus::CheckedOut) ++c.checked_out;
     }
     return c;
 }

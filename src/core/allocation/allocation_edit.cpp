@@ -44,7 +44,8 @@ std::optional<AllocationSummary> load_allocation_summary(SQLite::Database& db, s
     s.security_deposit = q.getColumn(4).getDouble();
     s.advance_paid = q.getColumn(5).getDouble();
     s.payment_cycle = text_or_empty(q, 6);
-    s.allocation_status = text_or_empty(q, 7);
+    s.allocation_status_text = text_or_empty(q, 7);
+    s.allocation_status = util::parse_allocation_status(s.allocation_status_text);
     s.checkout_date = text_or_empty(q, 8);
     s.room_number = text_or_empty(q, 9);
     s.bed_number = text_or_empty(q, 10);

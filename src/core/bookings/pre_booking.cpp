@@ -4,7 +4,6 @@
 
 #include "bookings/booking_money.h"
 #include "bookings/booking_settings.h"
-#include "bookings/quick_bookings.h"
 #include "bookings/refusal.h"
 #include "bookings/student_bookings.h"
 #include "bookings/tokens.h"
@@ -88,9 +87,9 @@ void require_bookable(const std::string& status) {
 StoredBooking editable_booking(SQLite::Database& db, std::int64_t booking_id, std::int64_t student_id) {
     auto stored = load_student_booking(db, booking_id, student_id);
     if (!stored) throw Refusal(Refusal::Box::Error, "Error", BOOKING_NOT_FOUND);
-    if (stored->status != STATUS_ACTIVE)
+    if (stored->status != util::BookingStatus::Active)
         throw Refusal(Refusal::Box::Warning, "Cannot edit",
-                      "This booking is '" + stored->status + "' and cannot be edited.");
+                      "This booking is '" + stored->status_text + "' and cannot be edited.");
     return *std::move(stored);
 }
 
@@ -125,7 +124,8 @@ std::optional<StoredBooking> load_student_booking(SQLite::Database& db, std::int
     b.meal_id = q.getColumn(4).getInt64();
     b.room_type_id = q.getColumn(5).getInt64();
     b.booking_type = text_or_empty(q, 6);
-    b.status = text_or_empty(q, 7);
+    b.status_text = text_or_empty(q, 7);
+    b.status = util::parse_booking_status(b.status_text);
     b.booking_date = text_or_empty(q, 8);
     b.allocation_date = text_or_empty(q, 9);
     b.expected_checkout = text_or_empty(q, 10);

@@ -13,6 +13,7 @@
 #include "store/columns.h"
 #include "store/db.h"
 #include "util/bed_status.h"
+#include "util/booking_status.h"
 #include "util/clock.h"
 #include "util/date.h"
 #include "util/money.h"
@@ -213,7 +214,7 @@ TokenForFulfilment load_token_for_fulfilment(SQLite::Database& db, const std::st
     const std::string status = q.getColumn(9).getString();
     const std::string bed_ids = q.getColumn(10).getString();
     q.reset();
-    if (status != STATUS_ACTIVE)
+    if (util::parse_booking_status(status) != util::BookingStatus::Active)
         throw Refusal(Refusal::Box::Error, "Cannot fulfill",
                       "This token's status is '" + status + "'. Only Active tokens can be fulfilled.");
 
@@ -368,7 +369,8 @@ FulfilmentResult fulfil_token(SQLite::Database& db, const FulfilmentRequest& rq)
         SQLite::Statement current(
             db, "SELECT COALESCE(status, '') FROM quick_booking WHERE quick_booking_id = ?");
         current.bind(1, rq.token.quick_booking_id);
-        if (!current.executeStep() || current.getColumn(0).getString() != STATUS_ACTIVE)
+        if (!current.executeStep() ||
+            util::parse_booking_status(current.getColumn(0).getString()) != util::BookingStatus::Active)
             throw Error("This token is no longer active.");
         current.reset();
 

@@ -6,6 +6,7 @@
 
 #include "bookings/quick_bookings.h"
 #include "store/columns.h"
+#include "util/booking_status.h"
 #include "util/money.h"
 #include "util/text.h"
 
@@ -301,8 +302,9 @@ TokenLookup look_up_token(SQLite::Database& db, const std::string& typed) {
         q.bind(1, out.token);
         if (q.executeStep()) {
             out.status = text_or_empty(q, 0);
-            out.outcome =
-                out.status == bookings::STATUS_ACTIVE ? TokenOutcome::WalkIn : TokenOutcome::WalkInFinished;
+            out.outcome = util::parse_booking_status(out.status) == util::BookingStatus::Active
+                              ? TokenOutcome::WalkIn
+                              : TokenOutcome::WalkInFinished;
             return out;
         }
     }
@@ -314,8 +316,9 @@ TokenLookup look_up_token(SQLite::Database& db, const std::string& typed) {
         if (!q.executeStep()) return;
         out.status = text_or_empty(q, 0);
         out.student_id = int_or_zero(q.getColumn(1));
-        out.outcome = out.status == bookings::STATUS_ACTIVE ? TokenOutcome::StudentBooking
-                                                            : TokenOutcome::BookingFinished;
+        out.outcome = util::parse_booking_status(out.status) == util::BookingStatus::Active
+                          ? TokenOutcome::StudentBooking
+                          : TokenOutcome::BookingFinished;
     });
     return out;
 }

@@ -74,7 +74,7 @@ QuickBookingDetailWindow::QuickBookingDetailWindow(QWidget* parent, const QStrin
         return;
     }
     const auto& r = detail->row;
-    body()->addWidget(header_band(this, qs("🎫 Token " + r.token + " — " + r.status), PURPLE));
+    body()->addWidget(header_band(this, qs("🎫 Token " + r.token + " — " + r.status_text), PURPLE));
     auto* content = new QVBoxLayout();
     content->setContentsMargins(12, 8, 12, 0);
     body()->addLayout(content);
@@ -86,7 +86,7 @@ QuickBookingDetailWindow::QuickBookingDetailWindow(QWidget* parent, const QStrin
                                 {"Created", or_dash(r.created_date)}},
                                3, "guest"));
     content->addWidget(section(this, "Financials",
-                               {{"Status", or_dash(r.status)},
+                               {{"Status", or_dash(r.status_text)},
                                 {"Bed Count", QString::number(r.bed_count)},
                                 {"Total Advance", money(r.advance)},
                                 {"Per-Bed Share", money(bookings::per_bed_share(r.advance, r.bed_count))}},

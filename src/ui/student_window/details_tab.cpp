@@ -145,7 +145,7 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
                 {{"Bed", qs(a->bed_number)}, {"Security Deposit", window_money(a->security_deposit)}},
                 {{"Meal Plan", qs(a->meal_type)}, {"Advance Paid", window_money(a->advance_paid)}},
                 {{"Meal Price", window_money(a->meal_price)}, {"Payment Cycle", qs(a->payment_cycle)}},
-                {{"Status", qs(a->allocation_status)}, {"Allocated On", qs(a->allocation_date)}},
+                {{"Status", qs(a->allocation_status_text)}, {"Allocated On", qs(a->allocation_date)}},
                 {use_checkout ? FieldPair{"Checkout Date", qs(a->checkout_date)}
                               : FieldPair{"Expected Checkout", qs(a->expected_checkout_date)},
                  FieldPair{"", ""}},

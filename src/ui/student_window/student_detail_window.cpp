@@ -35,6 +35,7 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/tab_pages.h"
+#include "util/allocation_status.h"
 #include "util/error.h"
 #include "util/student_status.h"
 #include "util/text.h"
@@ -279,7 +280,7 @@ void StudentDetailWindow::_refresh_allocation_tabs() {
     guarded_quiet([&] {
         const bool allocated =
             util::read_student_status(util::trim(student_value("status"))) == util::StudentStatus::Active &&
-            allocation_ && allocation_->allocation_status == "Active";
+            allocation_ && allocation_->allocation_status == util::AllocationStatus::Active;
         QWidget* alloc = tab(ALLOCATION_TAB);
         QWidget* edit = tab(EDIT_ALLOCATION_TAB);
         if (!alloc || !edit) return;
