@@ -2,6 +2,7 @@
 
 #include "store/columns.h"
 #include "util/cycle.h"
+#include "util/payment_status.h"
 #include "util/text.h"
 
 namespace bunkhold::allocation {
@@ -150,7 +151,7 @@ std::optional<PaymentHistory> load_payment_history(SQLite::Database& db, std::in
         const auto taken = p.getColumn(6);
         const bool empty = taken.isNull() || (taken.isText() && util::trim(taken.getString()).empty());
         row.amount_taken = empty ? row.total_amount : taken.getDouble();
-        const bool paid = util::iequals(row.status, "paid");
+        const bool paid = util::read_payment_status(row.status) == util::PaymentStatus::Paid;
         if (paid) h.total_paid += row.amount_taken;
         if (h.rows.empty() && paid) h.last_payment = row.created_date;
         h.rows.push_back(std::move(row));

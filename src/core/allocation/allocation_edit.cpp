@@ -189,7 +189,8 @@ Voucher _insert_rent_diff_payment(const AllocationSummary& record, double amount
     const std::string today = util::today();
     const auto month_year = charges::_current_month_year();
     v.daily = util::read_cycle(record.payment_cycle) == util::Cycle::Daily;
-    v.cycle = util::trim(record.payment_cycle).empty() ? std::string("Monthly") : record.payment_cycle;
+    v.cycle = util::trim(record.payment_cycle).empty() ? std::string(util::cycle_text(util::Cycle::Monthly))
+                                                       : record.payment_cycle;
 
     SQLite::Transaction tx(db);
     if (v.daily) {

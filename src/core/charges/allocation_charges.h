@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "charges/charge_engine.h"
+#include "util/fee_status.h"
 
 // The extra charges of one allocation as the student window shows them: the assignments that apply in a
 // month with whether that month is billed, the allocation's charge bills and the payments that settled them.
@@ -59,7 +60,7 @@ std::vector<AllocationChargeInvoice> list_allocation_charge_invoices(SQLite::Dat
 
 // Bills of the allocation's list are offered for payment only with the status exactly "unpaid".
 inline bool bill_payable(const std::string& status) {
-    return status == "unpaid";
+    return util::parse_fee_status(status) == util::FeeStatus::Unpaid;
 }
 
 // One charge bill paid from the student window, with what the sub-tab's bar holds.

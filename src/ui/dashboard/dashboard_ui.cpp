@@ -36,6 +36,7 @@
 #include "ui/shell/dashboard_window.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
+#include "util/cycle.h"
 #include "util/money.h"
 
 namespace bunkhold::ui {
@@ -630,8 +631,8 @@ void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role)
         auto [box, v] = panel(QStringLiteral("📋 Fee Collection Summary"), "feeSummaryPanel");
         PanelTable t(box, v, {"Type", "Paid", "Unpaid", "Total"});
         const std::tuple<const char*, double, double> rows[] = {
-            {"Monthly", f.monthly_paid, f.monthly_unpaid},
-            {"Daily", f.daily_paid, f.daily_unpaid},
+            {util::cycle_text(util::Cycle::Monthly), f.monthly_paid, f.monthly_unpaid},
+            {util::cycle_text(util::Cycle::Daily), f.daily_paid, f.daily_unpaid},
         };
         for (const auto& [name, paid, unpaid] : rows) {
             t.cell(name, 0);

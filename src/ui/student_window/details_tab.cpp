@@ -16,6 +16,7 @@
 #include "ui/student_window/student_palette.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
+#include "util/fee_status.h"
 #include "util/money.h"
 #include "util/student_status.h"
 #include "util/text.h"
@@ -70,6 +71,12 @@ QWidget* field_grid(QWidget* parent, const std::vector<std::vector<FieldPair>>& 
 
 QString window_money(double amount) {
     return qs(util::money_plain(StudentDetailWindow::currency(), amount));
+}
+
+QStringList fee_status_filter_items() {
+    QStringList items;
+    for (util::FeeStatus s : util::filtered_fee_statuses()) items << util::fee_status_label(s);
+    return items << "All";
 }
 
 DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(parent, w) {
