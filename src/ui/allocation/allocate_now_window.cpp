@@ -333,8 +333,10 @@ void AllocateNowForm::_save() {
         done = allocation::place_student(db_, in);
     } catch (const allocation::SaveRefused& e) {
         // The form's own dates are refused as they stand; any other refusal failed the save.
-        if (e.kind() == allocation::SaveRefused::Kind::CheckoutBeforeAllocation) show_refusal(this, e);
-        else refused(in.bed_id, e.what());
+        if (e.kind() == allocation::SaveRefused::Kind::CheckoutBeforeAllocation)
+            show_refusal(this, e);
+        else
+            refused(in.bed_id, e.what());
         return;
     } catch (const std::exception& e) {
         refused(in.bed_id, e.what());

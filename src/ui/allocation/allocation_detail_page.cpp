@@ -78,9 +78,7 @@ void add_centred_row(QTreeWidget* tree, const QStringList& cells) {
 }  // namespace
 
 AllocationDetailPage::AllocationDetailPage(QWidget* parent, const QString& username)
-    : QFrame(parent),
-      username_(acting_user(username)),
-      db_(store::connect_db()) {
+    : QFrame(parent), username_(acting_user(username)), db_(store::connect_db()) {
     setObjectName("allocationDetailPage");
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet((QString("#allocationDetailPage { background: ") + theme::BACKGROUND + "; }"));
