@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "bookings/refusal.h"
 #include "bookings/token_fulfilment.h"
 #include "bookings/tokens.h"
 #include "store/schema.h"
 #include "util/error.h"
+#include "util/refusal.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const auto token = bunkhold::bookings::load_token_for_fulfilment(db, typed);
         if (token.beds.empty()) __builtin_trap();
-    } catch (const bunkhold::bookings::Refusal&) {
+    } catch (const bunkhold::Refusal&) {
     }
     (void)bunkhold::bookings::token_taken(db, typed);
     return 0;  // the transaction is rolled back, so every input starts from the same token

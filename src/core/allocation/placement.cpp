@@ -17,6 +17,11 @@
 
 namespace bunkhold::allocation {
 
+SaveRefused::SaveRefused(Kind kind, const std::string& text)
+    : Refusal(kind == Kind::CheckoutBeforeAllocation ? Box::Warning : Box::Error,
+              kind == Kind::CheckoutBeforeAllocation ? "Warning" : "Error", text),
+      kind_(kind) {}
+
 namespace {
 
 using util::Cycle;

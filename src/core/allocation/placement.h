@@ -11,6 +11,7 @@
 #include "allocation/rent_quote.h"
 #include "util/cycle.h"
 #include "util/error.h"
+#include "util/refusal.h"
 
 // Placing a student on a bed: the one save of a new stay that every allocation form makes (the allocation
 // form, the allocate-now form, and the windows that turn bookings into stays).
@@ -18,11 +19,13 @@ namespace bunkhold::allocation {
 
 inline constexpr const char* FIRST_FEE_TYPE = "Rent & Security Deposit";
 
-// A save refused before anything is written; the form shows it in its own way.
-class SaveRefused : public Error {
+// A save refused before anything is written, in the box every form shows it in: a checkout before the
+// allocation as a "Warning", the others as an "Error". The kind tells a form what else to do (the beds or
+// students it offers may have changed meanwhile).
+class SaveRefused : public Refusal {
 public:
     enum class Kind { InvalidMeal, CheckoutBeforeAllocation, BedTaken, AlreadyAllocated, BookingGone };
-    SaveRefused(Kind kind, const std::string& text) : Error(text), kind_(kind) {}
+    SaveRefused(Kind kind, const std::string& text);
     Kind kind() const { return kind_; }
 
 private:

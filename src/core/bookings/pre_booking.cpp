@@ -8,7 +8,6 @@
 #include "bookings/student_bookings.h"
 #include "bookings/tokens.h"
 #include "store/columns.h"
-#include "store/schema.h"
 #include "students/student_store.h"
 #include "util/clock.h"
 #include "util/money.h"
@@ -213,7 +212,6 @@ SavedPreBooking save_pre_booking(SQLite::Database& db, const PreBookingInput& in
     const std::string method = in.payment_method.empty() ? "Cash" : in.payment_method;
 
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
-    store::ensure_booking_tables(db);
     SQLite::Statement meal(db, "SELECT price FROM meal WHERE meal_id = ?");
     meal.bind(1, *in.meal_id);
     if (!meal.executeStep()) throw Refusal(Refusal::Box::Error, "Error", "Select a meal plan");

@@ -5,19 +5,14 @@
 
 #include <string>
 
-#include "util/error.h"
+#include "util/refusal.h"
 
 namespace bunkhold::catalogue {
 
-// A change the catalogue's rules refuse, with the box the page shows for it (title and text).
-class Refused : public Error {
-public:
-    Refused(std::string title, const std::string& text) : Error(text), title_(std::move(title)) {}
-    const std::string& title() const { return title_; }
-
-private:
-    std::string title_;
-};
+// A change the catalogue's rules refuse; the catalogue pages show every refusal in an error box.
+inline Refusal refused(std::string title, const std::string& text) {
+    return Refusal(Refusal::Box::Error, std::move(title), text);
+}
 
 // Whether the database refused a statement because other rows still refer to the one it touched.
 inline bool is_foreign_key_failure(const SQLite::Exception& e) {

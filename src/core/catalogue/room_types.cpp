@@ -113,7 +113,7 @@ void delete_room_type(std::int64_t room_type_id, const std::string& name) {
     count.bind(1, room_type_id);
     count.executeStep();
     const std::int64_t rooms = count.getColumn(0).getInt64();
-    if (rooms > 0) throw Refused("Delete Blocked", delete_blocked_text(name, rooms));
+    if (rooms > 0) throw refused("Delete Blocked", delete_blocked_text(name, rooms));
     SQLite::Statement del(db, "DELETE FROM room_type WHERE room_type_id = ?");
     del.bind(1, room_type_id);
     if (del.exec() == 0) throw Error("This room type no longer exists.");

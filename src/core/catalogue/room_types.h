@@ -37,11 +37,11 @@ std::int64_t add_room_type(const RoomTypeInput& input);
 void update_room_type(std::int64_t room_type_id, const RoomTypeInput& input);
 
 std::int64_t count_rooms_of_type(std::int64_t room_type_id);
-// Deletes a type that no room uses. Throws Refused when rooms use it (the count may have changed since the
-// page asked) and Error when the type no longer exists.
+// Deletes a type that no room uses. Throws a Refusal when rooms use it (the count may have changed since
+// the page asked) and Error when the type no longer exists.
 void delete_room_type(std::int64_t room_type_id, const std::string& name);
 
-// The Refused box for a type that `room_count` rooms use.
+// The refusal text for a type that `room_count` rooms use.
 std::string delete_blocked_text(const std::string& name, std::int64_t room_count);
 
 }  // namespace bunkhold::catalogue

@@ -69,9 +69,9 @@ bool room_exists(SQLite::Database& db, std::int64_t room_id) {
 void refuse_if_held(SQLite::Database& db, std::int64_t room_id) {
     const Holds h = holds_of(db, beds_of(db, room_id));
     if (h.highest_occupied > 0)
-        throw Refused("Delete Not Allowed", "This room has occupied beds and cannot be deleted.");
+        throw refused("Delete Not Allowed", "This room has occupied beds and cannot be deleted.");
     if (h.highest_booked > 0)
-        throw Refused("Delete Not Allowed", "This room has booked beds and cannot be deleted.");
+        throw refused("Delete Not Allowed", "This room has booked beds and cannot be deleted.");
 }
 
 void insert_beds(SQLite::Database& db, std::int64_t room_id, const std::vector<std::int64_t>& numbers) {
@@ -127,7 +127,7 @@ std::optional<std::int64_t> parse_bed_count(const std::string& text) {
 namespace {
 void check_bed_limit(std::int64_t bed_count) {
     if (bed_count > MAX_BEDS_PER_ROOM)
-        throw Refused("Error", "A room can have at most " + std::to_string(MAX_BEDS_PER_ROOM) + " beds.");
+        throw refused("Error", "A room can have at most " + std::to_string(MAX_BEDS_PER_ROOM) + " beds.");
 }
 }  // namespace
 
@@ -164,12 +164,12 @@ void update_room(std::int64_t room_id, const std::string& room_number, std::int6
     const Holds h = holds_of(db, beds);
     if (bed_count < h.highest_occupied) {
         const std::string n = std::to_string(h.highest_occupied);
-        throw Refused("Edit Not Allowed", "This room has occupied beds up to bed number " + n +
+        throw refused("Edit Not Allowed", "This room has occupied beds up to bed number " + n +
                                               ".\nYou cannot reduce beds below " + n + ".");
     }
     if (bed_count < h.highest_booked) {
         const std::string n = std::to_string(h.highest_booked);
-        throw Refused("Edit Not Allowed", "This room has booked beds up to bed number " + n +
+        throw refused("Edit Not Allowed", "This room has booked beds up to bed number " + n +
                                               ".\nYou cannot reduce beds below " + n + ".");
     }
 

@@ -451,20 +451,4 @@ void ensure_app_settings(SQLite::Database& db) {
         "NULL)");
 }
 
-void ensure_pending_charge_units(SQLite::Database& db) {
-    db.exec(PENDING_UNITS_TABLE);
-}
-
-void ensure_booking_tables(SQLite::Database& db) {
-    db.exec(QUICK_BOOKING_TABLE);
-    add_column_if_missing(db, {"booking", "booking_token", "TEXT"});
-    for (const char* sql : BOOKING_MONEY_STEPS) db.exec(sql);
-}
-
-void create_charge_tables(SQLite::Database& db) {
-    for (const char* sql : CHARGE_TABLES) db.exec(sql);
-    for (const char* sql : CHARGE_INDEXES) db.exec(sql);
-    db.exec(PENDING_UNITS_TABLE);
-}
-
 }  // namespace bunkhold::store

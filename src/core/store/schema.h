@@ -13,12 +13,6 @@ void create_schema(SQLite::Database& db);
 
 // The app_settings table, for every reader and writer of settings.
 void ensure_app_settings(SQLite::Database& db);
-// pending_charge_units, for the pages that make it on first use.
-void ensure_pending_charge_units(SQLite::Database& db);
-// quick_booking, booking.booking_token and booking_money, for the bookings code on first use.
-void ensure_booking_tables(SQLite::Database& db);
-// charge_types, student_charges, charge_bills and pending_charge_units, each only when missing.
-void create_charge_tables(SQLite::Database& db);
 
 // Whether every file of this program has the table; the others are made by start-up when an older file
 // lacks them.

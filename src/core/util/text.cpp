@@ -22,10 +22,6 @@ std::string to_lower(const std::string& s) {
 
 bool iequals(const std::string& a, const std::string& b) { return to_lower(a) == to_lower(b); }
 
-bool contains_icase(const std::string& haystack, const std::string& needle) {
-    return to_lower(haystack).find(to_lower(needle)) != std::string::npos;
-}
-
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out;
     std::string cur;

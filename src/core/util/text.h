@@ -9,7 +9,6 @@ namespace bunkhold::util {
 std::string trim(const std::string& s);
 std::string to_lower(const std::string& s);
 bool iequals(const std::string& a, const std::string& b);
-bool contains_icase(const std::string& haystack, const std::string& needle);
 std::vector<std::string> split(const std::string& s, char sep);
 std::string join(const std::vector<std::string>& parts, const std::string& sep);
 bool starts_with(const std::string& s, const std::string& prefix);

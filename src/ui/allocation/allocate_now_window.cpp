@@ -18,9 +18,11 @@
 #include "ui/allocation/additional_charges_selector.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/acting_user.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/refusal_box.h"
 #include "ui/widgets/room_bed_chooser.h"
 #include "ui/widgets/stay_terms_editor.h"
 #include "ui/widgets/theme.h"
@@ -61,7 +63,7 @@ void AllocateNowForm::log(const std::string& action, const std::string& details)
 
 bool AllocateNowForm::_init_logic(const QString& username, const QString& student_id,
                                   std::function<void()> on_close_callback) {
-    username_ = username.isEmpty() ? QStringLiteral("Admin") : username;
+    username_ = acting_user(username);
     on_close = std::move(on_close_callback);
     try {
         auto id = util::parse_int(util::trim(ss(student_id)));
@@ -330,11 +332,11 @@ void AllocateNowForm::_save() {
     try {
         done = allocation::place_student(db_, in);
     } catch (const allocation::SaveRefused& e) {
-        if (e.kind() == allocation::SaveRefused::Kind::CheckoutBeforeAllocation) {
-            platform::show_warning(this, "Warning", e.what());
-            return;
-        }
-        refused(in.bed_id, e.what());
+        // The form's own dates are refused as they stand; any other refusal failed the save.
+        if (e.kind() == allocation::SaveRefused::Kind::CheckoutBeforeAllocation)
+            show_refusal(this, e);
+        else
+            refused(in.bed_id, e.what());
         return;
     } catch (const std::exception& e) {
         refused(in.bed_id, e.what());

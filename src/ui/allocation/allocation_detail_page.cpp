@@ -23,6 +23,7 @@
 #include "store/db.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/acting_user.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
@@ -78,9 +79,7 @@ void add_centred_row(QTreeWidget* tree, const QStringList& cells) {
 }  // namespace
 
 AllocationDetailPage::AllocationDetailPage(QWidget* parent, const QString& username)
-    : QFrame(parent),
-      username_(username.isEmpty() ? QStringLiteral("Admin") : username),
-      db_(store::connect_db()) {
+    : QFrame(parent), username_(acting_user(username)), db_(store::connect_db()) {
     setObjectName("allocationDetailPage");
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet((QString("#allocationDetailPage { background: ") + theme::BACKGROUND + "; }"));
@@ -278,11 +277,6 @@ QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
 
 void AllocationDetailPage::set_value(const QString& label, const QString& value) {
     if (auto it = values_.find(label); it != values_.end()) it->second->setText(value);
-}
-
-QString AllocationDetailPage::detail_value(const QString& label) const {
-    auto it = values_.find(label);
-    return it == values_.end() ? QString() : it->second->text();
 }
 
 void AllocationDetailPage::load_room_list() {

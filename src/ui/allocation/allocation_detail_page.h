@@ -41,8 +41,6 @@ public:
     void load_payment_history(std::int64_t allocation_id);
 
     std::optional<std::int64_t> current_allocation_id() const { return current_allocation_id_; }
-    // The value shown beside a detail label ("Total Paid:").
-    QString detail_value(const QString& label) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

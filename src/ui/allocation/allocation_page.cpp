@@ -17,6 +17,7 @@
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/refusal_box.h"
 #include "ui/widgets/theme.h"
 #include "util/date.h"
 #include "util/real_text.h"
@@ -88,12 +89,9 @@ void AllocationPage::allocate_room() {
         done = allocation::place_student(db_, in);
     } catch (const allocation::SaveRefused& e) {
         using Kind = allocation::SaveRefused::Kind;
-        if (e.kind() == Kind::CheckoutBeforeAllocation) {
-            platform::show_warning(this, "Warning", e.what());
-        } else if (e.kind() == Kind::InvalidMeal) {
-            platform::show_error(this, "Error", e.what());
-        } else {
-            platform::show_error(this, "Error", e.what());
+        show_refusal(this, e);
+        // A bed, booking or student taken from another window: the choices are read again.
+        if (e.kind() != Kind::CheckoutBeforeAllocation && e.kind() != Kind::InvalidMeal) {
             log("Allocate Room Error", e.what());
             chooser_->reload();
             // A student placed from another window is no longer offered.

@@ -7,12 +7,12 @@
 #include "activity/log_store.h"
 #include "session/state.h"
 #include "store/db.h"
-#include "store/schema.h"
 #include "ui/bookings/booking_settings_tab.h"
 #include "ui/bookings/booking_style.h"
 #include "ui/bookings/quick_bookings_tab.h"
 #include "ui/bookings/student_bookings_tab.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/acting_user.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/theme.h"
 
@@ -20,7 +20,7 @@ namespace bunkhold::ui {
 
 BookingManagementPage::BookingManagementPage(QWidget* parent, const QString& username,
                                              std::optional<std::int64_t> focus_student_id)
-    : QFrame(parent), username_(username.isEmpty() ? QStringLiteral("Admin") : username) {
+    : QFrame(parent), username_(acting_user(username)) {
     setObjectName("bookingManagementPage");
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QString("#bookingManagementPage { background: %1; }").arg(theme::BACKGROUND));
@@ -37,11 +37,7 @@ BookingManagementPage::BookingManagementPage(QWidget* parent, const QString& use
     notebook_->setObjectName("bookingTabs");
     layout->addWidget(notebook_, 1);
 
-    if (!guarded(this, "Error", [this] {
-            db_.emplace(store::connect_direct());
-            store::ensure_booking_tables(*db_);
-        }))
-        return;
+    if (!guarded(this, "Error", [this] { db_.emplace(store::connect_direct()); })) return;
     quick_ = new QuickBookingsTab(notebook_, *db_, username_);
     settings_ = new BookingSettingsTab(notebook_, *db_, username_);
     students_ = new StudentBookingsTab(notebook_, *db_, username_, focus_student_id);

@@ -10,14 +10,15 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "bookings/refusal.h"
 #include "session/currency.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/refusal_box.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 #include "util/money.h"
+#include "util/refusal.h"
 #include "util/text.h"
 
 namespace bunkhold::ui::booking_style {
@@ -129,18 +130,11 @@ QGroupBox* section(QWidget* parent, const QString& title,
     return box;
 }
 
-void show_refusal(QWidget* parent, const bookings::Refusal& refusal) {
-    if (refusal.box() == bookings::Refusal::Box::Warning)
-        platform::show_warning(parent, qs(refusal.title()), QString::fromUtf8(refusal.what()));
-    else
-        platform::show_error(parent, qs(refusal.title()), QString::fromUtf8(refusal.what()));
-}
-
 bool run_cancellation(QWidget* parent, const std::function<void()>& body, const QString& prefix) {
     try {
         body();
         return true;
-    } catch (const bookings::Refusal& r) {
+    } catch (const Refusal& r) {
         show_refusal(parent, r);
     } catch (const std::exception& e) {
         platform::show_error(parent, "Error", prefix + QString::fromUtf8(e.what()));

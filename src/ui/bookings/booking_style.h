@@ -20,12 +20,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-namespace bunkhold::bookings {
-class Refusal;
-}
-
 // What the bookings windows share: their buttons, lists coloured by status, header bands, label-and-value
-// sections and the way a refusal is shown.
+// sections and the way a cancellation is run.
 namespace bunkhold::ui::booking_style {
 
 inline constexpr const char* GREEN = theme::SUCCESS;
@@ -68,9 +64,6 @@ QFrame* header_band(QWidget* parent, const QString& text, const QString& backgro
 // "{prefix}{index}" in the order given.
 QGroupBox* section(QWidget* parent, const QString& title,
                    const std::vector<std::pair<QString, QString>>& pairs, int rows, const QString& prefix);
-
-// The refusal in a warning or error box over `parent`.
-void show_refusal(QWidget* parent, const bookings::Refusal& refusal);
 
 // Runs one cancellation: a refusal is shown as such, any other error as "Error" with "{prefix}{error}".
 // Returns whether it ran through.

@@ -9,20 +9,22 @@
 
 #include "activity/log_store.h"
 #include "bookings/booking_settings.h"
-#include "bookings/refusal.h"
 #include "session/currency.h"
 #include "session/state.h"
 #include "store/db.h"
 #include "ui/bookings/booking_style.h"
 #include "ui/platform/dialogs.h"
+#include "ui/widgets/acting_user.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/refusal_box.h"
 #include "ui/widgets/room_bed_chooser.h"
 #include "ui/widgets/stay_terms_editor.h"
 #include "util/clock.h"
 #include "util/date.h"
 #include "util/money.h"
 #include "util/real_text.h"
+#include "util/refusal.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -81,7 +83,7 @@ bool BookingWindow::open_checks() {
         auto start = bookings::start_pre_booking(*db_, student_id_, existing_id_);
         student_ = std::move(start.student);
         stored_ = std::move(start.stored);
-    } catch (const bookings::Refusal& r) {
+    } catch (const Refusal& r) {
         show_refusal(this, r);
         return false;
     }
@@ -251,13 +253,13 @@ void BookingWindow::_save() {
     in.deposit = terms_->deposit_text();
     in.advance = terms_->advance_text();
     in.payment_method = ss(method_->currentText());
-    const std::string user = username_.isEmpty() ? std::string("Admin") : ss(username_);
+    const std::string user = ss(acting_user(username_));
     in.username = user;
 
     bookings::SavedPreBooking saved;
     try {
         saved = bookings::save_pre_booking(*db_, in);
-    } catch (const bookings::Refusal& r) {
+    } catch (const Refusal& r) {
         show_refusal(this, r);
         return;
     } catch (const std::exception& e) {

@@ -26,8 +26,10 @@
 #include "ui/bookings/change_bed_dialog.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/acting_user.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/refusal_box.h"
 #include "ui/widgets/stay_terms_editor.h"
 #include "ui/widgets/theme.h"
 #include "util/cycle.h"
@@ -68,9 +70,7 @@ QLineEdit* entry(QWidget* parent, const char* name, const QString& text = {}) {
 FulfillBookingWindow::FulfillBookingWindow(QWidget* parent, const QString& username,
                                            std::function<void()> on_close, const QString& prefill_token)
     : BookingPopup(parent, "fulfillBookingWindow", std::move(on_close)) {
-    username_ = username;
-    if (username_.isEmpty()) username_ = qs(session::current_user());
-    if (username_.isEmpty()) username_ = QStringLiteral("Admin");
+    username_ = acting_user(username, qs(session::current_user()));
     setWindowTitle(QStringLiteral("🎫 Fulfill Token"));
     setMinimumSize(1100, 680);
     // The size asked for, within the screen's working area.
@@ -215,8 +215,8 @@ void FulfillBookingWindow::_load_token() {
     bookings::TokenForFulfilment t;
     try {
         t = bookings::load_token_for_fulfilment(*db_, ss(token_entry_->text()));
-    } catch (const bookings::Refusal& r) {
-        booking_style::show_refusal(this, r);
+    } catch (const Refusal& r) {
+        show_refusal(this, r);
         return;
     }
     if (!t.troubled_beds.empty()) {

@@ -19,12 +19,13 @@
 #include "session/currency.h"
 #include "session/state.h"
 #include "store/db.h"
-#include "store/schema.h"
 #include "ui/bookings/booking_style.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/acting_user.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/refusal_box.h"
 #include "util/clock.h"
 #include "util/date.h"
 #include "util/real_text.h"
@@ -51,9 +52,7 @@ QLabel* buddy_label(QWidget* parent, const QString& text, QWidget* field) {
 QuickBookingWindow::QuickBookingWindow(QWidget* parent, const QString& username,
                                        std::function<void()> on_close)
     : BookingPopup(parent, "quickBookingWindow", std::move(on_close)) {
-    username_ = username;
-    if (username_.isEmpty()) username_ = qs(session::current_user());
-    if (username_.isEmpty()) username_ = QStringLiteral("Admin");
+    username_ = acting_user(username, qs(session::current_user()));
     setWindowTitle(QStringLiteral("📌 New Booking"));
     resize(860, 680);
     setMinimumSize(780, 620);
@@ -61,7 +60,6 @@ QuickBookingWindow::QuickBookingWindow(QWidget* parent, const QString& username,
     _build_ui();
     guarded(this, "Error", [this] {
         db_.emplace(store::connect_direct());
-        store::ensure_booking_tables(*db_);
         _load_available_beds();
     });
     activity::log_action(ss(username_), "Open New Booking", "Opened quick / walk-in booking window");
@@ -295,7 +293,7 @@ void QuickBookingWindow::_book_now() {
         show_refusal(this, e);
         _load_available_beds();
         return;
-    } catch (const bookings::Refusal& e) {
+    } catch (const Refusal& e) {
         show_refusal(this, e);
         return;
     } catch (const std::exception& e) {

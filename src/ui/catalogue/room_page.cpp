@@ -3,12 +3,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "catalogue/refused.h"
 #include "catalogue/rooms.h"
 #include "ui/platform/dialogs.h"
 #include "ui/widgets/entry_dialog.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/refusal_box.h"
 #include "ui/widgets/theme.h"
+#include "util/refusal.h"
 
 namespace bunkhold::ui {
 
@@ -29,10 +30,6 @@ std::optional<std::int64_t> type_id_of(const QString& entry) {
     bool ok = false;
     const std::int64_t v = id.toLongLong(&ok);
     return ok ? std::optional<std::int64_t>(v) : std::nullopt;
-}
-
-void show_refusal(QWidget* parent, const catalogue::Refused& r) {
-    platform::show_error(parent, qs(r.title()), QString::fromUtf8(r.what()));
 }
 
 }  // namespace
@@ -99,7 +96,7 @@ void RoomPage::save_room(const Fields& f, EntryDialog* dialog) {
     if (!type_id) throw Error("The chosen room type is not valid.");
     try {
         catalogue::add_room(number, *type_id, *count);
-    } catch (const catalogue::Refused& r) {
+    } catch (const Refusal& r) {
         return show_refusal(dialog, r);
     }
     log("Add Room", "Room added | Room Number: '" + number + "', Room Type ID: " + std::to_string(*type_id) +
@@ -144,7 +141,7 @@ void RoomPage::update_room(std::int64_t room_id, const Fields& f, EntryDialog* d
     if (!type_id) throw Error("The chosen room type is not valid.");
     try {
         catalogue::update_room(room_id, number, *type_id, *count);
-    } catch (const catalogue::Refused& r) {
+    } catch (const Refusal& r) {
         return show_refusal(dialog, r);
     }
     log("Edit Room", "Room updated | Room ID: " + std::to_string(room_id) + ", Room Number: '" + number +
@@ -167,7 +164,7 @@ void RoomPage::delete_room() {
                                   "This will permanently delete the room and all its beds.\nAre you sure?"))
             return;
         catalogue::delete_room(id);
-    } catch (const catalogue::Refused& r) {
+    } catch (const Refusal& r) {
         return show_refusal(this, r);
     }
     log("Delete Room", "Room deleted | Room ID: " + std::to_string(id) + ", Room Number: '" + ss(row->at(1)) +

@@ -2,13 +2,13 @@
 
 #include <QLineEdit>
 
-#include "catalogue/refused.h"
 #include "catalogue/room_types.h"
 #include "ui/platform/dialogs.h"
 #include "ui/widgets/entry_dialog.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/real_text.h"
+#include "util/refusal.h"
 
 namespace bunkhold::ui {
 
@@ -144,7 +144,7 @@ void RoomTypeManagementPage::delete_room_type() {
         return;
     try {
         catalogue::delete_room_type(id, name);
-    } catch (const catalogue::Refused&) {
+    } catch (const Refusal&) {
         return blocked(catalogue::count_rooms_of_type(id));  // a room was added meanwhile
     }
     log("Delete Room Type", "Room type deleted | Type ID: " + id_text + ", Name: '" + name +

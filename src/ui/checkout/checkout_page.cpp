@@ -21,6 +21,7 @@
 #include "ui/checkout/fee_decision_dialog.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/acting_user.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
@@ -50,7 +51,7 @@ QLabel* value_label(QWidget* parent, const char* name) {
 }  // namespace
 
 CheckoutPage::CheckoutPage(QWidget* parent, const QString& username)
-    : QFrame(parent), username_(username.isEmpty() ? QStringLiteral("Admin") : username) {
+    : QFrame(parent), username_(acting_user(username)) {
     setObjectName("checkoutPage");
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QString("#checkoutPage { background: %1; }").arg(theme::BACKGROUND));

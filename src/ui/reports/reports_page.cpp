@@ -26,6 +26,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/access_restricted.h"
+#include "ui/widgets/acting_user.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
@@ -99,9 +100,7 @@ void ReportsPage::log(const std::string& action, const std::string& details) con
 }
 
 std::string ReportsPage::shown_user() const {
-    if (!username_.isEmpty()) return ss(username_);
-    if (!session::current_user().empty()) return session::current_user();
-    return "Admin";
+    return ss(acting_user(username_, qs(session::current_user())));
 }
 
 void ReportsPage::set_status(const QString& text) {

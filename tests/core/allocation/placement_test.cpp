@@ -200,6 +200,29 @@ TEST_F(PlacementTest, RefusedSavesWriteNothing) {
     }
 }
 
+// Every form shows a refused save in the box the refusal names: the form's own dates as a warning, the rest
+// as errors.
+TEST(SaveRefusedBox, ACheckoutBeforeTheAllocationWarnsAndEveryOtherRefusalIsAnError) {
+    using Kind = SaveRefused::Kind;
+    const struct {
+        Kind kind;
+        Refusal::Box box;
+        const char* title;
+    } cases[] = {
+        {Kind::CheckoutBeforeAllocation, Refusal::Box::Warning, "Warning"},
+        {Kind::InvalidMeal, Refusal::Box::Error, "Error"},
+        {Kind::BedTaken, Refusal::Box::Error, "Error"},
+        {Kind::AlreadyAllocated, Refusal::Box::Error, "Error"},
+        {Kind::BookingGone, Refusal::Box::Error, "Error"},
+    };
+    for (const auto& c : cases) {
+        const SaveRefused refused(c.kind, "text");
+        EXPECT_EQ(refused.box(), c.box) << c.title;
+        EXPECT_EQ(refused.title(), c.title);
+        EXPECT_STREQ(refused.what(), "text");
+    }
+}
+
 // ---- from a booking ----
 
 class BookingPlacementTest : public AppTest {

@@ -54,7 +54,7 @@ TEST_F(Catalogue, RoomTypeInUseIsNeverDeleted) {
     try {
         catalogue::delete_room_type(used, "Dorm");
         FAIL();
-    } catch (const catalogue::Refused& r) {
+    } catch (const Refusal& r) {
         EXPECT_EQ(r.title(), "Delete Blocked");
         EXPECT_STREQ(r.what(),
                      "Cannot delete room type 'Dorm'.\n1 room(s) are already created using this room type.");

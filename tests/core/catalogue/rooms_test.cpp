@@ -10,7 +10,6 @@
 #include "support/temp_home.h"
 
 using namespace bunkhold;
-using catalogue::Refused;
 
 namespace {
 
@@ -53,8 +52,8 @@ TEST_F(Rooms, NewRoomHasNumberedAvailableBeds) {
 }
 
 TEST_F(Rooms, AHundredBedsIsTheMostARoomCanHave) {
-    EXPECT_THROW(catalogue::add_room("102", type_id, 101), Refused);
-    EXPECT_THROW(resize(101), Refused);
+    EXPECT_THROW(catalogue::add_room("102", type_id, 101), Refusal);
+    EXPECT_THROW(resize(101), Refusal);
     auto db = test::open_main_db();
     EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM room"), 1);
     EXPECT_EQ(beds().size(), 4u);
@@ -78,7 +77,7 @@ TEST_F(Rooms, ReducingStopsAtTheHighestOccupiedBed) {
     try {
         resize(2);
         FAIL() << "reduction below an occupied bed was accepted";
-    } catch (const Refused& r) {
+    } catch (const Refusal& r) {
         EXPECT_EQ(r.title(), "Edit Not Allowed");
         EXPECT_STREQ(r.what(),
                      "This room has occupied beds up to bed number 3.\nYou cannot reduce beds below 3.");
@@ -121,14 +120,14 @@ TEST_F(Rooms, BookedAndTokenHeldBedsCannotBeDroppedOrDeleted) {
         try {
             resize(2);
             ADD_FAILURE() << "reduction dropped a held bed";
-        } catch (const Refused& r) {
+        } catch (const Refusal& r) {
             EXPECT_EQ(r.title(), "Edit Not Allowed");
             EXPECT_NE(std::string(r.what()).find("booked beds up to bed number 4"), std::string::npos);
         }
         EXPECT_EQ(count(), 4);
         EXPECT_EQ(beds().size(), 4u);
-        EXPECT_THROW(catalogue::check_room_deletable(room_id), Refused);
-        EXPECT_THROW(catalogue::delete_room(room_id), Refused);
+        EXPECT_THROW(catalogue::check_room_deletable(room_id), Refusal);
+        EXPECT_THROW(catalogue::delete_room(room_id), Refusal);
         EXPECT_EQ(catalogue::list_rooms().size(), 1u);
     }
     // A token that is no longer active holds nothing.
@@ -170,7 +169,7 @@ TEST_F(Rooms, DeleteTakesTheBedsAlongUnlessSomethingHoldsThem) {
     try {
         catalogue::delete_room(busy);
         ADD_FAILURE();
-    } catch (const Refused& r) {
+    } catch (const Refusal& r) {
         EXPECT_EQ(r.title(), "Delete Not Allowed");
         EXPECT_STREQ(r.what(), "This room has occupied beds and cannot be deleted.");
     }
