@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails when the core library includes Qt, when code outside ui/platform calls dialogs or the desktop directly,
 # when a screen runs SQL itself, when anything reads the date or time past the program's clock, or when
-# numbers are read or written through the C library's locale (Qt sets it from the desktop).
+# numbers are read or written through the C library's locale (Qt sets it from the desktop); also when the
+# booking, student-window and check-out screens compute a figure or repeat a refusal of core, and when a status
+# word is written as a bare literal.
 src="${1:-$(dirname "$0")/../src}"
 status=0
 if hits=$(grep -R -n -E '#include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/)' "$src/core" 2>/dev/null); then
@@ -40,6 +42,15 @@ if [ -n "$refusals" ] && hits=$(grep -R -n -F "$refusals" \
     "$src/ui/bookings" "$src/ui/student_window" "$src/ui/checkout" 2>/dev/null | grep -v -P '^[^:]+:\d+:\s*(//|#include)'); then
   echo "A refusal of core repeated in a booking, student-window or check-out screen (show core's text):"; echo "$hits"
   status=1
+fi
+# Statuses and the payment cycle are types: a stored status word is not compared, assigned or declared as a
+# bare C++ literal outside its type's text functions (SQL text, labels and comments are not looked at).
+words='Available|Occupied|Booked|Out of Order|Active|Inactive|Checked out|Allocated|Cancelled|Refunded|unpaid|paid|pending|partial|Monthly|Daily'
+lit="\"(?i:${words})\""
+named='status|cycle|active|available|occupied|booked|allocated|cancelled|refunded|paid|pending|checked_out|out_of_order'
+if hits=$(grep -R -n -P "(==|!=)\s*${lit}|${lit}\s*(==|!=)|\b\w*(?i:status|cycle)\w*\s*(=|\{|\(|,)\s*\{?\s*${lit}|\b(iequals|starts_with|find)\s*\([^;]*${lit}|constexpr\s[^=]*\b\w*(?i:${named})\w*\s*=\s*\{?\s*${lit}" \
+    "$src" 2>/dev/null | grep -v -P '^[^:]+:\d+:\s*//' | grep -v -P "^$src/core/util/(\w+_status|cycle)\.cpp:"); then
+  echo "A status or cycle word written as a C++ literal (use its type in core/util):"; echo "$hits"; status=1
 fi
 [ $status -eq 0 ] && echo "layering ok"
 exit $status
