@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <string>
 
 namespace bunkhold::activity {
@@ -23,10 +25,14 @@ inline constexpr const char* EVENT_TYPES[] = {
 };
 
 // Adds one student_history row. A student id of 0 writes nothing; an empty username records "system".
-// Never throws: a failure is printed and the caller goes on.
+// Never throws: a failure is printed and the caller goes on. Without a connection it opens its own.
+void log_student_event(SQLite::Database& db, long long student_id, const std::string& event_type,
+                       const std::string& description, const std::string& username);
 void log_student_event(long long student_id, const std::string& event_type, const std::string& description,
                        const std::string& username);
 // The same for an id held as text (empty or not a number: nothing written / printed failure).
+void log_student_event(SQLite::Database& db, const std::string& student_id, const std::string& event_type,
+                       const std::string& description, const std::string& username);
 void log_student_event(const std::string& student_id, const std::string& event_type,
                        const std::string& description, const std::string& username);
 

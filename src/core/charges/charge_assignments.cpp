@@ -82,6 +82,10 @@ std::vector<ActiveAllocation> list_active_allocations() {
 
 std::vector<Assignment> list_assignments(std::int64_t allocation_id) {
     auto db = store::connect_db();
+    return list_assignments(db, allocation_id);
+}
+
+std::vector<Assignment> list_assignments(SQLite::Database& db, std::int64_t allocation_id) {
     SQLite::Statement q(
         db, std::string(ASSIGNMENT_COLUMNS) + "WHERE sc.allocation_id = ? ORDER BY sc.student_charge_id");
     q.bind(1, allocation_id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,7 +35,8 @@ struct Assignment {
     std::string notes{};
 };
 
-// All assignments of one allocation, active and not, by id.
+// All assignments of one allocation, active and not, by id. Without a connection it opens its own.
+std::vector<Assignment> list_assignments(SQLite::Database& db, std::int64_t allocation_id);
 std::vector<Assignment> list_assignments(std::int64_t allocation_id);
 // One assignment; none when it is gone (its charge type and name may be empty when the type is gone).
 std::optional<Assignment> find_assignment(std::int64_t student_charge_id);

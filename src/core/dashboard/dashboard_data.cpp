@@ -92,12 +92,15 @@ std::string money(double amount) {
     return util::money(session::get_currency(), amount);
 }
 
-// Runs one read on a connection of its own; a failure is printed with its tag and gives the fallback.
+// Runs one read on the caller's connection, or on one of its own when given none; a failure is printed
+// with its tag and gives the fallback.
 template <class T>
-T read_or(const char* name, T fallback, const std::function<T(SQLite::Database&)>& read) {
+T read_or(SQLite::Database* db, const char* name, T fallback,
+          const std::function<T(SQLite::Database&)>& read) {
     try {
-        SQLite::Database db = store::connect_db();
-        return read(db);
+        if (db) return read(*db);
+        SQLite::Database own = store::connect_db();
+        return read(own);
     } catch (const std::exception& e) {
         std::cout << "[dashboard " << name << " ERROR] " << e.what() << std::endl;
     } catch (...) {
@@ -555,36 +558,37 @@ Activities compute_recent_activities(SQLite::Database& db) {
     return a;
 }
 
-Metrics get_dashboard_metrics() {
-    return read_or<Metrics>("get_dashboard_metrics", {}, compute_metrics);
+Metrics get_dashboard_metrics(SQLite::Database* db) {
+    return read_or<Metrics>(db, "get_dashboard_metrics", {}, compute_metrics);
 }
 
-FeeSummary get_fee_summary() {
-    return read_or<FeeSummary>("_get_fee_summary", {}, compute_fee_summary);
+FeeSummary get_fee_summary(SQLite::Database* db) {
+    return read_or<FeeSummary>(db, "_get_fee_summary", {}, compute_fee_summary);
 }
 
-std::vector<BookingTypeRow> get_booking_breakdown() {
-    return read_or<std::vector<BookingTypeRow>>("_get_booking_breakdown", {}, compute_booking_breakdown);
+std::vector<BookingTypeRow> get_booking_breakdown(SQLite::Database* db) {
+    return read_or<std::vector<BookingTypeRow>>(db, "_get_booking_breakdown", {}, compute_booking_breakdown);
 }
 
-std::vector<BookingStatusCount> get_booking_status_counts() {
-    return read_or<std::vector<BookingStatusCount>>("_get_booking_status_counts", {},
+std::vector<BookingStatusCount> get_booking_status_counts(SQLite::Database* db) {
+    return read_or<std::vector<BookingStatusCount>>(db, "_get_booking_status_counts", {},
                                                     compute_booking_status_counts);
 }
 
-std::vector<TopRoom> get_top_rooms() {
-    return read_or<std::vector<TopRoom>>("_get_top_rooms", {}, compute_top_rooms);
+std::vector<TopRoom> get_top_rooms(SQLite::Database* db) {
+    return read_or<std::vector<TopRoom>>(db, "_get_top_rooms", {}, compute_top_rooms);
 }
 
-std::vector<TrendMonth> get_monthly_revenue_trend() {
-    return read_or<std::vector<TrendMonth>>("_get_monthly_revenue_trend", std::vector<TrendMonth>(6, {"—"}),
-                                            compute_revenue_trend);
+std::vector<TrendMonth> get_monthly_revenue_trend(SQLite::Database* db) {
+    return read_or<std::vector<TrendMonth>>(db, "_get_monthly_revenue_trend",
+                                            std::vector<TrendMonth>(6, {"—"}), compute_revenue_trend);
 }
 
-Alerts get_alerts(const Metrics& m) {
+Alerts get_alerts(const Metrics& m, SQLite::Database* db) {
     try {
-        SQLite::Database db = store::connect_db();
-        return compute_alerts(db, m);
+        if (db) return compute_alerts(*db, m);
+        SQLite::Database own = store::connect_db();
+        return compute_alerts(own, m);
     } catch (const std::exception& e) {
         std::cout << "[dashboard _get_alerts ERROR] " << e.what() << std::endl;
         Alerts a;
@@ -593,8 +597,8 @@ Alerts get_alerts(const Metrics& m) {
     }
 }
 
-Activities get_recent_activities() {
-    return read_or<Activities>("get_recent_activities", {}, compute_recent_activities);
+Activities get_recent_activities(SQLite::Database* db) {
+    return read_or<Activities>(db, "get_recent_activities", {}, compute_recent_activities);
 }
 
 }  // namespace bunkhold::dashboard

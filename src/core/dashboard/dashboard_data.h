@@ -13,9 +13,9 @@
 // from the main database. Every figure is one aggregate query over its table (or one grouped query), so
 // the page costs the same few statements on a hostel of any size.
 //
-// Each read comes in two forms: one on a given connection that throws, and one without arguments that
-// opens its own connection, prints "[dashboard <name> ERROR] <message>" on failure and returns its
-// fallback, so that the page always builds.
+// Each read comes in two forms: one on a given connection that throws, and one that never throws: on the
+// caller's connection, or on one of its own when given none, it prints "[dashboard <name> ERROR] <message>"
+// on failure and returns its fallback, so that the page always builds.
 namespace bunkhold::dashboard {
 
 // A percentage with one decimal, or a bare 0 where there was nothing to divide by (no beds, no fees).
@@ -166,14 +166,14 @@ std::vector<TrendMonth> compute_revenue_trend(SQLite::Database& db);
 Alerts compute_alerts(SQLite::Database& db, const Metrics& m);
 Activities compute_recent_activities(SQLite::Database& db);
 
-// Each on a connection of its own, with its fallback on any failure.
-Metrics get_dashboard_metrics();
-FeeSummary get_fee_summary();
-std::vector<BookingTypeRow> get_booking_breakdown();
-std::vector<BookingStatusCount> get_booking_status_counts();
-std::vector<TopRoom> get_top_rooms();
-std::vector<TrendMonth> get_monthly_revenue_trend();
-Alerts get_alerts(const Metrics& m);
-Activities get_recent_activities();
+// On the caller's connection (one of their own when given none), with their fallback on any failure.
+Metrics get_dashboard_metrics(SQLite::Database* db = nullptr);
+FeeSummary get_fee_summary(SQLite::Database* db = nullptr);
+std::vector<BookingTypeRow> get_booking_breakdown(SQLite::Database* db = nullptr);
+std::vector<BookingStatusCount> get_booking_status_counts(SQLite::Database* db = nullptr);
+std::vector<TopRoom> get_top_rooms(SQLite::Database* db = nullptr);
+std::vector<TrendMonth> get_monthly_revenue_trend(SQLite::Database* db = nullptr);
+Alerts get_alerts(const Metrics& m, SQLite::Database* db = nullptr);
+Activities get_recent_activities(SQLite::Database* db = nullptr);
 
 }  // namespace bunkhold::dashboard

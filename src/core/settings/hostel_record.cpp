@@ -15,6 +15,10 @@ using store::text_or_empty;
 
 HostelRecord read_hostel_record() {
     SQLite::Database db = store::connect_direct();
+    return read_hostel_record(db);
+}
+
+HostelRecord read_hostel_record(SQLite::Database& db) {
     SQLite::Statement q(db,
                         "SELECT hostel_name, hostel_type, established_year, description, owner_name, "
                         "phone_number, email, address, city, area, postal_code FROM hostel "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <string>
 
 namespace bunkhold::settings {
@@ -21,7 +23,8 @@ struct HostelRecord {
     std::string postal_code;
 };
 
-// The first hostel row, or an empty record when there is none.
+// The first hostel row, or an empty record when there is none. Without a connection it opens its own.
+HostelRecord read_hostel_record(SQLite::Database& db);
 HostelRecord read_hostel_record();
 
 // Trims every field and checks the required ones and the year; throws ValidationError with the

@@ -40,6 +40,11 @@ SQLite::Database connect_direct() {
     return open_main(false);
 }
 
+Connection& PageConnection::get() {
+    if (!db_) db_.emplace(open_());
+    return *db_;
+}
+
 long long count_rows(SQLite::Database& db, const std::string& table) {
     SQLite::Statement q(db, "SELECT COUNT(*) FROM " + util::quote_identifier(table));
     q.executeStep();

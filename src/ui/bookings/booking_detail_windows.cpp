@@ -10,7 +10,6 @@
 
 #include "bookings/quick_bookings.h"
 #include "bookings/student_bookings.h"
-#include "store/db.h"
 #include "ui/bookings/booking_style.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
@@ -58,17 +57,16 @@ void BookingDetailBase::closeEvent(QCloseEvent* event) {
     deleteLater();
 }
 
-QuickBookingDetailWindow::QuickBookingDetailWindow(QWidget* parent, const QString& /*username*/,
-                                                   std::int64_t quick_id, std::function<void()> on_close)
+QuickBookingDetailWindow::QuickBookingDetailWindow(QWidget* parent, SQLite::Database& db,
+                                                   const QString& /*username*/, std::int64_t quick_id,
+                                                   std::function<void()> on_close)
     : BookingDetailBase(parent, "quickBookingDetailWindow",
                         QString("Token Booking #%1 — Details").arg(quick_id), QSize(680, 560),
                         std::move(on_close)) {
     show();
     std::optional<bookings::QuickBookingDetail> detail;
-    const bool read = guarded(this, "Error", [&] {
-        auto db = store::connect_direct();
-        detail = bookings::load_quick_booking_detail(db, quick_id);
-    });
+    const bool read =
+        guarded(this, "Error", [&] { detail = bookings::load_quick_booking_detail(db, quick_id); });
     if (!read || !detail) {
         not_found(read ? qs(bookings::TOKEN_NOT_FOUND) : QString());
         return;
@@ -116,16 +114,13 @@ QuickBookingDetailWindow::QuickBookingDetailWindow(QWidget* parent, const QStrin
     finish_layout();
 }
 
-BookingDetailWindow::BookingDetailWindow(QWidget* parent, const QString& /*username*/,
+BookingDetailWindow::BookingDetailWindow(QWidget* parent, SQLite::Database& db, const QString& /*username*/,
                                          std::int64_t booking_id, std::function<void()> on_close)
     : BookingDetailBase(parent, "bookingDetailWindow", QString("Booking #%1 — Details").arg(booking_id),
                         QSize(760, 620), std::move(on_close)) {
     show();
     std::optional<bookings::BookingDetail> d;
-    const bool read = guarded(this, "Error", [&] {
-        auto db = store::connect_direct();
-        d = bookings::load_booking_detail(db, booking_id);
-    });
+    const bool read = guarded(this, "Error", [&] { d = bookings::load_booking_detail(db, booking_id); });
     if (!read || !d) {
         not_found(read ? qs(bookings::BOOKING_NOT_FOUND) : QString());
         return;

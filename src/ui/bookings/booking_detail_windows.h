@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <cstdint>
 #include <functional>
 
@@ -12,7 +14,8 @@ namespace bunkhold::ui {
 
 // The shape of both read-only detail windows: modal over the page, a header band, sections, and "Close",
 // which calls `on_close` and closes. Closing by the window frame calls nothing. A missing row shows
-// "Not found" and the window goes without calling anything. It deletes itself when closed.
+// "Not found" and the window goes without calling anything. It deletes itself when closed. It reads once, as
+// it is built, on the page's connection, and keeps nothing of it.
 class BookingDetailBase : public QDialog {
     Q_OBJECT
 public:
@@ -40,8 +43,8 @@ private:
 class QuickBookingDetailWindow : public BookingDetailBase {
     Q_OBJECT
 public:
-    QuickBookingDetailWindow(QWidget* parent, const QString& username, std::int64_t quick_id,
-                             std::function<void()> on_close = {});
+    QuickBookingDetailWindow(QWidget* parent, SQLite::Database& db, const QString& username,
+                             std::int64_t quick_id, std::function<void()> on_close = {});
 };
 
 // "Booking #{id} — Details". Object names: "headerLabel", "student{i}", "room{i}", "dates{i}",
@@ -49,8 +52,8 @@ public:
 class BookingDetailWindow : public BookingDetailBase {
     Q_OBJECT
 public:
-    BookingDetailWindow(QWidget* parent, const QString& username, std::int64_t booking_id,
-                        std::function<void()> on_close = {});
+    BookingDetailWindow(QWidget* parent, SQLite::Database& db, const QString& username,
+                        std::int64_t booking_id, std::function<void()> on_close = {});
 };
 
 }  // namespace bunkhold::ui

@@ -57,11 +57,10 @@ QuickBookingWindow::QuickBookingWindow(QWidget* parent, const QString& username,
     resize(860, 680);
     setMinimumSize(780, 620);
     setStyleSheet(QString("#quickBookingWindow { background: %1; }").arg(theme::STRIP));
+    // The window's one connection serves its settings, its beds and its booking.
+    guarded(this, "Error", [this] { db_.emplace(store::connect_direct()); });
     _build_ui();
-    guarded(this, "Error", [this] {
-        db_.emplace(store::connect_direct());
-        _load_available_beds();
-    });
+    if (db_) guarded(this, "Error", [this] { _load_available_beds(); });
     activity::log_action(ss(username_), "Open New Booking", "Opened quick / walk-in booking window");
     show();
 }
@@ -135,12 +134,12 @@ void QuickBookingWindow::_build_ui() {
     auto* payment = new QGroupBox("Payment", this);
     auto* p = new QHBoxLayout(payment);
     advance_ = entry(payment, "advanceEntry", 14);
-    advance_->setText(qs(util::real_text(bookings::get_default_advance())));
+    advance_->setText(qs(util::real_text(db_ ? bookings::get_default_advance(*db_) : 0.0)));
     p->addWidget(buddy_label(payment, qs("Advance Amount (" + session::get_currency() + "):"), advance_));
     p->addWidget(advance_);
     auto* hint = new QLabel(QString("(Default advance and token length are set on the Bookings page's "
                                     "\"⚙ Settings\" tab. Token length: %1 digits)")
-                                .arg(bookings::get_token_length()),
+                                .arg(db_ ? bookings::get_token_length(*db_) : bookings::DEFAULT_TOKEN_LENGTH),
                             payment);
     hint->setObjectName("advanceHint");
     hint->setStyleSheet("color: grey; font-style: italic;");

@@ -112,7 +112,7 @@ void QuickBookingsTab::view_quick_details() {
         platform::show_warning(this, "Pick one", "Select a booking first.");
         return;
     }
-    new QuickBookingDetailWindow(this, username_, *id, [this] { load_quick_bookings(); });
+    new QuickBookingDetailWindow(this, db_, username_, *id, [this] { load_quick_bookings(); });
 }
 
 void QuickBookingsTab::_cancel_quick_selected(bool refund) {

@@ -130,7 +130,7 @@ std::optional<std::int64_t> StudentBookingsTab::begin_action(const std::string& 
 void StudentBookingsTab::view_booking() {
     const auto id = begin_action("View Booking Details");
     if (!id) return;
-    new BookingDetailWindow(this, username_, *id, [this] { load_bookings(); });
+    new BookingDetailWindow(this, db_, username_, *id, [this] { load_bookings(); });
 }
 
 std::optional<bookings::BookingState> StudentBookingsTab::active_booking(const std::string& action,

@@ -151,8 +151,7 @@ void CheckoutDetails::fill(const std::vector<checkout::CheckedOutStudent>& stude
 }
 
 void CheckoutDetails::load_students() {
-    auto db = store::connect_db();
-    const auto students = checkout::list_checked_out(db);
+    const auto students = checkout::list_checked_out(db_.get());
     fill(students);
     activity::log_action(ss(username_), "Load Checked-Out Students",
                          "Loaded " + std::to_string(students.size()) + " checked-out students");
@@ -162,8 +161,7 @@ void CheckoutDetails::search_student() {
     const std::string keyword = ss(search_->text());
     activity::log_action(session::current_user(), "Search Checked-Out Student",
                          "Search keyword: '" + keyword + "'");
-    auto db = store::connect_db();
-    fill(checkout::search_checked_out(db, keyword));
+    fill(checkout::search_checked_out(db_.get(), keyword));
 }
 
 std::optional<std::int64_t> CheckoutDetails::focused_id() const {
@@ -178,13 +176,12 @@ void CheckoutDetails::view_student() {
         platform::show_warning(this, "Warning", "Select a student to view");
         return;
     }
-    auto db = store::connect_db();
-    auto detail = checkout::load_checked_out_detail(db, *id);
+    auto detail = checkout::load_checked_out_detail(db_.get(), *id);
     if (!detail) {
         platform::show_error(this, "Error", "Student data not found");
         return;
     }
-    auto* popup = new CheckedOutStudentPopup(this, std::move(*detail), username_);
+    auto* popup = new CheckedOutStudentPopup(this, db_.get(), std::move(*detail), username_);
     popup->show();
 }
 
@@ -199,8 +196,7 @@ void CheckoutDetails::mark_inactive() {
         return;
     bool changed = false;
     try {
-        auto db = store::connect_db();
-        changed = checkout::mark_inactive(db, *id);
+        changed = checkout::mark_inactive(db_.get(), *id);
     } catch (const std::exception& e) {
         activity::log_action(session::current_user(), "Mark Student Inactive Failed",
                              "Student ID " + std::to_string(*id) + " | Error: " + e.what());
@@ -218,9 +214,9 @@ void CheckoutDetails::mark_inactive() {
     load_students();
 }
 
-CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, checkout::CheckedOutDetail detail,
-                                               const QString& username)
-    : QWidget(page, Qt::Window), d_(std::move(detail)), username_(username) {
+CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection& db,
+                                               checkout::CheckedOutDetail detail, const QString& username)
+    : QWidget(page, Qt::Window), db_(db), d_(std::move(detail)), username_(username) {
     setObjectName("checkedOutPopup");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qs("Student Details - " + d_.full_name));
@@ -387,8 +383,7 @@ void CheckedOutStudentPopup::open_doc(const std::string& stored_path) {
 }
 
 void CheckedOutStudentPopup::download_pdf() {
-    auto db = store::connect_db();
-    const auto profile = students::load_student_profile(db, d_.student_id);
+    const auto profile = students::load_student_profile(db_, d_.student_id);
     if (!profile) {
         platform::show_error(this, "Error", qs(students::STUDENT_NOT_FOUND));
         return;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "checkout/checked_out.h"
+#include "store/db.h"
 
 class QLineEdit;
 class QTreeWidget;
@@ -14,7 +15,7 @@ class QTreeWidget;
 namespace bunkhold::ui {
 
 // The checked-out students: the list with its search, the detail pop-up and "Allocate Again". "Staff" see
-// only the access notice.
+// only the access notice. Every action goes through the page's connection, kept for the page's life.
 //
 // Object names: "pageTitle", "studentsTree", "searchEntry", "searchButton", "refreshButton",
 // "viewDetailButton", "allocateAgainButton".
@@ -33,24 +34,28 @@ private:
     std::optional<std::int64_t> focused_id() const;
 
     QString username_;
+    store::PageConnection db_;
     QTreeWidget* tree_ = nullptr;
     QLineEdit* search_ = nullptr;
 };
 
 // "Student Details - {name}": one checked-out student's details, documents, check-out remarks and fee
-// history, with "⬇ Download PDF" for the checked-out profile document. Not modal; it belongs to the page.
+// history, with "⬇ Download PDF" for the checked-out profile document. Not modal; it belongs to the page and
+// reads through the page's connection.
 //
 // Object names: "checkedOutPopup", "downloadPdfButton", "openDocButton_{i}", "remarksText",
 // "historyLabel", "historyTable", "totalsLabel".
 class CheckedOutStudentPopup : public QWidget {
     Q_OBJECT
 public:
-    CheckedOutStudentPopup(QWidget* page, checkout::CheckedOutDetail detail, const QString& username);
+    CheckedOutStudentPopup(QWidget* page, store::Connection& db, checkout::CheckedOutDetail detail,
+                           const QString& username);
 
     void download_pdf();
     void open_doc(const std::string& stored_path);
 
 private:
+    store::Connection& db_;
     checkout::CheckedOutDetail d_;
     QString username_;
 };

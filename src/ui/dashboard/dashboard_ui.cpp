@@ -227,7 +227,17 @@ DashboardUI::DashboardUI(QWidget* parent, const QString& username) : QWidget(par
     layout->addWidget(scroll_);
     // The wheel scrolls the page from anywhere on it; the filter goes with the page.
     qApp->installEventFilter(this);
+    // Every read of every build shares the page's connection. One that cannot be opened leaves none, and
+    // each read then tries on its own and reports its own failure, so the page still builds.
+    try {
+        db_.emplace(store::connect_db());
+    } catch (const std::exception&) {
+    }
     build_dashboard();
+}
+
+SQLite::Database* DashboardUI::db() {
+    return db_ ? &*db_ : nullptr;
 }
 
 void DashboardUI::refresh_dashboard() {
@@ -256,7 +266,7 @@ void DashboardUI::build_dashboard() {
     const std::string role = session::current_role();
     build_title_row(column);
     activity::log_action(user, "View Dashboard", "Dashboard page loaded");
-    const dashboard::Metrics m = dashboard::get_dashboard_metrics();
+    const dashboard::Metrics m = dashboard::get_dashboard_metrics(db());
     activity::log_action(user, "Dashboard Metrics Loaded", dashboard::metrics_text(m));
 
     build_cards(column, m, role);
@@ -557,7 +567,7 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
     row->addWidget(pie_box, 1);
 
     if (is_admin(role)) {
-        const auto trend = dashboard::get_monthly_revenue_trend();
+        const auto trend = dashboard::get_monthly_revenue_trend(db());
         auto* box = white_box(content_, "revenueChartBox");
         auto* b = new QVBoxLayout(box);
         b->setContentsMargins(12, 10, 12, 10);
@@ -627,7 +637,7 @@ void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role)
     };
 
     if (!is_staff(role)) {
-        const dashboard::FeeSummary f = dashboard::get_fee_summary();
+        const dashboard::FeeSummary f = dashboard::get_fee_summary(db());
         auto [box, v] = panel(QStringLiteral("📋 Fee Collection Summary"), "feeSummaryPanel");
         PanelTable t(box, v, {"Type", "Paid", "Unpaid", "Total"});
         const std::tuple<const char*, double, double> rows[] = {
@@ -662,7 +672,7 @@ void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role)
         v->addLayout(bar_row);
         v->addStretch(1);
 
-        const auto breakdown = dashboard::get_booking_breakdown();
+        const auto breakdown = dashboard::get_booking_breakdown(db());
         auto [bbox, bv] = panel(QStringLiteral("📌 Booking Breakdown"), "bookingBreakdownPanel");
         PanelTable b(bbox, bv, {"Type", "Count", "Advance"});
         long long total_count = 0;
@@ -689,7 +699,7 @@ void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role)
         b.next_row();
         b.add_widget(rule(bbox));
         const char* colours[] = {palette::green, palette::red};
-        const auto statuses = dashboard::get_booking_status_counts();
+        const auto statuses = dashboard::get_booking_status_counts(db());
         for (std::size_t i = 0; i < statuses.size() && i < 2; ++i) {
             auto* line = new QHBoxLayout;
             line->setContentsMargins(10, 0, 10, 0);
@@ -703,7 +713,7 @@ void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role)
         bv->addStretch(1);
     }
 
-    const auto rooms = dashboard::get_top_rooms();
+    const auto rooms = dashboard::get_top_rooms(db());
     auto [rbox, rv] = panel(QStringLiteral("🏆 Top Rooms by Occupancy"), "topRoomsPanel");
     if (rooms.empty()) {
         auto* none = new QLabel("No room data available", rbox);
@@ -748,7 +758,7 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
     const Level info{"info", palette::light_blue, "🔵", theme::ALERT_INFO};
     const Level good{"", palette::light_green, "🟢", theme::ALERT_GOOD};
     CardList* a = dark_list(content_, alerts_side, "alertsPanel", platform::font("Arial", 10, true));
-    const dashboard::Alerts alerts = dashboard::filter_alerts_for_role(dashboard::get_alerts(m), role);
+    const dashboard::Alerts alerts = dashboard::filter_alerts_for_role(dashboard::get_alerts(m, db()), role);
     const auto alert_section = [&](const QString& head, const std::vector<dashboard::Alert>& list,
                                    const Level& level, const QString& none) {
         a->add_head(head, level.section);
@@ -766,7 +776,7 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
 
     auto* activity_side = new QVBoxLayout;
     activity_side->addWidget(section_heading(content_, QStringLiteral("🕐 Recent Activities")));
-    activities = dashboard::get_recent_activities();
+    activities = dashboard::get_recent_activities(db());
     struct Section {
         QString head;
         const char* key;

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 #include "dashboard/dashboard_data.h"
+#include "store/db.h"
 
 class QGridLayout;
 class QHBoxLayout;
@@ -61,8 +64,10 @@ private:
                                 const QString& color, const QString& icon, QGridLayout* grid, int row,
                                 int col);
     void open_page(void (DashboardWindow::*open)());
+    SQLite::Database* db();
 
     QString username_;
+    std::optional<store::Connection> db_;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     int wheel_rest_ = 0;  // wheel turn short of a notch, kept for the next event

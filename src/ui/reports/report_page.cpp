@@ -379,12 +379,8 @@ QWidget* ReportPage::build_payment_tab() {
 // ---- figures ----
 
 void ReportPage::compute_student_term_figures() {
-    // Read once, through a connection of their own, so they stay as the page was built.
-    analytics::StudentTermFigures t;
-    {
-        SQLite::Database once = store::connect_direct();
-        t = analytics::student_term_figures(once, util::Date::today());
-    }
+    // Read once, so they stay as the page was built.
+    const analytics::StudentTermFigures t = analytics::student_term_figures(db(), util::Date::today());
     set_figure(STUDENTS, "New This Month:", count(t.new_this_month));
     set_figure(STUDENTS, "Avg. Stay Duration:",
                t.avg_stay_days ? qs(util::fixed_text(*t.avg_stay_days, 1)) + " days" : QString("0 days"));

@@ -414,7 +414,7 @@ void ReportsPage::generate_report() {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     try {
-        SQLite::Database db = store::connect_db();
+        store::Connection& db = db_.get();
         const reports::ReportData data = source_(db, rtype, start, end, level);
         if (data.empty()) {
             platform::show_info(this, "No Data",
@@ -470,8 +470,7 @@ void ReportsPage::load_reports() {
     table_->clear();
     rows_.clear();
     try {
-        SQLite::Database db = store::connect_db();
-        rows_ = report_register::list_reports(db);
+        rows_ = report_register::list_reports(db_.get());
     } catch (const std::exception& e) {
         platform::show_error(this, "Database Error", "Failed to load reports:\n" + qs(e.what()));
         return;
@@ -552,14 +551,11 @@ void ReportsPage::delete_selected() {
                               "Delete '" + qs(row->reports_type) + "'?\nThis cannot be undone."))
         return;
     try {
-        {
-            // A row whose details name no file in the folder has no file to remove.
-            SQLite::Database db = store::connect_db();
-            report_register::delete_report(
-                db, row->reports_id,
-                documents::report_file_path(folder_, row->reports_type, row->reports_id, row->start_date,
-                                            row->end_date, row->output_format));
-        }
+        // A row whose details name no file in the folder has no file to remove.
+        report_register::delete_report(
+            db_.get(), row->reports_id,
+            documents::report_file_path(folder_, row->reports_type, row->reports_id, row->start_date,
+                                        row->end_date, row->output_format));
         log("Delete Report", "Report ID: " + std::to_string(row->reports_id));
         load_reports();
         platform::show_info(this, "Deleted", "Report deleted successfully.");

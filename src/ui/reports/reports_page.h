@@ -14,6 +14,7 @@
 
 #include "report_register/report_register.h"
 #include "reports/report_data.h"
+#include "store/db.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -34,7 +35,7 @@ class DateField;
 // The report generator: a form that picks a report type, a period, a format and a detail level, has the
 // report computed, writes it as a PDF or CSV file into the reports folder and registers it; below it the
 // list of every generated report, which opens or deletes a report's file. "Admin" only. Every database
-// step opens its own connection.
+// step goes through the page's connection, kept for the page's life.
 class ReportsPage : public QFrame {
     Q_OBJECT
 public:
@@ -82,6 +83,7 @@ private:
     QString username_;
     std::optional<std::int64_t> user_id_;
     std::filesystem::path folder_;
+    store::PageConnection db_;
     ReportSource source_;
     std::vector<report_register::ReportRow> rows_;
 

@@ -298,10 +298,7 @@ std::function<void()> RoomVisualizationPage::refresher() {
 
 void RoomVisualizationPage::refresh() {
     room_map::RoomMap fresh;
-    const bool loaded = guarded_quiet([&] {
-        auto db = store::connect_db();
-        fresh = room_map::load_room_map(db);
-    });
+    const bool loaded = guarded_quiet([&] { fresh = room_map::load_room_map(db_.get()); });
     map_ = std::move(fresh);
     if (!loaded) {
         // The grid stays empty; the map says nothing it could not read.
@@ -851,11 +848,7 @@ void RoomVisualizationPage::change_status(std::int64_t bed_id, util::BedStatus n
     if (!platform::ask_yes_no(this, title,
                               QStringLiteral("Mark Bed %1 as %2?").arg(number).arg(qs(new_text))))
         return;
-    bool changed = false;
-    {
-        auto db = store::connect_db();
-        changed = room_map::change_bed_status(db, bed_id, shown, new_status);
-    }
+    const bool changed = room_map::change_bed_status(db_.get(), bed_id, shown, new_status);
     if (changed)
         activity::log_action(ss(username_), "Bed Status Change",
                              "Bed " + std::to_string(bed_id) + " → " + new_text);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "room_map/room_map.h"
+#include "store/db.h"
 
 class QDialog;
 class QGridLayout;
@@ -31,7 +32,8 @@ class BedTile;
 // Every load reads the whole map in one core call and redraws the grid, the figures and the panel of the
 // bed shown (so the panel never offers an action on what the bed was). A status change by hand applies
 // only while the bed still has the status the panel showed. Every window it opens calls back to refresh();
-// a call-back that arrives after the page has gone does nothing.
+// a call-back that arrives after the page has gone does nothing. The page reads and writes through its own
+// connection; the windows it opens belong to the main window, outlive it and open their own.
 //
 // Object names: "refreshButton", "addStudentButton", "bulkBookingButton", "fulfillTokenButton",
 // "figureTotalRooms", "figureOccupied", "figureAvailable", "figureOutOfOrder", the chips "filterAll",
@@ -102,6 +104,7 @@ private:
     std::function<void()> refresher();
 
     QString username_;
+    store::PageConnection db_;
     room_map::RoomMap map_;
     room_map::Filter filter_ = room_map::Filter::All;
     std::optional<std::int64_t> selected_;

@@ -122,7 +122,8 @@ StudentAssignedCharges::StudentAssignedCharges(QWidget* parent, StudentDetailWin
 void StudentAssignedCharges::load() {
     list_->clear();
     QList<QTreeWidgetItem*> rows;
-    for (const charges::Assignment& a : charges::list_assignments(win->allocation()->allocation_id)) {
+    for (const charges::Assignment& a :
+         charges::list_assignments(win->db(), win->allocation()->allocation_id)) {
         auto* item = new_row({QString::number(a.student_charge_id), qs(a.charge_name), qs(a.billing_type),
                               qs(util::plain(a.amount_per_unit)), qs(a.start_date),
                               a.end_date && !a.end_date->empty() ? qs(*a.end_date) : QStringLiteral("—"),

@@ -200,7 +200,7 @@ void CheckoutTab::finish(checkout::FeeDecision decision) {
     const std::string user = ss(win->username());
     const std::string id = ss(win->student_id());
     activity::log_student_event(
-        id, activity::EVENT_CHECKOUT,
+        win->db(), id, activity::EVENT_CHECKOUT,
         "Checked out on " + request.checkout_date + ". Remarks: " + request.remarks + ". Settlement: " +
             (decision == checkout::FeeDecision::CancelFees ? "fees cancelled" : "fees retained"),
         user);

@@ -161,7 +161,7 @@ void DocumentsTab::_upload() {
             return;
         }
         const std::string user = ss(win->username());
-        activity::log_student_event(ss(win->student_id()), activity::EVENT_DOCUMENT_UPLOADED,
+        activity::log_student_event(win->db(), ss(win->student_id()), activity::EVENT_DOCUMENT_UPLOADED,
                                     "Document '" + chosen + "' uploaded", user);
         activity::log_action(user, "Upload Document", "Student " + ss(win->student_id()) + " type " + chosen);
         dialog->accept();

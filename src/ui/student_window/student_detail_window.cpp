@@ -101,7 +101,7 @@ StudentDetailWindow::StudentDetailWindow(QWidget* parent, const QString& student
         db_ = std::make_unique<SQLite::Database>(store::connect_db());
         found = load_student();
         if (!found) return;
-        hostel_ = settings::read_hostel_record();
+        hostel_ = settings::read_hostel_record(*db_);
         allocation_.reset();
         if (auto id = util::parse_int(ss(student_id_)))
             allocation_ = allocation::load_allocation_summary(*db_, *id);

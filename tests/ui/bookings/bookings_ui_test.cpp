@@ -494,8 +494,9 @@ TEST_F(BookingsUiTest, AllocateNowTurnsTheSelectedActiveBookingIntoAnAllocation)
 TEST_F(BookingsUiTest, TokenDetailsShowTheShareOfEachBed) {
     const auto token =
         make_token({room101.first_bed_id, room101.first_bed_id + 1, room102.first_bed_id}, "1000");
+    auto db = store::connect_direct();
     QPointer<ui::QuickBookingDetailWindow> w =
-        new ui::QuickBookingDetailWindow(nullptr, "boss", token.quick_booking_id, [this] { ++closed; });
+        new ui::QuickBookingDetailWindow(nullptr, db, "boss", token.quick_booking_id, [this] { ++closed; });
     EXPECT_EQ(w->windowTitle(), QString("Token Booking #%1 — Details").arg(token.quick_booking_id));
     EXPECT_EQ(test::child<QLabel>(w, "financials2")->text(), "Rs 1,000.00");
     EXPECT_EQ(test::child<QLabel>(w, "financials3")->text(), "Rs 333.33");
@@ -508,7 +509,7 @@ TEST_F(BookingsUiTest, TokenDetailsShowTheShareOfEachBed) {
     test::process_deletes();
     EXPECT_EQ(closed, 0);  // the frame's close calls nothing
 
-    new ui::QuickBookingDetailWindow(nullptr, "boss", 999);
+    new ui::QuickBookingDetailWindow(nullptr, db, "boss", 999);
     EXPECT_EQ(dialogs.last().title, "Not found");
 }
 
