@@ -10,6 +10,7 @@
 #include <string>
 
 #include "room_map/room_map.h"
+#include "ui/widgets/navigator.h"
 
 class QDialog;
 class QGridLayout;
@@ -42,7 +43,9 @@ class BedTile;
 class RoomVisualizationPage : public QFrame {
     Q_OBJECT
 public:
-    explicit RoomVisualizationPage(QWidget* parent, const QString& username = {});
+    // "Edit booking" asks the navigator for the bookings page; without one it says where that page is.
+    explicit RoomVisualizationPage(QWidget* parent, const QString& username = {},
+                                   Navigator* navigator = nullptr);
 
     // Reads the map again and redraws the grid, the figures and the panel. Never throws.
     void refresh();
@@ -102,6 +105,7 @@ private:
     std::function<void()> refresher();
 
     QString username_;
+    Navigator* navigator_ = nullptr;
     room_map::RoomMap map_;
     room_map::Filter filter_ = room_map::Filter::All;
     std::optional<std::int64_t> selected_;
