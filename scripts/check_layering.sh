@@ -30,6 +30,18 @@ if hits=$(grep -R -n -P "${figure}(\(\))?\s*[*/](?![*/])\s*[\w(]|[\w)]\s*(?<![*/
   echo "Arithmetic on money or days in a booking, student-window or check-out screen (ask core):"; echo "$hits"
   status=1
 fi
+# Nor do they repeat core's refusals: a sentence core throws, refuses with or names as a constant is shown
+# from core's own text.
+refusals=$(find "$src/core" -name '*.cpp' -o -name '*.h' | xargs perl -0777 -ne '
+    while (/(?:\bthrow\b|\bRefusal\s*[({]|Error\s*[({]|\brefuse\w*\s*\(|constexpr\s+(?:const\s+)?char\s*(?:const\s*)?\*)[^;]*;/g) {
+        my $m = $&;
+        print "\"$1\"\n" while $m =~ /"((?:[^"\\\n]|\\.){14,})"/g;
+    }' | sort -u)
+if [ -n "$refusals" ] && hits=$(grep -R -n -F "$refusals" \
+    "$src/ui/bookings" "$src/ui/student_window" "$src/ui/checkout" 2>/dev/null | grep -v -P '^[^:]+:\d+:\s*(//|#include)'); then
+  echo "A refusal of core repeated in a booking, student-window or check-out screen (show core's text):"; echo "$hits"
+  status=1
+fi
 # Area folders include one another one way only: a cycle between areas (src/core/<area>, and separately
 # src/ui/<area>) ties them so that neither can change alone. Core headers are included by area
 # ("store/db.h"), ui headers by layer ("ui/widgets/theme.h"); a ui file's core includes are not ui edges.

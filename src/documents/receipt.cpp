@@ -17,7 +17,7 @@
 #include "util/files.h"
 #include "util/money.h"
 #include "util/paths.h"
-#include "util/text.h"
+#include "util/payment_status.h"
 
 namespace bunkhold::documents {
 
@@ -117,7 +117,7 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
         Page page(p, width);
 
         // 1. Watermark
-        if (util::to_lower(d.status) == "paid") {
+        if (util::read_payment_status(d.status) == util::PaymentStatus::Paid) {
             p.save();
             p.translate(width * 0.625, height / 2);
             p.rotate(-45);

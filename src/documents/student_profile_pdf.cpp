@@ -16,6 +16,7 @@
 #include "documents/saved_file.h"
 #include "students/student_file.h"
 #include "util/clock.h"
+#include "util/student_status.h"
 #include "util/text.h"
 
 namespace bunkhold::documents {
@@ -125,7 +126,8 @@ QString build_html(const students::StudentProfile& p, const std::optional<Checke
                  true);
     if (p.allocation) {
         const auto& a = *p.allocation;
-        const bool out = util::to_lower(s.status) == "checked out" && !a.checkout_date.empty();
+        const bool out = util::read_student_status(s.status) == util::StudentStatus::CheckedOut &&
+                         !a.checkout_date.empty();
         html += section("HOSTEL ALLOCATION");
         html +=
             grid({{"Room", dash(a.room_number), "Bed", dash(a.bed_number)},

@@ -12,9 +12,6 @@
 // its totals line. The save itself is place_student (placement.h) with the booking.
 namespace bunkhold::allocation {
 
-inline constexpr const char* BOOKING_ACTIVE = "Active";
-inline constexpr const char* BOOKING_ALLOCATED = "Allocated";
-
 // The student's newest "Active" booking, with its student, room, bed and meal plan all present.
 struct BookingForAllocation {
     std::int64_t booking_id = 0;

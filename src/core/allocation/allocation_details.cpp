@@ -2,6 +2,7 @@
 
 #include "store/columns.h"
 #include "util/cycle.h"
+#include "util/payment_status.h"
 #include "util/text.h"
 
 namespace bunkhold::allocation {
@@ -17,7 +18,7 @@ std::vector<std::string> load_room_numbers(SQLite::Database& db) {
 
 std::vector<AllocationListRow> load_allocated_students(SQLite::Database& db, const AllocationFilter& filter) {
     const std::string search = util::trim(filter.search);
-    const bool by_status = filter.status != FILTER_ALL;
+    const bool by_status = filter.status.has_value();
     const bool by_room = filter.room != FILTER_ALL;
     const bool by_search = !search.empty();
 
@@ -36,7 +37,7 @@ std::vector<AllocationListRow> load_allocated_students(SQLite::Database& db, con
 
     SQLite::Statement q(db, sql);
     int i = 0;
-    if (by_status) q.bind(++i, filter.status);
+    if (by_status) q.bind(++i, util::allocation_status_text(*filter.status));
     if (by_room) q.bind(++i, filter.room);
     if (by_search) {
         const std::string pattern = util::like_pattern(search);
@@ -52,7 +53,8 @@ std::vector<AllocationListRow> load_allocated_students(SQLite::Database& db, con
         row.bed_number = text_or_empty(q, 3);
         row.allocation_date = text_or_empty(q, 4);
         row.expected_checkout_date = text_or_empty(q, 5);
-        row.status = text_or_empty(q, 6);
+        row.status_text = text_or_empty(q, 6);
+        row.status = util::parse_allocation_status(row.status_text);
         row.rent_amount = q.getColumn(7).getDouble();
         out.push_back(std::move(row));
     }
@@ -63,8 +65,8 @@ StatusCounts count_statuses(const std::vector<AllocationListRow>& rows) {
     StatusCounts c;
     c.total = int(rows.size());
     for (const auto& r : rows) {
-        if (r.status == STATUS_ACTIVE) ++c.active;
-        if (r.status == STATUS_CHECKED_OUT) ++c.checked_out;
+        if (r.status == util::AllocationStatus::Active) ++c.active;
+        if (r.status == util::AllocationStatus::CheckedOut) ++c.checked_out;
     }
     return c;
 }
@@ -149,7 +151,7 @@ std::optional<PaymentHistory> load_payment_history(SQLite::Database& db, std::in
         const auto taken = p.getColumn(6);
         const bool empty = taken.isNull() || (taken.isText() && util::trim(taken.getString()).empty());
         row.amount_taken = empty ? row.total_amount : taken.getDouble();
-        const bool paid = util::iequals(row.status, "paid");
+        const bool paid = util::read_payment_status(row.status) == util::PaymentStatus::Paid;
         if (paid) h.total_paid += row.amount_taken;
         if (h.rows.empty() && paid) h.last_payment = row.created_date;
         h.rows.push_back(std::move(row));

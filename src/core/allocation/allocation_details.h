@@ -7,21 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "util/allocation_status.h"
+
 // What the allocation details page reads: the allocations list with its filters, one allocation's details,
 // and its payment history with the money figures. Nothing here writes.
 namespace bunkhold::allocation {
 
 inline constexpr const char* FILTER_ALL = "All";
-inline constexpr const char* STATUS_ACTIVE = "Active";
-inline constexpr const char* STATUS_CHECKED_OUT = "Checked Out";
 
 // Every distinct room number in ascending text order ("101", "11", "2").
 std::vector<std::string> load_room_numbers(SQLite::Database& db);
 
 struct AllocationFilter {
-    std::string status = STATUS_ACTIVE;  // "All" for every status
-    std::string room = FILTER_ALL;       // a room number, or "All"
-    std::string search = "";             // trimmed here; matches name, room number or telephone
+    // Nothing for every status.
+    std::optional<util::AllocationStatus> status = util::AllocationStatus::Active;
+    std::string room = FILTER_ALL;  // a room number, or "All"
+    std::string search = "";        // trimmed here; matches name, room number or telephone
 };
 
 struct AllocationListRow {
@@ -31,7 +32,8 @@ struct AllocationListRow {
     std::string bed_number;
     std::string allocation_date;
     std::string expected_checkout_date;
-    std::string status;
+    std::optional<util::AllocationStatus> status;  // nothing for a stored text outside the set
+    std::string status_text;                       // as stored, as the list shows it
     double rent_amount = 0;
 };
 

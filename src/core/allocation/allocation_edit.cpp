@@ -10,6 +10,7 @@
 #include "store/columns.h"
 #include "store/db.h"
 #include "store/write_scope.h"
+#include "util/bed_status.h"
 #include "util/clock.h"
 #include "util/cycle.h"
 #include "util/error.h"
@@ -43,7 +44,8 @@ std::optional<AllocationSummary> load_allocation_summary(SQLite::Database& db, s
     s.security_deposit = q.getColumn(4).getDouble();
     s.advance_paid = q.getColumn(5).getDouble();
     s.payment_cycle = text_or_empty(q, 6);
-    s.allocation_status = text_or_empty(q, 7);
+    s.allocation_status_text = text_or_empty(q, 7);
+    s.allocation_status = util::parse_allocation_status(s.allocation_status_text);
     s.checkout_date = text_or_empty(q, 8);
     s.room_number = text_or_empty(q, 9);
     s.bed_number = text_or_empty(q, 10);
@@ -104,7 +106,8 @@ EditResult _save_edit_changes(SQLite::Database& db, const AllocationSummary& rec
         if (bed.getColumn(2).getInt64() != changes.room_id) throw Error("The bed is not in the chosen room.");
         bed.reset();
         if (bed_changed) {
-            if (row.status != "Available" && row.status != "Booked") throw bed_taken();
+            const std::optional<util::BedStatus> status = util::parse_bed_status(row.status);
+            if (status != util::BedStatus::Available && status != util::BedStatus::Booked) throw bed_taken();
             // The grid was drawn a while ago: the bed must still be free for the allocation's date.
             auto meta =
                 classify_beds(db, {row}, TileOptions{std::nullopt, record.bed_id, changes.allocation_date});
@@ -186,7 +189,8 @@ Voucher _insert_rent_diff_payment(const AllocationSummary& record, double amount
     const std::string today = util::today();
     const auto month_year = charges::_current_month_year();
     v.daily = util::read_cycle(record.payment_cycle) == util::Cycle::Daily;
-    v.cycle = util::trim(record.payment_cycle).empty() ? std::string("Monthly") : record.payment_cycle;
+    v.cycle = util::trim(record.payment_cycle).empty() ? std::string(util::cycle_text(util::Cycle::Monthly))
+                                                       : record.payment_cycle;
 
     SQLite::Transaction tx(db);
     if (v.daily) {

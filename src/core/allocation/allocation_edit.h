@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "util/allocation_status.h"
+
 // Editing an existing allocation (room, bed, meal plan, rent, expected check-out) and the paid rent
 // adjustment voucher that may follow a rise of the rent.
 namespace bunkhold::allocation {
@@ -21,7 +23,8 @@ struct AllocationSummary {
     double security_deposit = 0;
     double advance_paid = 0;
     std::string payment_cycle;
-    std::string allocation_status;
+    std::optional<util::AllocationStatus> allocation_status;  // nothing for a stored text outside the set
+    std::string allocation_status_text;                       // as stored, as the tabs show it
     std::string checkout_date;
     std::string room_number;
     std::string bed_number;

@@ -1,5 +1,7 @@
 #include "allocation/booking_helpers.h"
 
+#include "util/bed_status.h"
+
 namespace bunkhold::allocation {
 
 std::map<std::int64_t, BedMeta> classify_beds(SQLite::Database& db, const std::vector<BedRow>& beds,
@@ -19,7 +21,8 @@ std::map<std::int64_t, BedMeta> classify_beds(SQLite::Database& db, const std::v
                 }
             }
         }
-        if (m.status != TileKind::Blocked && bed.status == "Booked" && !is_own && !is_current) {
+        if (m.status != TileKind::Blocked && util::parse_bed_status(bed.status) == util::BedStatus::Booked &&
+            !is_own && !is_current) {
             if (auto b = fetch_active_booking_for_bed(db, bed.bed_id)) {
                 m.status = TileKind::Booked;
                 m.clickable = false;

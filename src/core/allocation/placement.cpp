@@ -10,6 +10,7 @@
 #include "store/columns.h"
 #include "store/db.h"
 #include "store/write_scope.h"
+#include "util/bed_status.h"
 #include "util/clock.h"
 #include "util/date.h"
 #include "util/real_text.h"
@@ -42,7 +43,8 @@ std::string check_bed(SQLite::Database& db, const PlacementRequest& in) {
     bed.reset();
     if (!in_room) throw bed_taken();
     if (!in.bed_status_seen.empty() && row.status != in.bed_status_seen) throw bed_taken();
-    if (row.status != "Available" && row.status != "Booked") throw bed_taken();
+    const std::optional<util::BedStatus> status = util::parse_bed_status(row.status);
+    if (status != util::BedStatus::Available && status != util::BedStatus::Booked) throw bed_taken();
     const std::optional<std::int64_t> own =
         in.booking ? std::optional<std::int64_t>(in.booking->bed_id) : std::nullopt;
     auto meta = classify_beds(db, {row}, TileOptions{own, std::nullopt, in.allocation_date});

@@ -4,13 +4,15 @@
 
 #include "bookings/booking_money.h"
 #include "bookings/booking_settings.h"
-#include "bookings/quick_bookings.h"
 #include "bookings/refusal.h"
+#include "bookings/student_bookings.h"
 #include "bookings/tokens.h"
 #include "store/columns.h"
 #include "store/schema.h"
+#include "students/student_store.h"
 #include "util/clock.h"
 #include "util/money.h"
+#include "util/student_status.h"
 #include "util/text.h"
 
 namespace bunkhold::bookings {
@@ -64,7 +66,7 @@ void record_advance(SQLite::Database& db, const PreBookingInput& in, std::int64_
 }
 
 Refusal student_missing() {
-    return Refusal(Refusal::Box::Error, "Error", "Student not found");
+    return Refusal(Refusal::Box::Error, "Error", students::STUDENT_NOT_FOUND);
 }
 
 std::string student_status(SQLite::Database& db, std::int64_t student_id) {
@@ -76,7 +78,7 @@ std::string student_status(SQLite::Database& db, std::int64_t student_id) {
 
 // Only an "Inactive" student is given a new booking.
 void require_bookable(const std::string& status) {
-    if (status != "Inactive")
+    if (util::parse_student_status(status) != util::StudentStatus::Inactive)
         throw Refusal(Refusal::Box::Warning, "Already in use",
                       "Student status is '" + status + "'. Only Inactive students can be booked.");
 }
@@ -84,10 +86,10 @@ void require_bookable(const std::string& status) {
 // The student's booking, while it is "Active".
 StoredBooking editable_booking(SQLite::Database& db, std::int64_t booking_id, std::int64_t student_id) {
     auto stored = load_student_booking(db, booking_id, student_id);
-    if (!stored) throw Refusal(Refusal::Box::Error, "Error", "Booking not found.");
-    if (stored->status != STATUS_ACTIVE)
+    if (!stored) throw Refusal(Refusal::Box::Error, "Error", BOOKING_NOT_FOUND);
+    if (stored->status != util::BookingStatus::Active)
         throw Refusal(Refusal::Box::Warning, "Cannot edit",
-                      "This booking is '" + stored->status + "' and cannot be edited.");
+                      "This booking is '" + stored->status_text + "' and cannot be edited.");
     return *std::move(stored);
 }
 
@@ -122,7 +124,8 @@ std::optional<StoredBooking> load_student_booking(SQLite::Database& db, std::int
     b.meal_id = q.getColumn(4).getInt64();
     b.room_type_id = q.getColumn(5).getInt64();
     b.booking_type = text_or_empty(q, 6);
-    b.status = text_or_empty(q, 7);
+    b.status_text = text_or_empty(q, 7);
+    b.status = util::parse_booking_status(b.status_text);
     b.booking_date = text_or_empty(q, 8);
     b.allocation_date = text_or_empty(q, 9);
     b.expected_checkout = text_or_empty(q, 10);

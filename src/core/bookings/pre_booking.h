@@ -9,6 +9,7 @@
 
 #include "allocation/allocation_form.h"
 #include "allocation/rent_quote.h"
+#include "util/booking_status.h"
 #include "util/cycle.h"
 
 // The pre-booking of one bed for one registered student: what the window lists, the totals it shows and
@@ -25,7 +26,10 @@ struct StoredBooking {
     std::int64_t student_id = 0;
     std::int64_t room_id = 0, bed_id = 0, meal_id = 0;
     std::int64_t room_type_id = 0;  // of the booking's room; 0 when the room is gone
-    std::string booking_type, status, booking_date, allocation_date, expected_checkout;
+    std::string booking_type;
+    std::optional<util::BookingStatus> status;  // nothing for a stored text outside the set
+    std::string status_text;                    // as stored, as the refusal names it
+    std::string booking_date, allocation_date, expected_checkout;
     util::Cycle cycle = util::Cycle::Monthly;  // "Monthly" when empty
     std::int64_t stay_days = 1;
     double rent = 0, deposit = 0, advance = 0, total = 0;

@@ -7,6 +7,7 @@
 #include "bookings/booking_settings.h"
 #include "bookings/tokens.h"
 #include "store/columns.h"
+#include "util/bed_status.h"
 #include "util/clock.h"
 #include "util/money.h"
 #include "util/text.h"
@@ -46,7 +47,8 @@ QuickBookingRow row_of(SQLite::Statement& q) {
     r.guest_phone = text_or_empty(q, 4);
     r.bed_count = q.getColumn(5).isNull() ? 0 : q.getColumn(5).getInt64();
     r.advance = real_or_zero(q.getColumn(6));
-    r.status = text_or_empty(q, 7);
+    r.status_text = text_or_empty(q, 7);
+    r.status = util::parse_booking_status(r.status_text);
     r.booked_date = text_or_empty(q, 8);
     r.allocation_date = text_or_empty(q, 9);
     r.checkout_date = text_or_empty(q, 10);
@@ -68,10 +70,10 @@ std::optional<QuickBookingRow> read_token(SQLite::Database& db, std::int64_t id)
 QuickBookingRow checked_token(SQLite::Database& db, const std::string& role, std::int64_t id, bool refund) {
     require_admin(role);
     auto row = read_token(db, id);
-    if (!row) throw Refusal(Refusal::Box::Error, "Not found", "Token not found.");
-    if (row->status != STATUS_ACTIVE)
+    if (!row) throw Refusal(Refusal::Box::Error, "Not found", TOKEN_NOT_FOUND);
+    if (row->status != util::BookingStatus::Active)
         throw Refusal(Refusal::Box::Warning, "Already finalised",
-                      "This token is already '" + row->status + "'.");
+                      "This token is already '" + row->status_text + "'.");
     if (refund && !(row->advance > 0))
         throw Refusal(Refusal::Box::Warning, "Nothing to refund",
                       "This token has no advance — use Cancel instead.");
@@ -112,7 +114,8 @@ CreatedQuickBooking create_quick_booking(SQLite::Database& db, const QuickBookin
     for (std::int64_t id : in.bed_ids) {
         bed.reset();
         bed.bind(1, id);
-        if (!bed.executeStep() || text_or_empty(bed, 2) != "Available") throw BedsChanged();
+        if (!bed.executeStep() || util::parse_bed_status(text_or_empty(bed, 2)) != util::BedStatus::Available)
+            throw BedsChanged();
         made.bed_labels.push_back(bed_label(text_or_empty(bed, 0), bed.getColumn(1).getInt64()));
         ids.push_back(std::to_string(id));
     }
@@ -212,7 +215,8 @@ CancelledToken cancel_quick_booking(SQLite::Database& db, const std::string& use
                                     const std::string& role, std::int64_t id, bool refund) {
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
     const auto row = checked_token(db, role, id, refund);
-    CancelledToken done{row.token, refund ? STATUS_REFUNDED : STATUS_CANCELLED, row.advance, 0};
+    CancelledToken done{row.token, refund ? util::BookingStatus::Refunded : util::BookingStatus::Cancelled,
+                        row.advance, 0};
 
     SQLite::Statement free_bed(db,
                                "UPDATE bed SET status = 'Available' WHERE bed_id = ? AND status = 'Booked'");
@@ -223,7 +227,7 @@ CancelledToken cancel_quick_booking(SQLite::Database& db, const std::string& use
     }
     SQLite::Statement end(
         db, "UPDATE quick_booking SET status = ? WHERE quick_booking_id = ? AND status = 'Active'");
-    end.bind(1, done.new_status);
+    end.bind(1, util::booking_status_text(done.new_status));
     end.bind(2, id);
     if (end.exec() != 1) throw Error("The token changed meanwhile; nothing was cancelled.");
 

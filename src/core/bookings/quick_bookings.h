@@ -10,15 +10,13 @@
 
 #include "allocation/reservations.h"
 #include "bookings/refusal.h"
+#include "util/booking_status.h"
 
 // Walk-in token bookings: one `quick_booking` row holding one or more beds under a token with one advance.
 namespace bunkhold::bookings {
 
-// The status words of both booking tables.
-inline constexpr const char* STATUS_ACTIVE = "Active";
-inline constexpr const char* STATUS_ALLOCATED = "Allocated";
-inline constexpr const char* STATUS_CANCELLED = "Cancelled";
-inline constexpr const char* STATUS_REFUNDED = "Refunded";
+// The refusal shown when the token a screen or a step works on is gone.
+inline constexpr const char* TOKEN_NOT_FOUND = "Token not found.";
 
 // "R101/B1"
 std::string bed_label(const std::string& room_number, std::int64_t bed_number);
@@ -75,7 +73,9 @@ struct QuickBookingRow {
     std::string token, guest_name, guest_cnic, guest_phone;
     std::int64_t bed_count = 0;
     double advance = 0;
-    std::string status, booked_date, allocation_date, checkout_date, created_by, created_date, notes;
+    std::optional<util::BookingStatus> status;  // nothing for a stored text outside the set
+    std::string status_text;                    // as stored, as the page shows it
+    std::string booked_date, allocation_date, checkout_date, created_by, created_date, notes;
     std::string bed_ids;
 };
 // Every token of every status, newest first, each handed to `add_row` as it is read, so that a read
@@ -110,7 +110,7 @@ TokenToCancel check_token_cancellation(SQLite::Database& db, const std::string& 
 
 struct CancelledToken {
     std::string token;
-    std::string new_status;  // "Cancelled" or "Refunded"
+    util::BookingStatus new_status = util::BookingStatus::Cancelled;  // or Refunded
     double advance = 0;
     int beds_freed = 0;
 };

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include "bookings/booking_money.h"
-#include "bookings/quick_bookings.h"
 #include "bookings/refusal.h"
 #include "store/columns.h"
 #include "util/clock.h"
@@ -34,7 +33,7 @@ std::vector<StudentBookingRow> list_student_bookings(SQLite::Database& db, const
         "b.advance_paid, b.booking_token FROM booking b JOIN student s ON s.student_id = b.student_id "
         "JOIN room r ON r.room_id = b.room_id JOIN bed bd ON bd.bed_id = b.bed_id WHERE 1 = 1";
     const std::string search = util::trim(filter.search);
-    if (filter.status != "All") sql += " AND b.booking_status = :status";
+    if (filter.status) sql += " AND b.booking_status = :status";
     if (filter.student_id) sql += " AND b.student_id = :student";
     // instr() matches the text as typed, so "%" and "_" are plain characters.
     if (!search.empty())
@@ -43,7 +42,7 @@ std::vector<StudentBookingRow> list_student_bookings(SQLite::Database& db, const
             "lower(:search)) > 0)";
     sql += " ORDER BY b.booking_id DESC";
     SQLite::Statement q(db, sql);
-    if (filter.status != "All") q.bind(":status", filter.status);
+    if (filter.status) q.bind(":status", util::booking_status_text(*filter.status));
     if (filter.student_id) q.bind(":student", *filter.student_id);
     if (!search.empty()) q.bind(":search", search);
     std::vector<StudentBookingRow> out;
@@ -54,7 +53,8 @@ std::vector<StudentBookingRow> list_student_bookings(SQLite::Database& db, const
         r.room_number = text_or_empty(q, 2);
         r.bed_number = q.getColumn(3).getInt64();
         r.booking_type = text_or_empty(q, 4);
-        r.status = text_or_empty(q, 5);
+        r.status_text = text_or_empty(q, 5);
+        r.status = util::parse_booking_status(r.status_text);
         r.booked_on = booking_date_shown(text_or_empty(q, 6), text_or_empty(q, 7));
         r.allocation_date = text_or_empty(q, 8);
         r.expected_checkout = text_or_empty(q, 9);
@@ -111,8 +111,9 @@ std::optional<BookingState> read_booking_state(SQLite::Database& db, std::int64_
                         "WHERE booking_id = ?");
     q.bind(1, booking_id);
     if (!q.executeStep()) return std::nullopt;
-    return BookingState{q.getColumn(0).getInt64(), q.getColumn(1).getInt64(), text_or_empty(q, 2),
-                        real_or_zero(q.getColumn(3))};
+    const std::string status = text_or_empty(q, 2);
+    return BookingState{q.getColumn(0).getInt64(), q.getColumn(1).getInt64(),
+                        util::parse_booking_status(status), status, real_or_zero(q.getColumn(3))};
 }
 
 std::optional<BookingState> check_booking_cancellation(SQLite::Database& db, const std::string& role,
@@ -120,9 +121,9 @@ std::optional<BookingState> check_booking_cancellation(SQLite::Database& db, con
     require_admin(role);
     auto state = read_booking_state(db, booking_id);
     if (!state) return std::nullopt;
-    if (state->status != STATUS_ACTIVE)
+    if (state->status != util::BookingStatus::Active)
         throw Refusal(Refusal::Box::Warning, "Already finalised",
-                      "This booking is already '" + state->status + "'.");
+                      "This booking is already '" + state->status_text + "'.");
     if (refund && !(state->advance > 0))
         throw Refusal(Refusal::Box::Warning, "Nothing to refund",
                       "This booking has no advance — use Cancel instead.");
@@ -141,7 +142,7 @@ std::optional<CancelledBooking> cancel_booking(SQLite::Database& db, const std::
     read.bind(1, booking_id);
     if (!read.executeStep()) return std::nullopt;
     CancelledBooking done;
-    done.new_status = refund ? STATUS_REFUNDED : STATUS_CANCELLED;
+    done.new_status = refund ? util::BookingStatus::Refunded : util::BookingStatus::Cancelled;
     done.student_id = read.getColumn(0).getInt64();
     const std::int64_t bed_id = read.getColumn(1).getInt64();
     done.booking_type = text_or_empty(read, 2);
@@ -152,7 +153,7 @@ std::optional<CancelledBooking> cancel_booking(SQLite::Database& db, const std::
     SQLite::Statement end(db,
                           "UPDATE booking SET booking_status = ?, cancelled_date = ? "
                           "WHERE booking_id = ? AND booking_status = 'Active'");
-    end.bind(1, done.new_status);
+    end.bind(1, util::booking_status_text(done.new_status));
     end.bind(2, now);
     end.bind(3, booking_id);
     if (end.exec() != 1) return std::nullopt;
@@ -185,7 +186,7 @@ std::optional<CancelledBooking> cancel_booking(SQLite::Database& db, const std::
 }
 
 std::string cancelled_booking_text(const CancelledBooking& c) {
-    return "Booking marked as " + c.new_status + ".\n" +
+    return std::string("Booking marked as ") + util::booking_status_text(c.new_status) + ".\n" +
            (c.bed_freed ? "Bed freed" : "Bed left as it is (no longer held by this booking)") + " and " +
            (c.student_reset ? "student set back to Inactive." : "student's status left as it is.");
 }

@@ -7,15 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "util/booking_status.h"
+
 // Student bookings as the bookings page lists, shows, checks and cancels them.
 namespace bunkhold::bookings {
+
+// The refusal shown when the student booking a screen or a step works on is gone.
+inline constexpr const char* BOOKING_NOT_FOUND = "Booking not found.";
 
 // The booking date a list or detail shows: `booking_date`, else the date of `created_date`.
 std::string booking_date_shown(const std::string& booking_date, const std::string& created_date);
 
 struct BookingFilter {
-    std::string status = "Active";  // "All" keeps every status
-    std::string search;             // trimmed; matches the student's full name or the room number
+    // Nothing keeps every status.
+    std::optional<util::BookingStatus> status = util::BookingStatus::Active;
+    std::string search;  // trimmed; matches the student's full name or the room number
     std::optional<std::int64_t> student_id;
 };
 
@@ -23,7 +29,10 @@ struct StudentBookingRow {
     std::int64_t booking_id = 0;
     std::string student_name, room_number;
     std::int64_t bed_number = 0;
-    std::string booking_type, status, booked_on, allocation_date, expected_checkout;
+    std::string booking_type;
+    std::optional<util::BookingStatus> status;  // nothing for a stored text outside the set
+    std::string status_text;                    // as stored, as the list shows it
+    std::string booked_on, allocation_date, expected_checkout;
     double total = 0, advance = 0;
     std::string token;
 };
@@ -32,7 +41,7 @@ std::vector<StudentBookingRow> list_student_bookings(SQLite::Database& db, const
 
 struct BookingDetail {
     std::int64_t booking_id = 0;
-    std::string status;
+    std::string status;  // as stored
     std::string full_name, college, roll_number, phone, email;
     std::string room_number;
     std::int64_t bed_number = 0;
@@ -48,7 +57,8 @@ std::optional<BookingDetail> load_booking_detail(SQLite::Database& db, std::int6
 struct BookingState {
     std::int64_t booking_id = 0;
     std::int64_t student_id = 0;
-    std::string status;
+    std::optional<util::BookingStatus> status;  // nothing for a stored text outside the set
+    std::string status_text;                    // as stored, as the refusals name it
     double advance = 0;
 };
 // Nothing when the booking is gone.
@@ -61,7 +71,7 @@ std::optional<BookingState> check_booking_cancellation(SQLite::Database& db, con
                                                        std::int64_t booking_id, bool refund);
 
 struct CancelledBooking {
-    std::string new_status;  // "Cancelled" or "Refunded"
+    util::BookingStatus new_status = util::BookingStatus::Cancelled;  // or Refunded
     std::int64_t student_id = 0;
     std::string booking_type;
     double advance = 0;

@@ -12,6 +12,8 @@
 #include "charges/charge_engine.h"
 #include "store/columns.h"
 #include "store/db.h"
+#include "util/bed_status.h"
+#include "util/booking_status.h"
 #include "util/clock.h"
 #include "util/date.h"
 #include "util/money.h"
@@ -184,7 +186,8 @@ std::string bed_tag(const FulfilmentBed& bed) {
 }
 
 bool bed_can_be_taken(const FulfilmentBed& bed) {
-    return bed.status == "Booked" || bed.status == "Available";
+    const std::optional<util::BedStatus> status = util::parse_bed_status(bed.status);
+    return status == util::BedStatus::Booked || status == util::BedStatus::Available;
 }
 
 TokenForFulfilment load_token_for_fulfilment(SQLite::Database& db, const std::string& token_text) {
@@ -211,7 +214,7 @@ TokenForFulfilment load_token_for_fulfilment(SQLite::Database& db, const std::st
     const std::string status = q.getColumn(9).getString();
     const std::string bed_ids = q.getColumn(10).getString();
     q.reset();
-    if (status != STATUS_ACTIVE)
+    if (util::parse_booking_status(status) != util::BookingStatus::Active)
         throw Refusal(Refusal::Box::Error, "Cannot fulfill",
                       "This token's status is '" + status + "'. Only Active tokens can be fulfilled.");
 
@@ -273,7 +276,8 @@ std::vector<BedChoice> load_beds_of_room(SQLite::Database& db, std::int64_t room
         BedChoice c{bed_of(q), false};
         if (own.count(c.bed.bed_id)) {
             c.free = true;
-        } else if (c.bed.status == "Available" && !held.count(c.bed.bed_id)) {
+        } else if (util::parse_bed_status(c.bed.status) == util::BedStatus::Available &&
+                   !held.count(c.bed.bed_id)) {
             booked.bind(1, c.bed.bed_id);
             c.free = !booked.executeStep();
             booked.reset();
@@ -365,7 +369,8 @@ FulfilmentResult fulfil_token(SQLite::Database& db, const FulfilmentRequest& rq)
         SQLite::Statement current(
             db, "SELECT COALESCE(status, '') FROM quick_booking WHERE quick_booking_id = ?");
         current.bind(1, rq.token.quick_booking_id);
-        if (!current.executeStep() || current.getColumn(0).getString() != STATUS_ACTIVE)
+        if (!current.executeStep() ||
+            util::parse_booking_status(current.getColumn(0).getString()) != util::BookingStatus::Active)
             throw Error("This token is no longer active.");
         current.reset();
 

@@ -42,14 +42,17 @@ std::vector<BedRow> search_beds(const std::string& text) {
     return read_beds(q);
 }
 
-bool set_bed_status(std::int64_t bed_id, const std::string& expected_status, const std::string& new_status) {
-    if (expected_status == "Occupied") throw Error("Occupied beds cannot be changed manually!");
+bool set_bed_status(std::int64_t bed_id, const std::string& expected_status, util::BedStatus new_status) {
+    if (util::parse_bed_status(expected_status) == util::BedStatus::Occupied)
+        throw Error("Occupied beds cannot be changed manually!");
     if (std::find(BED_STATUS_OPTIONS.begin(), BED_STATUS_OPTIONS.end(), new_status) ==
         BED_STATUS_OPTIONS.end())
-        throw Error("A bed can only be set to \"Available\" or \"Out of Order\" by hand.");
+        throw Error(std::string("A bed can only be set to \"") +
+                    util::bed_status_text(BED_STATUS_OPTIONS[0]) + "\" or \"" +
+                    util::bed_status_text(BED_STATUS_OPTIONS[1]) + "\" by hand.");
     auto db = store::connect_db();
     SQLite::Statement q(db, "UPDATE bed SET status = ? WHERE bed_id = ? AND status = ?");
-    q.bind(1, new_status);
+    q.bind(1, util::bed_status_text(new_status));
     q.bind(2, bed_id);
     q.bind(3, expected_status);
     return q.exec() == 1;

@@ -6,6 +6,7 @@
 #include "catalogue/bed_holds.h"
 #include "catalogue/refused.h"
 #include "store/db.h"
+#include "util/bed_status.h"
 #include "util/text.h"
 
 namespace bunkhold::catalogue {
@@ -50,9 +51,10 @@ Holds holds_of(SQLite::Database& db, const std::vector<BedState>& beds) {
     const std::set<std::int64_t> token_beds = token_held_bed_ids(db);
     Holds h;
     for (const auto& b : beds) {
-        if (b.status == "Occupied")
+        const std::optional<util::BedStatus> status = util::parse_bed_status(b.status);
+        if (status == util::BedStatus::Occupied)
             h.highest_occupied = std::max(h.highest_occupied, b.bed_number);
-        else if (b.status == "Booked" || token_beds.count(b.bed_id))
+        else if (status == util::BedStatus::Booked || token_beds.count(b.bed_id))
             h.highest_booked = std::max(h.highest_booked, b.bed_number);
     }
     return h;

@@ -101,8 +101,14 @@ std::optional<double> read_typed_units(const std::string& text) {
     if (util::trim(text).empty()) return 0.0;
     auto v = util::parse_amount(text, util::AmountSign::AllowNegative);
     if (!v) return std::nullopt;
-    if (*v < 0) throw Error("Units cannot be negative.");
+    if (*v < 0) throw Error(UNITS_NEGATIVE);
     return *v;
+}
+
+BillResult generate_student_charge_bill(SQLite::Database& db, std::int64_t student_charge_id,
+                                        const MonthYear& month, double units) {
+    if (units < 0) throw Error(UNITS_NEGATIVE);
+    return _generate_single_bill(db, student_charge_id, month.month, month.year, units);
 }
 
 StudentBillPaid pay_student_charge_bill(SQLite::Database& db, const StudentBillPayment& payment) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "charges/charge_engine.h"
+#include "util/fee_status.h"
+
 // The extra charges of one allocation as the student window shows them: the assignments that apply in a
 // month with whether that month is billed, the allocation's charge bills and the payments that settled them.
 namespace bunkhold::charges {
@@ -57,7 +60,7 @@ std::vector<AllocationChargeInvoice> list_allocation_charge_invoices(SQLite::Dat
 
 // Bills of the allocation's list are offered for payment only with the status exactly "unpaid".
 inline bool bill_payable(const std::string& status) {
-    return status == "unpaid";
+    return util::parse_fee_status(status) == util::FeeStatus::Unpaid;
 }
 
 // One charge bill paid from the student window, with what the sub-tab's bar holds.
@@ -81,8 +84,16 @@ struct StudentBillPaid {
 // as 0 to 100 throws InputError before anything is written; any other failure rolls back and throws.
 StudentBillPaid pay_student_charge_bill(SQLite::Database& db, const StudentBillPayment& payment);
 
+inline constexpr const char* UNITS_NEGATIVE = "Units cannot be negative.";
+
 // Units typed for a per-unit charge: empty is 0, none for a text that is not a number. Throws Error
-// "Units cannot be negative." for a number below 0.
+// UNITS_NEGATIVE for a number below 0.
 std::optional<double> read_typed_units(const std::string& text);
+
+// The month's bill of one charge the student window lists, with the units shown for it (0 for a fixed
+// charge). Throws Error UNITS_NEGATIVE for units below 0 before anything is read; otherwise as
+// _generate_single_bill.
+BillResult generate_student_charge_bill(SQLite::Database& db, std::int64_t student_charge_id,
+                                        const MonthYear& month, double units);
 
 }  // namespace bunkhold::charges

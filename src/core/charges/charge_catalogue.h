@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "util/cycle.h"
+
 // The catalogue of charge types: listing, saving (with an amount change carried over to the active
 // assignments), switching types on and off, and giving mandatory types to every allocation.
 namespace bunkhold::charges {
 
 inline const std::vector<std::string> BILLING_TYPES = {"fixed", "per_unit"};
-inline const std::vector<std::string> MANDATORY_CYCLES = {"both", "Monthly", "Daily"};
+inline const std::vector<std::string> MANDATORY_CYCLES = {"both", util::cycle_text(util::Cycle::Monthly),
+                                                          util::cycle_text(util::Cycle::Daily)};
 
 struct ChargeType {
     std::int64_t charge_type_id = 0;

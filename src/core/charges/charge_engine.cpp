@@ -9,6 +9,7 @@
 #include "util/cycle.h"
 #include "util/date.h"
 #include "util/error.h"
+#include "util/fee_status.h"
 #include "util/money.h"
 #include "util/random.h"
 #include "util/text.h"
@@ -339,7 +340,7 @@ bool _update_current_month_bill(SQLite::Database& db, std::int64_t student_charg
     const std::int64_t monthly_fee = q.getColumn(4).isNull() ? 0 : q.getColumn(4).getInt64();
     const std::int64_t daily_fee = q.getColumn(5).isNull() ? 0 : q.getColumn(5).getInt64();
     q.reset();
-    if (status == "paid") return false;
+    if (util::parse_fee_status(status) == util::FeeStatus::Paid) return false;
 
     const double amount = fixed ? new_amount : units_used * new_amount;
     SQLite::Statement bill(db,

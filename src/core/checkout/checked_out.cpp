@@ -1,6 +1,8 @@
 #include "checkout/checked_out.h"
 
 #include "store/columns.h"
+#include "util/cycle.h"
+#include "util/fee_status.h"
 #include "util/real_text.h"
 #include "util/text.h"
 
@@ -49,10 +51,14 @@ std::vector<CheckedOutStudent> search_checked_out(SQLite::Database& db, const st
 }
 
 FeeClass fee_class(const std::string& status) {
-    std::string s = util::to_lower(util::trim(status));
-    if (s.empty()) s = "pending";
-    if (s.find("paid") != std::string::npos && s.find("un") == std::string::npos) return FeeClass::Paid;
-    if (s.find("cancel") != std::string::npos) return FeeClass::Cancelled;
+    switch (util::class_of_fee_status(status)) {
+        case util::FeeStatus::Paid:
+            return FeeClass::Paid;
+        case util::FeeStatus::Cancelled:
+            return FeeClass::Cancelled;
+        case util::FeeStatus::Unpaid:
+            break;
+    }
     return FeeClass::Pending;
 }
 
@@ -102,7 +108,7 @@ std::optional<CheckedOutDetail> load_checked_out_detail(SQLite::Database& db, st
     }
 
     FeeHistory& h = d.history;
-    h.daily = util::to_lower(d.payment_cycle).find("daily") != std::string::npos;
+    h.daily = util::find_cycle(d.payment_cycle) == util::Cycle::Daily;
     h.label = h.daily ? "Daily Fee History" : "Monthly Fee History";
     if (h.daily) {
         SQLite::Statement q(

@@ -5,6 +5,7 @@
 #include "charges/charge_engine.h"
 #include "payments/rent_payments.h"
 #include "store/columns.h"
+#include "util/cycle.h"
 #include "util/date.h"
 #include "util/money.h"
 #include "util/text.h"
@@ -152,7 +153,7 @@ std::optional<CheckoutAllocation> load_allocation(SQLite::Database& db, std::int
     a.security_deposit = q.getColumn(10).getDouble();
     a.advance_paid = q.getColumn(11).getDouble();
     a.payment_cycle = util::trim(text_or_empty(q, 12));
-    if (a.payment_cycle.empty()) a.payment_cycle = "Monthly";
+    if (a.payment_cycle.empty()) a.payment_cycle = util::cycle_text(util::Cycle::Monthly);
     return a;
 }
 

@@ -14,9 +14,6 @@
 // check-out itself. The check-out page and the student window's check-out tab both use these.
 namespace bunkhold::checkout {
 
-inline constexpr const char* ALLOCATION_CHECKED_OUT = "Checked Out";
-inline constexpr const char* STUDENT_CHECKED_OUT = "Checked out";
-
 inline constexpr const char* ALREADY_CHECKED_OUT_TEXT = "This stay has already been checked out.";
 inline constexpr const char* DUES_NEED_ADMIN_TEXT =
     "Only an Admin can check out a student who still has unpaid fees.";

@@ -118,14 +118,14 @@ std::string build_stamp() {
 std::vector<PieWedge> occupancy_wedges(const Metrics& m) {
     const double whole = double(m.total_beds);
     std::vector<PieWedge> wedges;
-    const auto add = [&](const char* name, long long beds) {
-        wedges.push_back({name, beds, rate_of(double(beds), whole)});
+    const auto add = [&](util::BedStatus status, long long beds) {
+        wedges.push_back({status, util::bed_status_text(status), beds, rate_of(double(beds), whole)});
     };
-    add("Occupied", m.occupied_beds);
-    add("Booked", m.booked_beds);
-    add("Available", m.available_beds);
+    add(util::BedStatus::Occupied, m.occupied_beds);
+    add(util::BedStatus::Booked, m.booked_beds);
+    add(util::BedStatus::Available, m.available_beds);
     const long long rest = m.total_beds - m.occupied_beds - m.booked_beds - m.available_beds;
-    if (rest > 0) add("Out of Order", rest);
+    if (rest > 0) add(util::BedStatus::OutOfOrder, rest);
     return wedges;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "util/bed_status.h"
+
 // What the home dashboard shows: its figures, panels, alerts and recent-activity lines, each read afresh
 // from the main database. Every figure is one aggregate query over its table (or one grouped query), so
 // the page costs the same few statements on a hostel of any size.
@@ -65,8 +67,10 @@ struct Metrics {
     long long today_checkout = 0;
 };
 
-// One wedge of the occupancy pie: its name, its beds and their share of every bed.
+// One wedge of the occupancy pie: its status, its name (the status's text), its beds and their share of
+// every bed.
 struct PieWedge {
+    util::BedStatus status = util::BedStatus::Available;
     std::string name;
     long long beds = 0;
     Rate share;

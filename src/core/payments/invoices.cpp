@@ -1,6 +1,7 @@
 #include "payments/invoices.h"
 
 #include "store/columns.h"
+#include "util/fee_status.h"
 #include "util/text.h"
 
 namespace bunkhold::payments {
@@ -27,7 +28,9 @@ std::vector<InvoiceStudent> list_invoice_students(SQLite::Database& db, const st
         "JOIN room r ON r.room_id = a.room_id";
     if (!needle.empty()) sql += " WHERE lower(s.full_name) LIKE :search OR lower(s.roll_number) LIKE :search";
     sql += ")";
-    const char* wanted = filter == "Has Unpaid Fees" ? "Unpaid" : filter == "All Paid" ? "Paid" : nullptr;
+    const char* wanted = filter == "Has Unpaid Fees" ? util::fee_status_label(util::FeeStatus::Unpaid)
+                         : filter == "All Paid"      ? util::fee_status_label(util::FeeStatus::Paid)
+                                                     : nullptr;
     if (wanted) sql += " WHERE fee_status = :status";
     sql += " ORDER BY full_name, student_id, room_number";
 

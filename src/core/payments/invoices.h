@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "util/payment_status.h"
+
 // The invoices page's reads: the students with an active stay and whether they owe, and one student's
 // payments with their filters and totals.
 namespace bunkhold::payments {
 
 inline const std::vector<std::string> STUDENT_FILTERS = {"All Students", "Has Unpaid Fees", "All Paid"};
-inline const std::vector<std::string> INVOICE_STATUSES = {"All", "Paid", "Unpaid", "Partial"};
+inline const std::vector<std::string> INVOICE_STATUSES = {
+    "All", util::payment_status_label(util::PaymentStatus::Paid),
+    util::payment_status_label(util::PaymentStatus::Unpaid),
+    util::payment_status_label(util::PaymentStatus::Partial)};
 
 struct InvoiceStudent {
     std::int64_t student_id = 0;

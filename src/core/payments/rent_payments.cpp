@@ -10,6 +10,7 @@
 #include "util/clock.h"
 #include "util/cycle.h"
 #include "util/date.h"
+#include "util/fee_status.h"
 #include "util/money.h"
 #include "util/text.h"
 
@@ -88,8 +89,8 @@ std::optional<AllocationDetails> load_allocation_details(SQLite::Database& db, s
 }
 
 std::string fee_row_name(bool monthly, std::int64_t fee_id, const std::string& type) {
-    return std::string(monthly ? "Monthly" : "Daily") + " fee row " + std::to_string(fee_id) + " (" + type +
-           ")";
+    return std::string(util::cycle_text(monthly ? util::Cycle::Monthly : util::Cycle::Daily)) + " fee row " +
+           std::to_string(fee_id) + " (" + type + ")";
 }
 
 std::vector<PendingFee> list_pending_fees(SQLite::Database& db, std::int64_t student_id, bool monthly) {
@@ -213,7 +214,8 @@ std::vector<PaidFee> pay_rows(SQLite::Database& db, const PaymentForm& form,
         read.reset();
         read.bind(1, fee_id);
         if (!read.executeStep()) throw Error("Fee record " + std::to_string(fee_id) + " no longer exists.");
-        const bool unpaid = !read.getColumn(1).isNull() && read.getColumn(1).getString() == "unpaid";
+        const bool unpaid = !read.getColumn(1).isNull() &&
+                            util::parse_fee_status(read.getColumn(1).getString()) == util::FeeStatus::Unpaid;
         if (!unpaid)
             throw FeeAlreadyPaid(
                 "One of the selected fees has been paid in the meantime. Nothing was recorded.");

@@ -9,6 +9,7 @@
 
 #include "util/cycle.h"
 #include "util/error.h"
+#include "util/payment_status.h"
 
 // The rent payments page's database work: who owes, what they owe, paying fee rows, and the receipts of an
 // allocation's payments. Every function works on the page's own connection.
@@ -16,7 +17,8 @@ namespace bunkhold::payments {
 
 inline const std::vector<std::string> PAYMENT_TYPES = {"Monthly Rent"};
 inline const std::vector<std::string> PAYMENT_METHODS = {"Cash", "Bank Transfer", "Card", "Online", "Cheque"};
-inline const std::vector<std::string> PAYMENT_STATUSES = {"Paid"};
+inline const std::vector<std::string> PAYMENT_STATUSES = {
+    util::payment_status_label(util::PaymentStatus::Paid)};
 
 struct OwingStudent {
     std::int64_t student_id = 0;
@@ -108,7 +110,8 @@ struct PaymentForm {
     std::string payment_type = "Monthly Rent";
     std::string payment_method = "Cash";
     std::string bill_month;
-    std::string status = "Paid";
+    // The stored status: the payments page stores its choice as it shows it, every other payer the text.
+    std::string status = util::payment_status_label(util::PaymentStatus::Paid);
     double total_amount = 0;  // the selected total the shares of the discount are taken from
     double discount_percentage = 0;
     std::string invoice_number;  // the first row's number; each further row draws its own

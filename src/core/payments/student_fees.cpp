@@ -6,6 +6,7 @@
 #include "store/columns.h"
 #include "util/cycle.h"
 #include "util/money.h"
+#include "util/payment_status.h"
 #include "util/real_text.h"
 
 namespace bunkhold::payments {
@@ -38,7 +39,7 @@ StudentFeePaid pay_student_fee(SQLite::Database& db, const StudentFeePayment& pa
     form.payment_type = payment.payment_name;
     form.payment_method = payment.method;
     form.bill_month = month.month + " " + std::to_string(month.year);
-    form.status = "paid";
+    form.status = util::payment_status_text(util::PaymentStatus::Paid);
     form.discount_percentage = *pct;
     form.total_amount = payment.listed_amount;
     const PaidFee paid = process_payment_numbered(db, form, {payment.fee_id}).front();

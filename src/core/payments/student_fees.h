@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "payments/rent_payments.h"
+#include "util/fee_status.h"
 
 // The student window's view of one student's rent and fee rows and of the stay's rent invoices.
 namespace bunkhold::payments {
@@ -29,7 +30,7 @@ struct StudentFee {
 
 // Only a row whose status is exactly "unpaid" is offered for payment.
 inline bool fee_payable(const std::string& status) {
-    return status == "unpaid";
+    return util::parse_fee_status(status) == util::FeeStatus::Unpaid;
 }
 
 // Every fee row of the student, any status, leaving out the rows of charge bills (paid with their bill):

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "reports/report_kit.h"
+#include "util/allocation_status.h"
+#include "util/bed_status.h"
 
 namespace bunkhold::reports::kit {
 
@@ -51,7 +53,7 @@ void bed_utilization(const Request& rq, ReportData& d) {
     const auto total = std::int64_t(d.rows.size());
     const auto occupied = std::count_if(d.rows.begin(), d.rows.end(), [](const Row& row) {
         const string* status = std::get_if<string>(&row[3]);
-        return status && *status == "Occupied";
+        return status && util::parse_bed_status(*status) == util::BedStatus::Occupied;
     });
     add_summary(d, {{"Total Beds", total},
                     {"Occupied", std::int64_t(occupied)},
@@ -118,7 +120,9 @@ void check_in_check_out(const Request& rq, ReportData& d) {
          {"Status", Form::Stored}});
     std::int64_t active = 0, checked_out = 0;
     for (const auto& row : d.rows) {
-        if (const string* status = std::get_if<string>(&row[6]); status && *status == "Active") ++active;
+        if (const string* status = std::get_if<string>(&row[6]);
+            status && util::parse_allocation_status(*status) == util::AllocationStatus::Active)
+            ++active;
         if (!std::holds_alternative<std::monostate>(row[5])) ++checked_out;
     }
     add_summary(d,

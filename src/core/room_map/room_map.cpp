@@ -6,6 +6,7 @@
 
 #include "bookings/quick_bookings.h"
 #include "store/columns.h"
+#include "util/booking_status.h"
 #include "util/money.h"
 #include "util/text.h"
 
@@ -86,10 +87,11 @@ RoomMap load_room_map(SQLite::Database& db) {
             MapBed bed;
             bed.bed_id = q.getColumn(0).getInt64();
             bed.bed_number = int_or_zero(q.getColumn(2));
-            bed.status = text_or_empty(q, 3);
-            if (bed.status == BED_OCCUPIED) ++map.figures.occupied;
-            if (bed.status == BED_AVAILABLE) ++map.figures.available;
-            if (bed.status == BED_OUT_OF_ORDER) ++map.figures.out_of_order;
+            bed.status_text = text_or_empty(q, 3);
+            bed.status = util::parse_bed_status(bed.status_text);
+            if (bed.status == util::BedStatus::Occupied) ++map.figures.occupied;
+            if (bed.status == util::BedStatus::Available) ++map.figures.available;
+            if (bed.status == util::BedStatus::OutOfOrder) ++map.figures.out_of_order;
             auto room = room_index.find(int_or_zero(q.getColumn(1)));
             if (room == room_index.end()) continue;
             auto& beds = map.rooms[room->second].beds;
@@ -217,7 +219,7 @@ bool matches_search(const MapRoom& room, const std::string& needle) {
     return false;
 }
 
-bool has_bed_in(const MapRoom& room, const char* status) {
+bool has_bed_in(const MapRoom& room, util::BedStatus status) {
     for (const MapBed& bed : room.beds)
         if (bed.status == status) return true;
     return false;
@@ -231,11 +233,11 @@ bool room_passes(const MapRoom& room, const std::string& search, Filter filter) 
         case Filter::All:
             return true;
         case Filter::Available:
-            return has_bed_in(room, BED_AVAILABLE);
+            return has_bed_in(room, util::BedStatus::Available);
         case Filter::Occupied:
-            return has_bed_in(room, BED_OCCUPIED);
+            return has_bed_in(room, util::BedStatus::Occupied);
         case Filter::OutOfOrder:
-            return has_bed_in(room, BED_OUT_OF_ORDER);
+            return has_bed_in(room, util::BedStatus::OutOfOrder);
     }
     return true;
 }
@@ -255,9 +257,9 @@ std::string empty_grid_text(const std::string& search, Filter filter) {
 BedCounts count_beds(const MapRoom& room) {
     BedCounts c;
     for (const MapBed& bed : room.beds) {
-        if (bed.status == BED_OCCUPIED) ++c.occupied;
-        if (bed.status == BED_AVAILABLE) ++c.available;
-        if (bed.status == BED_OUT_OF_ORDER) ++c.out_of_order;
+        if (bed.status == util::BedStatus::Occupied) ++c.occupied;
+        if (bed.status == util::BedStatus::Available) ++c.available;
+        if (bed.status == util::BedStatus::OutOfOrder) ++c.out_of_order;
     }
     return c;
 }
@@ -274,7 +276,7 @@ std::string cut_name(const std::string& name, std::size_t keep) {
 std::string tile_caption(const MapBed& bed) {
     if (bed.occupant) return cut_name(bed.occupant->full_name);
     if (bed.token) return "#" + bed.token->token;
-    return bed.status;
+    return bed.status_text;
 }
 
 bool caption_is_token(const MapBed& bed) {
@@ -300,8 +302,9 @@ TokenLookup look_up_token(SQLite::Database& db, const std::string& typed) {
         q.bind(1, out.token);
         if (q.executeStep()) {
             out.status = text_or_empty(q, 0);
-            out.outcome =
-                out.status == bookings::STATUS_ACTIVE ? TokenOutcome::WalkIn : TokenOutcome::WalkInFinished;
+            out.outcome = util::parse_booking_status(out.status) == util::BookingStatus::Active
+                              ? TokenOutcome::WalkIn
+                              : TokenOutcome::WalkInFinished;
             return out;
         }
     }
@@ -313,8 +316,9 @@ TokenLookup look_up_token(SQLite::Database& db, const std::string& typed) {
         if (!q.executeStep()) return;
         out.status = text_or_empty(q, 0);
         out.student_id = int_or_zero(q.getColumn(1));
-        out.outcome = out.status == bookings::STATUS_ACTIVE ? TokenOutcome::StudentBooking
-                                                            : TokenOutcome::BookingFinished;
+        out.outcome = util::parse_booking_status(out.status) == util::BookingStatus::Active
+                          ? TokenOutcome::StudentBooking
+                          : TokenOutcome::BookingFinished;
     });
     return out;
 }
@@ -339,9 +343,9 @@ std::string token_message(const TokenLookup& lookup) {
 // ---- a bed's status by hand ----
 
 bool change_bed_status(SQLite::Database& db, std::int64_t bed_id, const std::string& shown_status,
-                       const std::string& new_status) {
+                       util::BedStatus new_status) {
     SQLite::Statement q(db, "UPDATE bed SET status = ? WHERE bed_id = ? AND COALESCE(status, '') = ?");
-    q.bind(1, new_status);
+    q.bind(1, util::bed_status_text(new_status));
     q.bind(2, bed_id);
     q.bind(3, shown_status);
     return q.exec() == 1;

@@ -8,15 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "util/bed_status.h"
+
 // The rooms-and-beds map: every room with its beds, who lives in each, which token holds it and what is
 // owed, read in a handful of set-wise queries so that the map stays quick on a large hostel; and the rules
 // the map page draws by (filters, search, captions, the token look-up, a bed's status change by hand).
 namespace bunkhold::room_map {
-
-inline constexpr const char* BED_AVAILABLE = "Available";
-inline constexpr const char* BED_OCCUPIED = "Occupied";
-inline constexpr const char* BED_BOOKED = "Booked";
-inline constexpr const char* BED_OUT_OF_ORDER = "Out of Order";
 
 // An amount as stored: its number when the column holds one (or text that reads as one), and the stored
 // text, so that a value that is no number can still be shown as it stands.
@@ -65,9 +62,10 @@ struct StudentHold {
 struct MapBed {
     std::int64_t bed_id = 0;
     std::int64_t bed_number = 0;
-    std::string status;                // as stored; empty for NULL
-    std::optional<Occupant> occupant;  // the "Active" allocation read last
-    std::optional<BedToken> token;     // a walk-in token first, else a student booking's token
+    std::optional<util::BedStatus> status;  // nothing for a stored text outside the set (or NULL)
+    std::string status_text;                // as stored, as the map shows it; empty for NULL
+    std::optional<Occupant> occupant;       // the "Active" allocation read last
+    std::optional<BedToken> token;          // a walk-in token first, else a student booking's token
     // Unpaid monthly or daily fee rows of the occupant's student in this bed's room.
     bool pending = false;
     std::optional<WalkInHold> walk_in;         // the walk-in token of `token`, when it is one
@@ -166,6 +164,6 @@ std::string token_message(const TokenLookup& lookup);
 // Sets the bed's status only while it still has the status the map showed; false when the bed has changed
 // (or is gone) and nothing was written.
 bool change_bed_status(SQLite::Database& db, std::int64_t bed_id, const std::string& shown_status,
-                       const std::string& new_status);
+                       util::BedStatus new_status);
 
 }  // namespace bunkhold::room_map

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "students/student_store.h"
 #include "util/error.h"
 #include "util/files.h"
 #include "util/paths.h"
@@ -76,7 +77,7 @@ bool is_uploadable_document(const fs::path& path) {
 fs::path upload_document(SQLite::Database& db, const std::string& student_id, const std::string& type,
                          const fs::path& source) {
     auto id = id_of(student_id);
-    if (!id) throw Error("Student not found");
+    if (!id) throw Error(STUDENT_NOT_FOUND);
     if (std::find_if(std::begin(UPLOAD_DOCUMENT_TYPES), std::end(UPLOAD_DOCUMENT_TYPES),
                      [&](const char* t) { return type == t; }) == std::end(UPLOAD_DOCUMENT_TYPES))
         throw Error("Unknown document type: " + type);

@@ -6,6 +6,7 @@
 
 #include "store/columns.h"
 #include "store/db.h"
+#include "util/student_status.h"
 #include "util/text.h"
 
 namespace bunkhold::students {
@@ -46,6 +47,19 @@ std::string text_column(const StudentRow& r, const std::string& field) {
 }
 
 }  // namespace
+
+std::vector<std::string> status_filters() {
+    using util::student_status_text;
+    using util::StudentStatus;
+    return {"All",
+            student_status_text(StudentStatus::Active),
+            student_status_text(StudentStatus::Inactive),
+            student_status_text(StudentStatus::Booked),
+            "Pre Booked",
+            "Confirm Booked",
+            "Paid Booked",
+            student_status_text(StudentStatus::CheckedOut)};
+}
 
 std::vector<StudentRow> load_student_rows() {
     SQLite::Database db = store::connect_db();

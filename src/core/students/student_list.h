@@ -16,8 +16,9 @@ struct StudentRow {
     std::string status;
 };
 
-inline constexpr const char* STATUS_FILTERS[] = {
-    "All", "Active", "Inactive", "Booked", "Pre Booked", "Confirm Booked", "Paid Booked", "Checked out"};
+// The status filter's entries in the order listed: "All", then the student statuses, among them three booking
+// words that no part of the system writes (filtering on them lists only students stored so).
+std::vector<std::string> status_filters();
 inline constexpr const char* SORT_CUSTOM = "Status (custom sequence)";
 inline constexpr const char* SORT_FIELDS[] = {SORT_CUSTOM, "Full Name", "Father Name", "Phone",
                                               "Email",     "Status",    "Student ID"};

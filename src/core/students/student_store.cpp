@@ -222,7 +222,7 @@ void normalize_student_photo(long long student_id) {
     SQLite::Database db = store::connect_db();
     SQLite::Statement q(db, "SELECT full_name, national_id, photo FROM student WHERE student_id = ?");
     q.bind(1, static_cast<int64_t>(student_id));
-    if (!q.executeStep()) throw Error("Student not found");
+    if (!q.executeStep()) throw Error(STUDENT_NOT_FOUND);
     const std::string full_name = text_or_empty(q.getColumn(0));
     const std::string national_id = text_or_empty(q.getColumn(1));
     const std::string photo = text_or_empty(q.getColumn(2));

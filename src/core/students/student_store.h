@@ -7,6 +7,9 @@
 
 namespace bunkhold::students {
 
+// The refusal shown when the student a screen or a step works on is gone.
+inline constexpr const char* STUDENT_NOT_FOUND = "Student not found";
+
 // The seven document types the student forms keep, in the order the forms show and save them.
 struct DocumentType {
     const char* key;

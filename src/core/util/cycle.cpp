@@ -14,6 +14,10 @@ Cycle read_cycle(const std::string& stored) {
     return iequals(trim(stored), "daily") ? Cycle::Daily : Cycle::Monthly;
 }
 
+Cycle find_cycle(const std::string& stored) {
+    return to_lower(stored).find("daily") != std::string::npos ? Cycle::Daily : Cycle::Monthly;
+}
+
 const char* cycle_text(Cycle cycle) {
     return cycle == Cycle::Daily ? "Daily" : "Monthly";
 }

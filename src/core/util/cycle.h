@@ -12,6 +12,9 @@ enum class Cycle { Monthly, Daily };
 std::optional<Cycle> parse_cycle(const std::string& stored);
 // A stored cycle read leniently (blanks and letter case ignored); anything but "daily" is Monthly.
 Cycle read_cycle(const std::string& stored);
+// A stored cycle read more loosely still, as the fee history of a checked-out student picks its table: any
+// text that holds "daily" in any letter case is Daily, every other is Monthly.
+Cycle find_cycle(const std::string& stored);
 // "Monthly" or "Daily".
 const char* cycle_text(Cycle cycle);
 

@@ -11,6 +11,7 @@
 
 #include "allocation/extra_charges.h"
 #include "store/db.h"
+#include "util/cycle.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -28,7 +29,7 @@ public:
         int name_chars = 24;
         // Names the form in the log actions ("Charge Assign Failed ({context})").
         QString context = QStringLiteral("Allocation");
-        QString initial_cycle = QStringLiteral("Monthly");
+        QString initial_cycle = util::cycle_text(util::Cycle::Monthly);
         // Shows a failed catalogue read inside the section; otherwise the constructor throws it.
         bool show_read_error = true;
     };
@@ -48,7 +49,7 @@ public:
 
     // The user clicked a tick: the tick rule leaves that line alone from now on.
     void _on_charge_toggle(std::int64_t charge_type_id);
-    // Ticks the untouched lines for a cycle ("Monthly" or "Daily").
+    // Ticks the untouched lines for a cycle (as util::cycle_text names it).
     void apply_mandatory_autoselect(const QString& rent_type);
     // The ticked lines, in catalogue order, as the placement of the new stay writes them.
     std::vector<allocation::ChargePick> picks() const;

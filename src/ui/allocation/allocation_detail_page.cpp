@@ -27,6 +27,7 @@
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
+#include "util/allocation_status.h"
 #include "util/money.h"
 
 namespace bunkhold::ui {
@@ -136,7 +137,7 @@ QWidget* AllocationDetailPage::setup_filters(QWidget* parent) {
     grid->addWidget(new QLabel("Status:", box), 0, 0);
     status_filter_ = new QComboBox(box);
     status_filter_->setObjectName("statusFilter");
-    status_filter_->addItem(allocation::STATUS_ACTIVE);
+    status_filter_->addItem(util::allocation_status_text(util::AllocationStatus::Active));
     // "All" is not offered; Clear Filters shows it as the empty choice.
     status_filter_->setPlaceholderText(allocation::FILTER_ALL);
     grid->addWidget(status_filter_, 0, 1);
@@ -300,8 +301,9 @@ void AllocationDetailPage::load_allocated_students() {
         tree_->clear();
     }
     allocation::AllocationFilter filter;
-    filter.status = status_filter_->currentIndex() < 0 ? std::string(allocation::FILTER_ALL)
-                                                       : status_filter_->currentText().toStdString();
+    filter.status = status_filter_->currentIndex() < 0
+                        ? std::nullopt
+                        : util::parse_allocation_status(status_filter_->currentText().toStdString());
     filter.room = room_filter_->currentText().toStdString();
     filter.search = search_->text().toStdString();
     std::vector<allocation::AllocationListRow> rows;
@@ -317,7 +319,7 @@ void AllocationDetailPage::load_allocated_students() {
         for (const auto& r : rows) {
             add_centred_row(tree_, {QString::number(r.allocation_id), qs(r.student_name), qs(r.room_number),
                                     qs(r.bed_number), qs(r.allocation_date), qs(r.expected_checkout_date),
-                                    qs(r.status), money(r.rent_amount)});
+                                    qs(r.status_text), money(r.rent_amount)});
         }
     }
     const auto c = allocation::count_statuses(rows);

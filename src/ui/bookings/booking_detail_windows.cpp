@@ -70,11 +70,11 @@ QuickBookingDetailWindow::QuickBookingDetailWindow(QWidget* parent, const QStrin
         detail = bookings::load_quick_booking_detail(db, quick_id);
     });
     if (!read || !detail) {
-        not_found(read ? QStringLiteral("Token not found.") : QString());
+        not_found(read ? qs(bookings::TOKEN_NOT_FOUND) : QString());
         return;
     }
     const auto& r = detail->row;
-    body()->addWidget(header_band(this, qs("🎫 Token " + r.token + " — " + r.status), PURPLE));
+    body()->addWidget(header_band(this, qs("🎫 Token " + r.token + " — " + r.status_text), PURPLE));
     auto* content = new QVBoxLayout();
     content->setContentsMargins(12, 8, 12, 0);
     body()->addLayout(content);
@@ -86,7 +86,7 @@ QuickBookingDetailWindow::QuickBookingDetailWindow(QWidget* parent, const QStrin
                                 {"Created", or_dash(r.created_date)}},
                                3, "guest"));
     content->addWidget(section(this, "Financials",
-                               {{"Status", or_dash(r.status)},
+                               {{"Status", or_dash(r.status_text)},
                                 {"Bed Count", QString::number(r.bed_count)},
                                 {"Total Advance", money(r.advance)},
                                 {"Per-Bed Share", money(bookings::per_bed_share(r.advance, r.bed_count))}},
@@ -127,7 +127,7 @@ BookingDetailWindow::BookingDetailWindow(QWidget* parent, const QString& /*usern
         d = bookings::load_booking_detail(db, booking_id);
     });
     if (!read || !d) {
-        not_found(read ? QStringLiteral("Booking not found.") : QString());
+        not_found(read ? qs(bookings::BOOKING_NOT_FOUND) : QString());
         return;
     }
     auto amount = [](const std::optional<double>& v) { return v ? money(*v) : QString(); };

@@ -69,17 +69,23 @@ QTreeWidget* table(QWidget* parent, const QString& object_name,
     return tree;
 }
 
-void colour_row(QTreeWidgetItem* item, const std::string& status) {
+void colour_row(QTreeWidgetItem* item, std::optional<util::BookingStatus> status) {
+    if (!status) return;
     QColor colour;
-    if (status == "Active")
-        colour = QColor(theme::YELLOW_WASH);
-    else if (status == "Allocated")
-        colour = QColor(theme::GREEN_WASH);
-    else if (status == "Cancelled")
-        colour = QColor(theme::RED_PALE);
-    else if (status == "Refunded")
-        colour = QColor(theme::BLUE_WASH);
-    if (!colour.isValid()) return;
+    switch (*status) {
+        case util::BookingStatus::Active:
+            colour = QColor(theme::YELLOW_WASH);
+            break;
+        case util::BookingStatus::Allocated:
+            colour = QColor(theme::GREEN_WASH);
+            break;
+        case util::BookingStatus::Cancelled:
+            colour = QColor(theme::RED_PALE);
+            break;
+        case util::BookingStatus::Refunded:
+            colour = QColor(theme::BLUE_WASH);
+            break;
+    }
     for (int c = 0; c < item->columnCount(); ++c) item->setBackground(c, QBrush(colour));
 }
 

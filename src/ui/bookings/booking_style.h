@@ -3,12 +3,14 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
+#include "util/booking_status.h"
 
 class QBoxLayout;
 class QFrame;
@@ -56,8 +58,8 @@ QPushButton* add_action(QBoxLayout* row, QWidget* parent, const QString& text, c
 // the table's width (TableColumns); the last column takes what is left.
 QTreeWidget* table(QWidget* parent, const QString& object_name,
                    const std::vector<std::pair<QString, int>>& columns, int rows_high);
-// Colours a row by its status ("Active", "Allocated", "Cancelled", "Refunded"; others stay plain).
-void colour_row(QTreeWidgetItem* item, const std::string& status);
+// Colours a row by its status; a stored text outside the set leaves it plain.
+void colour_row(QTreeWidgetItem* item, std::optional<util::BookingStatus> status);
 
 // A coloured band with one bold white line.
 QFrame* header_band(QWidget* parent, const QString& text, const QString& background, int height = 48);

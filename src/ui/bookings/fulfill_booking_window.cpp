@@ -30,6 +30,7 @@
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/stay_terms_editor.h"
 #include "ui/widgets/theme.h"
+#include "util/cycle.h"
 #include "util/date.h"
 #include "util/money.h"
 #include "util/real_text.h"
@@ -413,7 +414,8 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
             ChargeRow cr{option};
             cr.tick = new QCheckBox(charges);
             cr.tick->setObjectName(QString("chargeCheck_%1").arg(option.charge_type_id));
-            cr.tick->setChecked(allocation::auto_ticked(option, "Monthly") && option.is_mandatory);
+            cr.tick->setChecked(allocation::auto_ticked(option, util::cycle_text(util::Cycle::Monthly)) &&
+                                option.is_mandatory);
             auto* name = new QLabel(qs(allocation::charge_label(option)), charges);
             cr.tick->setAccessibleName(name->text());
             cr.amount = entry(charges, "", qs(util::real_text(option.default_amount)));

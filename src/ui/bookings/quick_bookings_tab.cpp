@@ -16,6 +16,7 @@
 #include "ui/bookings/quick_booking_window.h"
 #include "ui/platform/dialogs.h"
 #include "ui/widgets/guard.h"
+#include "util/booking_status.h"
 #include "util/real_text.h"
 
 namespace bunkhold::ui {
@@ -71,7 +72,7 @@ void QuickBookingsTab::load_quick_bookings() {
                 table_,
                 QStringList{QString::number(r.quick_booking_id), qs(r.token), or_dash(r.guest_name),
                             or_dash(r.guest_phone), QString::number(r.bed_count), money_whole(r.advance),
-                            qs(r.status), or_dash(r.booked_date), or_dash(r.allocation_date),
+                            qs(r.status_text), or_dash(r.booked_date), or_dash(r.allocation_date),
                             or_dash(r.checkout_date), qs(r.created_date), qs(r.notes)});
             colour_row(item, r.status);
         });
@@ -131,10 +132,11 @@ void QuickBookingsTab::_cancel_quick_selected(bool refund) {
                 .arg(refund ? "REFUND and cancel" : "CANCEL", qs(token.token));
         if (!platform::ask_yes_no(this, "Confirm", question)) return;
         const auto done = bookings::cancel_quick_booking(db_, user, role, *id, refund);
-        activity::log_action(user, "Quick Booking " + done.new_status,
+        const std::string new_status = util::booking_status_text(done.new_status);
+        activity::log_action(user, "Quick Booking " + new_status,
                              "Token " + done.token + " (qid=" + std::to_string(*id) +
                                  ", advance=" + util::real_text(done.advance) + ")");
-        platform::show_info(this, "Done", qs("Token " + done.token + " marked as " + done.new_status + "."));
+        platform::show_info(this, "Done", qs("Token " + done.token + " marked as " + new_status + "."));
     });
     if (ran) load_quick_bookings();
 }

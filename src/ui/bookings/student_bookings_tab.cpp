@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "activity/log_store.h"
-#include "bookings/quick_bookings.h"
 #include "bookings/student_bookings.h"
 #include "session/state.h"
 #include "ui/allocation/allocate_now_window.h"
@@ -19,6 +18,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "util/booking_status.h"
 #include "util/real_text.h"
 
 namespace bunkhold::ui {
@@ -34,8 +34,10 @@ StudentBookingsTab::StudentBookingsTab(QWidget* parent, SQLite::Database& db, co
     auto* filters = new QHBoxLayout();
     status_ = new QComboBox(this);
     status_->setObjectName("bookingStatusFilter");
-    status_->addItems({"All", "Active", "Allocated", "Cancelled", "Refunded"});
-    status_->setCurrentText("Active");
+    status_->addItem("All");
+    for (util::BookingStatus status : util::booking_statuses())
+        status_->addItem(util::booking_status_text(status));
+    status_->setCurrentText(util::booking_status_text(util::BookingStatus::Active));
     auto* status_label = new QLabel("Status:", this);
     status_label->setBuddy(status_);
     search_ = new QLineEdit(this);
@@ -90,9 +92,13 @@ StudentBookingsTab::StudentBookingsTab(QWidget* parent, SQLite::Database& db, co
 }
 
 void StudentBookingsTab::load_bookings() {
-    bookings::BookingFilter filter{ss(status_->currentText()), ss(search_->text()), focus_student_id_};
+    const std::string shown_status = ss(status_->currentText());
+    // The first entry is "All": no status.
+    bookings::BookingFilter filter{
+        status_->currentIndex() > 0 ? util::parse_booking_status(shown_status) : std::nullopt,
+        ss(search_->text()), focus_student_id_};
     activity::log_action(session::current_user(), "Load Bookings",
-                         "Status filter: " + filter.status + " | Search query: '" + filter.search +
+                         "Status filter: " + shown_status + " | Search query: '" + filter.search +
                              "' | Focused student ID: " +
                              (focus_student_id_ ? std::to_string(*focus_student_id_) : std::string("None")));
     table_->clear();
@@ -101,7 +107,7 @@ void StudentBookingsTab::load_bookings() {
             table_,
             QStringList{QString::number(r.booking_id), qs(r.student_name),
                         qs("R" + r.room_number + " / B" + std::to_string(r.bed_number)), qs(r.booking_type),
-                        qs(r.status), qs(r.booked_on), qs(r.allocation_date), qs(r.expected_checkout),
+                        qs(r.status_text), qs(r.booked_on), qs(r.allocation_date), qs(r.expected_checkout),
                         money_whole(r.total), money_whole(r.advance), or_dash(r.token)});
         colour_row(item, r.status);
     }
@@ -134,10 +140,10 @@ std::optional<bookings::BookingState> StudentBookingsTab::active_booking(const s
     if (!id) return std::nullopt;
     auto state = bookings::read_booking_state(db_, *id);
     if (!state) return std::nullopt;
-    if (state->status != bookings::STATUS_ACTIVE) {
+    if (state->status != util::BookingStatus::Active) {
         platform::show_warning(
             this, title,
-            QString("Only Active bookings can be %1. This one is '%2'.").arg(verb, qs(state->status)));
+            QString("Only Active bookings can be %1. This one is '%2'.").arg(verb, qs(state->status_text)));
         return std::nullopt;
     }
     return state;
@@ -175,7 +181,7 @@ void StudentBookingsTab::cancel_selected(bool refund) {
             platform::show_warning(this, "No booking", "This booking is not active.");
             return;
         }
-        activity::log_action(user, "Booking " + done->new_status,
+        activity::log_action(user, std::string("Booking ") + util::booking_status_text(done->new_status),
                              "Booking " + std::to_string(*id) + " student " +
                                  std::to_string(done->student_id) + " (type=" + done->booking_type +
                                  ", advance=" + util::real_text(done->advance) + ", reason=manual cancel)");

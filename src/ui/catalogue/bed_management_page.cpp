@@ -16,7 +16,7 @@ namespace {
 
 QStringList status_options() {
     QStringList out;
-    for (const auto& s : catalogue::BED_STATUS_OPTIONS) out << qs(s);
+    for (util::BedStatus s : catalogue::BED_STATUS_OPTIONS) out << util::bed_status_text(s);
     return out;
 }
 
@@ -70,7 +70,7 @@ void BedManagementPage::edit_status_window() {
                     row->at(3).toStdString()};
     const std::string where =
         "Bed ID: " + std::to_string(bed.bed_id) + ", Room: " + bed.room_number + ", Bed: " + bed.bed_number;
-    if (bed.status == "Occupied") {
+    if (util::parse_bed_status(bed.status) == util::BedStatus::Occupied) {
         platform::show_info(this, "Info", "Occupied beds cannot be changed manually!");
         log("Edit Bed Status Blocked", "Attempt to edit occupied bed blocked | " + where);
         return;
@@ -107,7 +107,9 @@ void BedManagementPage::update_status(const Shown& bed, QComboBox* choice, Entry
                               qs("Change status of Bed " + bed.bed_number + " in Room " + bed.room_number +
                                  " from '" + bed.status + "' to '" + chosen + "'?")))
         return;
-    if (!catalogue::set_bed_status(bed.bed_id, bed.status, chosen)) {
+    // A status other than the shown one was picked, so the combo has a current entry.
+    const util::BedStatus picked = catalogue::BED_STATUS_OPTIONS.at(std::size_t(choice->currentIndex()));
+    if (!catalogue::set_bed_status(bed.bed_id, bed.status, picked)) {
         platform::show_warning(dialog, "Bed Changed",
                                qs("Bed " + bed.bed_number + " in Room " + bed.room_number +
                                   " no longer has the status '" + bed.status +

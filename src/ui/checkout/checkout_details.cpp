@@ -19,6 +19,7 @@
 #include "store/db.h"
 #include "students/student_file.h"
 #include "students/student_profile.h"
+#include "students/student_store.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
@@ -389,7 +390,7 @@ void CheckedOutStudentPopup::download_pdf() {
     auto db = store::connect_db();
     const auto profile = students::load_student_profile(db, d_.student_id);
     if (!profile) {
-        platform::show_error(this, "Error", "Student not found");
+        platform::show_error(this, "Error", qs(students::STUDENT_NOT_FOUND));
         return;
     }
     const QString path = export_student_profile(

@@ -35,6 +35,7 @@
 #include "ui/room_map/room_visualization_page.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
+#include "util/cycle.h"
 #include "util/money.h"
 
 namespace bunkhold::ui {
@@ -490,10 +491,10 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
     // Borders part wedges; a lone wedge (or an empty one) would draw them as lines from the centre.
     const auto filled = std::count_if(wedges.begin(), wedges.end(), [](const auto& w) { return w.beds > 0; });
     for (const dashboard::PieWedge& w : wedges) {
-        const char* colour = w.name == "Occupied"    ? palette::orange
-                             : w.name == "Booked"    ? palette::light_blue
-                             : w.name == "Available" ? palette::light_green
-                                                     : palette::grey;
+        const char* colour = w.status == util::BedStatus::Occupied    ? palette::orange
+                             : w.status == util::BedStatus::Booked    ? palette::light_blue
+                             : w.status == util::BedStatus::Available ? palette::light_green
+                                                                      : palette::grey;
         auto* slice = pie->append(qs(w.name), double(w.beds));
         slice->setColor(QColor(colour));
         if (filled > 1 && w.beds > 0)
@@ -630,8 +631,8 @@ void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role)
         auto [box, v] = panel(QStringLiteral("📋 Fee Collection Summary"), "feeSummaryPanel");
         PanelTable t(box, v, {"Type", "Paid", "Unpaid", "Total"});
         const std::tuple<const char*, double, double> rows[] = {
-            {"Monthly", f.monthly_paid, f.monthly_unpaid},
-            {"Daily", f.daily_paid, f.daily_unpaid},
+            {util::cycle_text(util::Cycle::Monthly), f.monthly_paid, f.monthly_unpaid},
+            {util::cycle_text(util::Cycle::Daily), f.daily_paid, f.daily_unpaid},
         };
         for (const auto& [name, paid, unpaid] : rows) {
             t.cell(name, 0);

@@ -27,8 +27,9 @@
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 #include "util/error.h"
+#include "util/fee_status.h"
 #include "util/money.h"
-#include "util/text.h"
+#include "util/payment_status.h"
 
 namespace bunkhold::ui {
 
@@ -43,11 +44,13 @@ struct Column {
     Qt::Alignment align;
 };
 
+// An empty status counts as paid.
 QColor status_colour(const std::string& status) {
-    const std::string st = status.empty() ? "paid" : util::to_lower(status);
-    if (st == "paid") return QColor(theme::SUCCESS);
-    if (st == "unpaid") return QColor(theme::DANGER);
-    if (st == "partial") return QColor(theme::ORANGE);
+    using util::PaymentStatus;
+    const auto st = status.empty() ? PaymentStatus::Paid : util::read_payment_status(status);
+    if (st == PaymentStatus::Paid) return QColor(theme::SUCCESS);
+    if (st == PaymentStatus::Unpaid) return QColor(theme::DANGER);
+    if (st == PaymentStatus::Partial) return QColor(theme::ORANGE);
     return {};
 }
 
@@ -308,7 +311,7 @@ void InvoicesPage::_load_students() {
         auto* item = make_row({QString::number(st.student_id), qs(st.full_name), qs(st.roll_number),
                                qs(st.room_number), qs(st.fee_status)},
                               columns);
-        if (st.fee_status == "Unpaid")
+        if (st.fee_status == util::fee_status_label(util::FeeStatus::Unpaid))
             for (int c = 0; c < int(columns.size()); ++c) item->setForeground(c, QColor(theme::DANGER_DARK));
         items << item;
     }

@@ -35,6 +35,7 @@
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
+#include "util/cycle.h"
 #include "util/error.h"
 #include "util/money.h"
 #include "util/real_text.h"
@@ -220,7 +221,7 @@ QWidget* PaymentPage::build_right() {
     pending_table_ = make_list_table(pending_box, "pendingFeesTable");
     pending_table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     pending_columns_ = fit_columns(pending_table_);
-    configure_pending_table("Monthly");
+    configure_pending_table(true);
     set_rows_high(pending_table_, 6);
     pending_layout->addWidget(pending_table_);
     auto* total_row = new QHBoxLayout();
@@ -280,9 +281,8 @@ QWidget* PaymentPage::build_right() {
     return right;
 }
 
-void PaymentPage::configure_pending_table(const std::string& cycle) {
+void PaymentPage::configure_pending_table(bool monthly) {
     const QString amount = qs("Amount (" + symbol() + ")");
-    const bool monthly = cycle == "Monthly";
     QSignalBlocker block(pending_table_);
     pending_table_->clear();
     pending_table_->setColumnCount(7);
@@ -377,7 +377,7 @@ void PaymentPage::on_student_select() {
     student_id_ = d->student_id;
     payment_cycle_ = d->payment_cycle;
     student_name_ = d->full_name;
-    configure_pending_table(payment_cycle_);
+    configure_pending_table(d->monthly());
     load_pending_fees();
     load_payment_receipts();
     log("Select Student For Payment", "Student '" + d->full_name + "' | Allocation ID " +
@@ -393,7 +393,7 @@ void PaymentPage::clear_student_info() {
 
 void PaymentPage::load_pending_fees() {
     if (!student_id_) return;
-    const bool monthly = payment_cycle_ == "Monthly";
+    const bool monthly = util::parse_cycle(payment_cycle_) == util::Cycle::Monthly;
     {
         QSignalBlocker block(pending_table_);
         pending_table_->clear();

@@ -40,7 +40,7 @@ public:
     void load_students();
     void search_students();
     void on_student_select();
-    void configure_pending_table(const std::string& cycle);
+    void configure_pending_table(bool monthly);
     void load_pending_fees();
     void load_payment_receipts();
     void on_fee_select();

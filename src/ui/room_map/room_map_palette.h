@@ -3,14 +3,16 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 #include "ui/widgets/theme.h"
+#include "util/bed_status.h"
 
 // The room map's colours by bed status, and the map's other constants.
 namespace bunkhold::ui::room_map_palette {
 
 struct StatusColors {
-    const char* status;  // the stored status word
+    std::optional<util::BedStatus> status;
     const char* tile_bg;
     const char* tile_fg;
     const char* ring;
@@ -21,26 +23,28 @@ struct StatusColors {
 };
 
 inline constexpr std::array<StatusColors, 4> STATUS_COLORS = {{
-    {"Available", theme::SUCCESS, theme::WHITE, theme::GREEN_DARK, "🟢", theme::GREEN_FREE,
+    {util::BedStatus::Available, theme::SUCCESS, theme::WHITE, theme::GREEN_DARK, "🟢", theme::GREEN_FREE,
      theme::GREEN_WASH, theme::GREEN_BADGE_TEXT},
-    {"Occupied", theme::DANGER, theme::WHITE, theme::RED_RING, "🛌", theme::DANGER_DARK, theme::RED_PALE,
-     theme::DANGER_DEEP},
-    {"Out of Order", theme::MUTED, theme::WHITE, theme::GREY_RING, "🛠", theme::SLATE_DARK,
+    {util::BedStatus::Occupied, theme::DANGER, theme::WHITE, theme::RED_RING, "🛌", theme::DANGER_DARK,
+     theme::RED_PALE, theme::DANGER_DEEP},
+    {util::BedStatus::OutOfOrder, theme::MUTED, theme::WHITE, theme::GREY_RING, "🛠", theme::SLATE_DARK,
      theme::LINE_LIGHT, theme::SLATE_DARK},
-    {"Booked", theme::ORANGE, theme::WHITE, theme::ORANGE_DARK, "📌", theme::ORANGE_DARK, theme::ORANGE_WASH,
-     theme::BROWN_TEXT},
+    {util::BedStatus::Booked, theme::ORANGE, theme::WHITE, theme::ORANGE_DARK, "📌", theme::ORANGE_DARK,
+     theme::ORANGE_WASH, theme::BROWN_TEXT},
 }};
 
 // Any other status.
-inline constexpr StatusColors DEFAULT_COLOR = {"",  theme::DISABLED, theme::BLACK,      theme::MUTED,
-                                               "❔", theme::TITLE,    theme::LINE_LIGHT, theme::INK};
+inline constexpr StatusColors DEFAULT_COLOR = {std::nullopt, theme::DISABLED, theme::BLACK,      theme::MUTED,
+                                               "❔",          theme::TITLE,    theme::LINE_LIGHT, theme::INK};
 
 // The ring of the selected tile.
 inline constexpr const char* SELECTED_RING = theme::YELLOW;
 
+// `status` is the stored text as shown.
 inline const StatusColors& _color(const QString& status) {
+    const std::optional<util::BedStatus> parsed = util::parse_bed_status(status.toStdString());
     for (const auto& c : STATUS_COLORS)
-        if (status == QLatin1String(c.status)) return c;
+        if (c.status == parsed) return c;
     return DEFAULT_COLOR;
 }
 

@@ -340,7 +340,7 @@ std::string card_contents(const MapRoom& room) {
         out += '\x1f';
         out += std::to_string(bed.bed_number);
         out += '\x1f';
-        out += bed.status;
+        out += bed.status_text;
         out += '\x1f';
         out += room_map::tile_caption(bed);
         out += room_map::caption_is_token(bed) ? 'T' : 'N';
@@ -507,7 +507,7 @@ QWidget* RoomVisualizationPage::_render_room_card(QWidget* parent, const MapRoom
 }
 
 BedTile* RoomVisualizationPage::_render_bed_tile(QWidget* parent, const MapBed& bed) {
-    auto* tile = new BedTile(parent, bed.bed_id, bed.bed_number, qs(bed.status),
+    auto* tile = new BedTile(parent, bed.bed_id, bed.bed_number, qs(bed.status_text),
                              qs(room_map::tile_caption(bed)), room_map::caption_is_token(bed), bed.pending);
     const std::int64_t id = bed.bed_id;
     connect(tile, &BedTile::clicked, this,
@@ -645,7 +645,7 @@ QPushButton* RoomVisualizationPage::_action_btn(QWidget* parent, const QString& 
 }
 
 void RoomVisualizationPage::_render_detail(const MapBed& bed, const MapRoom& room) {
-    const QString status = qs(bed.status);
+    const QString status = qs(bed.status_text);
     const auto& colours = pal::_color(status);
     const std::string symbol = session::get_currency();
     QWidget* body = _clear_detail();
@@ -666,7 +666,7 @@ void RoomVisualizationPage::_render_detail(const MapBed& bed, const MapRoom& roo
     const std::int64_t bed_id = bed.bed_id;
     auto actions = [&] { add_band(body, "Actions"); };
 
-    if (bed.status == room_map::BED_OCCUPIED && bed.occupant) {
+    if (bed.status == util::BedStatus::Occupied && bed.occupant) {
         const auto& o = *bed.occupant;
         add_band(body, "Student");
         add_row(body, "Name", or_dash(o.full_name));
@@ -687,7 +687,7 @@ void RoomVisualizationPage::_render_detail(const MapBed& bed, const MapRoom& roo
                     [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::EDIT_ALLOCATION_TAB); });
         _action_btn(body, "actionCheckout", "Process checkout", QStringLiteral("🚪"), theme::DANGER,
                     [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::CHECKOUT_TAB); });
-    } else if (bed.status == room_map::BED_AVAILABLE) {
+    } else if (bed.status == util::BedStatus::Available) {
         actions();
         _action_btn(body, "actionQuickBooking", "Quick booking / token", QStringLiteral("📌"), theme::ORANGE,
                     [this] { _open_bulk_booking(); });
@@ -695,7 +695,7 @@ void RoomVisualizationPage::_render_detail(const MapBed& bed, const MapRoom& roo
                     [this, bed_id] { _open_allocation_popup(bed_id); });
         _action_btn(body, "actionMarkOutOfOrder", "Mark out of order", QStringLiteral("🛠"), theme::MUTED,
                     [this, bed_id] { _mark_out_of_order(bed_id); });
-    } else if (bed.status == room_map::BED_BOOKED) {
+    } else if (bed.status == util::BedStatus::Booked) {
         add_band(body, "Token Reserved");
         const auto fulfil_token = [&](const std::string& token) {
             _action_btn(body, "actionFulfillToken", "Fulfill this token", QStringLiteral("✅"), theme::PURPLE,
@@ -840,13 +840,15 @@ void RoomVisualizationPage::_fulfill_student_booking(std::int64_t student_id) {
     new AllocateNowWindow(window(), username_, QString::number(student_id), refresher());
 }
 
-void RoomVisualizationPage::change_status(std::int64_t bed_id, const char* new_status, const QString& title) {
+void RoomVisualizationPage::change_status(std::int64_t bed_id, util::BedStatus new_status,
+                                          const QString& title) {
     const Located at = locate(bed_id);
     if (!at.bed) return;
-    const std::string shown = at.bed->status;
+    const std::string shown = at.bed->status_text;
     const std::int64_t number = at.bed->bed_number;
-    if (!platform::ask_yes_no(
-            this, title, QStringLiteral("Mark Bed %1 as %2?").arg(number).arg(QString::fromUtf8(new_status))))
+    const std::string new_text = util::bed_status_text(new_status);
+    if (!platform::ask_yes_no(this, title,
+                              QStringLiteral("Mark Bed %1 as %2?").arg(number).arg(qs(new_text))))
         return;
     bool changed = false;
     {
@@ -855,7 +857,7 @@ void RoomVisualizationPage::change_status(std::int64_t bed_id, const char* new_s
     }
     if (changed)
         activity::log_action(ss(username_), "Bed Status Change",
-                             "Bed " + std::to_string(bed_id) + " → " + new_status);
+                             "Bed " + std::to_string(bed_id) + " → " + new_text);
     // The map is drawn again before the warning that says so, so the user reads it over the bed as it is.
     refresh();
     if (!changed)
@@ -866,11 +868,11 @@ void RoomVisualizationPage::change_status(std::int64_t bed_id, const char* new_s
 }
 
 void RoomVisualizationPage::_mark_out_of_order(std::int64_t bed_id) {
-    change_status(bed_id, room_map::BED_OUT_OF_ORDER, "Mark out of order");
+    change_status(bed_id, util::BedStatus::OutOfOrder, "Mark out of order");
 }
 
 void RoomVisualizationPage::_mark_available(std::int64_t bed_id) {
-    change_status(bed_id, room_map::BED_AVAILABLE, "Mark available");
+    change_status(bed_id, util::BedStatus::Available, "Mark available");
 }
 
 void RoomVisualizationPage::_nav_bookings() {

@@ -99,7 +99,7 @@ private:
     // call-back after a save, which closes the pop-up and redraws the map.
     void open_form_popup(const char* name, const QString& title, int width, int height,
                          const std::function<QWidget*(QDialog*, std::function<void()>)>& form);
-    void change_status(std::int64_t bed_id, const char* new_status, const QString& title);
+    void change_status(std::int64_t bed_id, util::BedStatus new_status, const QString& title);
     void open_token_window(const room_map::TokenLookup& lookup);
     // Redraws the map from a window's call-back, if the page is still there.
     std::function<void()> refresher();

@@ -143,7 +143,7 @@ void EditAllocationTab::_build() {
     title->setObjectName("allocationHeading");
     title->setFont(platform::font("Arial", 14, true));
     title->setStyleSheet(QString("color: %1;").arg(pal::DARK));
-    auto* status = new QLabel(QStringLiteral("  •  Status: ") + qs(a->allocation_status), content_);
+    auto* status = new QLabel(QStringLiteral("  •  Status: ") + qs(a->allocation_status_text), content_);
     status->setFont(platform::font("Arial", 10, true));
     status->setStyleSheet(QString("color: %1;").arg(pal::BTN_OK));
     heading->addWidget(title);

@@ -25,7 +25,9 @@
 #include "ui/widgets/tab_pages.h"
 #include "ui/widgets/table_columns.h"
 #include "util/error.h"
+#include "util/fee_status.h"
 #include "util/money.h"
+#include "util/payment_status.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -86,10 +88,6 @@ QPushButton* action_button(Tab* tab, const QString& text, const char* name, cons
 
 QString units_text(double units) {
     return QString::number(units, 'g', 15);
-}
-
-bool passes(const std::string& filter, const std::string& status) {
-    return filter == "all" || util::to_lower(status) == filter;
 }
 
 }  // namespace
@@ -327,14 +325,14 @@ void StudentGenerateBills::_generate() {
     }
     if (!listed_ || refused(this)) return;
     const bool per_unit = c->billing_type == charges::BILLING_PER_UNIT;
-    const double units = per_unit ? c->units : 0.0;
-    if (units < 0) {
-        platform::show_error(this, TITLE, "Units cannot be negative.");
+    charges::BillResult result;
+    try {
+        result = charges::generate_student_charge_bill(win->db(), c->student_charge_id, *listed_,
+                                                       per_unit ? c->units : 0.0);
+    } catch (const Error& e) {
+        platform::show_error(this, TITLE, qs(e.what()));
         return;
     }
-    const charges::MonthYear month = *listed_;
-    const charges::BillResult result =
-        charges::_generate_single_bill(win->db(), c->student_charge_id, month.month, month.year, units);
     if (result) {
         platform::show_info(this, TITLE, "Bill generated.");
         guarded_quiet([this] { holder_->sub_pay->load(); });
@@ -358,9 +356,12 @@ StudentChargeBills::StudentChargeBills(QWidget* parent, StudentDetailWindow* w) 
     top->addWidget(heading(this, "Charge bills (click a row to select, then Process Payment):"));
     top->addStretch(1);
     auto* bill_label = new QLabel("Status filter:", this);
-    bill_filter_ = choice(this, "billStatusFilter", {"Unpaid", "Paid", "All"}, bill_label);
+    bill_filter_ = choice(this, "billStatusFilter", fee_status_filter_items(), bill_label);
     auto* invoice_label = new QLabel("Invoice status:", this);
-    invoice_filter_ = choice(this, "invoiceStatusFilter", {"All", "Paid", "Unpaid"}, invoice_label);
+    invoice_filter_ = choice(this, "invoiceStatusFilter",
+                             {"All", util::payment_status_label(util::PaymentStatus::Paid),
+                              util::payment_status_label(util::PaymentStatus::Unpaid)},
+                             invoice_label);
     for (QWidget* wgt :
          std::initializer_list<QWidget*>{bill_label, bill_filter_, invoice_label, invoice_filter_})
         top->addWidget(wgt);
@@ -425,25 +426,27 @@ constexpr int BILL_STATUS_COLUMN = 5;
 void StudentChargeBills::load() {
     bills_->clear();
     invoices_->clear();
-    const std::string bill_filter = util::to_lower(ss(bill_filter_->currentText()));
-    const std::string invoice_filter = util::to_lower(ss(invoice_filter_->currentText()));
+    // A label read as a status is that status; "All" is none.
+    const auto bill_filter = util::read_fee_status(ss(bill_filter_->currentText()));
+    const auto invoice_filter = util::read_payment_status(ss(invoice_filter_->currentText()));
     const std::int64_t allocation = win->allocation()->allocation_id;
     QList<QTreeWidgetItem*> rows;
     for (const auto& b : charges::list_allocation_charge_bills(win->db(), allocation)) {
-        if (!passes(bill_filter, b.status)) continue;
+        const auto status = util::read_fee_status(b.status);
+        if (bill_filter && status != bill_filter) continue;
         auto* item = new_row({QString::number(b.charge_bill_id), qs(b.charge_name),
                               qs(b.month + " " + std::to_string(b.year)), window_money(b.amount),
                               b.due_date.empty() ? QStringLiteral("—") : qs(b.due_date), qs(b.status)});
         item->setData(0, BILL_ID, qlonglong(b.charge_bill_id));
         item->setData(0, BILL_AMOUNT, b.amount);
-        const QColor colour(util::to_lower(b.status) == "paid" ? pal::MINT_WASH : theme::RED_WASH);
+        const QColor colour(status == util::FeeStatus::Paid ? pal::MINT_WASH : theme::RED_WASH);
         for (int c = 0; c < 6; ++c) item->setBackground(c, colour);
         rows.append(item);
     }
     show_rows(bills_, rows);
     QList<QTreeWidgetItem*> invoices;
     for (const auto& p : charges::list_allocation_charge_invoices(win->db(), allocation)) {
-        if (!passes(invoice_filter, p.status)) continue;
+        if (invoice_filter && util::read_payment_status(p.status) != invoice_filter) continue;
         auto* item = new_row({qs(p.invoice_number), qs(p.created_date), window_money(p.amount_with_discount),
                               qs(p.payment_method), qs(p.status), qs(p.bill_month)});
         item->setData(0, Qt::UserRole, qlonglong(p.payment_id));

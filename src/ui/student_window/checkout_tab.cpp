@@ -19,7 +19,9 @@
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "util/allocation_status.h"
 #include "util/money.h"
+#include "util/student_status.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -36,8 +38,9 @@ void CheckoutTab::_build() {
     remarks_ = nullptr;
     allocation_id_ = 0;
     const auto& a = win->allocation();
-    const bool active = util::to_lower(util::trim(win->student_value("status"))) == "active" && a &&
-                        a->allocation_status == "Active";
+    const bool active =
+        util::read_student_status(util::trim(win->student_value("status"))) == util::StudentStatus::Active &&
+        a && a->allocation_status == util::AllocationStatus::Active;
     std::optional<checkout::CheckoutAllocation> stay;
     if (active) stay = checkout::load_allocation(win->db(), a->allocation_id);
     if (!stay) {

@@ -16,7 +16,9 @@
 #include "ui/student_window/student_palette.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
+#include "util/fee_status.h"
 #include "util/money.h"
+#include "util/student_status.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -69,6 +71,12 @@ QWidget* field_grid(QWidget* parent, const std::vector<std::vector<FieldPair>>& 
 
 QString window_money(double amount) {
     return qs(util::money_plain(StudentDetailWindow::currency(), amount));
+}
+
+QStringList fee_status_filter_items() {
+    QStringList items;
+    for (util::FeeStatus s : util::filtered_fee_statuses()) items << util::fee_status_label(s);
+    return items << "All";
 }
 
 DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(parent, w) {
@@ -134,7 +142,8 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
 
     layout->addWidget(student_section(content, "HOSTEL ALLOCATION"));
     if (const auto& a = win->allocation()) {
-        const bool checked_out = util::to_lower(win->student_value("status")) == "checked out";
+        const bool checked_out =
+            util::read_student_status(win->student_value("status")) == util::StudentStatus::CheckedOut;
         const bool use_checkout = checked_out && !util::trim(a->checkout_date).empty();
         layout->addWidget(field_grid(
             content,
@@ -143,7 +152,7 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
                 {{"Bed", qs(a->bed_number)}, {"Security Deposit", window_money(a->security_deposit)}},
                 {{"Meal Plan", qs(a->meal_type)}, {"Advance Paid", window_money(a->advance_paid)}},
                 {{"Meal Price", window_money(a->meal_price)}, {"Payment Cycle", qs(a->payment_cycle)}},
-                {{"Status", qs(a->allocation_status)}, {"Allocated On", qs(a->allocation_date)}},
+                {{"Status", qs(a->allocation_status_text)}, {"Allocated On", qs(a->allocation_date)}},
                 {use_checkout ? FieldPair{"Checkout Date", qs(a->checkout_date)}
                               : FieldPair{"Expected Checkout", qs(a->expected_checkout_date)},
                  FieldPair{"", ""}},

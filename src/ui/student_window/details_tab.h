@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <utility>
@@ -23,6 +24,9 @@ QWidget* field_grid(QWidget* parent, const std::vector<std::vector<FieldPair>>& 
 
 // "{symbol} 1234.50"
 QString window_money(double amount);
+
+// The choices of a fee or bill status filter: the statuses by their labels, then "All".
+QStringList fee_status_filter_items();
 
 // The read-only details of the student: name with badge and photo, personal information, emergency contact,
 // the latest allocation and the documents, as the window's records stand when it is built.

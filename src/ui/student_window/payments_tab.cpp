@@ -16,7 +16,9 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
+#include "util/cycle.h"
 #include "util/error.h"
+#include "util/fee_status.h"
 #include "util/money.h"
 #include "util/text.h"
 
@@ -49,7 +51,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
     auto* filter_label = new QLabel("Status filter:", this);
     filter_ = new QComboBox(this);
     filter_->setObjectName("feeStatusFilter");
-    filter_->addItems({"Unpaid", "Paid", "All"});
+    filter_->addItems(fee_status_filter_items());
     filter_label->setBuddy(filter_);
     heading->addWidget(fees_title);
     heading->addStretch(1);
@@ -131,17 +133,18 @@ void PaymentsTab::load() {
     if (!fees_) return;
     fees_->clear();
     invoices_->clear();
-    const std::string filter = util::to_lower(ss(filter_->currentText()));
+    // A label read as a status is that status; "All" is none.
+    const auto filter = util::read_fee_status(ss(filter_->currentText()));
     const auto student = util::parse_int(ss(win->student_id())).value_or(0);
     for (const auto& f : payments::list_student_fees(win->db(), student)) {
-        const std::string status = util::to_lower(f.status);
-        if (filter != "all" && status != filter) continue;
+        const auto status = util::read_fee_status(f.status);
+        if (filter && status != filter) continue;
         auto* item = new QTreeWidgetItem(fees_);
         item->setData(0, FEE_ID, QVariant::fromValue<qlonglong>(f.fee_id));
         item->setData(0, FEE_MONTHLY, f.monthly);
         item->setData(0, FEE_AMOUNT, f.amount);
         item->setText(0, qs(f.payment_name()));
-        item->setText(1, f.monthly ? "Monthly" : "Daily");
+        item->setText(1, util::cycle_text(f.monthly ? util::Cycle::Monthly : util::Cycle::Daily));
         item->setText(2, f.monthly ? qs(f.month) + " " + QString::number(f.year)
                                    : qs(f.start_date) + QStringLiteral(" → ") + qs(f.end_date));
         if (f.amount_error.empty()) {
@@ -153,7 +156,7 @@ void PaymentsTab::load() {
         }
         item->setText(4, f.due_date.empty() ? QStringLiteral("—") : qs(f.due_date));
         item->setText(STATUS_COLUMN, qs(f.status));
-        const QColor colour(status == "paid" ? pal::MINT_WASH : theme::RED_WASH);
+        const QColor colour(status == util::FeeStatus::Paid ? pal::MINT_WASH : theme::RED_WASH);
         for (int c = 0; c < 6; ++c) item->setBackground(c, colour);
     }
     for (const auto& p : payments::list_rent_invoices(win->db(), win->allocation()->allocation_id)) {

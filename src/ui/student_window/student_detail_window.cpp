@@ -18,6 +18,7 @@
 #include "store/db.h"
 #include "students/student_file.h"
 #include "students/student_profile.h"
+#include "students/student_store.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialog_parent.h"
 #include "ui/platform/dialogs.h"
@@ -34,7 +35,9 @@
 #include "ui/widgets/profile_export.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/tab_pages.h"
+#include "util/allocation_status.h"
 #include "util/error.h"
+#include "util/student_status.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -275,8 +278,9 @@ bool StudentDetailWindow::tab_visible(const QString& key) const {
 
 void StudentDetailWindow::_refresh_allocation_tabs() {
     guarded_quiet([&] {
-        const bool allocated = util::to_lower(util::trim(student_value("status"))) == "active" &&
-                               allocation_ && allocation_->allocation_status == "Active";
+        const bool allocated =
+            util::read_student_status(util::trim(student_value("status"))) == util::StudentStatus::Active &&
+            allocation_ && allocation_->allocation_status == util::AllocationStatus::Active;
         QWidget* alloc = tab(ALLOCATION_TAB);
         QWidget* edit = tab(EDIT_ALLOCATION_TAB);
         if (!alloc || !edit) return;
@@ -357,7 +361,7 @@ void StudentDetailWindow::_download_pdf() {
         }))
         return;
     if (!profile) {
-        platform::show_error(this, "Error", "Student not found");
+        platform::show_error(this, "Error", qs(students::STUDENT_NOT_FOUND));
         return;
     }
     QString path;

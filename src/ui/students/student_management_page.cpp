@@ -25,6 +25,7 @@
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
+#include "util/student_status.h"
 
 namespace bunkhold::ui {
 
@@ -54,6 +55,12 @@ template <std::size_t N>
 QStringList to_list(const char* const (&values)[N]) {
     QStringList out;
     for (const char* v : values) out << v;
+    return out;
+}
+
+QStringList to_list(const std::vector<std::string>& values) {
+    QStringList out;
+    for (const std::string& v : values) out << qs(v);
     return out;
 }
 
@@ -162,7 +169,7 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     auto* status_label = new QLabel("Status:", frame);
     status_label->setFont(platform::font("Arial", 10, true));
     filter_row->addWidget(status_label);
-    lv.status_filter_var = make_choice(frame, "statusFilter", to_list(students::STATUS_FILTERS), 16);
+    lv.status_filter_var = make_choice(frame, "statusFilter", to_list(students::status_filters()), 16);
     filter_row->addWidget(lv.status_filter_var);
     filter_row->addWidget(new QLabel("Sort by:", frame));
     lv.sort_field_var = make_choice(frame, "sortField", to_list(students::SORT_FIELDS), 24);
@@ -342,7 +349,7 @@ void StudentManagementPage::open_pre_booking() {
     }
     const QModelIndex current = list_.tree->currentIndex();
     const std::string status = list_.model->rows().at(std::size_t(current.row())).status;
-    if (status != "Inactive") {
+    if (util::parse_student_status(status) != util::StudentStatus::Inactive) {
         platform::show_warning(this, "Not allowed",
                                QString::fromStdString("This student is already '" + status +
                                                       "'. Only Inactive students can be pre-booked."));

@@ -30,8 +30,145 @@ constexpr const char* BED_ID = "bedId";
 constexpr int BEDS_PER_ROW = 4;
 }  // namespace
 
+class RoomBedChooser::Listing {
+public:
+    virtual ~Listing() = default;
+    // The bed area under "Available Beds:"; `chosen` runs when the user picks a bed.
+    virtual QWidget* build(QWidget* parent, QLabel* label, std::function<void()> chosen) = 0;
+    virtual std::vector<RoomEntry> rooms(const allocation::RoomTypeChoice& type) = 0;
+    // Draws the room's beds for the allocation date and returns how many are shown. Database errors propagate.
+    virtual std::size_t draw(std::int64_t room_id, const std::string& allocation_date) = 0;
+    virtual void clear() = 0;
+    virtual bool choose(std::int64_t bed_id) = 0;
+    virtual std::optional<std::int64_t> chosen() const = 0;
+    // The bed's status when its tile was drawn; empty where the listing does not say.
+    virtual std::string status_seen(std::int64_t /*bed_id*/) const { return {}; }
+};
+
+namespace {
+
+// The allocation forms' listing: the rooms with a free or booked bed and the allocation tiles, with the
+// reservation blocking rule for the allocation date.
+class CatalogueListing final : public RoomBedChooser::Listing {
+public:
+    CatalogueListing(store::Connection& db, const RoomBedChooser::Options& options) : db_(db), options_(options) {}
+
+    QWidget* build(QWidget* parent, QLabel* label, std::function<void()> chosen) override {
+        tiles_ = new BedPicker(parent);
+        tiles_->setAccessibleName(label->text());
+        tiles_->on_select = std::move(chosen);
+        return tiles_;
+    }
+    std::vector<RoomBedChooser::RoomEntry> rooms(const allocation::RoomTypeChoice& type) override {
+        std::vector<RoomBedChooser::RoomEntry> out;
+        for (const auto& r : allocation::load_open_rooms(db_, type.room_type_id, options_.own_room_id)) {
+            std::string text = allocation::room_entry(r);
+            if (options_.own_room_id && r.room_id == *options_.own_room_id)
+                text += ss(options_.own_room_suffix);
+            out.push_back({r.room_id, std::move(text), r.number_of_beds});
+        }
+        return out;
+    }
+    std::size_t draw(std::int64_t room_id, const std::string& allocation_date) override {
+        shown_ = allocation::load_open_beds(db_, room_id, options_.current_bed_id);
+        tiles_->render_bed_buttons(
+            db_, shown_,
+            allocation::TileOptions{options_.own_booking_bed_id, options_.current_bed_id, allocation_date});
+        return shown_.size();
+    }
+    void clear() override {
+        shown_.clear();
+        tiles_->clear();
+    }
+    bool choose(std::int64_t bed_id) override { return tiles_->select_bed(bed_id); }
+    std::optional<std::int64_t> chosen() const override { return tiles_->bed_var(); }
+    std::string status_seen(std::int64_t bed_id) const override {
+        for (const auto& b : shown_)
+            if (b.bed_id == bed_id) return b.status;
+        return {};
+    }
+
+private:
+    store::Connection& db_;
+    const RoomBedChooser::Options& options_;
+    BedPicker* tiles_ = nullptr;
+    std::vector<allocation::BedRow> shown_;
+};
+
+// A form's own listing: its `rooms_of_type` and `beds_of_room`, the beds drawn as checkable tiles or radio
+// buttons sharing one choice.
+class FormListing final : public RoomBedChooser::Listing {
+public:
+    explicit FormListing(const RoomBedChooser::Options& options) : options_(options) {}
+
+    QWidget* build(QWidget* parent, QLabel* label, std::function<void()> chosen) override {
+        box_ = new QWidget(parent);
+        box_->setAccessibleName(label->text());
+        grid_ = new QGridLayout(box_);
+        group_ = new QButtonGroup(box_);
+        QObject::connect(group_, &QButtonGroup::buttonClicked, box_, [chosen = std::move(chosen)] {
+            if (chosen) chosen();
+        });
+        label->setBuddy(box_);
+        return box_;
+    }
+    std::vector<RoomBedChooser::RoomEntry> rooms(const allocation::RoomTypeChoice& type) override {
+        return options_.rooms_of_type(type.room_type_id);
+    }
+    std::size_t draw(std::int64_t room_id, const std::string& /*allocation_date*/) override {
+        const auto beds = options_.beds_of_room(room_id);
+        for (std::size_t i = 0; i < beds.size(); ++i) {
+            QAbstractButton* b = nullptr;
+            if (options_.bed_view == RoomBedChooser::BedView::RadioList) {
+                b = new QRadioButton(beds[i].text, box_);
+            } else {
+                b = new QPushButton(beds[i].text, box_);
+                b->setCheckable(true);
+            }
+            b->setObjectName(options_.bed_name_prefix + QString::number(beds[i].bed_id));
+            b->setProperty(BED_ID, qlonglong(beds[i].bed_id));
+            b->setEnabled(beds[i].selectable);
+            if (!beds[i].style.isEmpty()) b->setStyleSheet(beds[i].style);
+            group_->addButton(b);
+            grid_->addWidget(b, int(i) / BEDS_PER_ROW, int(i) % BEDS_PER_ROW);
+        }
+        return beds.size();
+    }
+    void clear() override {
+        for (QAbstractButton* b : group_->buttons()) {
+            group_->removeButton(b);
+            delete b;
+        }
+    }
+    bool choose(std::int64_t bed_id) override {
+        for (QAbstractButton* b : group_->buttons()) {
+            if (b->property(BED_ID).toLongLong() != bed_id || !b->isEnabled()) continue;
+            b->setChecked(true);
+            return true;
+        }
+        return false;
+    }
+    std::optional<std::int64_t> chosen() const override {
+        const QAbstractButton* checked = group_->checkedButton();
+        if (!checked) return std::nullopt;
+        return checked->property(BED_ID).toLongLong();
+    }
+
+private:
+    const RoomBedChooser::Options& options_;
+    QWidget* box_ = nullptr;
+    QGridLayout* grid_ = nullptr;
+    QButtonGroup* group_ = nullptr;
+};
+
+}  // namespace
+
 RoomBedChooser::RoomBedChooser(QWidget* parent, store::Connection& db, Options options)
     : QWidget(parent), db_(db), options_(std::move(options)) {
+    if (options_.beds_of_room)
+        listing_ = std::make_unique<FormListing>(options_);
+    else
+        listing_ = std::make_unique<CatalogueListing>(db_, options_);
     setObjectName("roomBedChooser");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -64,24 +201,9 @@ RoomBedChooser::RoomBedChooser(QWidget* parent, store::Connection& db, Options o
 
     auto* beds_label = new QLabel(options_.beds_label, this);
     column->addWidget(beds_label);
-    if (options_.beds_of_room) {
-        own_beds_box_ = new QWidget(this);
-        own_beds_box_->setAccessibleName(options_.beds_label);
-        own_beds_grid_ = new QGridLayout(own_beds_box_);
-        own_beds_ = new QButtonGroup(this);
-        connect(own_beds_, &QButtonGroup::buttonClicked, this, [this] {
-            if (on_bed_chosen) on_bed_chosen();
-        });
-        beds_label->setBuddy(own_beds_box_);
-        column->addWidget(own_beds_box_);
-    } else {
-        beds_ = new BedPicker(this);
-        beds_->setAccessibleName(options_.beds_label);
-        beds_->on_select = [this] {
-            if (on_bed_chosen) on_bed_chosen();
-        };
-        column->addWidget(beds_);
-    }
+    column->addWidget(listing_->build(this, beds_label, [this] {
+        if (on_bed_chosen) on_bed_chosen();
+    }));
 
     auto* info = new QGroupBox("Room Information", this);
     auto* info_layout = new QVBoxLayout(info);
@@ -104,6 +226,8 @@ RoomBedChooser::RoomBedChooser(QWidget* parent, store::Connection& db, Options o
     column->addStretch(1);
     reset_information();
 }
+
+RoomBedChooser::~RoomBedChooser() = default;
 
 void RoomBedChooser::say(const std::string& action, const std::string& details) const {
     if (log) log(action, details);
@@ -155,18 +279,12 @@ std::optional<allocation::RoomPrices> RoomBedChooser::prices() const {
 }
 
 std::optional<std::int64_t> RoomBedChooser::bed_id() const {
-    if (beds_) return beds_->bed_var();
-    const QAbstractButton* checked = own_beds_->checkedButton();
-    if (!checked) return std::nullopt;
-    return checked->property(BED_ID).toLongLong();
+    return listing_->chosen();
 }
 
 std::string RoomBedChooser::bed_status_seen() const {
     const auto bed = bed_id();
-    if (!bed) return {};
-    for (const auto& b : beds_shown_)
-        if (b.bed_id == *bed) return b.status;
-    return {};
+    return bed ? listing_->status_seen(*bed) : std::string();
 }
 
 bool RoomBedChooser::choose_room_type(std::int64_t room_type_id) {
@@ -198,17 +316,7 @@ void RoomBedChooser::on_room_type_select() {
 }
 
 void RoomBedChooser::list_rooms(const allocation::RoomTypeChoice& type) {
-    std::vector<RoomEntry> rooms;
-    if (options_.rooms_of_type) {
-        rooms = options_.rooms_of_type(type.room_type_id);
-    } else {
-        for (const auto& r : allocation::load_open_rooms(db_, type.room_type_id, options_.own_room_id)) {
-            std::string text = allocation::room_entry(r);
-            if (options_.own_room_id && r.room_id == *options_.own_room_id)
-                text += ss(options_.own_room_suffix);
-            rooms.push_back({r.room_id, std::move(text), r.number_of_beds});
-        }
-    }
+    const std::vector<RoomEntry> rooms = listing_->rooms(type);
     {
         QSignalBlocker block(room_list_);
         room_list_->clear();
@@ -251,10 +359,10 @@ void RoomBedChooser::on_room_select() {
     room_beds_ = item->data(ROOM_BEDS_ROLE).toLongLong();
     say("Select Room", "Selected room ID: " + std::to_string(*room_id_));
     try {
-        draw_beds();
+        const std::size_t shown = draw_beds();
         // The stay being edited starts on its own bed.
         if (options_.current_bed_id) choose_bed(*options_.current_bed_id);
-        const std::string count = std::to_string(beds_ ? beds_shown_.size() : own_beds_shown_);
+        const std::string count = std::to_string(shown);
         say("Load Beds", count + " beds loaded for room ID: " + std::to_string(*room_id_));
         switch (options_.beds_info) {
             case BedsInfo::OfRoom:
@@ -275,59 +383,17 @@ void RoomBedChooser::on_room_select() {
 }
 
 void RoomBedChooser::clear_beds() {
-    beds_shown_.clear();
-    own_beds_shown_ = 0;
-    if (beds_) {
-        beds_->clear();
-        return;
-    }
-    for (QAbstractButton* b : own_beds_->buttons()) {
-        own_beds_->removeButton(b);
-        delete b;
-    }
+    listing_->clear();
 }
 
-void RoomBedChooser::draw_own_beds() {
-    const auto beds = options_.beds_of_room(*room_id_);
-    for (std::size_t i = 0; i < beds.size(); ++i) {
-        QAbstractButton* b = nullptr;
-        if (options_.bed_view == BedView::RadioList) {
-            b = new QRadioButton(beds[i].text, own_beds_box_);
-        } else {
-            b = new QPushButton(beds[i].text, own_beds_box_);
-            b->setCheckable(true);
-        }
-        b->setObjectName(options_.bed_name_prefix + QString::number(beds[i].bed_id));
-        b->setProperty(BED_ID, qlonglong(beds[i].bed_id));
-        b->setEnabled(beds[i].selectable);
-        if (!beds[i].style.isEmpty()) b->setStyleSheet(beds[i].style);
-        own_beds_->addButton(b);
-        own_beds_grid_->addWidget(b, int(i) / BEDS_PER_ROW, int(i) % BEDS_PER_ROW);
-    }
-    own_beds_shown_ = beds.size();
-}
-
-void RoomBedChooser::draw_beds() {
+std::size_t RoomBedChooser::draw_beds() {
     clear_beds();
-    if (!room_id_) return;
-    if (!beds_) {
-        draw_own_beds();
-        return;
-    }
-    beds_shown_ = allocation::load_open_beds(db_, *room_id_, options_.current_bed_id);
-    beds_->render_bed_buttons(
-        db_, beds_shown_,
-        allocation::TileOptions{options_.own_booking_bed_id, options_.current_bed_id, allocation_date_});
+    if (!room_id_) return 0;
+    return listing_->draw(*room_id_, allocation_date_);
 }
 
 bool RoomBedChooser::choose_bed(std::int64_t bed_id) {
-    if (beds_) return beds_->select_bed(bed_id);
-    for (QAbstractButton* b : own_beds_->buttons()) {
-        if (b->property(BED_ID).toLongLong() != bed_id || !b->isEnabled()) continue;
-        b->setChecked(true);
-        return true;
-    }
-    return false;
+    return listing_->choose(bed_id);
 }
 
 void RoomBedChooser::set_allocation_date(const std::string& date) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,16 +16,11 @@
 #include "allocation/rent_quote.h"
 #include "store/db.h"
 
-class QButtonGroup;
 class QComboBox;
-class QGridLayout;
-class QGroupBox;
 class QLabel;
 class QListWidget;
 
 namespace bunkhold::ui {
-
-class BedPicker;
 
 // The room-and-bed column of the forms that place a student on a bed: "Room Type:", the rooms of that type,
 // the beds of the chosen room, and the type's "Room Information". It reads through the form's connection and
@@ -88,6 +84,7 @@ public:
 
     // `db` is the form's connection; the form owns it and outlives the chooser.
     RoomBedChooser(QWidget* parent, store::Connection& db, Options options);
+    ~RoomBedChooser() override;
 
     // Writes an activity-log entry; when set, the chooser logs its choices and loads through it.
     std::function<void(const std::string& action, const std::string& details)> log;
@@ -118,12 +115,15 @@ public:
     // The chosen bed's status when its tile was drawn; empty without a bed.
     std::string bed_status_seen() const;
 
+    // Where the rooms and beds come from and how the beds are drawn: the catalogue's listing with the
+    // allocation tiles, or a form's own listing. Private to the chooser.
+    class Listing;
+
 private:
     void on_room_type_select();
     void on_room_select();
     void list_rooms(const allocation::RoomTypeChoice& type);
-    void draw_beds();
-    void draw_own_beds();
+    std::size_t draw_beds();
     void clear_beds();
     void reset_information();
     void set_description(const QString& text);
@@ -136,15 +136,10 @@ private:
     std::optional<allocation::RoomTypeChoice> shown_type_;  // the type whose rooms are listed
     std::optional<std::int64_t> room_id_;
     std::int64_t room_beds_ = 0;
-    std::vector<allocation::BedRow> beds_shown_;
-    std::size_t own_beds_shown_ = 0;
+    std::unique_ptr<Listing> listing_;
 
     QComboBox* type_box_ = nullptr;
     QListWidget* room_list_ = nullptr;
-    BedPicker* beds_ = nullptr;  // the allocation's tiles; null with a form's own listing
-    QWidget* own_beds_box_ = nullptr;
-    QGridLayout* own_beds_grid_ = nullptr;
-    QButtonGroup* own_beds_ = nullptr;
     QLabel* info_type_ = nullptr;
     QLabel* info_beds_ = nullptr;
     QLabel* info_daily_ = nullptr;

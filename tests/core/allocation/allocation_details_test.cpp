@@ -64,16 +64,16 @@ protected:
 TEST_F(AllocationDetailsTest, ListFiltersSearchAndCounts) {
     using V = std::vector<std::int64_t>;
     EXPECT_EQ(ids({}), (V{a_bina, a_ali, a_cyra}));  // Active only, newest allocation date first
-    EXPECT_EQ(ids({.status = "All"}), (V{a_bina, a_ali, a_cyra, old_stay}));
-    EXPECT_EQ(ids({.status = "Checked Out"}), (V{old_stay}));
-    EXPECT_EQ(ids({.status = "All", .room = "2"}), (V{old_stay}));
+    EXPECT_EQ(ids({.status = std::nullopt}), (V{a_bina, a_ali, a_cyra, old_stay}));
+    EXPECT_EQ(ids({.status = util::AllocationStatus::CheckedOut}), (V{old_stay}));
+    EXPECT_EQ(ids({.status = std::nullopt, .room = "2"}), (V{old_stay}));
     EXPECT_EQ(ids({.room = "2"}), V{});
     EXPECT_EQ(ids({.search = "  0311  "}), (V{a_bina}));   // telephone, trimmed
     EXPECT_EQ(ids({.search = "ali"}), (V{a_ali}));         // name, any case
     EXPECT_EQ(ids({.search = "11"}), (V{a_bina, a_ali}));  // room 11 and Ali's telephone
-    EXPECT_EQ(ids({.status = "All", .search = "%"}), (V{a_bina, a_ali, a_cyra, old_stay}));
+    EXPECT_EQ(ids({.status = std::nullopt, .search = "%"}), (V{a_bina, a_ali, a_cyra, old_stay}));
 
-    auto all = load_allocated_students(*db, {.status = "All"});
+    auto all = load_allocated_students(*db, {.status = std::nullopt});
     auto c = count_statuses(all);
     EXPECT_EQ(c.total, 4);
     EXPECT_EQ(c.active, 3);

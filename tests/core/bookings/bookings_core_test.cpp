@@ -117,7 +117,7 @@ TEST_F(BookingsCoreTest, TokenCancellationFreesOnlyBedsStillBookedAndRecordsTheR
               "Not found: Token not found.");
 
     const auto done = cancel_quick_booking(*db, "boss", "Admin", id, true);
-    EXPECT_EQ(done.new_status, "Refunded");
+    EXPECT_EQ(done.new_status, util::BookingStatus::Refunded);
     EXPECT_EQ(done.beds_freed, 1);
     EXPECT_EQ(bed(beds[0]), "Available");
     EXPECT_EQ(bed(beds[1]), "Occupied");
@@ -135,7 +135,7 @@ TEST_F(BookingsCoreTest, TokenCancellationFreesOnlyBedsStillBookedAndRecordsTheR
     EXPECT_EQ(refusal_of([&] { check_token_cancellation(*db, "Admin", free_token.quick_booking_id, true); }),
               "Nothing to refund: This token has no advance — use Cancel instead.");
     EXPECT_EQ(cancel_quick_booking(*db, "boss", "Admin", free_token.quick_booking_id, false).new_status,
-              "Cancelled");
+              util::BookingStatus::Cancelled);
     EXPECT_EQ(bed(beds[2]), "Available");
 }
 
@@ -288,7 +288,7 @@ TEST_F(BookingsCoreTest, StudentBookingsAreFilteredAndSearched) {
         return out;
     };
     auto all = [](std::string search, std::optional<std::int64_t> student = std::nullopt) {
-        return BookingFilter{"All", std::move(search), student};
+        return BookingFilter{std::nullopt, std::move(search), student};
     };
     EXPECT_EQ(ids(BookingFilter{}), (std::vector<std::int64_t>{b1}));
     EXPECT_EQ(ids(all("")), (std::vector<std::int64_t>{b2, b1}));

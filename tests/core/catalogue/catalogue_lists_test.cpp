@@ -94,15 +94,15 @@ TEST_F(Catalogue, BedStatusChangesOnlyFromTheStatusTheListShowed) {
         return test::scalar(db, "SELECT status FROM bed WHERE bed_id = " + std::to_string(bed));
     };
     test::set_bed_status_raw(room, 1, "Booked");
-    EXPECT_FALSE(catalogue::set_bed_status(bed, "Available", "Out of Order"));  // stale list row
+    EXPECT_FALSE(catalogue::set_bed_status(bed, "Available", util::BedStatus::OutOfOrder));  // stale list row
     EXPECT_EQ(status(), "Booked");
-    EXPECT_TRUE(catalogue::set_bed_status(bed, "Booked", "Available"));
+    EXPECT_TRUE(catalogue::set_bed_status(bed, "Booked", util::BedStatus::Available));
     EXPECT_EQ(status(), "Available");
 
     test::set_bed_status_raw(room, 1, "Occupied");
-    EXPECT_FALSE(catalogue::set_bed_status(bed, "Available", "Out of Order"));
-    EXPECT_THROW(catalogue::set_bed_status(bed, "Occupied", "Available"), Error);
-    EXPECT_THROW(catalogue::set_bed_status(bed, "Available", "Occupied"), Error);
+    EXPECT_FALSE(catalogue::set_bed_status(bed, "Available", util::BedStatus::OutOfOrder));
+    EXPECT_THROW(catalogue::set_bed_status(bed, "Occupied", util::BedStatus::Available), Error);
+    EXPECT_THROW(catalogue::set_bed_status(bed, "Available", util::BedStatus::Occupied), Error);
     EXPECT_EQ(status(), "Occupied");
 }
 

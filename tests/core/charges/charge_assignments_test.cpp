@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "charges/allocation_charges.h"
 #include "charges/charge_assignments.h"
 #include "charges/charge_engine.h"
 #include "fees/fee_generator.h"
@@ -90,6 +91,20 @@ TEST_F(ChargeAssignmentsTest, EditRepricesOnlyWhenAskedAndNeverAPaidBill) {
     update_assignment(a, {20, "2026-02-01", std::nullopt, ""}, true);
     EXPECT_EQ(scalar(*db, "SELECT amount FROM charge_bills"), "600.0");
     EXPECT_THROW(update_assignment(999, {1, "2026-01-01", std::nullopt, ""}, false), Error);
+}
+
+TEST_F(ChargeAssignmentsTest, TheStudentWindowsBillRefusesNegativeUnitsBeforeWriting) {
+    const Id a = place->assign(allocation, power, 10, "2026-01-01");
+    try {
+        generate_student_charge_bill(*db, a, {"March", 2026}, -4);
+        ADD_FAILURE() << "negative units were billed";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), UNITS_NEGATIVE);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM charge_bills"), 0);
+
+    ASSERT_TRUE(generate_student_charge_bill(*db, a, {"March", 2026}, 12));
+    EXPECT_EQ(scalar(*db, "SELECT amount FROM charge_bills"), "120.0");
 }
 
 TEST_F(ChargeAssignmentsTest, DeactivationKeepsOrRemovesTheUnpaidCurrentBill) {

@@ -233,18 +233,18 @@ TEST_F(RoomMapTest, TokenLookUpSaysWhatBecameOfEachToken) {
 }
 
 TEST_F(RoomMapTest, StatusChangeAppliesOnlyWhileTheBedHasTheShownStatus) {
-    EXPECT_TRUE(change_bed_status(*db, h.r2b1, "Available", "Out of Order"));
+    EXPECT_TRUE(change_bed_status(*db, h.r2b1, "Available", util::BedStatus::OutOfOrder));
     EXPECT_EQ(test::scalar(*db, "SELECT status FROM bed WHERE bed_id = " + std::to_string(h.r2b1)),
               "Out of Order");
     // A screen that still shows it "Available" changes nothing.
-    EXPECT_FALSE(change_bed_status(*db, h.r2b1, "Available", "Out of Order"));
-    EXPECT_FALSE(change_bed_status(*db, h.r2b2, "Out of Order", "Available"));
+    EXPECT_FALSE(change_bed_status(*db, h.r2b1, "Available", util::BedStatus::OutOfOrder));
+    EXPECT_FALSE(change_bed_status(*db, h.r2b2, "Out of Order", util::BedStatus::Available));
     EXPECT_EQ(test::scalar(*db, "SELECT status FROM bed WHERE bed_id = " + std::to_string(h.r2b2)),
               "Occupied");
-    EXPECT_FALSE(change_bed_status(*db, 99999, "Available", "Out of Order"));
+    EXPECT_FALSE(change_bed_status(*db, 99999, "Available", util::BedStatus::OutOfOrder));
     // A bed without a status is shown as one with the empty status.
     db->exec("UPDATE bed SET status = NULL WHERE bed_id = " + std::to_string(h.r2b4));
-    EXPECT_TRUE(change_bed_status(*db, h.r2b4, "", "Available"));
+    EXPECT_TRUE(change_bed_status(*db, h.r2b4, "", util::BedStatus::Available));
     EXPECT_EQ(test::scalar(*db, "SELECT status FROM bed WHERE bed_id = " + std::to_string(h.r2b4)),
               "Available");
 }

@@ -38,6 +38,7 @@
 #include "ui/bookings/student_bookings_tab.h"
 #include "ui/shell/dashboard_window.h"
 #include "ui/widgets/date_field.h"
+#include "ui/widgets/theme.h"
 #include "util/clock.h"
 
 using namespace bunkhold;
@@ -399,6 +400,56 @@ TEST_F(BookingsUiTest, AdminCancelsAStudentBookingFromThePage) {
     EXPECT_EQ(tab->table()->topLevelItemCount(), 0);  // the list shows "Active" bookings
     EXPECT_TRUE(test::has_log("Booking Refunded", "Booking " + s(booking) + " student " + s(student) +
                                                       " (type=Booked, advance=250.0, reason=manual cancel)"));
+}
+
+TEST_F(BookingsUiTest, StatusFilterKeepsTheChosenStatusAndRowsTakeTheirStatusColour) {
+    auto db = store::connect_db();
+    struct Case {
+        const char* status;
+        const char* colour;  // empty: the row stays plain
+        test::Id booking = 0;
+    };
+    Case cases[] = {{"Active", ui::theme::YELLOW_WASH},
+                    {"Allocated", ui::theme::GREEN_WASH},
+                    {"Cancelled", ui::theme::RED_PALE},
+                    {"Refunded", ui::theme::BLUE_WASH},
+                    {"Booked", ""}};  // an older stored word: listed as it stands
+    for (auto& c : cases)
+        c.booking = test::insert_booking(db, {.student_id = test::insert_student(db, {.full_name = c.status}),
+                                              .room_id = room101.room_id,
+                                              .bed_id = room101.first_bed_id,
+                                              .meal_id = room101.meal_id,
+                                              .booking_status = c.status});
+    auto page = open_page();
+    page->show_tab("students");
+    auto* tab = page->student_tab();
+    auto* filter = test::child<QComboBox>(tab, "bookingStatusFilter");
+    QStringList offered;
+    for (int i = 0; i < filter->count(); ++i) offered << filter->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"All", "Active", "Allocated", "Cancelled", "Refunded"}));
+    EXPECT_EQ(filter->currentText(), "Active");
+
+    auto listed = [&] {
+        std::vector<std::pair<QString, QString>> out;  // status column, background
+        for (int i = 0; i < tab->table()->topLevelItemCount(); ++i) {
+            const auto* item = tab->table()->topLevelItem(i);
+            const QBrush b = item->background(0);
+            out.emplace_back(item->text(4), b.style() == Qt::NoBrush ? QString() : b.color().name().toUpper());
+        }
+        return out;
+    };
+    using Rows = std::vector<std::pair<QString, QString>>;
+    for (const auto& c : cases) {
+        if (!*c.colour) continue;
+        test::choose(tab, "bookingStatusFilter", c.status);
+        test::click(tab, "applyBookingsButton");
+        EXPECT_EQ(listed(), (Rows{{c.status, c.colour}})) << c.status;
+    }
+    test::choose(tab, "bookingStatusFilter", "All");
+    test::click(tab, "applyBookingsButton");
+    Rows all;  // newest first
+    for (auto it = std::rbegin(cases); it != std::rend(cases); ++it) all.emplace_back(it->status, it->colour);
+    EXPECT_EQ(listed(), all);
 }
 
 TEST_F(BookingsUiTest, AllocateNowTurnsTheSelectedActiveBookingIntoAnAllocation) {
