@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fails when the core library includes Qt, when code outside ui/platform calls dialogs or the desktop directly,
-# when a screen runs SQL itself, when anything reads the date or time past the program's clock, or when
-# numbers are read or written through the C library's locale (Qt sets it from the desktop); also when the
-# booking, student-window and check-out screens compute a figure or repeat a refusal of core, and when a status
-# word is written as a bare literal.
+# when a screen runs SQL itself, when anything reads the date or time past the program's clock, when
+# numbers are read or written through the C library's locale (Qt sets it from the desktop), when area folders
+# include one another in a cycle, or when a file outside the shell includes ui/shell; also when the booking,
+# student-window and check-out screens compute a figure or repeat a refusal of core, and when a status word
+# is written as a bare literal.
 src="${1:-$(dirname "$0")/../src}"
 status=0
 if hits=$(grep -R -n -E '#include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/)' "$src/core" 2>/dev/null); then
@@ -51,6 +52,51 @@ named='status|cycle|active|available|occupied|booked|allocated|cancelled|refunde
 if hits=$(grep -R -n -P "(==|!=)\s*${lit}|${lit}\s*(==|!=)|\b\w*(?i:status|cycle)\w*\s*(=|\{|\(|,)\s*\{?\s*${lit}|\b(iequals|starts_with|find)\s*\([^;]*${lit}|constexpr\s[^=]*\b\w*(?i:${named})\w*\s*=\s*\{?\s*${lit}" \
     "$src" 2>/dev/null | grep -v -P '^[^:]+:\d+:\s*//' | grep -v -P "^$src/core/util/(\w+_status|cycle)\.cpp:"); then
   echo "A status or cycle word written as a C++ literal (use its type in core/util):"; echo "$hits"; status=1
+fi
+# Area folders include one another one way only: a cycle between areas (src/core/<area>, and separately
+# src/ui/<area>) ties them so that neither can change alone. Core headers are included by area
+# ("store/db.h"), ui headers by layer ("ui/widgets/theme.h"); a ui file's core includes are not ui edges.
+area_edges() {  # prints "from to file" once per pair of areas of the layer, one file that includes
+  local root="$src/$1"
+  grep -R -n -E '^\s*#\s*include\s*"[^"]+"' "$root" --include='*.h' --include='*.cpp' 2>/dev/null \
+    | awk -v root="$root/" -v layer="$1" '{
+        file = $0; sub(/:[0-9]+:.*/, "", file)
+        from = substr(file, length(root) + 1); if (from !~ /\//) next; sub(/\/.*/, "", from)
+        inc = $0; sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc)
+        if (layer == "core") sub(/^core\//, "", inc); else if (!sub(/^ui\//, "", inc)) next
+        if (inc !~ /\//) next
+        to = inc; sub(/\/.*/, "", to)
+        if (to != from) print from, to, file
+      }' | sort -k1,2 -u
+}
+area_cycles() {  # reads area_edges; prints each set of areas that reach one another, then its edges
+  awk '{ n[$1]; n[$2]; r[$1, $2] = 1; via[$1, $2] = $3 }
+    END {
+      for (k in n) for (i in n) if ((i, k) in r) for (j in n) if ((k, j) in r) r[i, j] = 1
+      for (a in n) {
+        if (a in done || !((a, a) in r)) continue
+        m = 0
+        for (b in n) if ((a, b) in r && (b, a) in r) { g[++m] = b; done[b] }
+        for (x = 2; x <= m; x++)
+          for (y = x; y > 1 && g[y - 1] > g[y]; y--) { t = g[y]; g[y] = g[y - 1]; g[y - 1] = t }
+        line = ""; for (x = 1; x <= m; x++) line = line " " g[x]
+        print " {" line " }"
+        for (x = 1; x <= m; x++) for (y = 1; y <= m; y++)
+          if ((g[x], g[y]) in via) print "    " g[x] " -> " g[y] "  (" via[g[x], g[y]] ")"
+      }
+    }'
+}
+for layer in core ui; do
+  if hits=$(area_edges "$layer" | area_cycles) && [ -n "$hits" ]; then
+    echo "Include cycle between src/$layer areas (the areas, then the includes between them):"; echo "$hits"
+    status=1
+  fi
+done
+# The main window belongs to the shell: pages ask it for things through the navigator the registry hands them.
+if hits=$(grep -R -n -E '^\s*#\s*include\s*"ui/shell/' "$src" 2>/dev/null \
+    | grep -v -E "^$src/(ui/shell|app)/"); then
+  echo "ui/shell included outside src/ui/shell and src/app (pages use ui/widgets/navigator.h):"; echo "$hits"
+  status=1
 fi
 [ $status -eq 0 ] && echo "layering ok"
 exit $status

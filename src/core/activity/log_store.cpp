@@ -8,7 +8,6 @@
 #include <mutex>
 #include <vector>
 
-#include "settings/app_settings.h"
 #include "store/settings.h"
 #include "util/clock.h"
 #include "util/error.h"
@@ -112,8 +111,7 @@ int load_retention_days() {
     auto value = util::parse_int(util::trim(store::load_setting("log_retention", "90")));
     // A value the settings page would not take (from a restored or older database) is not used: a negative
     // one would purge the whole log.
-    if (!value || *value < settings::LOG_RETENTION_MIN || *value > settings::LOG_RETENTION_MAX)
-        return settings::LOG_RETENTION_DEFAULT;
+    if (!value || *value < LOG_RETENTION_MIN || *value > LOG_RETENTION_MAX) return LOG_RETENTION_DEFAULT;
     return int(*value);
 }
 

@@ -39,6 +39,9 @@ struct SetAsideLog {
 // failures throw as initialize_db does.
 std::optional<SetAsideLog> initialize_db_setting_broken_file_aside();
 
+// The days the log_retention setting may hold, and what the clean-up uses for a value outside them.
+inline constexpr int LOG_RETENTION_MIN = 7, LOG_RETENTION_MAX = 365, LOG_RETENTION_DEFAULT = 90;
+
 // Deletes entries older than the log_retention setting (90 days when it is missing, not a whole number
 // or outside 7 to 365).
 void cleanup_old_logs();

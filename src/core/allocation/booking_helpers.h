@@ -8,17 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bookings/reservations.h"
+#include "allocation/reservations.h"
 
 namespace bunkhold::allocation {
-
-// The reservation reads belong to the bookings area; the bed choice uses them under these names.
-using bookings::ActiveBooking;
-using bookings::fetch_active_booking_for_bed;
-using bookings::fetch_all_bookings_for_bed;
-using bookings::is_bed_blocked;
-using bookings::parse_iso_date;
-using bookings::Reservation;
 
 // A bed as the forms list it.
 struct BedRow {

@@ -5,7 +5,7 @@
 #include "activity/student_history.h"
 #include "allocation/allocate_now.h"
 #include "allocation/booking_helpers.h"
-#include "bookings/quick_bookings.h"
+#include "allocation/reservations.h"
 #include "charges/charge_engine.h"
 #include "store/columns.h"
 #include "store/db.h"
@@ -110,7 +110,7 @@ void write_stay(SQLite::Database& db, const PlacementRequest& in, const RentQuot
     if (student.exec() != 1) throw Error("The student no longer exists.");
 
     if (in.booking) {
-        bookings::drop_bed_from_tokens(db, in.bed_id);
+        drop_bed_from_tokens(db, in.bed_id);
         SQLite::Statement mark(db,
                                "UPDATE booking SET booking_status = 'Allocated' "
                                "WHERE booking_id = ? AND booking_status = 'Active'");

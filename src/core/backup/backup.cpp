@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "settings/app_settings.h"
 #include "store/settings.h"
 #include "util/error.h"
 #include "util/files.h"
@@ -116,8 +115,7 @@ int backup_retention_days() {
     if (!days) throw Error("invalid literal for backup retention: '" + retention + "'");
     // A value the settings page would not take (from a restored or older database) is not used: 0 or less
     // would delete every backup.
-    if (*days < settings::BACKUP_RETENTION_MIN || *days > settings::BACKUP_RETENTION_MAX)
-        return settings::BACKUP_RETENTION_DEFAULT;
+    if (*days < BACKUP_RETENTION_MIN || *days > BACKUP_RETENTION_MAX) return BACKUP_RETENTION_DEFAULT;
     return int(*days);
 }
 

@@ -41,6 +41,9 @@ struct BackupResult {
     std::vector<fs::path> deleted;
 };
 
+// The days the backup_retention setting may hold, and what the clean-up uses for a value outside them.
+inline constexpr int BACKUP_RETENTION_MIN = 1, BACKUP_RETENTION_MAX = 90, BACKUP_RETENTION_DEFAULT = 15;
+
 // The backup_retention setting in days; its default 15 for a value outside 1 to 90. Throws when it is not a
 // whole number.
 int backup_retention_days();

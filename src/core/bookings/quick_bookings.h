@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation/reservations.h"
 #include "bookings/refusal.h"
 #include "util/booking_status.h"
 
@@ -17,15 +18,13 @@ namespace bunkhold::bookings {
 // The refusal shown when the token a screen or a step works on is gone.
 inline constexpr const char* TOKEN_NOT_FOUND = "Token not found.";
 
-// The ids of a stored bed list ("12,13,20"): empty pieces and pieces that are not ids are skipped.
-std::vector<std::int64_t> parse_bed_ids(const std::string& bed_ids);
 // "R101/B1"
 std::string bed_label(const std::string& room_number, std::int64_t bed_number);
 
-// A bed an allocation took from under an "Active" token leaves the token's bed list; the token keeps its
-// other beds and its advance, and only a token left with no bed becomes "Cancelled". Returns the tokens
-// changed. On the caller's transaction.
-int drop_bed_from_tokens(SQLite::Database& db, std::int64_t bed_id);
+// A token's stored bed list is read, and shrunk when an allocation takes one of its beds, by the allocation
+// area below this one; the bookings keep calling them by these names.
+using allocation::drop_bed_from_tokens;
+using allocation::parse_bed_ids;
 
 // ---- the walk-in window ----
 

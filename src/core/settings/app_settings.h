@@ -3,14 +3,17 @@
 #include <filesystem>
 #include <string>
 
+#include "activity/log_store.h"
+#include "backup/backup.h"
 #include "settings/validation.h"
 
 namespace bunkhold::settings {
 
-inline constexpr int LOG_RETENTION_MIN = 7, LOG_RETENTION_MAX = 365;
-inline constexpr int BACKUP_RETENTION_MIN = 1, BACKUP_RETENTION_MAX = 90;
-// What the clean-ups use when the stored value lies outside those ranges.
-inline constexpr int LOG_RETENTION_DEFAULT = 90, BACKUP_RETENTION_DEFAULT = 15;
+// The retention ranges belong to the clean-ups that apply them; the settings page checks against them.
+using activity::LOG_RETENTION_MAX;
+using activity::LOG_RETENTION_MIN;
+using backup::BACKUP_RETENTION_MAX;
+using backup::BACKUP_RETENTION_MIN;
 
 // The four application settings as stored (defaults where a key is missing).
 struct AppSettings {

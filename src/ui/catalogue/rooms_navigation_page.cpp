@@ -7,8 +7,8 @@
 
 namespace bunkhold::ui {
 
-RoomsNavigationPage::RoomsNavigationPage(QWidget* parent, const QString& username)
-    : SectionPage(parent, username) {
+RoomsNavigationPage::RoomsNavigationPage(QWidget* parent, const QString& username, Navigator* navigator)
+    : SectionPage(parent, username), navigator_(navigator) {
     setObjectName("roomsNavigationPage");
     rooms_button_ = add_tab("Room Management", "roomsTab", [this] { open_rooms(); });
     room_types_button_ = add_tab("Room Type Management", "roomTypesTab", [this] { open_room_types(); });
@@ -35,7 +35,9 @@ void RoomsNavigationPage::open_beds() {
 }
 
 void RoomsNavigationPage::open_visualization() {
-    change_page(page_class<RoomVisualizationPage>());
+    change_page([this](QWidget* content, const QString& username) -> QWidget* {
+        return new RoomVisualizationPage(content, username, navigator_);
+    });
     mark_tab(visualization_button_);
 }
 

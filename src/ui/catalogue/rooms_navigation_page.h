@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "ui/widgets/navigator.h"
 #include "ui/widgets/section_page.h"
 
 class QPushButton;
@@ -9,11 +10,12 @@ class QPushButton;
 namespace bunkhold::ui {
 
 // The rooms section: tabs for the rooms, the room types, the bed statuses and the rooms-and-beds
-// overview. It opens on the rooms.
+// overview. It opens on the rooms. The overview gets the section's navigator.
 class RoomsNavigationPage : public SectionPage {
     Q_OBJECT
 public:
-    explicit RoomsNavigationPage(QWidget* parent, const QString& username = {});
+    explicit RoomsNavigationPage(QWidget* parent, const QString& username = {},
+                                 Navigator* navigator = nullptr);
 
     void open_rooms();
     void open_room_types();
@@ -21,6 +23,7 @@ public:
     void open_visualization();
 
 private:
+    Navigator* navigator_ = nullptr;
     QPushButton* rooms_button_ = nullptr;
     QPushButton* room_types_button_ = nullptr;
     QPushButton* beds_button_ = nullptr;

@@ -9,14 +9,12 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <QVariant>
 
 #include <cmath>
 
 #include "charges/charge_engine.h"
 #include "session/role_menus.h"
 #include "session/state.h"
-#include "ui/charges/charges_page.h"
 #include "ui/charges/charges_style.h"
 #include "ui/charges/propagate_dialog.h"
 #include "ui/platform/dialogs.h"
@@ -32,24 +30,14 @@ namespace bunkhold::ui {
 
 using namespace charges_ui;
 
-QString AssignChargeDialog::history_username(const QWidget* opener) {
-    for (const QWidget* w = opener; w; w = w->parentWidget())
-        if (auto* page = qobject_cast<const ChargesPage*>(w)) return page->username();
-    if (opener) {
-        const QVariant name = opener->property("username");
-        if (name.isValid()) return name.toString();
-    }
-    return {};
-}
-
-AssignChargeDialog::AssignChargeDialog(QWidget* parent_tab, std::int64_t allocation_id,
-                                       std::function<void()> on_saved,
+AssignChargeDialog::AssignChargeDialog(QWidget* parent_tab, const QString& username,
+                                       std::int64_t allocation_id, std::function<void()> on_saved,
                                        std::optional<std::int64_t> student_charge_id)
     : QDialog(parent_tab),
       allocation_id_(allocation_id),
       on_saved_(std::move(on_saved)),
       student_charge_id_(student_charge_id),
-      username_(history_username(parent_tab)) {
+      username_(username) {
     const bool editing = student_charge_id_.has_value();
     setObjectName("assignChargeDialog");
     setWindowTitle(editing ? "Edit Charge" : "Assign Charge");

@@ -21,16 +21,14 @@ class DateField;
 // Assigns a charge type to an allocation (no student_charge_id) or edits an assignment. Modal; shows
 // itself, its window belonging to `parent_tab`. After a successful save it calls on_saved() and closes.
 //
-// The student-history event is recorded for the username of the charges page the opener sits in, else
-// for the opener's "username" property, else for "system".
+// The student-history event is recorded for `username`, the user of the page or window that opens it;
+// for "system" when that is empty.
 class AssignChargeDialog : public QDialog {
     Q_OBJECT
 public:
-    AssignChargeDialog(QWidget* parent_tab, std::int64_t allocation_id, std::function<void()> on_saved = {},
+    AssignChargeDialog(QWidget* parent_tab, const QString& username, std::int64_t allocation_id,
+                       std::function<void()> on_saved = {},
                        std::optional<std::int64_t> student_charge_id = std::nullopt);
-
-    // The username the opener stands for, as described above ("" meaning "system").
-    static QString history_username(const QWidget* opener);
 
 private:
     void type_chosen();

@@ -110,14 +110,14 @@ void StudentChargesTab::add_charge() {
         platform::show_warning(this, TITLE, "Pick an allocation.");
         return;
     }
-    new AssignChargeDialog(this, *allocation, [this] { refresh_charges(); });
+    new AssignChargeDialog(this, page_->username(), *allocation, [this] { refresh_charges(); });
 }
 
 void StudentChargesTab::edit_charge() {
     auto id = selected_assignment();
     if (!id) return;
     new AssignChargeDialog(
-        this, chosen_allocation().value_or(0), [this] { refresh_charges(); }, *id);
+        this, page_->username(), chosen_allocation().value_or(0), [this] { refresh_charges(); }, *id);
 }
 
 void StudentChargesTab::toggle_active() {

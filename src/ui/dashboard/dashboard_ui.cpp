@@ -33,7 +33,6 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/room_map/room_visualization_page.h"
-#include "ui/shell/dashboard_window.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/cycle.h"
@@ -214,7 +213,8 @@ void whole_number_ticks(QValueAxis* axis, double top) {
 
 }  // namespace
 
-DashboardUI::DashboardUI(QWidget* parent, const QString& username) : QWidget(parent), username_(username) {
+DashboardUI::DashboardUI(QWidget* parent, const QString& username, Navigator* navigator)
+    : QWidget(parent), username_(username), navigator_(navigator) {
     setObjectName("dashboardUI");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -807,39 +807,37 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
     column->addLayout(row);
 }
 
-void DashboardUI::open_page(void (DashboardWindow::*open)()) {
-    DashboardWindow* window = find_main_window(this);
-    if (!window) {
+void DashboardUI::open_page(const QString& entry) {
+    if (!navigator_) {
         platform::show_error(this, "Open Page",
                              "Unable to open page:\nThe dashboard is not in the main window.");
         return;
     }
     // The main window schedules this page's deletion; nothing of it is used after the call.
-    (window->*open)();
+    navigator_->open_entry(entry);
 }
 
 void DashboardUI::open_bookings() {
-    open_page(&DashboardWindow::open_bookings);
+    open_page("Bookings");
 }
 void DashboardUI::open_payments() {
-    open_page(&DashboardWindow::open_payments);
+    open_page("Payments");
 }
 void DashboardUI::open_charges() {
-    open_page(&DashboardWindow::open_charges);
+    open_page("Charges");
 }
 
 void DashboardUI::open_visualization() {
-    DashboardWindow* window = find_main_window(this);
-    if (!window) {
+    if (!navigator_) {
         platform::show_error(this, "Visualization",
                              "Unable to open visualization:\nThe dashboard is not in the main window.");
         return;
     }
-    window->change_page([window](QWidget* parent, const QString& username) -> QWidget* {
+    navigator_->show_page([](QWidget* parent, const QString& username, Navigator* navigator) -> QWidget* {
         try {
-            return new RoomVisualizationPage(parent, username);
+            return new RoomVisualizationPage(parent, username, navigator);
         } catch (const std::exception& e) {
-            platform::show_error(window, "Visualization",
+            platform::show_error(parent, "Visualization",
                                  QStringLiteral("Unable to open visualization:\n%1").arg(e.what()));
         }
         return nullptr;

@@ -7,6 +7,7 @@
 
 #include "dashboard/dashboard_data.h"
 #include "store/db.h"
+#include "ui/widgets/navigator.h"
 
 class QGridLayout;
 class QHBoxLayout;
@@ -14,8 +15,6 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace bunkhold::ui {
-
-class DashboardWindow;
 
 // The home dashboard: one vertically scrolling page of figure cards, the day's snapshot, quick links to
 // other pages, the occupancy pie, the revenue chart ("Admin" only), three panels, alerts and recent
@@ -34,7 +33,8 @@ class DashboardWindow;
 class DashboardUI : public QWidget {
     Q_OBJECT
 public:
-    DashboardUI(QWidget* parent, const QString& username);
+    // Without a navigator the quick links say that the dashboard is not in the main window.
+    DashboardUI(QWidget* parent, const QString& username, Navigator* navigator = nullptr);
 
     QScrollArea* scroll_area() const { return scroll_; }
     QWidget* content() const { return content_; }
@@ -63,10 +63,11 @@ private:
     QWidget* create_metric_card(QWidget* parent, const QString& title, const QString& value,
                                 const QString& color, const QString& icon, QGridLayout* grid, int row,
                                 int col);
-    void open_page(void (DashboardWindow::*open)());
+    void open_page(const QString& entry);
     SQLite::Database* db();
 
     QString username_;
+    Navigator* navigator_ = nullptr;
     std::optional<store::Connection> db_;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;

@@ -29,7 +29,6 @@
 #include "ui/room_map/bed_tile.h"
 #include "ui/room_map/fulfill_token_dialog.h"
 #include "ui/room_map/room_map_palette.h"
-#include "ui/shell/dashboard_window.h"
 #include "ui/student_window/student_detail_window.h"
 #include "ui/students/student_form.h"
 #include "ui/widgets/guard.h"
@@ -134,8 +133,8 @@ QLabel* role_label(QWidget* parent, const QString& text, const char* role) {
 
 }  // namespace
 
-RoomVisualizationPage::RoomVisualizationPage(QWidget* parent, const QString& username)
-    : QFrame(parent), username_(username) {
+RoomVisualizationPage::RoomVisualizationPage(QWidget* parent, const QString& username, Navigator* navigator)
+    : QFrame(parent), username_(username), navigator_(navigator) {
     setObjectName("roomVisualizationPage");
     fill_background(this, QColor(theme::BACKGROUND));
     _build_ui();
@@ -870,12 +869,11 @@ void RoomVisualizationPage::_mark_available(std::int64_t bed_id) {
 }
 
 void RoomVisualizationPage::_nav_bookings() {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* main = qobject_cast<DashboardWindow*>(w)) {
-            // The main window replaces this page and deletes it later, once this handler has returned.
-            main->open_bookings();
-            return;
-        }
+    if (navigator_) {
+        // The main window replaces this page and deletes it later, once this handler has returned.
+        navigator_->open_entry("Bookings");
+        return;
+    }
     platform::show_info(this, "Navigate", "Go to Bookings in the sidebar.");
 }
 

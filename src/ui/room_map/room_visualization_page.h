@@ -11,6 +11,7 @@
 
 #include "room_map/room_map.h"
 #include "store/db.h"
+#include "ui/widgets/navigator.h"
 
 class QDialog;
 class QGridLayout;
@@ -44,7 +45,9 @@ class BedTile;
 class RoomVisualizationPage : public QFrame {
     Q_OBJECT
 public:
-    explicit RoomVisualizationPage(QWidget* parent, const QString& username = {});
+    // "Edit booking" asks the navigator for the bookings page; without one it says where that page is.
+    explicit RoomVisualizationPage(QWidget* parent, const QString& username = {},
+                                   Navigator* navigator = nullptr);
 
     // Reads the map again and redraws the grid, the figures and the panel. Never throws.
     void refresh();
@@ -105,6 +108,7 @@ private:
 
     QString username_;
     store::PageConnection db_;
+    Navigator* navigator_ = nullptr;
     room_map::RoomMap map_;
     room_map::Filter filter_ = room_map::Filter::All;
     std::optional<std::int64_t> selected_;

@@ -39,7 +39,8 @@ QLabel* text(QWidget* parent, const QString& s) {
 
 }  // namespace
 
-BackupRestoreTab::BackupRestoreTab(QWidget* parent) : QWidget(parent) {
+BackupRestoreTab::BackupRestoreTab(QWidget* parent, Navigator* navigator)
+    : QWidget(parent), navigator_(navigator) {
     setObjectName("backupRestoreTab");
     auto* layout = new QVBoxLayout(this);
 
@@ -151,7 +152,7 @@ void BackupRestoreTab::restore_backup() {
     }
     activity::log_action(backup_log_user(), "Restore Backup", "Restored from: " + ss(name));
     platform::show_info(this, "Success", "Database restored successfully!\n\nPlease log in again.");
-    return_to_first_screen(this);
+    return_to_first_screen(this, navigator_);
 }
 
 }  // namespace bunkhold::ui

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "ui/widgets/navigator.h"
+
 class QTableWidget;
 
 namespace bunkhold::ui {
@@ -10,13 +12,15 @@ namespace bunkhold::ui {
 class BackupRestoreTab : public QWidget {
     Q_OBJECT
 public:
-    explicit BackupRestoreTab(QWidget* parent);
+    // The navigator takes the program back to its first screen after a restore.
+    explicit BackupRestoreTab(QWidget* parent, Navigator* navigator = nullptr);
 
     void create_backup();
     void restore_backup();
     void load_backup_history();
 
 private:
+    Navigator* navigator_ = nullptr;
     QTableWidget* history_ = nullptr;
 };
 

@@ -8,7 +8,6 @@
 #include "activity/log_store.h"
 #include "session/currency.h"
 #include "session/state.h"
-#include "ui/shell/bunkhold_app.h"
 
 namespace bunkhold::ui::settings_ui {
 
@@ -49,15 +48,12 @@ void use_fixed_font(QWidget* w) {
     w->setFont(f);
 }
 
-void return_to_first_screen(QWidget* from) {
+void return_to_first_screen(QWidget* from, Navigator* navigator) {
     activity::flush_remaining_logs();
     session::login_state() = session::LoginState{};
     session::currency_state() = session::CurrencyState{};
     session::load_currency_from_db();
-    if (BunkholdApp* app = find_app(from)) {
-        app->check_flow();
-        return;
-    }
+    if (navigator && navigator->return_to_first_screen()) return;
     from->setEnabled(false);
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ui/widgets/navigator.h"
 #include "ui/widgets/qt_text.h"
 
 class QFormLayout;
@@ -25,8 +26,9 @@ QVBoxLayout* add_section(QVBoxLayout* into, const QString& title, QGroupBox** bo
 void use_fixed_font(QWidget* w);
 
 // After the database file was replaced or wiped: writes the queued log entries, forgets the login and
-// the currency read from the old file, and brings the program back to its first screen. Outside the
-// root window (no first screen to go to) the page is disabled, so nothing runs on with stale state.
-void return_to_first_screen(QWidget* from);
+// the currency read from the old file, and asks the navigator to bring the program back to its first
+// screen. Without one, or outside the root window (no first screen to go to), `from` is disabled, so
+// nothing runs on with stale state.
+void return_to_first_screen(QWidget* from, Navigator* navigator);
 
 }  // namespace bunkhold::ui::settings_ui

@@ -24,7 +24,8 @@ namespace bunkhold::ui {
 using namespace settings_ui;
 using activity::log_action;
 
-SettingsPage::SettingsPage(QWidget* parent, const QString& username) : QWidget(parent), username_(username) {
+SettingsPage::SettingsPage(QWidget* parent, const QString& username, Navigator* navigator)
+    : QWidget(parent), username_(username) {
     setObjectName("settingsPage");
     auto* layout = new QVBoxLayout(this);
 
@@ -69,11 +70,11 @@ SettingsPage::SettingsPage(QWidget* parent, const QString& username) : QWidget(p
 
     auto system = create_scrollable_tab("⚙️ System Settings");
     log_action(log_user(), "Open System Settings Tab", "Accessed system configuration");
-    place(system.second, new SystemSettingsTab(system.second));
+    place(system.second, new SystemSettingsTab(system.second, navigator));
 
     auto backups = create_scrollable_tab("💾 Backup & Restore");
     log_action(log_user(), "Open Backup Settings Tab", "Accessed backup & restore settings");
-    place(backups.second, new BackupRestoreTab(backups.second));
+    place(backups.second, new BackupRestoreTab(backups.second, navigator));
 }
 
 std::pair<QWidget*, QWidget*> SettingsPage::create_scrollable_tab(const QString& tab_title) {

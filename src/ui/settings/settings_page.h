@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "ui/widgets/navigator.h"
+
 class QTabWidget;
 
 namespace bunkhold::ui {
@@ -14,7 +16,8 @@ namespace bunkhold::ui {
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
-    SettingsPage(QWidget* parent, const QString& username = {});
+    // The maintenance tabs ask the navigator for the first screen once the database was replaced or wiped.
+    SettingsPage(QWidget* parent, const QString& username = {}, Navigator* navigator = nullptr);
 
     // Adds one scrollable tab and returns (outer frame, inner frame); the tab's sections go into the inner.
     std::pair<QWidget*, QWidget*> create_scrollable_tab(const QString& tab_title);

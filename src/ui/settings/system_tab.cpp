@@ -61,7 +61,8 @@ QSpinBox* spin(QWidget* parent, const char* name, int low, int high, const std::
 
 }  // namespace
 
-SystemSettingsTab::SystemSettingsTab(QWidget* parent) : QWidget(parent) {
+SystemSettingsTab::SystemSettingsTab(QWidget* parent, Navigator* navigator)
+    : QWidget(parent), navigator_(navigator) {
     setObjectName("systemSettingsTab");
     auto* layout = new QVBoxLayout(this);
 
@@ -269,7 +270,7 @@ void SystemSettingsTab::reset_system() {
     platform::show_info(this, "Success",
                         "System reset successfully!\n\nThe program now starts again with the registration of "
                         "the first administrator.");
-    return_to_first_screen(this);
+    return_to_first_screen(this, navigator_);
 }
 
 }  // namespace bunkhold::ui

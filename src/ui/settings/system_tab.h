@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "ui/widgets/navigator.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -13,7 +15,8 @@ namespace bunkhold::ui {
 class SystemSettingsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit SystemSettingsTab(QWidget* parent);
+    // The navigator takes the program back to its first screen after a reset.
+    explicit SystemSettingsTab(QWidget* parent, Navigator* navigator = nullptr);
 
     void refresh_db_info();
     void optimize_database();
@@ -27,6 +30,7 @@ public:
     void reset_system();
 
 private:
+    Navigator* navigator_ = nullptr;
     QLabel* db_info_ = nullptr;
     QCheckBox* auto_backup_ = nullptr;
     QSpinBox* log_retention_ = nullptr;

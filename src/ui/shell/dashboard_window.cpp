@@ -167,7 +167,7 @@ void DashboardWindow::change_page(const PageFactory& page) {
         w->deleteLater();
     }
     try {
-        QWidget* next = page(content_, username_);
+        QWidget* next = page(content_, username_, this);
         if (!next) return;
         layout->addWidget(next);
         next->show();
@@ -180,6 +180,17 @@ void DashboardWindow::change_page(const PageFactory& page) {
 
 void DashboardWindow::open_entry(const QString& label) {
     change_page(page_factory(label));
+}
+
+void DashboardWindow::show_page(const PageFactory& page) {
+    change_page(page);
+}
+
+bool DashboardWindow::return_to_first_screen() {
+    BunkholdApp* app = find_app(this);
+    if (!app) return false;
+    app->check_flow();
+    return true;
 }
 
 void DashboardWindow::build_dashboard() {
@@ -268,12 +279,6 @@ void DashboardWindow::logout() {
         activity::log_action("SYSTEM", "Logout Error", e.what());
         platform::show_error(this, "Logout Error", QString::fromStdString(e.what()));
     }
-}
-
-DashboardWindow* find_main_window(QWidget* widget) {
-    for (QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* window = qobject_cast<DashboardWindow*>(w)) return window;
-    return nullptr;
 }
 
 }  // namespace bunkhold::ui

@@ -12,8 +12,9 @@ class QPushButton;
 
 namespace bunkhold::ui {
 
-// The main window shown after a login: header, role-filtered sidebar and one page at a time.
-class DashboardWindow : public QWidget {
+// The main window shown after a login: header, role-filtered sidebar and one page at a time. It is the
+// navigator of the pages it shows.
+class DashboardWindow : public QWidget, public Navigator {
     Q_OBJECT
 public:
     DashboardWindow(QWidget* parent, const QString& username);
@@ -42,9 +43,13 @@ public:
     // The page in the content frame, if any.
     QWidget* current_page() const;
 
-    // Destroys the page shown and builds the next; a page that fails to build is reported and the
-    // content stays empty, so another entry can be opened.
+    // Destroys the page shown and builds the next, handing it this window as its navigator; a page that
+    // fails to build is reported and the content stays empty, so another entry can be opened.
     void change_page(const PageFactory& page);
+
+    void open_entry(const QString& label) override;
+    void show_page(const PageFactory& page) override;
+    bool return_to_first_screen() override;
     void build_dashboard();
     void refresh_dashboard();
 
@@ -70,7 +75,6 @@ public:
 
 private:
     void build_ui();
-    void open_entry(const QString& label);
     void style_entry(const MenuButton& entry, bool expanded, int side_space);
 
     QString username_;
@@ -80,8 +84,5 @@ private:
     QList<MenuButton> menu_buttons_;
     QFrame* content_ = nullptr;
 };
-
-// The main window above a widget, if any; pages use it to open another page in its place.
-DashboardWindow* find_main_window(QWidget* widget);
 
 }  // namespace bunkhold::ui

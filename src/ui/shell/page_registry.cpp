@@ -2,6 +2,8 @@
 
 #include <QMap>
 
+#include <type_traits>
+
 #include "ui/activity/logs_page.h"
 #include "ui/allocation/allocations_navigation_page.h"
 #include "ui/bookings/booking_management_page.h"
@@ -24,9 +26,15 @@
 namespace bunkhold::ui {
 
 namespace {
+// A page that asks the main window for something takes the navigator as its third argument.
 template <class Page>
 PageFactory page() {
-    return [](QWidget* parent, const QString& username) -> QWidget* { return new Page(parent, username); };
+    return [](QWidget* parent, const QString& username, Navigator* navigator) -> QWidget* {
+        if constexpr (std::is_constructible_v<Page, QWidget*, const QString&, Navigator*>)
+            return new Page(parent, username, navigator);
+        else
+            return new Page(parent, username);
+    };
 }
 
 const QMap<QString, PageFactory>& registry() {
@@ -60,7 +68,7 @@ PageFactory page_factory(const QString& entry) {
 QWidget* build_page(const QString& entry, QWidget* parent, const QString& username) {
     PageFactory factory = page_factory(entry);
     if (!factory) throw Error("No page for \"" + entry.toStdString() + "\".");
-    return factory(parent, username);
+    return factory(parent, username, nullptr);
 }
 
 }  // namespace bunkhold::ui

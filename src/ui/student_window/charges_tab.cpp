@@ -97,8 +97,6 @@ QString units_text(double units) {
 StudentAssignedCharges::StudentAssignedCharges(QWidget* parent, StudentDetailWindow* w, ChargesTab* holder)
     : QWidget(parent), win(w), holder_(holder) {
     setObjectName("assignedChargesSubTab");
-    // The assignment dialog records its history event under its opener's user.
-    setProperty("username", win->username());
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     bar->addWidget(
@@ -144,14 +142,15 @@ std::optional<std::int64_t> StudentAssignedCharges::_selected_id() {
 }
 
 void StudentAssignedCharges::_assign() {
-    new AssignChargeDialog(this, win->allocation()->allocation_id, [this] { _after_change(); });
+    new AssignChargeDialog(this, win->username(), win->allocation()->allocation_id,
+                           [this] { _after_change(); });
 }
 
 void StudentAssignedCharges::_edit() {
     auto id = _selected_id();
     if (!id) return;
     new AssignChargeDialog(
-        this, win->allocation()->allocation_id, [this] { _after_change(); }, *id);
+        this, win->username(), win->allocation()->allocation_id, [this] { _after_change(); }, *id);
 }
 
 void StudentAssignedCharges::_after_change() {

@@ -319,14 +319,13 @@ TEST_F(ChargesPageTest, TheDialogOpenedElsewhereRecordsTheOpenersUser) {
     test::insert_charge_type(*db, {.name = "WiFi", .default_amount = 500});
     const Id a = place->stay("Ali");
     int saved = 0;
-    QWidget plain, named;
-    named.setProperty("username", "clerk");
-    for (QWidget* opener : {&plain, &named}) {
-        auto* d = new ui::AssignChargeDialog(opener, a, [&] { ++saved; });
+    QWidget opener;
+    for (const QString& user : {QString(), QString("clerk")}) {
+        auto* d = new ui::AssignChargeDialog(&opener, user, a, [&] { ++saved; });
         test::choose(d, "typeChoice", "WiFi (fixed)");
         test::click(d, "saveChargeButton");
     }
-    auto* cancelled = new ui::AssignChargeDialog(&plain, a, [&] { ++saved; });
+    auto* cancelled = new ui::AssignChargeDialog(&opener, QString(), a, [&] { ++saved; });
     test::click(cancelled, "cancelChargeButton");
     test::flush_deletes();
     EXPECT_EQ(saved, 2);

@@ -573,8 +573,8 @@ TEST_F(RoomMapPageTest, EditBookingGoesToTheBookingsPageOrSaysWhereItIs) {
     test::ScreenHost main_host;
     auto* window = new ui::DashboardWindow(&main_host, "boss");
     main_host.put(window);
-    window->change_page([](QWidget* parent, const QString& user) -> QWidget* {
-        return new ui::RoomVisualizationPage(parent, user);
+    window->change_page([](QWidget* parent, const QString& user, ui::Navigator* navigator) -> QWidget* {
+        return new ui::RoomVisualizationPage(parent, user, navigator);
     });
     QPointer<ui::RoomVisualizationPage> map =
         qobject_cast<ui::RoomVisualizationPage*>(window->current_page());

@@ -22,6 +22,7 @@
 #include "support/ui_input.h"
 #include "ui/settings/settings_page.h"
 #include "ui/shell/bunkhold_app.h"
+#include "ui/shell/dashboard_window.h"
 #include "util/clock.h"
 #include "util/paths.h"
 
@@ -53,7 +54,8 @@ protected:
     ui::SettingsPage* open_in_app(int tab) {
         app = std::make_unique<ui::BunkholdApp>();
         app->login_success("boss");
-        auto* p = new ui::SettingsPage(app->current_screen(), "boss");
+        auto* window = qobject_cast<ui::DashboardWindow*>(app->current_screen());
+        auto* p = new ui::SettingsPage(window, "boss", window);
         p->notebook()->setCurrentIndex(tab);
         dialogs.clear();
         return p;

@@ -123,8 +123,9 @@ TEST_F(MainWindow, EntriesReplaceThePageAndReopeningBuildsItAgain) {
 
 TEST_F(MainWindow, APageThatFailsToBuildIsReportedAndTheSidebarStaysUsable) {
     open_as("sam", "Staff");
-    window->change_page(
-        [](QWidget*, const QString&) -> QWidget* { throw std::runtime_error("no such table: x"); });
+    window->change_page([](QWidget*, const QString&, ui::Navigator*) -> QWidget* {
+        throw std::runtime_error("no such table: x");
+    });
     EXPECT_EQ(dialogs.last().kind, BoxKind::Error);
     EXPECT_EQ(dialogs.last().title, "Open Page");
     EXPECT_EQ(dialogs.last().text, "Unable to open page:\nno such table: x");

@@ -1,11 +1,64 @@
-#include "bookings/reservations.h"
+#include "allocation/reservations.h"
 
-#include "bookings/quick_bookings.h"
+#include <algorithm>
+
 #include "store/columns.h"
+#include "util/text.h"
 
-namespace bunkhold::bookings {
+namespace bunkhold::allocation {
 
 using store::text_or_empty;
+
+std::vector<std::int64_t> parse_bed_ids(const std::string& bed_ids) {
+    std::vector<std::int64_t> out;
+    for (const auto& piece : util::split(bed_ids, ',')) {
+        const std::string t = util::trim(piece);
+        if (t.empty() || t[0] == '-' || t[0] == '+') continue;
+        if (auto id = util::parse_int(t); id && *id > 0) out.push_back(*id);
+    }
+    return out;
+}
+
+int drop_bed_from_tokens(SQLite::Database& db, std::int64_t bed_id) {
+    struct Change {
+        std::int64_t id;
+        std::vector<std::int64_t> left;
+    };
+    std::vector<Change> changes;
+    {
+        SQLite::Statement q(db,
+                            "SELECT quick_booking_id, bed_ids FROM quick_booking WHERE status = 'Active'");
+        while (q.executeStep()) {
+            std::vector<std::int64_t> beds = parse_bed_ids(text_or_empty(q, 1));
+            const auto gone = std::remove(beds.begin(), beds.end(), bed_id);
+            if (gone == beds.end()) continue;
+            beds.erase(gone, beds.end());
+            changes.push_back({q.getColumn(0).getInt64(), std::move(beds)});
+        }
+    }
+    SQLite::Statement shrink(db,
+                             "UPDATE quick_booking SET bed_ids = ?, bed_count = ? "
+                             "WHERE quick_booking_id = ? AND status = 'Active'");
+    SQLite::Statement cancel(db,
+                             "UPDATE quick_booking SET status = 'Cancelled' "
+                             "WHERE quick_booking_id = ? AND status = 'Active'");
+    for (const Change& c : changes) {
+        if (c.left.empty()) {
+            cancel.bind(1, c.id);
+            cancel.exec();
+            cancel.reset();
+            continue;
+        }
+        std::string list;
+        for (std::int64_t id : c.left) list += (list.empty() ? "" : ",") + std::to_string(id);
+        shrink.bind(1, list);
+        shrink.bind(2, static_cast<std::int64_t>(c.left.size()));
+        shrink.bind(3, c.id);
+        shrink.exec();
+        shrink.reset();
+    }
+    return int(changes.size());
+}
 
 std::optional<ActiveBooking> fetch_active_booking_for_bed(SQLite::Database& db, std::int64_t bed_id) {
     SQLite::Statement q(
@@ -56,4 +109,4 @@ bool is_bed_blocked(const std::string& booked_date, const std::string& expected_
     return end && wanted && *end >= *wanted;
 }
 
-}  // namespace bunkhold::bookings
+}  // namespace bunkhold::allocation

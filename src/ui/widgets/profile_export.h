@@ -11,7 +11,8 @@ class QWidget;
 
 namespace bunkhold::ui {
 
-// Saves a student's profile document where the user chooses: the save dialog "Save Student Profile" with
+// Saves a student's profile document where the user chooses (from the student window and from the list of
+// checked-out students): the save dialog "Save Student Profile" with
 // the default name "Student_Profile_{full name}.pdf", then the document, with the checked-out sections
 // when they are given. Returns the path written, or an empty text when the user cancelled. Throws when the
 // document cannot be written; nothing is then left at the path.

@@ -1,4 +1,4 @@
-#include "ui/student_window/profile_export.h"
+#include "ui/widgets/profile_export.h"
 
 #include "session/state.h"
 #include "ui/platform/dialogs.h"

@@ -9,8 +9,17 @@
 
 #include "util/date.h"
 
-// What holds a bed before anybody lives in it, as the allocation forms' bed choice reads it.
-namespace bunkhold::bookings {
+// What holds a bed before anybody lives in it, as the allocation forms' bed choice reads it, and what an
+// allocation does to a walk-in token holding its bed.
+namespace bunkhold::allocation {
+
+// The ids of a stored bed list ("12,13,20"): empty pieces and pieces that are not ids are skipped.
+std::vector<std::int64_t> parse_bed_ids(const std::string& bed_ids);
+
+// A bed an allocation took from under an "Active" token leaves the token's bed list; the token keeps its
+// other beds and its advance, and only a token left with no bed becomes "Cancelled". Returns the tokens
+// changed. On the caller's transaction.
+int drop_bed_from_tokens(SQLite::Database& db, std::int64_t bed_id);
 
 // The newest "Active" student booking on a bed, with its student's name.
 struct ActiveBooking {
@@ -44,4 +53,4 @@ std::vector<Reservation> fetch_all_bookings_for_bed(SQLite::Database& db, std::i
 bool is_bed_blocked(const std::string& booked_date, const std::string& expected_checkout,
                     const std::string& allocation_date);
 
-}  // namespace bunkhold::bookings
+}  // namespace bunkhold::allocation

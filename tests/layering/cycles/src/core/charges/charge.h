@@ -1,0 +1,3 @@
+#pragma once
+
+#include "fees/fee.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "payments/pay.h"
+#include "store/db.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "ui/reports/page.h"

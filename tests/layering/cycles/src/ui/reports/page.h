@@ -1,0 +1,4 @@
+#pragma once
+
+#include "ui/dashboard/cards.h"
+#include "ui/widgets/table.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "ui/shell/main_window.h"
