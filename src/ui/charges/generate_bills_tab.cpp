@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +15,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/theme.h"
+#include "ui/widgets/units_delegate.h"
 #include "util/money.h"
 #include "util/text.h"
 
@@ -32,8 +32,10 @@ constexpr int BILLING_ROLE = Qt::UserRole + 1;
 constexpr int UNITS_ROLE = Qt::UserRole + 2;
 const QString TICK = QStringLiteral("☑");
 
-QString units_text(double units) {
-    return QString::number(units, 'g', 15);
+// Typed units: empty is 0, a text that is no number keeps the cell.
+std::optional<double> read_units(const std::string& text) {
+    if (util::trim(text).empty()) return 0.0;
+    return util::parse_amount(text, util::AmountSign::AllowNegative);
 }
 
 std::optional<int> read_year(const QLineEdit* entry) {
@@ -80,6 +82,9 @@ GenerateBillsTab::GenerateBillsTab(QWidget* parent, ChargesPage* page) : QWidget
         this, "billsTable",
         {QStringLiteral("✓"), "Student", "Room/Bed", "Cycle", "Charge", "Billing", "Amount/Unit", "Units"},
         {40, 160, 100, 80, 140, 80, 100, 80}, 18);
+    units_ = new UnitsDelegate(this, TITLE, read_units,
+                               [this](const QModelIndex& index, double units) { save_units(index, units); });
+    table_->setItemDelegateForColumn(UNITS_COLUMN, units_);
     layout->addWidget(table_, 1);
 
     connect(load_button, &QPushButton::clicked, this, [this] { guarded(this, TITLE, [this] { load(); }); });
@@ -94,8 +99,7 @@ GenerateBillsTab::GenerateBillsTab(QWidget* parent, ChargesPage* page) : QWidget
 }
 
 void GenerateBillsTab::clear_list() {
-    finish_editing(false);
-    table_->clear();
+    table_->clear();  // drops an open editing
     listed_.reset();
 }
 
@@ -112,7 +116,8 @@ void GenerateBillsTab::load() {
         const double units = c.pending_units.value_or(0.0);
         auto* item = new_row({QString(), qs(c.full_name), qs(c.room_number + "/" + c.bed_number),
                               qs(c.payment_cycle), qs(c.charge_name), qs(c.billing_type),
-                              amount_text(c.amount_per_unit), units_text(units)});
+                              amount_text(c.amount_per_unit), UnitsDelegate::units_text(units)});
+        if (c.billing_type == charges::BILLING_PER_UNIT) item->setFlags(item->flags() | Qt::ItemIsEditable);
         item->setData(0, ID_ROLE, qlonglong(c.student_charge_id));
         item->setData(0, BILLING_ROLE, qs(c.billing_type));
         item->setData(0, UNITS_ROLE, units);
@@ -123,7 +128,7 @@ void GenerateBillsTab::load() {
 }
 
 void GenerateBillsTab::_generate(bool only_selected) {
-    finish_editing(true);
+    units_->commit_open_editor();
     if (!listed_ && !read_year(year_)) return;
     std::vector<charges::BillRequest> requests;
     for (int i = 0; listed_ && i < table_->topLevelItemCount(); ++i) {
@@ -149,42 +154,14 @@ void GenerateBillsTab::_on_click(QTreeWidgetItem* item, int column) {
 void GenerateBillsTab::_on_double(QTreeWidgetItem* item, int column) {
     if (!item || column != UNITS_COLUMN) return;
     if (item->data(0, BILLING_ROLE).toString() != charges::BILLING_PER_UNIT) return;
-    finish_editing(true);
-    editing_ = item;
-    editor_ = new QLineEdit(item->text(UNITS_COLUMN), table_->viewport());
-    editor_->setObjectName("unitsEditor");
-    const QRect row = table_->visualItemRect(item);
-    editor_->setGeometry(table_->header()->sectionViewportPosition(UNITS_COLUMN), row.y(),
-                         table_->columnWidth(UNITS_COLUMN), row.height());
-    editor_->show();
-    editor_->selectAll();
-    editor_->setFocus();
-    // Return and losing the focus both end the editing; finish_editing runs once.
-    connect(editor_.data(), &QLineEdit::editingFinished, this, [this] { finish_editing(true); });
+    units_->commit_open_editor();
+    table_->editItem(item, UNITS_COLUMN);
 }
 
-void GenerateBillsTab::finish_editing(bool keep) {
-    if (!editor_) return;
-    QLineEdit* editor = editor_.data();
-    QTreeWidgetItem* item = editing_;
-    editor_.clear();
-    editing_ = nullptr;
-    editor->disconnect(this);
-    editor->hide();
-    editor->deleteLater();
-    if (!keep || !item || !listed_) return;
-
-    const std::string text = ss(editor->text());
-    double units = item->data(0, UNITS_ROLE).toDouble();
-    if (util::trim(text).empty()) {
-        units = 0;
-    } else if (auto v = util::parse_amount(text, util::AmountSign::AllowNegative)) {
-        units = *v;
-    } else {
-        return;  // not a number: the cell keeps its value
-    }
+void GenerateBillsTab::save_units(const QModelIndex& index, double units) {
+    QTreeWidgetItem* item = table_->topLevelItem(index.row());
+    if (!item || !listed_) return;
     item->setData(0, UNITS_ROLE, units);
-    item->setText(UNITS_COLUMN, units_text(units));
     const std::int64_t id = item->data(0, ID_ROLE).toLongLong();
     const charges::MonthYear month = *listed_;
     // Stored at once for the listed month; a failure leaves the typed value in the cell.

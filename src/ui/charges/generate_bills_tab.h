@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -9,12 +8,14 @@
 
 class QComboBox;
 class QLineEdit;
+class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace bunkhold::ui {
 
 class ChargesPage;
+class UnitsDelegate;
 
 // The third tab of the charges page: lists the assignments still to bill for a month, takes the units of
 // per-unit charges, and bills the ticked or all listed rows for the month that was listed. Changing the
@@ -36,15 +37,14 @@ private:
     void clear_list();
     void _on_click(QTreeWidgetItem* item, int column);
     void _on_double(QTreeWidgetItem* item, int column);
-    void finish_editing(bool keep);
+    void save_units(const QModelIndex& index, double units);
 
     ChargesPage* page_;
     QComboBox* month_ = nullptr;
     QLineEdit* year_ = nullptr;
     QTreeWidget* table_ = nullptr;
     std::optional<charges::MonthYear> listed_;
-    QPointer<QLineEdit> editor_;
-    QTreeWidgetItem* editing_ = nullptr;
+    UnitsDelegate* units_ = nullptr;
 };
 
 }  // namespace bunkhold::ui

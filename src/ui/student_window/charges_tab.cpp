@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +23,7 @@
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/tab_pages.h"
 #include "ui/widgets/table_columns.h"
+#include "ui/widgets/units_delegate.h"
 #include "util/error.h"
 #include "util/fee_status.h"
 #include "util/money.h"
@@ -84,10 +84,6 @@ QPushButton* action_button(Tab* tab, const QString& text, const char* name, cons
     QObject::connect(b, &QPushButton::clicked, tab,
                      [tab, action] { guarded(tab, TITLE, [&] { (tab->*action)(); }); });
     return b;
-}
-
-QString units_text(double units) {
-    return QString::number(units, 'g', 15);
 }
 
 }  // namespace
@@ -203,6 +199,9 @@ StudentGenerateBills::StudentGenerateBills(QWidget* parent, StudentDetailWindow*
     layout->addWidget(hint);
     list_ = make_table(this, "monthChargesList", {"Charge", "Billing", "Amount/Unit", "Units", "Status"},
                        {180, 90, 110, 80, 120}, 12);
+    units_ = new UnitsDelegate(this, TITLE, charges::read_typed_units,
+                               [this](const QModelIndex& index, double units) { save_units(index, units); });
+    list_->setItemDelegateForColumn(UNITS_COLUMN, units_);
     layout->addWidget(list_, 1);
 
     // A new month or year is a new list: its units and bills belong to the month shown.
@@ -232,8 +231,7 @@ charges::MonthCharge month_charge(const QTreeWidgetItem* item) {
 }  // namespace
 
 void StudentGenerateBills::load() {
-    finish_editing(false);
-    list_->clear();
+    list_->clear();  // drops an open editing
     listed_.reset();
     auto year = util::parse_int(util::trim(ss(year_->text())));
     if (!year || *year < 1 || *year > 9999) return;
@@ -242,7 +240,9 @@ void StudentGenerateBills::load() {
     for (const charges::MonthCharge& c :
          charges::list_month_charges(win->db(), win->allocation()->allocation_id, month.month, month.year)) {
         auto* item = new_row({qs(c.charge_name), qs(c.billing_type), qs(util::plain(c.amount_per_unit)),
-                              units_text(c.units), c.billed ? "Already billed" : "Pending"});
+                              UnitsDelegate::units_text(c.units), c.billed ? "Already billed" : "Pending"});
+        if (c.billing_type == charges::BILLING_PER_UNIT && !c.billed)
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
         item->setData(0, CHARGE_ID, qlonglong(c.student_charge_id));
         item->setData(0, CHARGE_BILLING, qs(c.billing_type));
         item->setData(0, CHARGE_BILLED, c.billed);
@@ -259,62 +259,27 @@ std::optional<charges::MonthCharge> StudentGenerateBills::selected() const {
     return month_charge(item);
 }
 
-QTreeWidgetItem* StudentGenerateBills::row_of(std::int64_t student_charge_id) const {
-    for (int i = 0; i < list_->topLevelItemCount(); ++i)
-        if (list_->topLevelItem(i)->data(0, CHARGE_ID).toLongLong() == student_charge_id)
-            return list_->topLevelItem(i);
-    return nullptr;
-}
-
 void StudentGenerateBills::_on_double(QTreeWidgetItem* item, int column) {
     if (!item || column != UNITS_COLUMN) return;
     const charges::MonthCharge c = month_charge(item);
     if (c.billing_type != charges::BILLING_PER_UNIT || c.billed) return;
     if (refused(this)) return;
-    finish_editing(true);
-    editing_charge_ = c.student_charge_id;
-    editor_ = new QLineEdit(item->text(UNITS_COLUMN), list_->viewport());
-    editor_->setObjectName("unitsEditor");
-    const QRect cell = list_->visualItemRect(item);
-    editor_->setGeometry(list_->header()->sectionViewportPosition(UNITS_COLUMN), cell.y(),
-                         list_->columnWidth(UNITS_COLUMN), cell.height());
-    editor_->show();
-    editor_->selectAll();
-    editor_->setFocus();
-    // Return and losing the focus both end the editing; finish_editing runs once.
-    connect(editor_.data(), &QLineEdit::editingFinished, this,
-            [this] { guarded(this, TITLE, [this] { finish_editing(true); }); });
+    units_->commit_open_editor();
+    list_->editItem(item, UNITS_COLUMN);
 }
 
-void StudentGenerateBills::finish_editing(bool keep) {
-    if (!editor_) return;
-    QLineEdit* editor = editor_.data();
-    const std::int64_t charge = editing_charge_;
-    editor_.clear();
-    editing_charge_ = 0;
-    editor->disconnect(this);
-    editor->hide();
-    editor->deleteLater();
-    QTreeWidgetItem* item = row_of(charge);
-    if (!keep || !listed_ || !item) return;
-
-    std::optional<double> units;
-    try {
-        units = charges::read_typed_units(ss(editor->text()));
-    } catch (const Error& e) {
-        platform::show_warning(this, TITLE, qs(e.what()));
-        return;  // the cell keeps its value
-    }
-    if (!units) return;  // not a number: the cell keeps its value
-    item->setData(0, CHARGE_UNITS, *units);
-    item->setText(UNITS_COLUMN, units_text(*units));
+void StudentGenerateBills::save_units(const QModelIndex& index, double units) {
+    QTreeWidgetItem* item = list_->topLevelItem(index.row());
+    if (!item || !listed_) return;
+    item->setData(0, CHARGE_UNITS, units);
+    const std::int64_t charge = item->data(0, CHARGE_ID).toLongLong();
     // Stored at once, for the month listed; a failure leaves the typed value in the cell.
     guarded_quiet(
-        [&] { charges::_save_pending_units(win->db(), charge, listed_->month, listed_->year, *units); });
+        [&] { charges::_save_pending_units(win->db(), charge, listed_->month, listed_->year, units); });
 }
 
 void StudentGenerateBills::_generate() {
-    finish_editing(true);
+    units_->commit_open_editor();
     const std::optional<charges::MonthCharge> c = selected();
     if (!c) {
         platform::show_warning(this, TITLE, "Select a charge row first.");

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPointer>
-
 #include <optional>
 #include <vector>
 
@@ -12,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
@@ -20,6 +19,7 @@ class QTreeWidgetItem;
 namespace bunkhold::ui {
 
 class ChargesTab;
+class UnitsDelegate;
 
 // The charges assigned to the window's allocation: assigning, editing, switching off and on.
 // Object names: "assignedChargesList", "assignChargeButton", "editChargeButton", "toggleChargeButton",
@@ -56,9 +56,8 @@ public:
     const std::optional<charges::MonthYear>& listed() const { return listed_; }
 
 private:
-    void finish_editing(bool keep);
+    void save_units(const QModelIndex& index, double units);
     std::optional<charges::MonthCharge> selected() const;
-    QTreeWidgetItem* row_of(std::int64_t student_charge_id) const;
 
     StudentDetailWindow* win;
     ChargesTab* holder_;
@@ -66,8 +65,7 @@ private:
     QLineEdit* year_ = nullptr;
     QTreeWidget* list_ = nullptr;
     std::optional<charges::MonthYear> listed_;
-    QPointer<QLineEdit> editor_;
-    std::int64_t editing_charge_ = 0;  // the assignment whose units are being typed
+    UnitsDelegate* units_ = nullptr;
 };
 
 // The allocation's charge bills, paid one at a time, and the invoices of those payments.
