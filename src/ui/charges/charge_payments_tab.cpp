@@ -16,12 +16,12 @@
 #include "charges/charge_payments.h"
 #include "documents/receipt.h"
 #include "session/currency.h"
-#include "store/columns.h"
 #include "ui/charges/charges_page.h"
 #include "ui/charges/charges_style.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/amount_cell.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
@@ -69,12 +69,6 @@ void fill_charge_filter(QComboBox* c) {
     c->addItem(ANY);
     for (const std::string& name : charges::charge_type_names()) c->addItem(qs(name));
     c->setCurrentIndex(0);
-}
-
-// A bill's amount, or a plain mark where what is stored does not read as a number (never 0.00).
-template <class Bill>
-QString bill_amount_text(const Bill& b) {
-    return b.amount_error.empty() ? amount_text(b.amount) : QString(store::NOT_A_NUMBER_TEXT);
 }
 
 // Each button's handler runs through the error guard.
@@ -150,13 +144,11 @@ void OutstandingBillsSubTab::load() {
     for (const charges::OutstandingBill& b : bills) {
         auto* item = new_row({QString::number(b.charge_bill_id), qs(b.full_name),
                               qs(b.room_number + "/" + b.bed_number), qs(b.charge_name),
-                              qs(b.month + " " + std::to_string(b.year)), bill_amount_text(b),
+                              qs(b.month + " " + std::to_string(b.year)), QString(),
                               b.due_date ? qs(*b.due_date) : QStringLiteral("—"), qs(b.payment_cycle)});
         item->setData(0, Qt::UserRole, qlonglong(b.charge_bill_id));
-        if (!b.amount_error.empty()) {
-            item->setToolTip(5, qs(b.amount_error));
-            if (unreadable.empty()) unreadable = b.amount_error;
-        }
+        set_amount_cell(item, 5, amount_text(b.amount), b.amount_error);
+        if (!b.amount_error.empty() && unreadable.empty()) unreadable = b.amount_error;
         total += b.amount;
         rows.append(item);
     }
@@ -242,10 +234,10 @@ void ProcessPaymentSubTab::load() {
     QList<QTreeWidgetItem*> rows;
     for (const charges::AllocationBill& b : charges::list_allocation_bills(
              allocation_->currentData().toLongLong(), ss(month_->currentText()), int(*year))) {
-        auto* item = new_row({QString(), QString::number(b.charge_bill_id), qs(b.charge_name),
-                              bill_amount_text(b), qs(b.status)});
+        auto* item = new_row(
+            {QString(), QString::number(b.charge_bill_id), qs(b.charge_name), QString(), qs(b.status)});
         item->setData(0, Qt::UserRole, qlonglong(b.charge_bill_id));
-        if (!b.amount_error.empty()) item->setToolTip(3, qs(b.amount_error));
+        set_amount_cell(item, 3, amount_text(b.amount), b.amount_error);
         rows.append(item);
     }
     show_rows(table_, rows);

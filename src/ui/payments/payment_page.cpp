@@ -29,6 +29,7 @@
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/amount_cell.h"
 #include "ui/widgets/catalogue_page.h"
 #include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
@@ -413,12 +414,10 @@ void PaymentPage::load_pending_fees() {
             cells << qs(f.month) << QString::number(f.year);
         else
             cells << qs(f.start_date) << qs(f.end_date);
-        cells << (f.amount_error.empty() ? qs(util::money_plain(sym, f.amount))
-                                         : QString(store::NOT_A_NUMBER_TEXT))
-              << qs(f.due_date) << qs(f.status);
+        cells << QString() << qs(f.due_date) << qs(f.status);
         auto* item = new QTreeWidgetItem(cells);
         item->setData(0, Qt::UserRole, qlonglong(f.fee_id));
-        if (!f.amount_error.empty()) item->setToolTip(4, qs(f.amount_error));
+        set_amount_cell(item, 4, qs(util::money_plain(sym, f.amount)), f.amount_error);
         for (int c = 0; c < cells.size(); ++c) item->setTextAlignment(c, Qt::AlignCenter);
         items << item;
     }

@@ -8,11 +8,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "store/columns.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
 #include "ui/student_window/student_palette.h"
+#include "ui/widgets/amount_cell.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
@@ -147,13 +147,8 @@ void PaymentsTab::load() {
         item->setText(1, util::cycle_text(f.monthly ? util::Cycle::Monthly : util::Cycle::Daily));
         item->setText(2, f.monthly ? qs(f.month) + " " + QString::number(f.year)
                                    : qs(f.start_date) + QStringLiteral(" → ") + qs(f.end_date));
-        if (f.amount_error.empty()) {
-            item->setText(3, window_money(f.amount));
-        } else {
-            item->setText(3, store::NOT_A_NUMBER_TEXT);
-            item->setToolTip(3, qs(f.amount_error));
-            item->setData(0, FEE_AMOUNT_ERROR, qs(f.amount_error));
-        }
+        set_amount_cell(item, 3, window_money(f.amount), f.amount_error);
+        if (!f.amount_error.empty()) item->setData(0, FEE_AMOUNT_ERROR, qs(f.amount_error));
         item->setText(4, f.due_date.empty() ? QStringLiteral("—") : qs(f.due_date));
         item->setText(STATUS_COLUMN, qs(f.status));
         const QColor colour(status == util::FeeStatus::Paid ? pal::MINT_WASH : theme::RED_WASH);
