@@ -760,6 +760,52 @@ TEST_F(StudentChargesTest, AssignsUnderTheWindowsUserAndBillsTheListedMonthWithI
     EXPECT_EQ(test::table_rows(test::child<QTreeWidget>(t.pay, "chargeBillList")).size(), 1u);
 }
 
+// The units box ends once, whichever way it ends: a refusal is shown once, a list loaded again drops what
+// was typed, and generating with the box still open bills what it holds.
+TEST_F(StudentChargesTest, TheUnitsBoxEndsOnceWhicheverWayItEnds) {
+    test::Id sara = active_student();
+    const test::Id power =
+        test::insert_charge_type(*db, {.name = "Power", .billing_type = "per_unit", .default_amount = 25});
+    test::insert_student_charge(*db, {.allocation_id = allocation_id,
+                                      .charge_type_id = power,
+                                      .amount_per_unit = 25,
+                                      .start_date = "2026-01-01"});
+    ChargeTabs t = charges_of(sara);
+    auto* list = test::child<QTreeWidget>(t.generate, "monthChargesList");
+    ASSERT_EQ(test::table_rows(list).size(), 1u);
+    auto open_box = [&] {
+        emit list->itemDoubleClicked(list->topLevelItem(0), 3);
+        return t.generate->findChild<QLineEdit*>("unitsEditor");
+    };
+    auto pending = [&] { return test::scalar_int(*db, "SELECT COUNT(*) FROM pending_charge_units"); };
+
+    dialogs.clear();
+    type_units(t.generate, 0, "-4");
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.last().text, "Units cannot be negative.");
+    EXPECT_EQ(t.generate->findChild<QLineEdit*>("unitsEditor"), nullptr);
+
+    QLineEdit* box = open_box();
+    ASSERT_NE(box, nullptr);
+    box->setText("9");
+    test::choose(t.generate, "billMonth", "April");
+    test::choose(t.generate, "billMonth", "March");
+    test::flush_deletes();
+    EXPECT_EQ(t.generate->findChild<QLineEdit*>("unitsEditor"), nullptr);
+    EXPECT_EQ(pending(), 0);
+    EXPECT_EQ(test::table_rows(list)[0][3], "0");
+
+    list->setCurrentItem(list->topLevelItem(0));
+    box = open_box();
+    ASSERT_NE(box, nullptr);
+    box->setText("7");
+    test::click(t.generate, "generateBillButton");
+    EXPECT_EQ(dialogs.last().text, "Bill generated.");
+    EXPECT_EQ(test::main_rows("SELECT units_used, amount FROM charge_bills"),
+              (std::vector<std::vector<std::string>>{{"7.0", "175.0"}}));
+    EXPECT_EQ(dialogs.shown().size(), 2u);
+}
+
 TEST_F(StudentChargesTest, StaffMayNotBillOrTakeChargePayments) {
     test::Id sara = active_student();
     const test::Id fee = test::insert_monthly_fee(*db, {.student_id = sara,
