@@ -159,11 +159,24 @@ std::vector<MonthRevenue> revenue_by_month(const BillMonthTakings& takings, cons
     return bars;
 }
 
+util::AmountAxis revenue_axis(const std::vector<MonthRevenue>& months) {
+    double highest = 0;
+    for (const MonthRevenue& m : months) highest = std::max(highest, m.amount);
+    return util::nice_number_axis(highest);
+}
+
 BedShares bed_shares(SQLite::Database& db) {
     auto q = query(db, "SELECT COUNT(*), COALESCE(SUM(status = 'Occupied'), 0) FROM bed");
     q.executeStep();
     const long long occupied = q.getColumn(1).getInt64();
     return {occupied, q.getColumn(0).getInt64() - occupied};
+}
+
+std::vector<BedSlice> bed_slices(const BedShares& beds) {
+    if (beds.total() == 0) return {};
+    const double total = double(beds.total());
+    return {{"Occupied", true, beds.occupied, double(beds.occupied) / total * 100.0},
+            {"Available", false, beds.other, double(beds.other) / total * 100.0}};
 }
 
 FinancialFigures financial_figures(SQLite::Database& db, const util::Date& today) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "util/amount_axis.h"
 #include "util/date.h"
 
 // The figures of the on-screen analytics page, each computed by a few set-wise queries over the whole
@@ -42,6 +43,9 @@ using BillMonthTakings = std::vector<std::pair<std::string, double>>;
 std::vector<MonthRevenue> revenue_by_month(const BillMonthTakings& takings, const util::Date& from,
                                            const util::Date& to);
 
+// The revenue chart's amount axis over the highest month.
+util::AmountAxis revenue_axis(const std::vector<MonthRevenue>& months);
+
 // The beds for the occupancy pie: those "Occupied" and all the others.
 struct BedShares {
     long long occupied = 0;
@@ -49,6 +53,17 @@ struct BedShares {
     long long total() const { return occupied + other; }
 };
 BedShares bed_shares(SQLite::Database& db);
+
+// A wedge of the occupancy pie: "Occupied" or "Available" (every bed not occupied), with its share of every
+// bed in percent.
+struct BedSlice {
+    std::string name;
+    bool occupied = false;
+    long long beds = 0;
+    double percent = 0;
+};
+// "Occupied" then "Available"; none without beds.
+std::vector<BedSlice> bed_slices(const BedShares& beds);
 
 // ---- Financial Reports tab ----
 

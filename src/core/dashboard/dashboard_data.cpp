@@ -1,5 +1,6 @@
 #include "dashboard/dashboard_data.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -130,6 +131,12 @@ std::vector<PieWedge> occupancy_wedges(const Metrics& m) {
     const long long rest = m.total_beds - m.occupied_beds - m.booked_beds - m.available_beds;
     if (rest > 0) add(util::BedStatus::OutOfOrder, rest);
     return wedges;
+}
+
+util::AmountAxis revenue_trend_axis(const std::vector<TrendMonth>& months) {
+    double highest = 0;
+    for (const TrendMonth& t : months) highest = std::max({highest, t.revenue, t.expense});
+    return util::whole_number_axis(highest);
 }
 
 std::string Rate::text() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "util/amount_axis.h"
 #include "util/bed_status.h"
 
 // What the home dashboard shows: its figures, panels, alerts and recent-activity lines, each read afresh
@@ -118,6 +119,9 @@ struct TrendMonth {
     double revenue = 0;
     double expense = 0;
 };
+
+// The revenue chart's amount axis: whole-number ticks over the highest revenue or expense of the months.
+util::AmountAxis revenue_trend_axis(const std::vector<TrendMonth>& months);
 
 struct Alert {
     std::string text;

@@ -1,26 +1,18 @@
 #include "ui/dashboard/dashboard_ui.h"
 
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QPainter>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -33,6 +25,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/room_map/room_visualization_page.h"
+#include "ui/widgets/charts.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/cycle.h"
@@ -193,22 +186,24 @@ QChartView* chart_view(QWidget* parent, QChart* chart, const QString& name) {
     return view;
 }
 
-// An amount axis from 0 to a little above `top` whose ticks fall on whole numbers, each a different one:
-// at most five steps of 1, 2 or 5 times a power of ten (six empty months give 0 and 1).
-void whole_number_ticks(QValueAxis* axis, double top) {
-    const double reach = std::max(top, 0.0) * 1.1;
-    double step = 1;
-    for (double power = 1; step * 5 < reach; power *= 10)
-        for (double mantissa : {1.0, 2.0, 5.0}) {
-            step = mantissa * power;
-            if (step * 5 >= reach) break;
-        }
-    const int steps = std::max(1, int(std::ceil(reach / step)));
-    axis->setTickType(QValueAxis::TicksFixed);
-    axis->setRange(0, step * steps);
-    axis->setTickCount(steps + 1);
-    axis->setMinorTickCount(0);
-    axis->setLabelFormat("%.0f");
+// The occupancy pie's colour for a bed status.
+QColor wedge_colour(util::BedStatus status) {
+    switch (status) {
+        case util::BedStatus::Occupied:
+            return QColor(theme::ORANGE);
+        case util::BedStatus::Booked:
+            return QColor(theme::BLUE);
+        case util::BedStatus::Available:
+            return QColor(theme::GREEN_BRIGHT);
+        default:
+            return QColor(theme::MUTED_LIGHT);
+    }
+}
+
+QColor with_alpha(const char* colour, float alpha) {
+    QColor c(colour);
+    c.setAlphaF(alpha);
+    return c;
 }
 
 }  // namespace
@@ -490,52 +485,17 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
     auto* inside = new QHBoxLayout;
     p->addLayout(inside, 1);
 
-    auto* pie = new QPieSeries;
-    pie->setObjectName("occupancyPie");
-    // Counter-clockwise from the top.
-    pie->setPieStartAngle(360);
-    pie->setPieEndAngle(0);
-    // Shares of every bed, as the figures beside the pie count them; without beds the pie stays empty
+    // Shares of every bed, as the figures beside the pie count them; without beds the pie is a pale disc
     // and only its legend shows.
-    const std::vector<dashboard::PieWedge> wedges = dashboard::occupancy_wedges(m);
-    // Borders part wedges; a lone wedge (or an empty one) would draw them as lines from the centre.
-    const auto filled = std::count_if(wedges.begin(), wedges.end(), [](const auto& w) { return w.beds > 0; });
-    for (const dashboard::PieWedge& w : wedges) {
-        const char* colour = w.status == util::BedStatus::Occupied    ? palette::orange
-                             : w.status == util::BedStatus::Booked    ? palette::light_blue
-                             : w.status == util::BedStatus::Available ? palette::light_green
-                                                                      : palette::grey;
-        auto* slice = pie->append(qs(w.name), double(w.beds));
-        slice->setColor(QColor(colour));
-        if (filled > 1 && w.beds > 0)
-            slice->setBorderColor(Qt::white);
-        else
-            slice->setPen(Qt::NoPen);
-        slice->setLabel(qs(w.share.text()) + "%");
-        slice->setLabelVisible(w.beds > 0);
-        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
-        slice->setLabelColor(Qt::white);
-        slice->setLabelFont(platform::font("Arial", 9, true));
-    }
-    if (filled == 0) {
-        // A pale disc where the pie would be, out of the legend.
-        auto* blank = pie->append(QString(), 1);
-        blank->setColor(QColor(theme::LINE));
-        blank->setPen(Qt::NoPen);
-    }
-    pie->setPieSize(0.9);
-    auto* pie_chart = new QChart;
-    pie_chart->addSeries(pie);
-    pie_chart->legend()->setAlignment(Qt::AlignBottom);
-    pie_chart->legend()->setFont(platform::font("Arial", 9));
-    // The legend names the wedges; their labels carry the shares.
-    const auto markers = pie_chart->legend()->markers(pie);
-    for (int i = 0; i < markers.size(); ++i) {
-        if (std::size_t(i) < wedges.size())
-            markers[i]->setLabel(qs(wedges[i].name));
-        else
-            markers[i]->setVisible(false);
-    }
+    charts::Pie pie{.name = "occupancyPie",
+                    .inside = charts::InsideLabels{Qt::white, platform::font("Arial", 9, true), 0.9},
+                    .parted = true,
+                    .blank = QColor(theme::LINE),
+                    .legend_alignment = Qt::AlignBottom,
+                    .legend_font = platform::font("Arial", 9)};
+    for (const dashboard::PieWedge& w : dashboard::occupancy_wedges(m))
+        pie.wedges.push_back({qs(w.name), qs(w.share.text()) + "%", double(w.beds), wedge_colour(w.status)});
+    QChart* pie_chart = charts::pie_chart(pie);
     auto* pie_view = chart_view(pie_box, pie_chart, "occupancyPieView");
     pie_view->setMinimumWidth(300);
     inside->addWidget(pie_view, 3);
@@ -572,48 +532,27 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
         auto* b = new QVBoxLayout(box);
         b->setContentsMargins(12, 10, 12, 10);
         b->addWidget(label(box, "6-Month Revenue vs Expenses", 12, true, DARK_TEXT));
-        auto* revenue = new QBarSet("Revenue");
-        auto* expenses = new QBarSet("Expenses");
-        QColor green(palette::light_green), red(palette::red);
-        green.setAlphaF(0.85f);
-        red.setAlphaF(0.75f);
-        revenue->setColor(green);
-        revenue->setBorderColor(green);
-        expenses->setColor(red);
-        expenses->setBorderColor(red);
-        QStringList months;
-        double top = 0;
+        const QColor revenue = with_alpha(theme::GREEN_BRIGHT, 0.85f),
+                     expenses = with_alpha(theme::DANGER, 0.75f);
+        charts::Bars bars{.name = "revenueSeries",
+                          .sets = {{"Revenue", {}, revenue, revenue}, {"Expenses", {}, expenses, expenses}},
+                          .axis = dashboard::revenue_trend_axis(trend),
+                          .axis_title = "Amount (" + qs(session::get_currency()) + ")",
+                          .title = "Revenue vs Expenses",
+                          .title_font = platform::font("Arial", 10, true),
+                          .axis_font = platform::font("Arial", 8),
+                          .axis_title_font = platform::font("Arial", 9),
+                          .category_angle = -30,
+                          .category_grid = false,
+                          .bar_width = 0.7,  // two bars of 0.35 of the slot each
+                          .legend = Qt::AlignTop,
+                          .legend_font = platform::font("Arial", 9)};
         for (const auto& t : trend) {
-            *revenue << t.revenue;
-            *expenses << t.expense;
-            months << qs(t.label);
-            top = std::max({top, t.revenue, t.expense});
+            bars.sets[0].values.push_back(t.revenue);
+            bars.sets[1].values.push_back(t.expense);
+            bars.categories << qs(t.label);
         }
-        auto* series = new QBarSeries;
-        series->setObjectName("revenueSeries");
-        series->append(revenue);
-        series->append(expenses);
-        series->setBarWidth(0.7);  // two bars of 0.35 of the slot each
-        auto* chart = new QChart;
-        chart->addSeries(series);
-        chart->setTitle("Revenue vs Expenses");
-        chart->setTitleFont(platform::font("Arial", 10, true));
-        auto* x = new QBarCategoryAxis;
-        x->append(months);
-        x->setLabelsAngle(-30);
-        x->setLabelsFont(platform::font("Arial", 8));
-        x->setGridLineVisible(false);
-        auto* y = new QValueAxis;
-        whole_number_ticks(y, top);
-        y->setLabelsFont(platform::font("Arial", 8));
-        y->setTitleText("Amount (" + qs(session::get_currency()) + ")");
-        y->setTitleFont(platform::font("Arial", 9));
-        chart->addAxis(x, Qt::AlignBottom);
-        chart->addAxis(y, Qt::AlignLeft);
-        series->attachAxis(x);
-        series->attachAxis(y);
-        chart->legend()->setAlignment(Qt::AlignTop);
-        chart->legend()->setFont(platform::font("Arial", 9));
+        QChart* chart = charts::bar_chart(bars);
         b->addWidget(chart_view(box, chart, "revenueChartView"), 1);
         row->addWidget(box, 1);
     }

@@ -1,25 +1,17 @@
 #include "ui/reports/report_page.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <QValueAxis>
-#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +28,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/reports/report_table_model.h"
 #include "ui/widgets/access_restricted.h"
+#include "ui/widgets/charts.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
@@ -52,33 +45,6 @@ namespace {
 
 // The dashboard's pending-payments card.
 const char* const PENDING_CARD = "#F39C12";
-
-// Keeps the pie small enough for every wedge's label to stay in the chart's plot area. A label stands at
-// the end of an arm of `labelArmLengthFactor` times the radius, out from the middle of its wedge, and runs
-// sideways away from the pie with its foot on the arm's end; the pie is drawn `pieSize` of the plot area's
-// shorter side across.
-void fit_pie_labels(QChart* chart, QPieSeries* series) {
-    constexpr double LARGEST = 0.7;    // Qt's own size, kept where the labels allow it
-    constexpr double SMALLEST = 0.25;  // a chart too small for its labels still shows its pie
-    constexpr double PAD = 4;
-    const QRectF area = chart->plotArea();
-    const double shorter = std::min(area.width(), area.height());
-    if (shorter <= 0) return;
-    double radius = LARGEST * shorter / 2;
-    for (const QPieSlice* slice : series->slices()) {
-        if (!slice->isLabelVisible()) continue;
-        const QFontMetricsF metrics(slice->labelFont());
-        const double width = metrics.horizontalAdvance(slice->label()) + 2 * PAD;
-        const double height = metrics.height() + 2 * PAD;
-        const double middle = qDegreesToRadians(slice->startAngle() + slice->angleSpan() / 2);
-        const double reach = 1 + slice->labelArmLengthFactor();
-        const double across = std::abs(std::sin(middle)) * reach, up = std::cos(middle) * reach;
-        if (across > 0) radius = std::min(radius, (area.width() / 2 - width) / across);
-        if (up > 0) radius = std::min(radius, (area.height() / 2 - height) / up);
-        if (up < 0) radius = std::min(radius, (area.height() / 2 - PAD) / -up);
-    }
-    series->setPieSize(std::max(radius * 2 / shorter, SMALLEST));
-}
 
 const QString DASHBOARD = "dashboard";
 const QString FINANCIAL = "financial";
@@ -404,70 +370,36 @@ void ReportPage::refresh_dashboard(const analytics::PaymentFigures& payments) {
             const auto bars =
                 analytics::revenue_by_month(*payments.takings, util::Date::from_string(ss(from_->text())),
                                             util::Date::from_string(ss(to_->text())));
-            auto* chart = new QChart();
-            chart->setTitle("Monthly Revenue Trend");
-            chart->legend()->hide();
-            auto* set = new QBarSet("Revenue");
-            set->setColor(QColor(theme::BLUE));
-            QStringList labels;
-            double top = 0;
+            charts::Bars chart{.sets = {{"Revenue", {}, QColor(theme::BLUE), {}}},
+                               .axis = analytics::revenue_axis(bars),
+                               .axis_title = qs("Revenue (" + session::get_currency() + ")"),
+                               .title = "Monthly Revenue Trend",
+                               .category_angle = -45};
             for (const auto& b : bars) {
-                *set << b.amount;
-                labels << qs(b.label);
-                top = std::max(top, b.amount);
+                chart.sets[0].values.push_back(b.amount);
+                chart.categories << qs(b.label);
             }
-            auto* series = new QBarSeries();
-            series->append(set);
-            chart->addSeries(series);
-            auto* x = new QBarCategoryAxis();
-            x->append(labels);
-            x->setLabelsAngle(-45);
-            chart->addAxis(x, Qt::AlignBottom);
-            series->attachAxis(x);
-            auto* y = new QValueAxis();
-            y->setTitleText(qs("Revenue (" + session::get_currency() + ")"));
-            y->setRange(0, std::max(top * 1.1, 100.0));
-            y->applyNiceNumbers();
-            y->setLabelFormat("%.0f");
-            chart->addAxis(y, Qt::AlignLeft);
-            series->attachAxis(y);
             QChart* old = revenue_chart_->chart();
-            revenue_chart_->setChart(chart);
+            revenue_chart_->setChart(charts::bar_chart(chart));
             delete old;
         },
         console("Revenue chart"));
     guarded_quiet(
         [this] {
-            const auto beds = analytics::bed_shares(db());
-            if (beds.total() == 0) {
+            const auto slices = analytics::bed_slices(analytics::bed_shares(db()));
+            if (slices.empty()) {
                 pie_stack_->setCurrentIndex(1);
                 return;
             }
-            auto* chart = new QChart();
-            chart->setTitle("Bed Occupancy Overview");
-            chart->setTitleFont(platform::font("Arial", 12, true));
-            auto* series = new QPieSeries();
-            // From the top, counter-clockwise.
-            series->setPieStartAngle(360);
-            series->setPieEndAngle(0);
-            const double total = double(beds.total());
-            const struct {
-                const char* name;
-                long long value;
-                const char* colour;
-            } slices[] = {{"Occupied", beds.occupied, theme::DANGER},
-                          {"Available", beds.other, theme::SUCCESS}};
+            charts::Pie pie{.title = "Bed Occupancy Overview",
+                            .title_font = platform::font("Arial", 12, true)};
             for (const auto& s : slices) {
-                auto* slice = series->append(s.name, double(s.value));
-                slice->setColor(QColor(s.colour));
-                slice->setLabel(QString(s.name) + " " + percent(double(s.value) / total * 100.0, 1));
-                slice->setLabelVisible(s.value > 0);
+                const QString label = qs(s.name) + " " + percent(s.percent, 1);
+                pie.wedges.push_back(
+                    {label, label, double(s.beds), QColor(s.occupied ? theme::DANGER : theme::SUCCESS)});
             }
-            chart->addSeries(series);
-            connect(chart, &QChart::plotAreaChanged, series,
-                    [chart, series] { fit_pie_labels(chart, series); });
             QChart* old = pie_chart_->chart();
-            pie_chart_->setChart(chart);
+            pie_chart_->setChart(charts::pie_chart(pie));
             delete old;
             pie_stack_->setCurrentIndex(0);
         },

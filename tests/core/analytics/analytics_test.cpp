@@ -168,4 +168,29 @@ TEST_F(AnalyticsTest, HistoryListsTiedAndMissingDatesInTheDatabasesOrder) {
     EXPECT_EQ((*p.history)[p.history->size() - 2].date, "Unknown");
 }
 
+TEST(BedSlices, OccupiedAndEveryOtherBedAsSharesOfAllBeds) {
+    struct Case {
+        analytics::BedShares beds;
+        std::vector<double> percents;  // "Occupied", then "Available"; none without beds
+    };
+    const Case cases[] = {
+        {{0, 0}, {}},
+        {{6, 4}, {60, 40}},
+        {{0, 3}, {0, 100}},
+        {{1, 2}, {100.0 / 3, 200.0 / 3}},
+    };
+    for (const Case& c : cases) {
+        const auto slices = analytics::bed_slices(c.beds);
+        ASSERT_EQ(slices.size(), c.percents.size());
+        for (std::size_t i = 0; i < slices.size(); ++i) EXPECT_DOUBLE_EQ(slices[i].percent, c.percents[i]);
+        if (slices.empty()) continue;
+        EXPECT_EQ(slices[0].name, "Occupied");
+        EXPECT_TRUE(slices[0].occupied);
+        EXPECT_EQ(slices[0].beds, c.beds.occupied);
+        EXPECT_EQ(slices[1].name, "Available");
+        EXPECT_FALSE(slices[1].occupied);
+        EXPECT_EQ(slices[1].beds, c.beds.other);
+    }
+}
+
 }  // namespace
