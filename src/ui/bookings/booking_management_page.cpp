@@ -31,7 +31,7 @@ BookingManagementPage::BookingManagementPage(QWidget* parent, const QString& use
     auto* title = new QLabel(QStringLiteral("📚 Booking Management"), this);
     title->setObjectName("pageTitle");
     title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     layout->addWidget(title);
     notebook_ = new QTabWidget(this);
     notebook_->setObjectName("bookingTabs");

@@ -101,7 +101,7 @@ void FulfillBookingWindow::_build_ui() {
 
     auto* header = new QFrame(this);
     header->setFixedHeight(60);
-    header->setStyleSheet(QString("background: %1;").arg(booking_style::PURPLE));
+    header->setStyleSheet(QString("background: %1;").arg(theme::BOOKING));
     auto* header_row = new QHBoxLayout(header);
     auto* title = new QLabel(QStringLiteral("🎫 Fulfill Token — Allocate Pre-Booked Beds"), header);
     title->setFont(platform::font("Arial", 16, true));

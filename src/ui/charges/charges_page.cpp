@@ -44,7 +44,7 @@ ChargesPage::ChargesPage(QWidget* parent, const QString& username)
     auto* title = new QLabel(QStringLiteral("💼  Additional Charges"), this);
     title->setObjectName("chargesTitle");
     title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet("color: " + HEADER_FG + ";");
+    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     layout->addWidget(title);
     auto* line =
         new QLabel(QStringLiteral("Manage extra fees like WiFi, Electricity, Cooler or Pick & Drop — "
@@ -52,7 +52,7 @@ ChargesPage::ChargesPage(QWidget* parent, const QString& username)
                    this);
     line->setObjectName("chargesSubtitle");
     line->setFont(platform::font("Arial", 10));
-    line->setStyleSheet((QString("color: ") + theme::SLATE + ";"));
+    line->setStyleSheet((QString("color: ") + theme::HINT_TEXT + ";"));
     line->setWordWrap(true);
     layout->addWidget(line);
 

@@ -84,7 +84,7 @@ CheckoutDetails::CheckoutDetails(QWidget* parent, const QString& username)
     activity::log_action(ss(username_), "Open Checked-Out Students Page",
                          "Checked-out student details page opened");
 
-    auto* title = label(this, QStringLiteral("🧍 Checked Out Student Details"), 18, true, theme::TITLE);
+    auto* title = label(this, QStringLiteral("🧍 Checked Out Student Details"), 18, true, theme::TITLE_TEXT);
     title->setObjectName("pageTitle");
     layout->addWidget(title);
     auto* row = new QHBoxLayout();
@@ -104,7 +104,7 @@ CheckoutDetails::CheckoutDetails(QWidget* parent, const QString& username)
     if (role == session::ROLE_ADMIN || role == session::ROLE_MANAGER) {
         auto* actions = new QHBoxLayout();
         auto* view =
-            colour_button(this, QStringLiteral("🗑 View Detail"), "viewDetailButton", theme::SECTION);
+            colour_button(this, QStringLiteral("🗑 View Detail"), "viewDetailButton", theme::SECONDARY_TEXT);
         auto* again =
             colour_button(this, QStringLiteral("🔄 Allocate Again"), "allocateAgainButton", theme::SUCCESS);
         connect(view, &QPushButton::clicked, this,

@@ -70,7 +70,7 @@ void CheckoutPage::build_ui() {
     auto* title = new QLabel(QStringLiteral("🏨 Student Checkout Management"), this);
     title->setObjectName("pageTitle");
     title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     layout->addWidget(title);
 
     auto* halves = new QHBoxLayout();
@@ -108,7 +108,7 @@ void CheckoutPage::build_ui() {
     status_ = new QLabel("Ready - Select a student to checkout", this);
     status_->setObjectName("statusLine");
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status_->setStyleSheet(QString("color: white; background: %1; padding: 2px;").arg(theme::TITLE));
+    status_->setStyleSheet(QString("color: white; background: %1; padding: 2px;").arg(theme::TITLE_TEXT));
     layout->addWidget(status_);
 }
 

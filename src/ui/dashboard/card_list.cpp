@@ -36,7 +36,7 @@ constexpr int SCROLL_STEP = 20;
 constexpr int WRAP_BEYOND = 260;
 
 const char* const TEXT_COLOUR = "white";
-const char* const HEAD_COLOUR = theme::STRIP;
+const char* const HEAD_COLOUR = theme::CONTENT_BG;
 const char* const DETAIL_COLOUR = theme::DISABLED;
 
 // A coloured dot drawn once per look as a picture (kept by `text_picture`): the colour emoji is slow to lay

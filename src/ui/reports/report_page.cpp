@@ -222,9 +222,9 @@ void ReportPage::build() {
         const char* colour;
         void (ReportPage::*action)();
     } buttons[] = {{"Apply Date Range", "applyButton", theme::ACCENT, &ReportPage::refresh_all_reports},
-                   {"This Month", "thisMonthButton", theme::SLATE, &ReportPage::set_this_month},
-                   {"Last Month", "lastMonthButton", theme::SLATE, &ReportPage::set_last_month},
-                   {"This Year", "thisYearButton", theme::SLATE, &ReportPage::set_this_year}};
+                   {"This Month", "thisMonthButton", theme::SECONDARY_ACTION, &ReportPage::set_this_month},
+                   {"Last Month", "lastMonthButton", theme::SECONDARY_ACTION, &ReportPage::set_last_month},
+                   {"This Year", "thisYearButton", theme::SECONDARY_ACTION, &ReportPage::set_this_year}};
     for (const auto& b : buttons) {
         auto* button = colour_button(period, b.text, b.name, b.colour);
         const auto action = b.action;
@@ -254,11 +254,11 @@ QWidget* ReportPage::figure_frame(QWidget* parent, const QString& title, const Q
     for (int i = 0; i < titles.size(); ++i) {
         auto* name = new QLabel(titles[i], box);
         name->setFont(platform::font("Arial", 10, true));
-        name->setStyleSheet(QString("color: %1;").arg(theme::SECTION));
+        name->setStyleSheet(QString("color: %1;").arg(theme::SECONDARY_TEXT));
         auto* value = new QLabel(initial, box);
         value->setObjectName(tab + "." + titles[i]);
         value->setFont(platform::font("Arial", 11, true));
-        value->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+        value->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         name->setBuddy(value);
         const int r = i % 3, c = (i / 3) * 2;
@@ -280,7 +280,7 @@ QWidget* ReportPage::build_dashboard_tab() {
         const char* colour;
         QString initial;
     } specs[] = {{"Total Revenue", theme::SUCCESS, money(0)},
-                 {"Occupancy Rate", theme::BLUE, percent(0, 1)},
+                 {"Occupancy Rate", theme::BRAND, percent(0, 1)},
                  {"Active Students", theme::DANGER, "0"},
                  {"Pending Payments", PENDING_CARD, "0"}};
     for (const auto& s : specs) {
@@ -408,7 +408,7 @@ void ReportPage::refresh_dashboard(const analytics::PaymentFigures& payments) {
             chart->setTitle("Monthly Revenue Trend");
             chart->legend()->hide();
             auto* set = new QBarSet("Revenue");
-            set->setColor(QColor(theme::BLUE));
+            set->setColor(QColor(theme::BRAND));
             QStringList labels;
             double top = 0;
             for (const auto& b : bars) {
