@@ -43,7 +43,7 @@ const char* const DETAIL_COLOUR = theme::DISABLED;
 // out as text. Sized as the dot and the two spaces after it in the card's font.
 QPixmap dot_picture(const QString& dot, const QFont& font, qreal ratio) {
     const QSize size(text_advance(dot + "  ", font), QFontMetrics(font).height());
-    return text_picture(dot, font, Qt::black, size, Qt::AlignLeft | Qt::AlignVCenter, ratio);
+    return text_picture(dot, font, QColor(theme::ON_LIGHT_FILL), size, Qt::AlignLeft | Qt::AlignVCenter, ratio);
 }
 
 int dot_width(const QString& dot, const QFontMetrics& fm, const QString& font_key) {

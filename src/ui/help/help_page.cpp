@@ -296,7 +296,7 @@ void HelpPage::highlight_search() {
     if (!needle.isEmpty()) {
         QTextCharFormat hit;
         hit.setBackground(QColor(theme::SEARCH_HIT));
-        hit.setForeground(Qt::black);
+        hit.setForeground(QColor(theme::ON_LIGHT_FILL));
         QTextDocument* doc = text_->document();
         // Without FindCaseSensitively letters match in any case; each search resumes after the last
         // match, so matches never overlap.

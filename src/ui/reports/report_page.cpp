@@ -51,7 +51,7 @@ namespace bunkhold::ui {
 namespace {
 
 // The dashboard's pending-payments card.
-const char* const PENDING_CARD = "#F39C12";
+const char* const PENDING_CARD = theme::PENDING;
 
 // Keeps the pie small enough for every wedge's label to stay in the chart's plot area. A label stands at
 // the end of an arm of `labelArmLengthFactor` times the radius, out from the middle of its wedge, and runs

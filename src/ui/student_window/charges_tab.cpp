@@ -41,7 +41,7 @@ namespace {
 const QString TITLE = "Charges";
 const QString ROLE_REFUSED = "Your role may not make charge bills or take charge payments.";
 constexpr int UNITS_COLUMN = 3;
-constexpr const char* TOGGLE_COLOUR = "#566573";
+constexpr const char* TOGGLE_COLOUR = theme::TOGGLE;
 
 // Making bills and taking payments: the charges page's role rule, for the role logged in.
 bool may_bill() {

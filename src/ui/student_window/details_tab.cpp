@@ -15,7 +15,6 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/theme.h"
 #include "ui/widgets/qt_text.h"
-#include "ui/widgets/theme.h"
 #include "util/fee_status.h"
 #include "util/money.h"
 #include "util/student_status.h"
@@ -43,7 +42,7 @@ QWidget* field_grid(QWidget* parent, const std::vector<std::vector<FieldPair>>& 
     auto* grid_box = new QFrame(parent);
     grid_box->setObjectName("fieldGrid");
     // Colours through palettes: a style sheet on the grid would restyle each of its labels.
-    fill_background(grid_box, Qt::white);
+    fill_background(grid_box, QColor(theme::SURFACE));
     auto* grid = new QGridLayout(grid_box);
     grid->setSpacing(1);
     for (int r = 0; r < int(rows.size()); ++r) {
@@ -56,7 +55,7 @@ QWidget* field_grid(QWidget* parent, const std::vector<std::vector<FieldPair>>& 
             auto* shown = new QLabel(
                 value.trimmed().isEmpty() && !field.isEmpty() ? QStringLiteral("—") : value, grid_box);
             shown->setMargin(4);
-            fill_background(shown, Qt::white);
+            fill_background(shown, QColor(theme::SURFACE));
             shown->setFont(platform::font("Arial", 10));
             shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
             shown->setAccessibleName(field);

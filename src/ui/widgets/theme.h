@@ -65,6 +65,7 @@ inline constexpr const char* SUCCESS_STRONG = "#1A8F4E";  // free-bed panel head
 inline constexpr const char* SUCCESS_TEXT = "#1A7048";    // text on free-bed badges
 inline constexpr const char* WARNING = "#F1C40F";         // edit buttons, the selected tile's ring
 inline constexpr const char* CAUTION = "#E67E22";         // partly paid, booked beds
+inline constexpr const char* PENDING = "#F39C12";         // fees left unpaid, pending payments
 inline constexpr const char* CAUTION_STRONG = "#CA6F1E";
 inline constexpr const char* CAUTION_TEXT = "#784212";
 inline constexpr const char* DANGER = "#E74C3C";          // totals due, refusing buttons
@@ -93,6 +94,9 @@ inline constexpr const char* FREE_TILE_PRESSED = "#A9DFBF";
 inline constexpr const char* FREE_TILE_TEXT = "#1E8449";
 inline constexpr const char* TOKEN_TILE = "#FFCC00";       // beds held by a walk-in token
 inline constexpr const char* TOKEN_TILE_TEXT = "#5B4500";  // text on token-held beds
+inline constexpr const char* UNUSABLE_TILE = "#D5D8DC";    // beds a booking cannot move to
+inline constexpr const char* BOOKED_TILE = "#F5B7B1";      // booked beds a booking may move to
+inline constexpr const char* OPEN_TILE = "#ABEBC6";        // free beds a booking may move to
 
 // Washes: list rows by status or kind, badges and notes.
 inline constexpr const char* ROW_STRIPE = PANEL_LIGHT;       // every other row of a plain list
