@@ -41,11 +41,7 @@ ChargesPage::ChargesPage(QWidget* parent, const QString& username)
     activity::log_action(ss(username_), "Open Charges", "Charges page opened");
 
     layout->setContentsMargins(15, 10, 15, 10);
-    auto* title = new QLabel(QStringLiteral("💼  Additional Charges"), this);
-    title->setObjectName("chargesTitle");
-    title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
-    layout->addWidget(title);
+    layout->addWidget(page_header(this, QStringLiteral("💼  Additional Charges"), "chargesTitle", "").widget);
     auto* line =
         new QLabel(QStringLiteral("Manage extra fees like WiFi, Electricity, Cooler or Pick & Drop — "
                                   "assign per student, generate monthly bills, and collect payments."),

@@ -137,7 +137,8 @@ struct PageHeader {
     QLabel* status = nullptr;  // the status line at the right, "Ready" at first
 };
 
-// A page's header: its title (Arial 18 bold) at the left and its status line (Arial 10, green) at the right.
+// A page's header: its title (Arial 18 bold) at the left and its status line (Arial 10, green) at the right;
+// an empty status_name leaves the status line out.
 PageHeader page_header(QWidget* parent, const QString& title, const QString& title_name = "pageTitle",
                        const QString& status_name = "statusLine");
 
