@@ -4,7 +4,7 @@
 # numbers are read or written through the C library's locale (Qt sets it from the desktop), when area folders
 # include one another in a cycle, or when a file outside the shell includes ui/shell; also when the booking,
 # student-window and check-out screens compute a figure or repeat a refusal of core, and when a status word
-# is written as a bare literal.
+# is written as a bare literal, and when a screen writes a colour the theme does not name.
 src="${1:-$(dirname "$0")/../src}"
 status=0
 if hits=$(grep -R -n -E '#include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/)' "$src/core" 2>/dev/null); then
@@ -52,6 +52,14 @@ named='status|cycle|active|available|occupied|booked|allocated|cancelled|refunde
 if hits=$(grep -R -n -P "(==|!=)\s*${lit}|${lit}\s*(==|!=)|\b\w*(?i:status|cycle)\w*\s*(=|\{|\(|,)\s*\{?\s*${lit}|\b(iequals|starts_with|find)\s*\([^;]*${lit}|constexpr\s[^=]*\b\w*(?i:${named})\w*\s*=\s*\{?\s*${lit}" \
     "$src" 2>/dev/null | grep -v -P '^[^:]+:\d+:\s*//' | grep -v -P "^$src/core/util/(\w+_status|cycle)\.cpp:"); then
   echo "A status or cycle word written as a C++ literal (use its type in core/util):"; echo "$hits"; status=1
+fi
+# Colours are named by role in the theme: a hex colour, a QColor built from numbers or text, or one of
+# Qt's named colours under src/ui outside ui/widgets/theme.* is a colour the theme does not know. The
+# dashboard is left out while its charts are reworked.
+if hits=$(grep -R -n -P '#[0-9A-Fa-f]{6}(?![0-9A-Za-z_])|#[0-9A-Fa-f]{3}(?![0-9A-Za-z_])|QColor\s*\(\s*[0-9"]|QColor::fromRgb|\bQt::(white|black|red|green|blue|cyan|magenta|yellow|gray|darkGray|lightGray|darkRed|darkGreen|darkBlue)\b' \
+    "$src/ui" 2>/dev/null | grep -v -E "^$src/ui/(widgets/theme\.(h|cpp):|dashboard/)"); then
+  echo "A colour literal under src/ui outside ui/widgets/theme.h (add it to the theme by its role):"; echo "$hits"
+  status=1
 fi
 # Area folders include one another one way only: a cycle between areas (src/core/<area>, and separately
 # src/ui/<area>) ties them so that neither can change alone. Core headers are included by area

@@ -46,7 +46,7 @@ QVariant LogTableModel::data(const QModelIndex& index, int role) const {
             }
             return {};
         case Qt::BackgroundRole:
-            return QBrush(QColor(index.row() % 2 == 0 ? theme::PURE_WHITE : theme::PANEL_LIGHT));
+            return QBrush(QColor(index.row() % 2 == 0 ? theme::SURFACE : theme::ROW_STRIPE));
         case Qt::TextAlignmentRole:
             if (index.column() == 0 || index.column() == 4) return int(Qt::AlignCenter);
             return int(Qt::AlignLeft | Qt::AlignVCenter);

@@ -131,7 +131,7 @@ LogsPage::LogsPage(QWidget* parent, const QString& username) : QWidget(parent), 
     auto* bar = new QWidget(this);
     bar->setObjectName("totalBar");
     bar->setFixedHeight(40);
-    bar->setStyleSheet((QString("#totalBar { background: ") + theme::LINE_LIGHT + "; }"));
+    bar->setStyleSheet((QString("#totalBar { background: ") + theme::NEUTRAL_WASH + "; }"));
     auto* bar_layout = new QHBoxLayout(bar);
     total_ = new QLabel("Total Logs: 0", bar);
     total_->setObjectName("totalLogsLabel");

@@ -58,7 +58,7 @@ AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, store::Con
         grid->setRowStretch(1, 1);
     };
     if (!failure.isEmpty()) {
-        message("Could not load charges: " + failure, theme::DANGER_DARK);
+        message("Could not load charges: " + failure, theme::DANGER_STRONG);
         return;
     }
     if (options_read.empty()) {

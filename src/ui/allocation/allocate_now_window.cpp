@@ -155,7 +155,7 @@ QWidget* AllocateNowForm::build_header() {
     auto* band = new QFrame(this);
     band->setObjectName("headerBand");
     band->setFixedHeight(60);
-    band->setStyleSheet((QString("#headerBand { background: ") + theme::TEAL + "; }"));
+    band->setStyleSheet((QString("#headerBand { background: ") + theme::ALLOCATION + "; }"));
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(14, 0, 14, 0);
     auto* title =
@@ -182,7 +182,7 @@ QWidget* AllocateNowForm::build_actions(QWidget* parent, const QString& suffix) 
     auto* save = action_button(box, QStringLiteral("\u2705 Save Allocation"), "saveAllocationButton" + suffix,
                                theme::SUCCESS);
     auto* cancel =
-        action_button(box, QStringLiteral("\u2716 Cancel"), "cancelButton" + suffix, theme::DANGER_DARK);
+        action_button(box, QStringLiteral("\u2716 Cancel"), "cancelButton" + suffix, theme::DANGER_STRONG);
     connect(save, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { _save(); }); });
     connect(cancel, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { _close(); }); });
     save_buttons_.push_back(save);
@@ -212,7 +212,7 @@ QWidget* AllocateNowForm::build_student(QWidget* parent) {
         auto* value = new QLabel(pairs[i].second.second, box);
         value->setObjectName(pairs[i].second.first);
         value->setTextFormat(Qt::PlainText);
-        value->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
+        value->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + ";"));
         grid->addWidget(caption, i / 2, (i % 2) * 2);
         grid->addWidget(value, i / 2, (i % 2) * 2 + 1);
     }

@@ -100,7 +100,7 @@ void AllocationDetailPage::setup_ui() {
     auto* title = new QLabel(QStringLiteral("🏠 Allocation Management & Details"), this);
     title->setObjectName("pageTitle");
     title->setFont(platform::font("Arial", 20, true));
-    title->setStyleSheet((QString("color: ") + theme::TITLE + "; background: " + theme::BACKGROUND + ";"));
+    title->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + "; background: " + theme::BACKGROUND + ";"));
     layout->addWidget(title);
 
     auto* columns = new QHBoxLayout();
@@ -124,7 +124,7 @@ void AllocationDetailPage::setup_ui() {
     status_bar_->setFont(platform::font("Arial", 9));
     status_bar_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status_bar_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    status_bar_->setStyleSheet((QString("color: white; background: ") + theme::TITLE + "; padding: 2px;"));
+    status_bar_->setStyleSheet((QString("color: white; background: ") + theme::TITLE_TEXT + "; padding: 2px;"));
     layout->addWidget(status_bar_);
 }
 
@@ -158,7 +158,7 @@ QWidget* AllocationDetailPage::setup_filters(QWidget* parent) {
     clear->setObjectName("clearFiltersButton");
     clear->setFont(platform::font("Arial", 8));
     clear->setStyleSheet(
-        (QString("QPushButton { background: ") + theme::MUTED_LIGHT + "; color: white; padding: 3px 8px; }"));
+        (QString("QPushButton { background: ") + theme::NEUTRAL_SOFT + "; color: white; padding: 3px 8px; }"));
     grid->addWidget(clear, 1, 3);
     grid->setColumnStretch(4, 1);
 
@@ -193,7 +193,7 @@ QWidget* AllocationDetailPage::setup_summary(QWidget* parent) {
     summary_->setObjectName("summaryLabel");
     summary_->setFont(platform::font("Arial", 9, true));
     summary_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    summary_->setStyleSheet((QString("background: ") + theme::STRIP + "; padding: 4px;"));
+    summary_->setStyleSheet((QString("background: ") + theme::CONTENT_BG + "; padding: 4px;"));
     return summary_;
 }
 

@@ -52,7 +52,7 @@ RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent,
     layout->setContentsMargins(16, 16, 16, 16);
     auto* heading = new QLabel("Rent Adjustment Detected", this);
     heading->setFont(platform::font("Arial", 13, true));
-    heading->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
+    heading->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + ";"));
     layout->addWidget(heading);
 
     auto* figures = new QLabel(qs("Old Rent: " + sym + " " + util::plain(old_rent) + "\nNew Rent: " + sym +
@@ -64,7 +64,7 @@ RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent,
 
     auto* ask =
         new QLabel("Create a payment voucher for this period?\nYou can edit the amount below or skip.", this);
-    ask->setStyleSheet((QString("color: ") + theme::SECTION + ";"));
+    ask->setStyleSheet((QString("color: ") + theme::SECONDARY_TEXT + ";"));
     layout->addWidget(ask);
 
     auto* grid = new QGridLayout();

@@ -37,7 +37,7 @@ void BookingDetailBase::finish_layout() {
     auto* row = new QHBoxLayout();
     row->setContentsMargins(12, 0, 12, 0);
     row->addStretch(1);
-    auto* close_button = button(this, "Close", "closeButton", SLATE);
+    auto* close_button = button(this, "Close", "closeButton", theme::SECONDARY_TEXT);
     row->addWidget(close_button);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
     connect(close_button, &QPushButton::clicked, this, [this] {
@@ -72,7 +72,7 @@ QuickBookingDetailWindow::QuickBookingDetailWindow(QWidget* parent, SQLite::Data
         return;
     }
     const auto& r = detail->row;
-    body()->addWidget(header_band(this, qs("🎫 Token " + r.token + " — " + r.status_text), PURPLE));
+    body()->addWidget(header_band(this, qs("🎫 Token " + r.token + " — " + r.status_text), theme::BOOKING));
     auto* content = new QVBoxLayout();
     content->setContentsMargins(12, 8, 12, 0);
     body()->addLayout(content);
@@ -127,7 +127,7 @@ BookingDetailWindow::BookingDetailWindow(QWidget* parent, SQLite::Database& db, 
     }
     auto amount = [](const std::optional<double>& v) { return v ? money(*v) : QString(); };
     body()->addWidget(
-        header_band(this, qs("📚 Booking #" + std::to_string(d->booking_id) + " — " + d->status), SLATE));
+        header_band(this, qs("📚 Booking #" + std::to_string(d->booking_id) + " — " + d->status), theme::SECONDARY_TEXT));
     auto* content = new QVBoxLayout();
     content->setContentsMargins(12, 8, 12, 0);
     body()->addLayout(content);

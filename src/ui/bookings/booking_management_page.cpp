@@ -28,11 +28,7 @@ BookingManagementPage::BookingManagementPage(QWidget* parent, const QString& use
                          "Booking management page loaded");
 
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("📚 Booking Management"), this);
-    title->setObjectName("pageTitle");
-    title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
-    layout->addWidget(title);
+    layout->addWidget(page_header(this, QStringLiteral("📚 Booking Management"), "pageTitle", "").widget);
     notebook_ = new QTabWidget(this);
     notebook_->setObjectName("bookingTabs");
     layout->addWidget(notebook_, 1);

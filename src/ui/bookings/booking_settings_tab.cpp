@@ -86,7 +86,7 @@ BookingSettingsTab::BookingSettingsTab(QWidget* parent, SQLite::Database& db, co
     grid->addWidget(advance_, 1, 1);
     grid->addWidget(hint(box, "(pre-filled in every Booking window)"), 1, 2);
 
-    auto* save = button(box, QStringLiteral("💾 Save Booking Settings"), "saveSettingsButton", GREEN);
+    auto* save = button(box, QStringLiteral("💾 Save Booking Settings"), "saveSettingsButton", theme::SUCCESS);
     grid->addWidget(save, 2, 0, 1, 2, Qt::AlignLeft);
     grid->setColumnStretch(3, 1);
     connect(save, &QPushButton::clicked, this,

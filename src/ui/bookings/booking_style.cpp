@@ -75,16 +75,16 @@ void colour_row(QTreeWidgetItem* item, std::optional<util::BookingStatus> status
     QColor colour;
     switch (*status) {
         case util::BookingStatus::Active:
-            colour = QColor(theme::YELLOW_WASH);
+            colour = QColor(theme::ROW_ACTIVE);
             break;
         case util::BookingStatus::Allocated:
-            colour = QColor(theme::GREEN_WASH);
+            colour = QColor(theme::ROW_ALLOCATED);
             break;
         case util::BookingStatus::Cancelled:
-            colour = QColor(theme::RED_PALE);
+            colour = QColor(theme::ROW_CANCELLED);
             break;
         case util::BookingStatus::Refunded:
-            colour = QColor(theme::BLUE_WASH);
+            colour = QColor(theme::ROW_REFUNDED);
             break;
     }
     for (int c = 0; c < item->columnCount(); ++c) item->setBackground(c, QBrush(colour));

@@ -24,16 +24,6 @@ class QWidget;
 // sections and the way a cancellation is run.
 namespace bunkhold::ui::booking_style {
 
-inline constexpr const char* GREEN = theme::SUCCESS;
-inline constexpr const char* PURPLE = theme::PURPLE;
-inline constexpr const char* YELLOW = theme::YELLOW;
-inline constexpr const char* SLATE = theme::SECTION;
-inline constexpr const char* GREY = theme::MUTED;
-inline constexpr const char* RED = theme::DANGER_DARK;
-inline constexpr const char* TEAL = theme::TEAL;
-inline constexpr const char* BLUE = theme::ACCENT;
-inline constexpr const char* BAND = theme::TITLE;  // the dark header bands
-
 using ui::qs;
 using ui::ss;
 // The currency symbol, a blank and the amount: grouped with two decimals, or whole and grouped.

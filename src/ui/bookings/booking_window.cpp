@@ -96,7 +96,7 @@ void BookingWindow::build_ui() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(header_band(
-        this, qs(std::string(stored_ ? "✏ Edit Booking" : "📌 Booking") + " — " + student_.full_name), BAND));
+        this, qs(std::string(stored_ ? "✏ Edit Booking" : "📌 Booking") + " — " + student_.full_name), theme::HEADER_BAND));
     auto* halves = new QHBoxLayout();
     halves->setContentsMargins(10, 10, 10, 10);
     halves->addWidget(build_left(this), 1);
@@ -129,7 +129,7 @@ QWidget* BookingWindow::build_left(QWidget* parent) {
     o.totals_name = QStringLiteral("totalsLine");
     o.totals_placeholder = "Total: " + qs(session::get_currency()) + " 0.00";
     o.totals_point_size = 11;
-    o.totals_colour = theme::DANGER_DARK;
+    o.totals_colour = theme::DANGER_STRONG;
     o.totals_text = [](const std::optional<allocation::RentQuote>& q) {
         return bookings::booking_totals_text(q, session::get_currency());
     };
@@ -149,8 +149,8 @@ QWidget* BookingWindow::build_left(QWidget* parent) {
 
     auto* buttons = new QHBoxLayout();
     add_action(buttons, box, stored_ ? QStringLiteral("💾 Update Booking") : QStringLiteral("✅ Save Booking"),
-               "saveBookingButton", GREEN, [this] { _save(); });
-    add_action(buttons, box, "Close", "closeButton", GREY, [this] { _close(); });
+               "saveBookingButton", theme::SUCCESS, [this] { _save(); });
+    add_action(buttons, box, "Close", "closeButton", theme::MUTED, [this] { _close(); });
     buttons->addStretch(1);
     v->addLayout(buttons);
     v->addStretch(1);

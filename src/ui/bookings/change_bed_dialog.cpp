@@ -10,6 +10,7 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/room_bed_chooser.h"
+#include "ui/widgets/theme.h"
 #include "util/bed_status.h"
 
 namespace bunkhold::ui {
@@ -85,10 +86,10 @@ std::vector<RoomBedChooser::BedEntry> ChangeBedDialog::bed_entries(std::int64_t 
         if (on_other_card) text += "\n(in use by another form)";
         const bool usable = !on_other_card && (choice.free || choice.bed.bed_id == current_.bed_id);
         out.push_back({choice.bed.bed_id, text, usable,
-                       !usable ? "background: #D5D8DC; color: #7F8C8D;"
+                       !usable ? QString("background: %1; color: %2;").arg(theme::UNUSABLE_TILE, theme::MUTED)
                        : util::parse_bed_status(choice.bed.status) == util::BedStatus::Booked
-                           ? "background: #F5B7B1;"
-                           : "background: #ABEBC6;"});
+                           ? QString("background: %1;").arg(theme::BOOKED_TILE)
+                           : QString("background: %1;").arg(theme::OPEN_TILE)});
     }
     return out;
 }

@@ -77,7 +77,7 @@ FulfillBookingWindow::FulfillBookingWindow(QWidget* parent, const QString& usern
     QSize size(1280, 780);
     if (const QScreen* screen = this->screen()) size = size.boundedTo(screen->availableGeometry().size());
     resize(size.expandedTo(minimumSize()));
-    setStyleSheet("#fulfillBookingWindow { background: #ECF0F1; }");
+    setStyleSheet(QString("#fulfillBookingWindow { background: %1; }").arg(theme::CONTENT_BG));
     _build_ui();
     guarded(this, "Error", [this] { db_.emplace(store::connect_direct()); });
     log("Open Fulfill Token", "Opened fulfill-token window");
@@ -101,7 +101,7 @@ void FulfillBookingWindow::_build_ui() {
 
     auto* header = new QFrame(this);
     header->setFixedHeight(60);
-    header->setStyleSheet(QString("background: %1;").arg(booking_style::PURPLE));
+    header->setStyleSheet(QString("background: %1;").arg(theme::BOOKING));
     auto* header_row = new QHBoxLayout(header);
     auto* title = new QLabel(QStringLiteral("🎫 Fulfill Token — Allocate Pre-Booked Beds"), header);
     title->setFont(platform::font("Arial", 16, true));

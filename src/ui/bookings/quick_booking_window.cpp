@@ -56,7 +56,7 @@ QuickBookingWindow::QuickBookingWindow(QWidget* parent, const QString& username,
     setWindowTitle(QStringLiteral("📌 New Booking"));
     resize(860, 680);
     setMinimumSize(780, 620);
-    setStyleSheet(QString("#quickBookingWindow { background: %1; }").arg(theme::STRIP));
+    setStyleSheet(QString("#quickBookingWindow { background: %1; }").arg(theme::CONTENT_BG));
     // The window's one connection serves its settings, its beds and its booking.
     guarded(this, "Error", [this] { db_.emplace(store::connect_direct()); });
     _build_ui();
@@ -71,10 +71,10 @@ void QuickBookingWindow::_build_ui() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* band = header_band(this, QStringLiteral("📌 New Booking (Walk-in / Token)"), BAND, 44);
+    auto* band = header_band(this, QStringLiteral("📌 New Booking (Walk-in / Token)"), theme::HEADER_BAND, 44);
     auto* band_row = static_cast<QBoxLayout*>(band->layout());
-    add_action(band_row, this, QStringLiteral("✕ Close"), "closeButton", RED, [this] { _close(); });
-    add_action(band_row, this, QStringLiteral("✅ Book Now"), "bookNowButton", GREEN, [this] { _book_now(); });
+    add_action(band_row, this, QStringLiteral("✕ Close"), "closeButton", theme::DANGER_STRONG, [this] { _close(); });
+    add_action(band_row, this, QStringLiteral("✅ Book Now"), "bookNowButton", theme::SUCCESS, [this] { _book_now(); });
     layout->addWidget(band);
 
     auto* body = new QVBoxLayout();
@@ -107,10 +107,10 @@ void QuickBookingWindow::_build_ui() {
     filter_->addItem("All Rooms");
     bar->addWidget(buddy_label(beds, "Filter Room:", filter_));
     bar->addWidget(filter_);
-    add_action(bar, beds, QStringLiteral("✓ Select Whole Room"), "selectRoomButton", BLUE,
+    add_action(bar, beds, QStringLiteral("✓ Select Whole Room"), "selectRoomButton", theme::ACCENT,
                [this] { _select_whole_room(); });
-    add_action(bar, beds, QStringLiteral("✗ Clear"), "clearButton", GREY, [this] { _clear_selection(); });
-    add_action(bar, beds, QStringLiteral("⟳ Refresh"), "refreshBedsButton", TEAL,
+    add_action(bar, beds, QStringLiteral("✗ Clear"), "clearButton", theme::MUTED, [this] { _clear_selection(); });
+    add_action(bar, beds, QStringLiteral("⟳ Refresh"), "refreshBedsButton", theme::ALLOCATION,
                [this] { _load_available_beds(); });
     bar->addStretch(1);
     b->addLayout(bar);

@@ -49,25 +49,25 @@ StudentBookingsTab::StudentBookingsTab(QWidget* parent, SQLite::Database& db, co
     filters->addWidget(status_);
     filters->addWidget(search_label);
     filters->addWidget(search_);
-    add_action(filters, this, QStringLiteral("🔍 Apply"), "applyBookingsButton", BLUE,
+    add_action(filters, this, QStringLiteral("🔍 Apply"), "applyBookingsButton", theme::ACCENT,
                [this] { load_bookings(); });
-    add_action(filters, this, QStringLiteral("⟳ Refresh"), "refreshBookingsButton", TEAL,
+    add_action(filters, this, QStringLiteral("⟳ Refresh"), "refreshBookingsButton", theme::ALLOCATION,
                [this] { load_bookings(); });
     filters->addStretch(1);
     layout->addLayout(filters);
 
     auto* actions = new QHBoxLayout();
-    add_action(actions, this, QStringLiteral("👁 View Details"), "viewBookingButton", SLATE,
+    add_action(actions, this, QStringLiteral("👁 View Details"), "viewBookingButton", theme::SECONDARY_TEXT,
                [this] { view_booking(); });
     add_action(
-        actions, this, QStringLiteral("✏ Edit Booking"), "editBookingButton", YELLOW,
+        actions, this, QStringLiteral("✏ Edit Booking"), "editBookingButton", theme::WARNING,
         [this] { edit_booking(); }, "black");
-    add_action(actions, this, QStringLiteral("🛏 Allocate Now"), "allocateNowButton", GREEN,
+    add_action(actions, this, QStringLiteral("🛏 Allocate Now"), "allocateNowButton", theme::SUCCESS,
                [this] { allocate_now(); });
     if (session::current_role() == session::ROLE_ADMIN) {
-        add_action(actions, this, QStringLiteral("❌ Cancel"), "cancelBookingButton", GREY,
+        add_action(actions, this, QStringLiteral("❌ Cancel"), "cancelBookingButton", theme::MUTED,
                    [this] { cancel_selected(false); });
-        add_action(actions, this, QStringLiteral("💸 Refund & Cancel"), "refundBookingButton", RED,
+        add_action(actions, this, QStringLiteral("💸 Refund & Cancel"), "refundBookingButton", theme::DANGER_STRONG,
                    [this] { cancel_selected(true); });
     }
     actions->addStretch(1);

@@ -25,7 +25,7 @@ std::vector<QStringList> cells(const std::vector<catalogue::MealRow>& meals) {
 MealPage::MealPage(QWidget* parent, const QString& username) : CataloguePage(parent, username) {
     setObjectName("mealPage");
     build({QStringLiteral("🍽 Meal Management"),
-           theme::TITLE,
+           theme::TITLE_TEXT,
            "Search Meals:",
            {"Meal_Id", "Meal_Type", "Price"},
            Qt::AlignLeft});
@@ -85,7 +85,7 @@ void MealPage::edit_meal_window() {
     QLineEdit* price = nullptr;
     auto* dialog = open_dialog("editMealDialog", "Edit Meal", row->at(1), row->at(2), name, price);
     dialog->set_button(
-        "Update Meal", "updateButton", theme::YELLOW, "black", [this, id, name, price, dialog] {
+        "Update Meal", "updateButton", theme::WARNING, "black", [this, id, name, price, dialog] {
             const std::string n = ss(name->text());
             const std::string p = ss(price->text());
             catalogue::update_meal(id, n, p);

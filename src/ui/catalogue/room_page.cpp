@@ -37,7 +37,7 @@ std::optional<std::int64_t> type_id_of(const QString& entry) {
 RoomPage::RoomPage(QWidget* parent, const QString& username) : CataloguePage(parent, username) {
     setObjectName("roomPage");
     build({QStringLiteral("🏠 Room Management"),
-           theme::TITLE,
+           theme::TITLE_TEXT,
            "Search Rooms:",
            {"Room Id", "Room Number", "Room Type", "Beds"},
            Qt::AlignCenter});
@@ -120,7 +120,7 @@ void RoomPage::edit_room_window() {
     for (int i = 0; i < f.room_type->count(); ++i)
         if (type_id_of(f.room_type->itemText(i)) == room->room_type_id) f.room_type->setCurrentIndex(i);
     f.beds->setText(QString::number(room->number_of_beds));
-    dialog->set_button("Update Room", "updateButton", theme::YELLOW, "black",
+    dialog->set_button("Update Room", "updateButton", theme::WARNING, "black",
                        [this, id, f, dialog] { update_room(id, f, dialog); });
     dialog->open_centred();
 }

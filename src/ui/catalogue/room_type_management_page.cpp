@@ -41,7 +41,7 @@ RoomTypeManagementPage::RoomTypeManagementPage(QWidget* parent, const QString& u
     : CataloguePage(parent, username) {
     setObjectName("roomTypeManagementPage");
     build({QStringLiteral("🏢 Room Type Management"),
-           theme::TITLE,
+           theme::TITLE_TEXT,
            "Search Room Types:",
            {"Room Type Id", "Room Type", "Daily Price", "Monthly Price", "Description", "Created Date"},
            Qt::AlignCenter});
@@ -108,7 +108,7 @@ void RoomTypeManagementPage::edit_room_type_window() {
     Fields f{};
     auto* dialog = open_dialog("editRoomTypeDialog", "Edit Room Type",
                                {row->at(1), row->at(2), row->at(3), row->at(4)}, f);
-    dialog->set_button("Update Type", "updateButton", theme::YELLOW, "black",
+    dialog->set_button("Update Type", "updateButton", theme::WARNING, "black",
                        [this, id, f, dialog] { update_room_type(id, f, dialog); });
     dialog->open_centred();
 }

@@ -108,8 +108,8 @@ AssignChargeDialog::AssignChargeDialog(QWidget* parent_tab, const QString& usern
     layout->addStretch();
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    auto* save_button = flat_button(this, QStringLiteral("💾 Save"), "saveChargeButton", BTN_OK);
-    auto* cancel_button = flat_button(this, "Cancel", "cancelChargeButton", BTN_CANCEL);
+    auto* save_button = flat_button(this, QStringLiteral("💾 Save"), "saveChargeButton", theme::SUCCESS);
+    auto* cancel_button = flat_button(this, "Cancel", "cancelChargeButton", theme::MUTED);
     buttons->addWidget(save_button);
     buttons->addWidget(cancel_button);
     buttons->addStretch();

@@ -42,7 +42,7 @@ QLabel* summary_label(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setFont(platform::font("Arial", 10, true));
-    l->setStyleSheet("color: " + HEADER_FG + ";");
+    l->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     return l;
 }
 
@@ -106,11 +106,11 @@ OutstandingBillsSubTab::OutstandingBillsSubTab(QWidget* parent, ChargePaymentsTa
     bar->addWidget(new QLabel("Year:", this));
     year_ = entry(this, "outYearEntry", 7);
     bar->addWidget(year_);
-    button(this, bar, QStringLiteral("🔍 Filter"), "outFilterButton", BTN_PRIMARY,
+    button(this, bar, QStringLiteral("🔍 Filter"), "outFilterButton", theme::ACCENT,
            &OutstandingBillsSubTab::load);
-    button(this, bar, QStringLiteral("✖ Clear"), "outClearButton", BTN_CANCEL,
+    button(this, bar, QStringLiteral("✖ Clear"), "outClearButton", theme::MUTED,
            &OutstandingBillsSubTab::clear);
-    button(this, bar, QStringLiteral("⟳ Refresh"), "outRefreshButton", BTN_NEUTRAL,
+    button(this, bar, QStringLiteral("⟳ Refresh"), "outRefreshButton", theme::NEUTRAL_ACTION,
            &OutstandingBillsSubTab::load);
     bar->addStretch();
     layout->addLayout(bar);
@@ -191,8 +191,8 @@ ProcessPaymentSubTab::ProcessPaymentSubTab(QWidget* parent, ChargePaymentsTab* p
     top->addWidget(new QLabel("Year:", this));
     year_ = entry(this, "payYearEntry", 7, QString::number(now.year));
     top->addWidget(year_);
-    button(this, top, QStringLiteral("🔍 Load"), "loadBillsButton", BTN_PRIMARY, &ProcessPaymentSubTab::load);
-    button(this, top, QStringLiteral("⟳ Reload Allocations"), "payReloadAllocationsButton", BTN_NEUTRAL,
+    button(this, top, QStringLiteral("🔍 Load"), "loadBillsButton", theme::ACCENT, &ProcessPaymentSubTab::load);
+    button(this, top, QStringLiteral("⟳ Reload Allocations"), "payReloadAllocationsButton", theme::NEUTRAL_ACTION,
            &ProcessPaymentSubTab::reload_allocs);
     top->addStretch();
     layout->addLayout(top);
@@ -206,7 +206,7 @@ ProcessPaymentSubTab::ProcessPaymentSubTab(QWidget* parent, ChargePaymentsTab* p
     second->addWidget(new QLabel("Discount %:", this));
     discount_ = entry(this, "discountEntry", 7, "0");
     second->addWidget(discount_);
-    button(this, second, QStringLiteral("💵 Process Payment"), "processPaymentButton", BTN_OK,
+    button(this, second, QStringLiteral("💵 Process Payment"), "processPaymentButton", theme::SUCCESS,
            &ProcessPaymentSubTab::pay);
     second->addStretch();
     layout->addLayout(second);
@@ -318,8 +318,8 @@ InvoicesSubTab::InvoicesSubTab(QWidget* parent, ChargePaymentsTab* parent_tab)
     use_to_ = new QCheckBox(this);
     use_to_->setObjectName("invToCheck");
     bar->addWidget(use_to_);
-    button(this, bar, QStringLiteral("🔍 Filter"), "invFilterButton", BTN_PRIMARY, &InvoicesSubTab::load);
-    button(this, bar, QStringLiteral("✖ Clear"), "invClearButton", BTN_CANCEL, &InvoicesSubTab::clear);
+    button(this, bar, QStringLiteral("🔍 Filter"), "invFilterButton", theme::ACCENT, &InvoicesSubTab::load);
+    button(this, bar, QStringLiteral("✖ Clear"), "invClearButton", theme::MUTED, &InvoicesSubTab::clear);
     bar->addStretch();
     layout->addLayout(bar);
     table_ = make_table(

@@ -43,11 +43,11 @@ ChargeTypesTab::ChargeTypesTab(QWidget* parent, ChargesPage* page) : QWidget(par
         void (ChargeTypesTab::*action)();
     };
     const Button buttons[] = {
-        {"➕ Add Charge Type", "addTypeButton", BTN_OK, &ChargeTypesTab::add},
-        {"✏ Edit", "editTypeButton", BTN_WARN, &ChargeTypesTab::edit},
-        {"⏯ Toggle Active", "toggleTypeButton", BTN_TOGGLE, &ChargeTypesTab::toggle_active},
-        {"🔄 Sync Mandatory", "syncMandatoryButton", BTN_PRIMARY, &ChargeTypesTab::sync_mandatory},
-        {"⟳ Refresh", "refreshTypesButton", BTN_NEUTRAL, &ChargeTypesTab::refresh},
+        {"➕ Add Charge Type", "addTypeButton", theme::SUCCESS, &ChargeTypesTab::add},
+        {"✏ Edit", "editTypeButton", theme::WARNING, &ChargeTypesTab::edit},
+        {"⏯ Toggle Active", "toggleTypeButton", theme::TOGGLE, &ChargeTypesTab::toggle_active},
+        {"🔄 Sync Mandatory", "syncMandatoryButton", theme::ACCENT, &ChargeTypesTab::sync_mandatory},
+        {"⟳ Refresh", "refreshTypesButton", theme::NEUTRAL_ACTION, &ChargeTypesTab::refresh},
     };
     for (const Button& b : buttons) {
         auto* button = flat_button(this, QString::fromUtf8(b.text), b.name, b.colour);
@@ -210,8 +210,8 @@ ChargeTypeDialog::ChargeTypeDialog(QWidget* parent_tab, const std::optional<char
     layout->addStretch();
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    auto* save_button = flat_button(this, QStringLiteral("💾 Save"), "saveTypeButton", BTN_OK);
-    auto* cancel_button = flat_button(this, "Cancel", "cancelTypeButton", BTN_CANCEL);
+    auto* save_button = flat_button(this, QStringLiteral("💾 Save"), "saveTypeButton", theme::SUCCESS);
+    auto* cancel_button = flat_button(this, "Cancel", "cancelTypeButton", theme::MUTED);
     buttons->addWidget(save_button);
     buttons->addWidget(cancel_button);
     buttons->addStretch();

@@ -41,18 +41,14 @@ ChargesPage::ChargesPage(QWidget* parent, const QString& username)
     activity::log_action(ss(username_), "Open Charges", "Charges page opened");
 
     layout->setContentsMargins(15, 10, 15, 10);
-    auto* title = new QLabel(QStringLiteral("💼  Additional Charges"), this);
-    title->setObjectName("chargesTitle");
-    title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet("color: " + HEADER_FG + ";");
-    layout->addWidget(title);
+    layout->addWidget(page_header(this, QStringLiteral("💼  Additional Charges"), "chargesTitle", "").widget);
     auto* line =
         new QLabel(QStringLiteral("Manage extra fees like WiFi, Electricity, Cooler or Pick & Drop — "
                                   "assign per student, generate monthly bills, and collect payments."),
                    this);
     line->setObjectName("chargesSubtitle");
     line->setFont(platform::font("Arial", 10));
-    line->setStyleSheet((QString("color: ") + theme::SLATE + ";"));
+    line->setStyleSheet((QString("color: ") + theme::HINT_TEXT + ";"));
     line->setWordWrap(true);
     layout->addWidget(line);
 

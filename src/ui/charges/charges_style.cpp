@@ -17,14 +17,14 @@
 namespace bunkhold::ui::charges_ui {
 
 void use_background(QWidget* w) {
-    fill_background(w, QColor(BG));
+    fill_background(w, QColor(theme::BACKGROUND));
 }
 
 QPushButton* flat_button(QWidget* parent, const QString& text, const QString& object_name,
                          const QString& background) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(object_name);
-    style_button(b, background, background == BTN_WARN ? "black" : "white");
+    style_button(b, background, background == theme::WARNING ? "black" : "white");
     return b;
 }
 

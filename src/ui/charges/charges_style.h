@@ -20,22 +20,13 @@ class QWidget;
 // The look shared by the charges page, its tabs and dialogs.
 namespace bunkhold::ui::charges_ui {
 
-inline const QString BG = theme::BACKGROUND;
-inline const QString HEADER_FG = theme::TITLE;
-inline const QString BTN_PRIMARY = theme::ACCENT;
-inline const QString BTN_OK = theme::SUCCESS;
-inline const QString BTN_WARN = theme::YELLOW;
-inline const QString BTN_NEUTRAL = theme::TEAL_DARK;
-inline const QString BTN_CANCEL = theme::MUTED;
-inline const QString BTN_TOGGLE = theme::SLATE_DARK;
-
 // The title of every box the page shows.
 inline const QString TITLE = "Charges";
 
-// Paints a widget's background BG.
+// Paints a widget's background in the page colour.
 void use_background(QWidget* w);
 
-// A flat button with white text (black on BTN_WARN).
+// A flat button with white text (black on the warning colour).
 QPushButton* flat_button(QWidget* parent, const QString& text, const QString& object_name,
                          const QString& background);
 

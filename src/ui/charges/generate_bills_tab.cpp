@@ -63,10 +63,10 @@ GenerateBillsTab::GenerateBillsTab(QWidget* parent, ChargesPage* page) : QWidget
     year_->setObjectName("genYearEntry");
     year_->setFixedWidth(platform::char_width(year_, 8));
     bar->addWidget(year_);
-    auto* load_button = flat_button(this, QStringLiteral("🔍 Load Pending"), "loadPendingButton", BTN_PRIMARY);
+    auto* load_button = flat_button(this, QStringLiteral("🔍 Load Pending"), "loadPendingButton", theme::ACCENT);
     auto* selected_button =
-        flat_button(this, QStringLiteral("✅ Generate Selected"), "generateSelectedButton", BTN_OK);
-    auto* all_button = flat_button(this, QStringLiteral("✅ Generate All"), "generateAllButton", BTN_NEUTRAL);
+        flat_button(this, QStringLiteral("✅ Generate Selected"), "generateSelectedButton", theme::SUCCESS);
+    auto* all_button = flat_button(this, QStringLiteral("✅ Generate All"), "generateAllButton", theme::NEUTRAL_ACTION);
     bar->addWidget(load_button);
     bar->addWidget(selected_button);
     bar->addWidget(all_button);
@@ -76,7 +76,7 @@ GenerateBillsTab::GenerateBillsTab(QWidget* parent, ChargesPage* page) : QWidget
         "Tick the rows you want to bill. For per-unit charges, double-click the Units column "
         "to enter usage.",
         this);
-    hint->setStyleSheet((QString("color: ") + theme::SLATE + ";"));
+    hint->setStyleSheet((QString("color: ") + theme::HINT_TEXT + ";"));
     layout->addWidget(hint);
     table_ = make_table(
         this, "billsTable",

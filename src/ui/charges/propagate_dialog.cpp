@@ -64,8 +64,8 @@ PropagateDialog::PropagateDialog(QWidget* parent, const QString& title, const QS
     layout->addStretch();
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    auto* apply_button = flat_button(this, "Apply", "applyButton", BTN_OK);
-    auto* cancel_button = flat_button(this, "Cancel", "cancelButton", BTN_CANCEL);
+    auto* apply_button = flat_button(this, "Apply", "applyButton", theme::SUCCESS);
+    auto* cancel_button = flat_button(this, "Cancel", "cancelButton", theme::MUTED);
     buttons->addWidget(apply_button);
     buttons->addWidget(cancel_button);
     buttons->addStretch();

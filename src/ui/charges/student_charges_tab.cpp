@@ -39,10 +39,10 @@ StudentChargesTab::StudentChargesTab(QWidget* parent, ChargesPage* page) : QWidg
         void (StudentChargesTab::*action)();
     };
     const Button buttons[] = {
-        {"⟳ Reload", "reloadAllocationsButton", BTN_NEUTRAL, &StudentChargesTab::reload},
-        {"➕ Add Charge", "addChargeButton", BTN_OK, &StudentChargesTab::add_charge},
-        {"✏ Edit", "editChargeButton", BTN_WARN, &StudentChargesTab::edit_charge},
-        {"⏯ Toggle Active", "toggleChargeButton", BTN_TOGGLE, &StudentChargesTab::toggle_active},
+        {"⟳ Reload", "reloadAllocationsButton", theme::NEUTRAL_ACTION, &StudentChargesTab::reload},
+        {"➕ Add Charge", "addChargeButton", theme::SUCCESS, &StudentChargesTab::add_charge},
+        {"✏ Edit", "editChargeButton", theme::WARNING, &StudentChargesTab::edit_charge},
+        {"⏯ Toggle Active", "toggleChargeButton", theme::TOGGLE, &StudentChargesTab::toggle_active},
     };
     for (const Button& b : buttons) {
         auto* button = flat_button(this, QString::fromUtf8(b.text), b.name, b.colour);

@@ -61,10 +61,10 @@ QWidget* section_heading(QWidget* parent, const QString& text, int bar) {
     auto* box = new QWidget(parent);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 12, 0, 4);
-    layout->addWidget(label(box, text, 16, true, "#3498DB"));
+    layout->addWidget(label(box, text, 16, true, theme::BRAND));
     auto* line = new QFrame(box);
     line->setFixedSize(bar, 3);
-    line->setStyleSheet("background: #3498DB;");
+    line->setStyleSheet(QString("background: %1;").arg(theme::BRAND));
     layout->addWidget(line);
     return box;
 }
@@ -84,7 +84,7 @@ CheckoutDetails::CheckoutDetails(QWidget* parent, const QString& username)
     activity::log_action(ss(username_), "Open Checked-Out Students Page",
                          "Checked-out student details page opened");
 
-    auto* title = label(this, QStringLiteral("🧍 Checked Out Student Details"), 18, true, theme::TITLE);
+    auto* title = label(this, QStringLiteral("🧍 Checked Out Student Details"), 18, true, theme::TITLE_TEXT);
     title->setObjectName("pageTitle");
     layout->addWidget(title);
     auto* row = new QHBoxLayout();
@@ -104,7 +104,7 @@ CheckoutDetails::CheckoutDetails(QWidget* parent, const QString& username)
     if (role == session::ROLE_ADMIN || role == session::ROLE_MANAGER) {
         auto* actions = new QHBoxLayout();
         auto* view =
-            colour_button(this, QStringLiteral("🗑 View Detail"), "viewDetailButton", theme::SECTION);
+            colour_button(this, QStringLiteral("🗑 View Detail"), "viewDetailButton", theme::SECONDARY_TEXT);
         auto* again =
             colour_button(this, QStringLiteral("🔄 Allocate Again"), "allocateAgainButton", theme::SUCCESS);
         connect(view, &QPushButton::clicked, this,
@@ -226,7 +226,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
     QRect frame({}, size() + FRAME_ALLOWANCE);
     frame.moveCenter(screen.center());
     move(frame.topLeft());
-    setStyleSheet("#checkedOutPopup { background: #F8F9FA; }");
+    setStyleSheet(QString("#checkedOutPopup { background: %1; }").arg(theme::PANEL_LIGHT));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -240,7 +240,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
 
     auto* band = new QFrame(content);
     band->setFixedHeight(70);
-    band->setStyleSheet("background: #2C3E50;");
+    band->setStyleSheet(QString("background: %1;").arg(theme::HEADER_BAND));
     auto* band_layout = new QVBoxLayout(band);
     band_layout->addWidget(label(band, QString::fromStdString(d_.hostel_name).toUpper(), 20, true, "white"));
     band_layout->addWidget(label(band, qs(d_.city), 10, false, "white"));

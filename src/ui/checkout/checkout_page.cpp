@@ -67,11 +67,7 @@ void CheckoutPage::log(const std::string& action, const std::string& details, co
 void CheckoutPage::build_ui() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 0);
-    auto* title = new QLabel(QStringLiteral("🏨 Student Checkout Management"), this);
-    title->setObjectName("pageTitle");
-    title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
-    layout->addWidget(title);
+    layout->addWidget(page_header(this, QStringLiteral("🏨 Student Checkout Management"), "pageTitle", "").widget);
 
     auto* halves = new QHBoxLayout();
     auto* left = new QGroupBox("Active Allocations", this);
@@ -108,7 +104,7 @@ void CheckoutPage::build_ui() {
     status_ = new QLabel("Ready - Select a student to checkout", this);
     status_->setObjectName("statusLine");
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status_->setStyleSheet(QString("color: white; background: %1; padding: 2px;").arg(theme::TITLE));
+    status_->setStyleSheet(QString("color: white; background: %1; padding: 2px;").arg(theme::TITLE_TEXT));
     layout->addWidget(status_);
 }
 

@@ -47,8 +47,8 @@ FeeDecisionDialog::FeeDecisionDialog(QWidget* parent, const checkout::UnpaidSums
     };
     if (offer_cancel)
         add("Cancel Fees", "cancelFeesButton", theme::DANGER, checkout::FeeDecision::CancelFees);
-    add("Keep Unpaid", "keepUnpaidButton", "#F39C12", checkout::FeeDecision::KeepUnpaid);
-    add("Abort", "abortButton", "#95A5A6", checkout::FeeDecision::None);
+    add("Keep Unpaid", "keepUnpaidButton", theme::PENDING, checkout::FeeDecision::KeepUnpaid);
+    add("Abort", "abortButton", theme::NEUTRAL_SOFT, checkout::FeeDecision::None);
     layout->addLayout(row);
     setFixedSize(size.expandedTo(sizeHint()));
 }

@@ -36,14 +36,14 @@ constexpr int SCROLL_STEP = 20;
 constexpr int WRAP_BEYOND = 260;
 
 const char* const TEXT_COLOUR = "white";
-const char* const HEAD_COLOUR = theme::STRIP;
+const char* const HEAD_COLOUR = theme::CONTENT_BG;
 const char* const DETAIL_COLOUR = theme::DISABLED;
 
 // A coloured dot drawn once per look as a picture (kept by `text_picture`): the colour emoji is slow to lay
 // out as text. Sized as the dot and the two spaces after it in the card's font.
 QPixmap dot_picture(const QString& dot, const QFont& font, qreal ratio) {
     const QSize size(text_advance(dot + "  ", font), QFontMetrics(font).height());
-    return text_picture(dot, font, Qt::black, size, Qt::AlignLeft | Qt::AlignVCenter, ratio);
+    return text_picture(dot, font, QColor(theme::ON_LIGHT_FILL), size, Qt::AlignLeft | Qt::AlignVCenter, ratio);
 }
 
 int dot_width(const QString& dot, const QFontMetrics& fm, const QString& font_key) {

@@ -37,24 +37,24 @@ namespace {
 
 // The page's palette, by the names its sections use.
 namespace palette {
-const char* const bg = theme::STRIP;
-const char* const panel = theme::TITLE;
-const char* const card = theme::SECTION;
+const char* const bg = theme::CONTENT_BG;
+const char* const panel = theme::HEADER_BAND;
+const char* const card = theme::DASHBOARD_CARD;
 const char* const green = theme::SUCCESS;
-const char* const blue = theme::BLUE_STRONG;
-const char* const orange = theme::ORANGE;
+const char* const blue = theme::INFO;
+const char* const orange = theme::CAUTION;
 const char* const red = theme::DANGER;
-const char* const purple = theme::PURPLE;
-const char* const teal = theme::TEAL;
-const char* const yellow = theme::YELLOW;
-const char* const grey = theme::MUTED_LIGHT;
-const char* const light_green = theme::GREEN_BRIGHT;
-const char* const light_blue = theme::BLUE;
-const char* const pink = theme::PINK;
-const char* const navy = theme::NAVY_INK;
+const char* const purple = theme::BOOKING;
+const char* const teal = theme::ALLOCATION;
+const char* const yellow = theme::WARNING;
+const char* const grey = theme::NEUTRAL_SOFT;
+const char* const light_green = theme::SUCCESS_BRIGHT;
+const char* const light_blue = theme::BRAND;
+const char* const pink = theme::CHARGE_FIGURE;
+const char* const navy = theme::DARK_PRESSED;
 }  // namespace palette
 
-const char* const DARK_TEXT = theme::TITLE;
+const char* const DARK_TEXT = theme::TITLE_TEXT;
 
 constexpr int LIST_HEIGHT = 380;
 constexpr int CHART_HEIGHT = 330;
@@ -119,7 +119,7 @@ QProgressBar* progress(QWidget* parent, double rate, int width, const QString& c
     bar->setFixedSize(width, 12);
     bar->setStyleSheet(QString("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                                "QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                           .arg(theme::LINE, colour));
+                           .arg(theme::DIVIDER, colour));
     return bar;
 }
 
@@ -148,7 +148,7 @@ public:
     // Adds a cell of the current row; `background` empty for the row's alternating colour.
     QLabel* cell(const QString& text, int col, bool bold = false, const QString& colour = DARK_TEXT,
                  const QString& background = {}) {
-        const QString bg = !background.isEmpty() ? background : (row_ % 2 == 1 ? theme::ROW_COOL : "white");
+        const QString bg = !background.isEmpty() ? background : (row_ % 2 == 1 ? theme::ROW_STRIPE_COOL : "white");
         auto* l = label(parent_, text, 10, bold, colour, bg);
         l->setContentsMargins(8, 5, 8, 5);
         l->setAlignment((col < text_columns_ ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
@@ -190,13 +190,13 @@ QChartView* chart_view(QWidget* parent, QChart* chart, const QString& name) {
 QColor wedge_colour(util::BedStatus status) {
     switch (status) {
         case util::BedStatus::Occupied:
-            return QColor(theme::ORANGE);
+            return QColor(theme::CAUTION);
         case util::BedStatus::Booked:
-            return QColor(theme::BLUE);
+            return QColor(theme::BRAND);
         case util::BedStatus::Available:
-            return QColor(theme::GREEN_BRIGHT);
+            return QColor(theme::SUCCESS_BRIGHT);
         default:
-            return QColor(theme::MUTED_LIGHT);
+            return QColor(theme::NEUTRAL_SOFT);
     }
 }
 
@@ -416,7 +416,7 @@ void DashboardUI::build_snapshot_row(QVBoxLayout* column, const dashboard::Metri
     };
     for (const auto& [title, value, colour, name] : today) {
         auto* cell = new QVBoxLayout;
-        auto* t = label(snapshot, title, 9, true, theme::SECTION);
+        auto* t = label(snapshot, title, 9, true, theme::SECONDARY_TEXT);
         t->setAlignment(Qt::AlignCenter);
         auto* v = label(snapshot, count(value), 20, true, colour);
         v->setObjectName(name);
@@ -490,7 +490,7 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
     charts::Pie pie{.name = "occupancyPie",
                     .inside = charts::InsideLabels{Qt::white, platform::font("Arial", 9, true), 0.9},
                     .parted = true,
-                    .blank = QColor(theme::LINE),
+                    .blank = QColor(theme::DIVIDER),
                     .legend_alignment = Qt::AlignBottom,
                     .legend_font = platform::font("Arial", 9)};
     for (const dashboard::PieWedge& w : dashboard::occupancy_wedges(m))
@@ -532,7 +532,7 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
         auto* b = new QVBoxLayout(box);
         b->setContentsMargins(12, 10, 12, 10);
         b->addWidget(label(box, "6-Month Revenue vs Expenses", 12, true, DARK_TEXT));
-        const QColor revenue = with_alpha(theme::GREEN_BRIGHT, 0.85f),
+        const QColor revenue = with_alpha(theme::SUCCESS_BRIGHT, 0.85f),
                      expenses = with_alpha(theme::DANGER, 0.75f);
         charts::Bars bars{.name = "revenueSeries",
                           .sets = {{"Revenue", {}, revenue, revenue}, {"Expenses", {}, expenses, expenses}},
@@ -591,10 +591,10 @@ void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role)
             t.next_row();
         }
         const double paid = f.monthly_paid + f.daily_paid, unpaid = f.monthly_unpaid + f.daily_unpaid;
-        t.cell("TOTAL", 0, true, DARK_TEXT, theme::TOTAL_ROW);
-        t.cell(money0(paid), 1, true, DARK_TEXT, theme::TOTAL_ROW);
-        t.cell(money0(unpaid), 2, true, DARK_TEXT, theme::TOTAL_ROW);
-        t.cell(money0(paid + unpaid), 3, true, DARK_TEXT, theme::TOTAL_ROW);
+        t.cell("TOTAL", 0, true, DARK_TEXT, theme::ROW_TOTAL);
+        t.cell(money0(paid), 1, true, DARK_TEXT, theme::ROW_TOTAL);
+        t.cell(money0(unpaid), 2, true, DARK_TEXT, theme::ROW_TOTAL);
+        t.cell(money0(paid + unpaid), 3, true, DARK_TEXT, theme::ROW_TOTAL);
         v->addWidget(rule(box));
         const dashboard::Rate rate = f.collection_rate();
         auto* rate_line = label(box, "Collection Rate:  " + qs(rate.text()) + "%", 10, true,
@@ -632,9 +632,9 @@ void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role)
             total_advance += r.advance;
         }
         b.add_widget(rule(bbox));
-        b.cell("TOTAL", 0, true, DARK_TEXT, theme::TOTAL_ROW);
-        b.cell(count(total_count), 1, true, DARK_TEXT, theme::TOTAL_ROW);
-        b.cell(money0(total_advance), 2, true, palette::teal, theme::TOTAL_ROW);
+        b.cell("TOTAL", 0, true, DARK_TEXT, theme::ROW_TOTAL);
+        b.cell(count(total_count), 1, true, DARK_TEXT, theme::ROW_TOTAL);
+        b.cell(money0(total_advance), 2, true, palette::teal, theme::ROW_TOTAL);
         b.next_row();
         b.add_widget(rule(bbox));
         const char* colours[] = {palette::green, palette::red};

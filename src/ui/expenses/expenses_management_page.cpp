@@ -69,7 +69,7 @@ ExpensesManagementPage::ExpensesManagementPage(QWidget* parent, const QString& u
     }
     log_user("Open Expenses Management", "Expenses management page opened");
     build({QStringLiteral("💸 Expenses Management"),
-           theme::TITLE,
+           theme::TITLE_TEXT,
            "Search Expenses:",
            {"Expense_Id", "Type", "Category", "Description", "Price", "Date"},
            Qt::AlignLeft});
@@ -169,7 +169,7 @@ void ExpensesManagementPage::edit_expense_window() {
     f.price->setText(row->at(4));
     f.date->set_text(row->at(5));
     dialog->set_button(
-        "Update Expense", "updateButton", theme::YELLOW, "black", [this, id_text, id, f, dialog] {
+        "Update Expense", "updateButton", theme::WARNING, "black", [this, id_text, id, f, dialog] {
             if (!dates_are_valid(dialog)) return;
             const auto in = input_of(f);
             log_user("Update Expense Attempt", "Expense ID " + id_text + " | New Type: " + in.expense_type +

@@ -19,7 +19,7 @@ namespace bunkhold::ui {
 BrandPanel::BrandPanel(QWidget* parent, BrandLayout at) : QWidget(parent), at_(at) {
     setObjectName("brandPanel");
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet((QString("#brandPanel { background: ") + theme::BLUE +
+    setStyleSheet((QString("#brandPanel { background: ") + theme::BRAND +
                    "; } QLabel { color: white; background: transparent; }"));
     icon_ = new QLabel(QStringLiteral("🏠"), this);
     icon_->setFont(platform::font("Segoe UI Emoji", 90));
@@ -29,7 +29,7 @@ BrandPanel::BrandPanel(QWidget* parent, BrandLayout at) : QWidget(parent), at_(a
     QFont italic = platform::font("Segoe UI", 14);
     italic.setItalic(true);
     tagline_->setFont(italic);
-    tagline_->setStyleSheet((QString("color: ") + theme::BLUE_MIST + ";"));
+    tagline_->setStyleSheet((QString("color: ") + theme::ON_BRAND_SOFT + ";"));
     for (QLabel* l : {icon_, name_, tagline_}) l->setAlignment(Qt::AlignCenter);
 }
 
@@ -66,12 +66,12 @@ QFrame* build_brand_screen(QWidget* screen, BrandLayout at, QSize card_size) {
     card->setObjectName("card");
     card->setFixedSize(card_size);
     card->setStyleSheet(
-        (QString("#card { background: ") + theme::NEAR_WHITE + "; border: 2px ridge " + theme::BORDER_LIGHT +
+        (QString("#card { background: ") + theme::CARD_BG + "; border: 2px ridge " + theme::CARD_BORDER +
          "; }QLabel { background: transparent; }QLineEdit, QTextEdit, QComboBox { border: 1px solid " +
-         theme::GREY +
+         theme::FAINT_TEXT +
          "; background: white; padding: 2px; lineedit-password-character: 42; }QLineEdit:focus, "
          "QTextEdit:focus, QComboBox:focus { border: 1px solid " +
-         theme::BLUE + "; }"));
+         theme::BRAND + "; }"));
     centre->addWidget(card, 0, 0, Qt::AlignCenter);
     return card;
 }
@@ -79,7 +79,7 @@ QFrame* build_brand_screen(QWidget* screen, BrandLayout at, QSize card_size) {
 QLabel* card_title(QWidget* card, const QString& text) {
     auto* l = new QLabel(text, card);
     l->setFont(platform::font("Segoe UI", 20, true));
-    l->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
+    l->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + ";"));
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
@@ -103,9 +103,9 @@ QPushButton* card_button(QWidget* card, const QString& text, const QString& obje
     b->setObjectName(object_name);
     b->setFont(platform::font("Segoe UI", 11, true));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet((QString("#%1 { background: ") + theme::BLUE +
-                      "; color: white; border: none; }#%1:hover { background: " + theme::ACCENT_BRIGHT +
-                      "; }#%1:focus { background: " + theme::ACCENT_BRIGHT + "; border: 2px solid " +
+    b->setStyleSheet((QString("#%1 { background: ") + theme::BRAND +
+                      "; color: white; border: none; }#%1:hover { background: " + theme::ACCENT_HOVER +
+                      "; }#%1:focus { background: " + theme::ACCENT_HOVER + "; border: 2px solid " +
                       theme::ACCENT_PRESSED + "; }")
                          .arg(object_name));
     const QFontMetrics fm(b->font());

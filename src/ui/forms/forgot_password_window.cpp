@@ -28,9 +28,9 @@ QPushButton* step_button(QWidget* parent, const QString& text, const QString& na
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumSize(130, 36);
     const QString colours =
-        primary ? (QString("background: ") + theme::BLUE + "; color: white;")
-                : (QString("background: ") + theme::DISABLED + "; color: " + theme::TITLE + ";");
-    const char* hover = primary ? theme::ACCENT_BRIGHT : theme::GREY_SOFT;
+        primary ? (QString("background: ") + theme::BRAND + "; color: white;")
+                : (QString("background: ") + theme::DISABLED + "; color: " + theme::TITLE_TEXT + ";");
+    const char* hover = primary ? theme::ACCENT_HOVER : theme::NEUTRAL_HOVER;
     b->setStyleSheet(
         (QString("#%1 { %2 border: none; } #%1:hover { background: %3; }#%1:focus { border: 2px solid ") +
          theme::ACCENT_PRESSED + "; }")
@@ -66,10 +66,10 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
         move(g.x() + (g.width() - 860) / 2, g.y() + (g.height() - 520) / 2);
     }
     setStyleSheet((QString("#forgotPasswordWindow { background: white; }QLineEdit { border: 1px solid ") +
-                   theme::GREY +
+                   theme::FAINT_TEXT +
                    "; background: white; padding: 2px; lineedit-password-character: 42; }QLineEdit:focus { "
                    "border: 1px solid " +
-                   theme::BLUE + "; }"));
+                   theme::BRAND + "; }"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -80,7 +80,7 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     panel->setFixedWidth(310);
     panel->setAttribute(Qt::WA_StyledBackground, true);
     panel->setStyleSheet(
-        (QString("#recoveryPanel { background: ") + theme::BLUE + "; } QLabel { color: white; }"));
+        (QString("#recoveryPanel { background: ") + theme::BRAND + "; } QLabel { color: white; }"));
     auto* pv = new QVBoxLayout(panel);
     pv->addStretch(1);
     auto* key = new QLabel(QStringLiteral("🔑"), panel);
@@ -91,7 +91,7 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     QFont italic = platform::font("Segoe UI", 11);
     italic.setItalic(true);
     line->setFont(italic);
-    line->setStyleSheet((QString("color: ") + theme::BLUE_MIST + ";"));
+    line->setStyleSheet((QString("color: ") + theme::ON_BRAND_SOFT + ";"));
     for (QLabel* l : {key, heading, line}) {
         l->setAlignment(Qt::AlignCenter);
         pv->addWidget(l);
@@ -123,7 +123,7 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     // Step 1
     QWidget* s1 = build_step(1, "Enter your username");
     auto* v1 = static_cast<QVBoxLayout*>(s1->layout());
-    v1->addWidget(small_label(s1, "Username", theme::TITLE, 10));
+    v1->addWidget(small_label(s1, "Username", theme::TITLE_TEXT, 10));
     username_ = step_input(s1, "recoveryUsername", false);
     v1->addWidget(username_);
     v1->addWidget(small_label(s1, "We will verify your account details\nin the next step.", theme::MUTED));
@@ -138,7 +138,7 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     // Step 2
     QWidget* s2 = build_step(2, "Enter your recovery word");
     auto* v2 = static_cast<QVBoxLayout*>(s2->layout());
-    v2->addWidget(small_label(s2, "Recovery word", theme::TITLE, 10));
+    v2->addWidget(small_label(s2, "Recovery word", theme::TITLE_TEXT, 10));
     recovery_ = step_input(s2, "recoveryWord", true);
     v2->addWidget(recovery_);
     recovery_hint_ = small_label(s2, "", theme::MUTED);
@@ -155,10 +155,10 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     // Step 3
     QWidget* s3 = build_step(3, "Set a new password");
     auto* v3 = static_cast<QVBoxLayout*>(s3->layout());
-    v3->addWidget(small_label(s3, "New password", theme::TITLE, 10));
+    v3->addWidget(small_label(s3, "New password", theme::TITLE_TEXT, 10));
     new_password_ = step_input(s3, "newPassword", true);
     v3->addWidget(new_password_);
-    v3->addWidget(small_label(s3, "Confirm password", theme::TITLE, 10));
+    v3->addWidget(small_label(s3, "Confirm password", theme::TITLE_TEXT, 10));
     confirm_ = step_input(s3, "confirmPassword", true);
     v3->addWidget(confirm_);
     reset_hint_ = small_label(s3, "", theme::DANGER);
@@ -192,7 +192,7 @@ QWidget* ForgotPasswordWindow::build_step(int step, const QString& title) {
     v->addWidget(small_label(frame, QStringLiteral("Step %1 of 3").arg(step), theme::MUTED));
     auto* t = new QLabel(title, frame);
     t->setFont(platform::font("Segoe UI", 16, true));
-    t->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
+    t->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + ";"));
     v->addWidget(t);
     v->addSpacing(10);
     steps_->addWidget(frame);
@@ -204,7 +204,7 @@ void ForgotPasswordWindow::_show_step(int step) {
     steps_->setCurrentIndex(step - 1);
     for (int i = 0; i < 3; ++i)
         dots_[i]->setStyleSheet(i == step - 1 ? "color: white;"
-                                              : (QString("color: ") + theme::BLUE_LIGHT + ";"));
+                                              : (QString("color: ") + theme::ON_BRAND_HINT + ";"));
     if (step == 1) {
         username_->setFocus();
     } else if (step == 2) {

@@ -23,17 +23,17 @@ using help::Style;
 
 namespace {
 
-const QString BG = theme::STRIP;
-const QString SIDEBAR_BG = theme::NAVY;
-const QString SIDEBAR_FG = theme::PURE_WHITE;
-const QString SIDEBAR_HL = theme::BLUE;
-const QString HEADER_BG = theme::SECTION;
-const QString HEADER_FG = theme::PURE_WHITE;
-const QString TEXT_BG = theme::PURE_WHITE;
-const QString TEXT_FG = theme::TITLE;
-const QString ACCENT = theme::BLUE;
+const QString BG = theme::CONTENT_BG;
+const QString SIDEBAR_BG = theme::FORM_HEADER;
+const QString SIDEBAR_FG = theme::SURFACE;
+const QString SIDEBAR_HL = theme::BRAND;
+const QString HEADER_BG = theme::SECONDARY_TEXT;
+const QString HEADER_FG = theme::SURFACE;
+const QString TEXT_BG = theme::SURFACE;
+const QString TEXT_FG = theme::TITLE_TEXT;
+const QString ACCENT = theme::BRAND;
 const QString MUTED = theme::MUTED;
-const QString HOVER_BG = theme::NAVY_MID;
+const QString HOVER_BG = theme::SIDEBAR_HOVER;
 
 const char* const FAMILY = "Segoe UI";
 
@@ -69,7 +69,7 @@ void formats_for(Style style, QTextCharFormat& ch, QTextBlockFormat& block) {
             break;
         case Style::H1:
             ch.setFont(platform::font(FAMILY, 14, true));
-            ch.setForeground(QColor(theme::NAVY));
+            ch.setForeground(QColor(theme::FORM_HEADER));
             block.setTopMargin(8);
             block.setBottomMargin(6);
             break;
@@ -87,10 +87,10 @@ void formats_for(Style style, QTextCharFormat& ch, QTextBlockFormat& block) {
             block.setTopMargin(style == Style::Bullet ? 1 : 2);
             break;
         case Style::Note:
-            boxed(theme::AMBER_TEXT, theme::AMBER_WASH, true);
+            boxed(theme::NOTE_TEXT, theme::NOTE_BG, true);
             break;
         case Style::Warn:
-            boxed(theme::DANGER_DEEP, theme::RED_MIST, false);
+            boxed(theme::DANGER_PRESSED, theme::WARNING_NOTE_BG, false);
             break;
         case Style::Muted: {
             QFont f = platform::font(FAMILY, 10);
@@ -257,7 +257,7 @@ void HelpPage::build_ui() {
 void HelpPage::style_label(TopicLabel* l, bool current) {
     l->setFont(platform::font(FAMILY, 7, current));
     const QString bg = current ? SIDEBAR_HL : SIDEBAR_BG;
-    const QString fg = current ? QString(theme::PURE_WHITE) : SIDEBAR_FG;
+    const QString fg = current ? QString(theme::SURFACE) : SIDEBAR_FG;
     l->setStyleSheet("QLabel { color: " + fg + "; background: " + bg + "; }");
 }
 
@@ -295,8 +295,8 @@ void HelpPage::highlight_search() {
     const QString needle = search_->text().trimmed();
     if (!needle.isEmpty()) {
         QTextCharFormat hit;
-        hit.setBackground(QColor(theme::HIGHLIGHT));
-        hit.setForeground(Qt::black);
+        hit.setBackground(QColor(theme::SEARCH_HIT));
+        hit.setForeground(QColor(theme::ON_LIGHT_FILL));
         QTextDocument* doc = text_->document();
         // Without FindCaseSensitively letters match in any case; each search resumes after the last
         // match, so matches never overlap.

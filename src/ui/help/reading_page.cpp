@@ -11,7 +11,7 @@ namespace bunkhold::ui {
 
 TextView* build_reading_page(QWidget* page) {
     page->setAttribute(Qt::WA_StyledBackground, true);
-    page->setStyleSheet((QString("#%1 { background: ") + theme::STRIP + "; }").arg(page->objectName()));
+    page->setStyleSheet((QString("#%1 { background: ") + theme::CONTENT_BG + "; }").arg(page->objectName()));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(10, 10, 10, 10);
     auto* text = new TextView(page, platform::font("Consolas", 11));

@@ -25,7 +25,7 @@ TextView::TextView(QWidget* parent, const QFont& font) : QTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     setStyleSheet((QString("QTextEdit { background: white; color: black; border: 1px solid ") +
-                   theme::GREY_MID + "; }"));
+                   theme::FRAME_BORDER + "; }"));
 }
 
 int TextView::line_height() const {

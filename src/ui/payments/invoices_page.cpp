@@ -50,7 +50,7 @@ QColor status_colour(const std::string& status) {
     const auto st = status.empty() ? PaymentStatus::Paid : util::read_payment_status(status);
     if (st == PaymentStatus::Paid) return QColor(theme::SUCCESS);
     if (st == PaymentStatus::Unpaid) return QColor(theme::DANGER);
-    if (st == PaymentStatus::Partial) return QColor(theme::ORANGE);
+    if (st == PaymentStatus::Partial) return QColor(theme::CAUTION);
     return {};
 }
 
@@ -135,7 +135,7 @@ void InvoicesPage::build() {
     auto* title = new QLabel("Invoice Management", this);
     title->setObjectName("titleLabel");
     title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
+    title->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + ";"));
     header->addWidget(title);
     header->addStretch();
     status_label_ = new QLabel("Ready", this);
@@ -312,7 +312,7 @@ void InvoicesPage::_load_students() {
                                qs(st.room_number), qs(st.fee_status)},
                               columns);
         if (st.fee_status == util::fee_status_label(util::FeeStatus::Unpaid))
-            for (int c = 0; c < int(columns.size()); ++c) item->setForeground(c, QColor(theme::DANGER_DARK));
+            for (int c = 0; c < int(columns.size()); ++c) item->setForeground(c, QColor(theme::DANGER_STRONG));
         items << item;
     }
     {

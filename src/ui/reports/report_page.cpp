@@ -44,7 +44,7 @@ namespace bunkhold::ui {
 namespace {
 
 // The dashboard's pending-payments card.
-const char* const PENDING_CARD = "#F39C12";
+const char* const PENDING_CARD = theme::PENDING;
 
 const QString DASHBOARD = "dashboard";
 const QString FINANCIAL = "financial";
@@ -188,9 +188,9 @@ void ReportPage::build() {
         const char* colour;
         void (ReportPage::*action)();
     } buttons[] = {{"Apply Date Range", "applyButton", theme::ACCENT, &ReportPage::refresh_all_reports},
-                   {"This Month", "thisMonthButton", theme::SLATE, &ReportPage::set_this_month},
-                   {"Last Month", "lastMonthButton", theme::SLATE, &ReportPage::set_last_month},
-                   {"This Year", "thisYearButton", theme::SLATE, &ReportPage::set_this_year}};
+                   {"This Month", "thisMonthButton", theme::SECONDARY_ACTION, &ReportPage::set_this_month},
+                   {"Last Month", "lastMonthButton", theme::SECONDARY_ACTION, &ReportPage::set_last_month},
+                   {"This Year", "thisYearButton", theme::SECONDARY_ACTION, &ReportPage::set_this_year}};
     for (const auto& b : buttons) {
         auto* button = colour_button(period, b.text, b.name, b.colour);
         const auto action = b.action;
@@ -220,11 +220,11 @@ QWidget* ReportPage::figure_frame(QWidget* parent, const QString& title, const Q
     for (int i = 0; i < titles.size(); ++i) {
         auto* name = new QLabel(titles[i], box);
         name->setFont(platform::font("Arial", 10, true));
-        name->setStyleSheet(QString("color: %1;").arg(theme::SECTION));
+        name->setStyleSheet(QString("color: %1;").arg(theme::SECONDARY_TEXT));
         auto* value = new QLabel(initial, box);
         value->setObjectName(tab + "." + titles[i]);
         value->setFont(platform::font("Arial", 11, true));
-        value->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+        value->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         name->setBuddy(value);
         const int r = i % 3, c = (i / 3) * 2;
@@ -246,7 +246,7 @@ QWidget* ReportPage::build_dashboard_tab() {
         const char* colour;
         QString initial;
     } specs[] = {{"Total Revenue", theme::SUCCESS, money(0)},
-                 {"Occupancy Rate", theme::BLUE, percent(0, 1)},
+                 {"Occupancy Rate", theme::BRAND, percent(0, 1)},
                  {"Active Students", theme::DANGER, "0"},
                  {"Pending Payments", PENDING_CARD, "0"}};
     for (const auto& s : specs) {
@@ -370,7 +370,7 @@ void ReportPage::refresh_dashboard(const analytics::PaymentFigures& payments) {
             const auto bars =
                 analytics::revenue_by_month(*payments.takings, util::Date::from_string(ss(from_->text())),
                                             util::Date::from_string(ss(to_->text())));
-            charts::Bars chart{.sets = {{"Revenue", {}, QColor(theme::BLUE), {}}},
+            charts::Bars chart{.sets = {{"Revenue", {}, QColor(theme::BRAND), {}}},
                                .axis = analytics::revenue_axis(bars),
                                .axis_title = qs("Revenue (" + session::get_currency() + ")"),
                                .title = "Monthly Revenue Trend",

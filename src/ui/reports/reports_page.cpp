@@ -58,7 +58,7 @@ QGroupBox* card(QWidget* parent, const QString& title, const QString& name) {
     box->setFont(platform::font("Arial", 12, true));
     box->setStyleSheet(QString("QGroupBox#%1 { background: white; border: 1px solid %2; margin-top: 14px; }"
                                "QGroupBox#%1::title { subcontrol-origin: margin; left: 10px; color: %3; }")
-                           .arg(name, theme::BORDER, theme::TITLE));
+                           .arg(name, theme::BORDER, theme::TITLE_TEXT));
     return box;
 }
 
@@ -128,7 +128,7 @@ void ReportsPage::build() {
 
     auto* band = new QFrame(body);
     band->setObjectName("headerBand");
-    fill_background(band, theme::TITLE);
+    fill_background(band, theme::TITLE_TEXT);
     auto* band_row = new QHBoxLayout(band);
     band_row->setContentsMargins(16, 10, 16, 10);
     auto* title = new QLabel(QStringLiteral("📊 Report Generator"), band);
@@ -151,7 +151,7 @@ void ReportsPage::build() {
     status_->setObjectName("statusLabel");
     status_->setFont(platform::font("Arial", 10));
     status_->setStyleSheet(
-        QString("color: %1; background: %2; padding: 4px;").arg(theme::SECTION, theme::STRIP));
+        QString("color: %1; background: %2; padding: 4px;").arg(theme::SECONDARY_TEXT, theme::CONTENT_BG));
     column->addWidget(status_);
     column->addStretch(1);
 }
@@ -202,7 +202,7 @@ QWidget* ReportsPage::build_form(QWidget* parent) {
     const char* names[] = {"quickToday",     "quick7Days",     "quick30Days",
                            "quickThisMonth", "quickLastMonth", "quickThisYear"};
     for (std::size_t i = 0; i < std::size(ranges); ++i) {
-        auto* b = colour_button(box, ranges[i].first, names[i], theme::SLATE);
+        auto* b = colour_button(box, ranges[i].first, names[i], theme::SECONDARY_ACTION);
         const QuickRange range = ranges[i].second;
         connect(b, &QPushButton::clicked, this,
                 [this, range] { guarded(this, "Error", [this, range] { set_quick_date(range); }); });
@@ -297,10 +297,10 @@ QWidget* ReportsPage::build_list(QWidget* parent) {
         const char* name;
         const char* colour;
         void (ReportsPage::*action)();
-    } specs[] = {{"📁 Open", "openButton", theme::BLUE, &ReportsPage::download_selected},
+    } specs[] = {{"📁 Open", "openButton", theme::BRAND, &ReportsPage::download_selected},
                  {"🗑️ Delete", "deleteButton", theme::DANGER, &ReportsPage::delete_selected},
                  {"🗂️ Open Folder", "openFolderButton", theme::MUTED, &ReportsPage::open_reports_folder},
-                 {"🧹 Clear All", "clearAllButton", theme::ORANGE, &ReportsPage::clear_all_fields}};
+                 {"🧹 Clear All", "clearAllButton", theme::CAUTION, &ReportsPage::clear_all_fields}};
     for (const auto& s : specs) {
         auto* b = colour_button(box, QString::fromUtf8(s.text), s.name, s.colour);
         b->setFont(platform::font("Arial", 10, true));
@@ -497,7 +497,7 @@ void ReportsPage::filter_reports() {
         for (int c = 0; !match && c < item->columnCount(); ++c)
             match = item->text(c).toLower().contains(needle);
         for (int c = 0; c < item->columnCount(); ++c)
-            item->setForeground(c, match ? QBrush() : QBrush(QColor(theme::GREY)));
+            item->setForeground(c, match ? QBrush() : QBrush(QColor(theme::FAINT_TEXT)));
     }
 }
 

@@ -143,11 +143,11 @@ void RoomCardFrame::paintEvent(QPaintEvent*) {
     const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath card;
     card.addRoundedRect(outer, 4, 4);
-    p.fillPath(card, QColor(theme::PURE_WHITE));
+    p.fillPath(card, QColor(theme::SURFACE));
     if (header_height_ > 0) {
         p.save();
         p.setClipRect(QRectF(0, 0, width(), header_height_));
-        p.fillPath(card, QColor(theme::TITLE));
+        p.fillPath(card, QColor(theme::TITLE_TEXT));
         p.restore();
     }
     p.setPen(QPen(QColor(theme::BORDER), 1));

@@ -21,18 +21,18 @@ FulfillTokenDialog::FulfillTokenDialog(QWidget* parent, const QString& preset,
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(380, 190);
-    setStyleSheet(QString("QDialog#fulfillTokenDialog { background: %1; }").arg(theme::PURE_WHITE));
+    setStyleSheet(QString("QDialog#fulfillTokenDialog { background: %1; }").arg(theme::SURFACE));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 12, 20, 12);
     layout->setSpacing(6);
     auto* heading = new QLabel(QStringLiteral("🎫  Fulfill Token"), this);
     heading->setFont(platform::font("Arial", 13, true));
-    heading->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+    heading->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     layout->addWidget(heading);
     auto* prompt = new QLabel("Enter the token number:", this);
     prompt->setFont(platform::font("Arial", 10));
-    prompt->setStyleSheet(QString("color: %1;").arg(theme::SECTION));
+    prompt->setStyleSheet(QString("color: %1;").arg(theme::SECONDARY_TEXT));
     layout->addWidget(prompt);
 
     entry_ = new QLineEdit(preset, this);
@@ -45,10 +45,10 @@ FulfillTokenDialog::FulfillTokenDialog(QWidget* parent, const QString& preset,
     message_ = new QLabel(this);
     message_->setObjectName("tokenMessage");
     message_->setFont(platform::font("Arial", 9));
-    message_->setStyleSheet(QString("color: %1;").arg(theme::DANGER_DARK));
+    message_->setStyleSheet(QString("color: %1;").arg(theme::DANGER_STRONG));
     layout->addWidget(message_);
 
-    auto* button = colour_button(this, QStringLiteral("Look up  →"), "lookUpButton", theme::PURPLE);
+    auto* button = colour_button(this, QStringLiteral("Look up  →"), "lookUpButton", theme::BOOKING);
     button->setFont(platform::font("Arial", 10, true));
     button->setAutoDefault(false);
     layout->addWidget(button, 0, Qt::AlignRight);

@@ -23,22 +23,22 @@ struct StatusColors {
 };
 
 inline constexpr std::array<StatusColors, 4> STATUS_COLORS = {{
-    {util::BedStatus::Available, theme::SUCCESS, theme::WHITE, theme::GREEN_DARK, "🟢", theme::GREEN_FREE,
-     theme::GREEN_WASH, theme::GREEN_BADGE_TEXT},
-    {util::BedStatus::Occupied, theme::DANGER, theme::WHITE, theme::RED_RING, "🛌", theme::DANGER_DARK,
-     theme::RED_PALE, theme::DANGER_DEEP},
-    {util::BedStatus::OutOfOrder, theme::MUTED, theme::WHITE, theme::GREY_RING, "🛠", theme::SLATE_DARK,
-     theme::LINE_LIGHT, theme::SLATE_DARK},
-    {util::BedStatus::Booked, theme::ORANGE, theme::WHITE, theme::ORANGE_DARK, "📌", theme::ORANGE_DARK,
-     theme::ORANGE_WASH, theme::BROWN_TEXT},
+    {util::BedStatus::Available, theme::SUCCESS, theme::ON_FILL, theme::FREE_TILE_TEXT, "🟢", theme::SUCCESS_STRONG,
+     theme::FREE_TILE, theme::SUCCESS_TEXT},
+    {util::BedStatus::Occupied, theme::DANGER, theme::ON_FILL, theme::DANGER_RING, "🛌", theme::DANGER_STRONG,
+     theme::ROW_CANCELLED, theme::DANGER_PRESSED},
+    {util::BedStatus::OutOfOrder, theme::MUTED, theme::ON_FILL, theme::NEUTRAL_RING, "🛠", theme::NEUTRAL_TEXT,
+     theme::NEUTRAL_WASH, theme::NEUTRAL_TEXT},
+    {util::BedStatus::Booked, theme::CAUTION, theme::ON_FILL, theme::CAUTION_STRONG, "📌", theme::CAUTION_STRONG,
+     theme::CAUTION_WASH, theme::CAUTION_TEXT},
 }};
 
 // Any other status.
-inline constexpr StatusColors DEFAULT_COLOR = {std::nullopt, theme::DISABLED, theme::BLACK,      theme::MUTED,
-                                               "❔",          theme::TITLE,    theme::LINE_LIGHT, theme::INK};
+inline constexpr StatusColors DEFAULT_COLOR = {std::nullopt, theme::DISABLED, theme::ON_LIGHT_FILL,      theme::MUTED,
+                                               "❔",          theme::TITLE_TEXT,    theme::NEUTRAL_WASH, theme::STRONG_TEXT};
 
 // The ring of the selected tile.
-inline constexpr const char* SELECTED_RING = theme::YELLOW;
+inline constexpr const char* SELECTED_RING = theme::WARNING;
 
 // `status` is the stored text as shown.
 inline const StatusColors& _color(const QString& status) {

@@ -94,8 +94,8 @@ QString bar_and_panel_style() {
                " text-align: left; }"
                "QPushButton[mapRole=\"action\"]:hover { background: %9; }"
                "QPushButton[mapRole=\"action\"]:focus { background: %9; }")
-        .arg(theme::PURE_WHITE, theme::BORDER, theme::MUTED, theme::STRIP, theme::SLATE_DARK, theme::TITLE,
-             theme::WHITE, theme::LINE_LIGHT, theme::PANEL_LIGHT);
+        .arg(theme::SURFACE, theme::BORDER, theme::MUTED, theme::CONTENT_BG, theme::NEUTRAL_TEXT, theme::TITLE_TEXT,
+             theme::ON_FILL, theme::NEUTRAL_WASH, theme::PANEL_LIGHT);
 }
 
 // A label's text coloured through its palette (the grid has no style sheet).
@@ -164,7 +164,7 @@ QWidget* RoomVisualizationPage::_build_topbar() {
     auto* title = new QLabel(QStringLiteral("🏨  Rooms & Beds Overview"), bar);
     title->setObjectName("pageTitle");
     title->setFont(platform::font("Arial", 16, true));
-    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     first->addWidget(title);
     auto* separator = new QFrame(bar);
     separator->setFrameShape(QFrame::VLine);
@@ -191,10 +191,10 @@ QWidget* RoomVisualizationPage::_build_topbar() {
         first->addWidget(box);
         return number;
     };
-    total_rooms_ = pill("figureTotalRooms", "Total rooms", theme::INK);
-    occupied_ = pill("figureOccupied", "Occupied", theme::DANGER_DARK);
-    available_ = pill("figureAvailable", "Available", theme::GREEN_FREE);
-    out_of_order_ = pill("figureOutOfOrder", "Out of order", theme::SLATE_DARK);
+    total_rooms_ = pill("figureTotalRooms", "Total rooms", theme::STRONG_TEXT);
+    occupied_ = pill("figureOccupied", "Occupied", theme::DANGER_STRONG);
+    available_ = pill("figureAvailable", "Available", theme::SUCCESS_STRONG);
+    out_of_order_ = pill("figureOutOfOrder", "Out of order", theme::NEUTRAL_TEXT);
     first->addStretch(1);
     column->addLayout(first);
 
@@ -207,12 +207,12 @@ QWidget* RoomVisualizationPage::_build_topbar() {
                 [this, run = std::move(run)] { guarded(this, "Error", run); });
         second->addWidget(b);
     };
-    button(QStringLiteral("⟳  Refresh"), "refreshButton", theme::TITLE, [this] { refresh(); });
-    button(QStringLiteral("➕  Add New student"), "addStudentButton", theme::GREEN_FREE,
+    button(QStringLiteral("⟳  Refresh"), "refreshButton", theme::TITLE_TEXT, [this] { refresh(); });
+    button(QStringLiteral("➕  Add New student"), "addStudentButton", theme::SUCCESS_STRONG,
            [this] { add_student(); });
-    button(QStringLiteral("📋  Bulk booking"), "bulkBookingButton", theme::ORANGE,
+    button(QStringLiteral("📋  Bulk booking"), "bulkBookingButton", theme::CAUTION,
            [this] { _open_bulk_booking(); });
-    button(QStringLiteral("🎫  Fulfill token"), "fulfillTokenButton", theme::PURPLE,
+    button(QStringLiteral("🎫  Fulfill token"), "fulfillTokenButton", theme::BOOKING,
            [this] { _open_fulfill_dialog(); });
     second->addStretch(1);
     column->addLayout(second);
@@ -274,7 +274,7 @@ QWidget* RoomVisualizationPage::_build_body() {
     panel_->setWidgetResizable(true);
     panel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     panel_->setStyleSheet(QString("QScrollArea#bedPanel { background: %1; border: 1px solid %2; }")
-                              .arg(theme::PURE_WHITE, theme::BORDER) +
+                              .arg(theme::SURFACE, theme::BORDER) +
                           bar_and_panel_style());
     h->addWidget(panel_);
     _render_empty_detail();
@@ -456,12 +456,12 @@ QWidget* RoomVisualizationPage::_render_room_card(QWidget* parent, const MapRoom
     hh->setContentsMargins(8, 0, 8, 0);
     auto* title = paint_text(new CardTitle(header, QStringLiteral("🚪"),
                                            QStringLiteral("Room %1").arg(qs(room.room_number)), title_font),
-                             theme::WHITE);
+                             theme::ON_FILL);
     title->setObjectName("roomTitle");
     hh->addWidget(title);
     hh->addStretch(1);
     if (!room.room_type.empty()) {
-        auto* type = painted_label(header, qs(room.room_type), theme::GREY_PALE, type_font);
+        auto* type = painted_label(header, qs(room.room_type), theme::SUBTLE_TEXT, type_font);
         type->setObjectName("roomType");
         hh->addWidget(type);
     }
@@ -478,8 +478,8 @@ QWidget* RoomVisualizationPage::_render_room_card(QWidget* parent, const MapRoom
             label->setObjectName(name);
             line->addWidget(label);
         };
-        count(counts.occupied, "countOccupied", "occupied", theme::DANGER_DARK);
-        count(counts.available, "countFree", "free", theme::GREEN_FREE);
+        count(counts.occupied, "countOccupied", "occupied", theme::DANGER_STRONG);
+        count(counts.available, "countFree", "free", theme::SUCCESS_STRONG);
         count(counts.out_of_order, "countOoo", "OOO", theme::MUTED);
         line->addStretch(1);
         v->addLayout(line);
@@ -543,7 +543,7 @@ QWidget* RoomVisualizationPage::_clear_detail() {
     }
     panel_body_ = new QWidget;
     panel_body_->setObjectName("panelBody");
-    fill_background(panel_body_, QColor(theme::PURE_WHITE));
+    fill_background(panel_body_, QColor(theme::SURFACE));
     auto* v = new QVBoxLayout(panel_body_);
     v->setContentsMargins(0, 0, 0, 8);
     v->setSpacing(0);
@@ -562,7 +562,7 @@ QWidget* panel_header(QWidget* parent, const QString& title, const char* colour)
     auto* label = new QLabel(title, header);
     label->setObjectName("panelTitle");
     label->setFont(platform::font("Arial", 11, true));
-    label->setStyleSheet(QString("color: %1;").arg(theme::WHITE));
+    label->setStyleSheet(QString("color: %1;").arg(theme::ON_FILL));
     label->setWordWrap(true);
     v->addWidget(label);
     return header;
@@ -601,7 +601,7 @@ void add_row(QWidget* body, const QString& label, const QString& value) {
 
 void RoomVisualizationPage::_render_empty_detail() {
     QWidget* body = _clear_detail();
-    body->layout()->addWidget(panel_header(body, "Bed Details", theme::TITLE));
+    body->layout()->addWidget(panel_header(body, "Bed Details", theme::TITLE_TEXT));
     auto* hint = role_label(body, QStringLiteral("\n\n👆\n\nClick any bed\nto see details here."), "note");
     hint->setObjectName("emptyPanelHint");
     hint->setFont(platform::font("Arial", 10));
@@ -627,11 +627,11 @@ QPushButton* RoomVisualizationPage::_action_btn(QWidget* parent, const QString& 
     square->setFixedSize(24, 24);
     square->setAlignment(Qt::AlignCenter);
     square->setStyleSheet(
-        QString("background: %1; color: %2; border-radius: 4px;").arg(accent, theme::WHITE));
+        QString("background: %1; color: %2; border-radius: 4px;").arg(accent, theme::ON_FILL));
     square->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* label = new QLabel(text, row);
     label->setFont(platform::font("Arial", 9, true));
-    label->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+    label->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     h->addWidget(square);
     h->addWidget(label, 1);
@@ -674,19 +674,19 @@ void RoomVisualizationPage::_render_detail(const MapBed& bed, const MapRoom& roo
         if (bed.pending) add_row(body, "Payment", QStringLiteral("⚠ Pending"));
         actions();
         const std::int64_t sid = o.student_id;
-        _action_btn(body, "actionViewStudent", "View student details", QStringLiteral("👤"), theme::BLUE,
+        _action_btn(body, "actionViewStudent", "View student details", QStringLiteral("👤"), theme::BRAND,
                     [this, sid] { _open_student_at_tab(sid); });
         _action_btn(body, "actionRecordPayment", "Record payment", QStringLiteral("💳"), theme::SUCCESS,
                     [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::PAYMENTS_TAB); });
         _action_btn(body, "actionGenerateInvoice", "Generate invoice", QStringLiteral("🧾"), theme::ACCENT,
                     [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::PAYMENTS_TAB); });
-        _action_btn(body, "actionEditAllocation", "Edit allocation", QStringLiteral("✏"), theme::YELLOW,
+        _action_btn(body, "actionEditAllocation", "Edit allocation", QStringLiteral("✏"), theme::WARNING,
                     [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::EDIT_ALLOCATION_TAB); });
         _action_btn(body, "actionCheckout", "Process checkout", QStringLiteral("🚪"), theme::DANGER,
                     [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::CHECKOUT_TAB); });
     } else if (bed.status == util::BedStatus::Available) {
         actions();
-        _action_btn(body, "actionQuickBooking", "Quick booking / token", QStringLiteral("📌"), theme::ORANGE,
+        _action_btn(body, "actionQuickBooking", "Quick booking / token", QStringLiteral("📌"), theme::CAUTION,
                     [this] { _open_bulk_booking(); });
         _action_btn(body, "actionAllocateNow", "Allocate now", QStringLiteral("🛏"), theme::SUCCESS,
                     [this, bed_id] { _open_allocation_popup(bed_id); });
@@ -695,11 +695,11 @@ void RoomVisualizationPage::_render_detail(const MapBed& bed, const MapRoom& roo
     } else if (bed.status == util::BedStatus::Booked) {
         add_band(body, "Token Reserved");
         const auto fulfil_token = [&](const std::string& token) {
-            _action_btn(body, "actionFulfillToken", "Fulfill this token", QStringLiteral("✅"), theme::PURPLE,
+            _action_btn(body, "actionFulfillToken", "Fulfill this token", QStringLiteral("✅"), theme::BOOKING,
                         [this, t = qs(token)] { _open_fulfill_dialog(t); });
         };
         const auto edit_booking = [&] {
-            _action_btn(body, "actionEditBooking", "Edit booking", QStringLiteral("✏"), theme::YELLOW,
+            _action_btn(body, "actionEditBooking", "Edit booking", QStringLiteral("✏"), theme::WARNING,
                         [this] { _nav_bookings(); });
         };
         if (bed.token) {
@@ -740,7 +740,7 @@ void RoomVisualizationPage::_render_detail(const MapBed& bed, const MapRoom& roo
                 fulfil_token(b.token);
             else
                 _action_btn(body, "actionFulfillBooking", "Fulfill booking", QStringLiteral("✅"),
-                            theme::PURPLE, [this, sid = b.student_id] { _fulfill_student_booking(sid); });
+                            theme::BOOKING, [this, sid = b.student_id] { _fulfill_student_booking(sid); });
             edit_booking();
         } else {
             auto* none = role_label(body, "No booking record found for this bed.", "note");

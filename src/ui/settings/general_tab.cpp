@@ -36,7 +36,7 @@ GeneralSettingsTab::GeneralSettingsTab(QWidget* parent, const settings::HostelRe
     if (!read_error.isEmpty()) {
         auto* warn = new QLabel("Could not read the hostel record: " + read_error, this);
         warn->setObjectName("hostelReadError");
-        warn->setStyleSheet((QString("color: ") + theme::DANGER_DARK + ";"));
+        warn->setStyleSheet((QString("color: ") + theme::DANGER_STRONG + ";"));
         warn->setWordWrap(true);
         layout->addWidget(warn);
     }

@@ -90,7 +90,7 @@ std::pair<QWidget*, QWidget*> SettingsPage::create_scrollable_tab(const QString&
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* inner = new QWidget(scroll);
     inner->setObjectName("tabInner");
-    fill_background(inner, Qt::white);
+    fill_background(inner, QColor(theme::SURFACE));
     auto* inner_layout = new QVBoxLayout(inner);
     inner_layout->setContentsMargins(10, 10, 10, 10);
     scroll->setWidget(inner);

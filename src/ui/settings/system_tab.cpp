@@ -137,11 +137,11 @@ SystemSettingsTab::SystemSettingsTab(QWidget* parent, Navigator* navigator)
     QGroupBox* danger_box = nullptr;
     QVBoxLayout* danger = add_section(layout, "⚠️ Danger Zone", &danger_box);
     danger_box->setObjectName("dangerZone");
-    danger_box->setStyleSheet((QString("QGroupBox#dangerZone { background: ") + theme::RED_WASH +
-                               "; font-weight: bold; color: " + theme::DANGER_DARK +
-                               "; }QGroupBox#dangerZone::title { color: " + theme::DANGER_DARK + "; }"));
+    danger_box->setStyleSheet((QString("QGroupBox#dangerZone { background: ") + theme::DANGER_WASH +
+                               "; font-weight: bold; color: " + theme::DANGER_STRONG +
+                               "; }QGroupBox#dangerZone::title { color: " + theme::DANGER_STRONG + "; }"));
     auto* warning = new QLabel("These actions are irreversible. Please create a backup first!", this);
-    warning->setStyleSheet((QString("font-style: italic; color: ") + theme::DANGER_DEEP + ";"));
+    warning->setStyleSheet((QString("font-style: italic; color: ") + theme::DANGER_PRESSED + ";"));
     danger->addWidget(warning);
     auto* danger_row = new QHBoxLayout();
     connect(button(this, danger_row, "🗑️ Clear All Data", "clearAllDataButton"), &QPushButton::clicked,

@@ -45,7 +45,7 @@ BunkholdApp::BunkholdApp() : QWidget(nullptr) {
     setWindowTitle("Bunkhold");
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
     setWindowState(Qt::WindowMaximized);
-    setStyleSheet((QString("#bunkholdApp { background: ") + theme::STRIP_COOL + "; }"));
+    setStyleSheet((QString("#bunkholdApp { background: ") + theme::APP_BG + "; }"));
     bind_shortcuts();
 
     log_action("SYSTEM", "Application Started", "Bunkhold application launched");

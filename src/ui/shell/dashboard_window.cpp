@@ -56,7 +56,7 @@ void DashboardWindow::build_ui() {
     auto* header = new QFrame(this);
     header->setObjectName("header");
     header->setFixedHeight(60);
-    header->setStyleSheet((QString("#header { background: ") + theme::TITLE + "; }"));
+    header->setStyleSheet((QString("#header { background: ") + theme::TITLE_TEXT + "; }"));
     auto* h = new QHBoxLayout(header);
     h->setContentsMargins(20, 0, 20, 0);
     auto* brand = new QLabel(QStringLiteral("🏠 Bunkhold"), header);
@@ -81,7 +81,7 @@ void DashboardWindow::build_ui() {
     sidebar_ = new QFrame(this);
     sidebar_->setObjectName("sidebar");
     sidebar_->setFixedWidth(sidebar_width);
-    sidebar_->setStyleSheet((QString("#sidebar { background: ") + theme::SECTION + "; }"));
+    sidebar_->setStyleSheet((QString("#sidebar { background: ") + theme::SECONDARY_TEXT + "; }"));
     auto* side = new QVBoxLayout(sidebar_);
     side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(0);
@@ -90,9 +90,9 @@ void DashboardWindow::build_ui() {
     toggle_btn_->setObjectName("toggleSidebar");
     toggle_btn_->setFont(platform::font("Arial", 15));
     toggle_btn_->setStyleSheet(
-        (QString("#toggleSidebar { background: ") + theme::SECTION +
+        (QString("#toggleSidebar { background: ") + theme::SECONDARY_TEXT +
          "; color: white; border: none; padding: 10px 8px; }#toggleSidebar:focus { background: " +
-         theme::NAVY_FOCUS + "; }"));
+         theme::SIDEBAR_FOCUS + "; }"));
     side->addWidget(toggle_btn_);
     connect(toggle_btn_, &QPushButton::clicked, this, &DashboardWindow::toggle_sidebar);
 
@@ -114,7 +114,7 @@ void DashboardWindow::build_ui() {
 
     content_ = new QFrame(this);
     content_->setObjectName("content");
-    content_->setStyleSheet((QString("#content { background: ") + theme::STRIP + "; }"));
+    content_->setStyleSheet((QString("#content { background: ") + theme::CONTENT_BG + "; }"));
     auto* c = new QVBoxLayout(content_);
     c->setContentsMargins(0, 0, 0, 0);
     body->addWidget(content_, 1);
@@ -128,17 +128,17 @@ void DashboardWindow::style_entry(const MenuButton& entry, bool expanded, int si
     if (expanded) {
         b->setText(entry.icon + "   " + entry.label);
         b->setStyleSheet(
-            (QString("#%1 { background: ") + theme::SECTION +
+            (QString("#%1 { background: ") + theme::SECONDARY_TEXT +
              "; color: white; border: none; text-align: left; padding: 5px %2px; } #%1:focus { background: " +
-             theme::NAVY_FOCUS + "; }")
+             theme::SIDEBAR_FOCUS + "; }")
                 .arg(name)
                 .arg(side_space));
     } else {
         b->setText(entry.icon);
-        b->setStyleSheet((QString("#%1 { background: ") + theme::SECTION +
+        b->setStyleSheet((QString("#%1 { background: ") + theme::SECONDARY_TEXT +
                           "; color: white; border: none; text-align: center; padding: 5px 0px; } #%1:focus { "
                           "background: " +
-                          theme::NAVY_FOCUS + "; }")
+                          theme::SIDEBAR_FOCUS + "; }")
                              .arg(name));
     }
     b->setProperty("sideSpace", expanded ? side_space : 0);

@@ -15,13 +15,12 @@
 #include "ui/allocation/allocation_page.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
-#include "ui/student_window/student_palette.h"
+#include "ui/widgets/theme.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 
 namespace bunkhold::ui {
 
-namespace pal = student_palette;
 
 QString or_dash(const std::string& s) {
     return s.empty() ? QStringLiteral("—") : qs(s);
@@ -40,7 +39,7 @@ QWidget* summary_box(QWidget* parent, const QString& title,
                      const std::vector<std::pair<QString, QString>>& pairs, const char* background) {
     auto* box = new QGroupBox(title, parent);
     box->setStyleSheet(QString("QGroupBox { background: %1; } QGroupBox::title { color: %2; }")
-                           .arg(background, pal::ACCENT));
+                           .arg(background, theme::BRAND));
     auto* grid = new QGridLayout(box);
     for (int i = 0; i < int(pairs.size()); ++i) {
         auto* name = new QLabel(pairs[std::size_t(i)].first + ":", box);
@@ -142,10 +141,10 @@ void EditAllocationTab::_build() {
     auto* title = new QLabel("Current Allocation  #" + QString::number(a->allocation_id), content_);
     title->setObjectName("allocationHeading");
     title->setFont(platform::font("Arial", 14, true));
-    title->setStyleSheet(QString("color: %1;").arg(pal::DARK));
+    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     auto* status = new QLabel(QStringLiteral("  •  Status: ") + qs(a->allocation_status_text), content_);
     status->setFont(platform::font("Arial", 10, true));
-    status->setStyleSheet(QString("color: %1;").arg(pal::BTN_OK));
+    status->setStyleSheet(QString("color: %1;").arg(theme::SUCCESS));
     heading->addWidget(title);
     heading->addWidget(status);
     heading->addStretch(1);
@@ -159,7 +158,7 @@ void EditAllocationTab::_build() {
                                    {"Payment Cycle", or_dash(a->payment_cycle)},
                                    {"Allocated On", or_dash(a->allocation_date)},
                                    {"Expected Checkout", or_dash(a->expected_checkout_date)}},
-                                  pal::LIGHT));
+                                  theme::PANEL_LIGHT));
 
     QPointer<EditAllocationTab> self(this);
     try {
@@ -174,7 +173,7 @@ void EditAllocationTab::_build() {
     }
     auto* bottom = new QHBoxLayout;
     auto* go =
-        colour_button(content_, QStringLiteral("🚪 Go to Checkout"), "goToCheckoutButton", pal::BTN_DANGER);
+        colour_button(content_, QStringLiteral("🚪 Go to Checkout"), "goToCheckoutButton", theme::DANGER);
     connect(go, &QPushButton::clicked, this, [this] { _switch_to_checkout_tab(); });
     bottom->addStretch(1);
     bottom->addWidget(go);

@@ -18,7 +18,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
-#include "ui/student_window/student_palette.h"
+#include "ui/widgets/theme.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/tab_pages.h"
@@ -32,7 +32,6 @@
 
 namespace bunkhold::ui {
 
-namespace pal = student_palette;
 using charges_ui::make_table;
 using charges_ui::new_row;
 using charges_ui::show_rows;
@@ -42,7 +41,7 @@ namespace {
 const QString TITLE = "Charges";
 const QString ROLE_REFUSED = "Your role may not make charge bills or take charge payments.";
 constexpr int UNITS_COLUMN = 3;
-constexpr const char* TOGGLE_COLOUR = "#566573";
+constexpr const char* TOGGLE_COLOUR = theme::TOGGLE;
 
 // Making bills and taking payments: the charges page's role rule, for the role logged in.
 bool may_bill() {
@@ -58,13 +57,13 @@ bool refused(QWidget* parent) {
 QLabel* bold_line(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setFont(platform::font("Arial", 10, true));
-    l->setStyleSheet(QString("color: %1;").arg(pal::DARK));
+    l->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     return l;
 }
 
 QLabel* heading(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QString("color: %1;").arg(pal::DARK));
+    l->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     return l;
 }
 
@@ -80,7 +79,7 @@ QComboBox* choice(QWidget* parent, const char* name, const QStringList& items, Q
 template <class Tab>
 QPushButton* action_button(Tab* tab, const QString& text, const char* name, const char* colour,
                            void (Tab::*action)()) {
-    auto* b = colour_button(tab, text, name, colour, QString(colour) == pal::BTN_WARN ? "black" : "white");
+    auto* b = colour_button(tab, text, name, colour, QString(colour) == theme::WARNING ? "black" : "white");
     QObject::connect(b, &QPushButton::clicked, tab,
                      [tab, action] { guarded(tab, TITLE, [&] { (tab->*action)(); }); });
     return b;
@@ -98,13 +97,13 @@ StudentAssignedCharges::StudentAssignedCharges(QWidget* parent, StudentDetailWin
     bar->addWidget(
         bold_line(this, QString("Charges assigned to allocation #%1").arg(win->allocation()->allocation_id)));
     bar->addStretch(1);
-    bar->addWidget(action_button(this, QStringLiteral("⟳ Refresh"), "refreshAssignedButton", pal::BTN_NEUTRAL,
+    bar->addWidget(action_button(this, QStringLiteral("⟳ Refresh"), "refreshAssignedButton", theme::NEUTRAL_ACTION,
                                  &StudentAssignedCharges::load));
     bar->addWidget(action_button(this, QStringLiteral("⏯ Toggle Active"), "toggleChargeButton", TOGGLE_COLOUR,
                                  &StudentAssignedCharges::_toggle));
-    bar->addWidget(action_button(this, QStringLiteral("✏ Edit"), "editChargeButton", pal::BTN_WARN,
+    bar->addWidget(action_button(this, QStringLiteral("✏ Edit"), "editChargeButton", theme::WARNING,
                                  &StudentAssignedCharges::_edit));
-    bar->addWidget(action_button(this, QStringLiteral("➕ Assign Charge"), "assignChargeButton", pal::BTN_OK,
+    bar->addWidget(action_button(this, QStringLiteral("➕ Assign Charge"), "assignChargeButton", theme::SUCCESS,
                                  &StudentAssignedCharges::_assign));
     layout->addLayout(bar);
     list_ = make_table(this, "assignedChargesList",
@@ -181,9 +180,9 @@ StudentGenerateBills::StudentGenerateBills(QWidget* parent, StudentDetailWindow*
     year_label->setBuddy(year_);
     for (QWidget* wgt : std::initializer_list<QWidget*>{month_label, month_, year_label, year_})
         bar->addWidget(wgt);
-    bar->addWidget(action_button(this, QStringLiteral("🔍 Load"), "loadMonthButton", pal::BTN_PRIM,
+    bar->addWidget(action_button(this, QStringLiteral("🔍 Load"), "loadMonthButton", theme::ACCENT,
                                  &StudentGenerateBills::load));
-    auto* generate = action_button(this, QStringLiteral("✅ Generate Bill"), "generateBillButton", pal::BTN_OK,
+    auto* generate = action_button(this, QStringLiteral("✅ Generate Bill"), "generateBillButton", theme::SUCCESS,
                                    &StudentGenerateBills::_generate);
     generate->setEnabled(may_bill());
     if (!may_bill()) generate->setToolTip(ROLE_REFUSED);
@@ -195,7 +194,7 @@ StudentGenerateBills::StudentGenerateBills(QWidget* parent, StudentDetailWindow*
         "usage. Units are saved even if the bill is not generated.",
         this);
     hint->setWordWrap(true);
-    hint->setStyleSheet(QString("color: %1;").arg(theme::SLATE));
+    hint->setStyleSheet(QString("color: %1;").arg(theme::HINT_TEXT));
     layout->addWidget(hint);
     list_ = make_table(this, "monthChargesList", {"Charge", "Billing", "Amount/Unit", "Units", "Status"},
                        {180, 90, 110, 80, 120}, 12);
@@ -351,18 +350,18 @@ StudentChargeBills::StudentChargeBills(QWidget* parent, StudentDetailWindow* w) 
     total_ = new QLabel(window_money(0), this);
     total_->setObjectName("chargeSelectedTotal");
     total_->setFont(platform::font("Arial", 10, true));
-    total_->setStyleSheet(QString("color: %1;").arg(pal::BTN_DANGER));
+    total_->setStyleSheet(QString("color: %1;").arg(theme::DANGER));
     for (QWidget* wgt : std::initializer_list<QWidget*>{method_label, method_, discount_label, discount_,
                                                         total_label, total_})
         bar->addWidget(wgt);
     bar->addStretch(1);
     auto* process = action_button(this, QStringLiteral("💵 Process Payment"), "processChargePaymentButton",
-                                  pal::BTN_OK, &StudentChargeBills::_process);
+                                  theme::SUCCESS, &StudentChargeBills::_process);
     process->setEnabled(may_bill());
     if (!may_bill()) process->setToolTip(ROLE_REFUSED);
     bar->addWidget(process);
     bar->addWidget(action_button(this, QStringLiteral("⟳ Refresh"), "refreshChargeBillsButton",
-                                 pal::BTN_NEUTRAL, &StudentChargeBills::load));
+                                 theme::NEUTRAL_ACTION, &StudentChargeBills::load));
     layout->addLayout(bar);
 
     layout->addWidget(heading(this, "Charge invoices (double-click to open):"));
@@ -405,7 +404,7 @@ void StudentChargeBills::load() {
                               b.due_date.empty() ? QStringLiteral("—") : qs(b.due_date), qs(b.status)});
         item->setData(0, BILL_ID, qlonglong(b.charge_bill_id));
         item->setData(0, BILL_AMOUNT, b.amount);
-        const QColor colour(status == util::FeeStatus::Paid ? pal::MINT_WASH : theme::RED_WASH);
+        const QColor colour(status == util::FeeStatus::Paid ? theme::ROW_PAID : theme::ROW_UNPAID);
         for (int c = 0; c < 6; ++c) item->setBackground(c, colour);
         rows.append(item);
     }

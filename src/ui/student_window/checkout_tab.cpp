@@ -15,7 +15,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
-#include "ui/student_window/student_palette.h"
+#include "ui/widgets/theme.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
@@ -26,7 +26,6 @@
 
 namespace bunkhold::ui {
 
-namespace pal = student_palette;
 
 CheckoutTab::CheckoutTab(QWidget* parent, StudentDetailWindow* w) : RebuiltTab(parent, w) {
     _build();
@@ -52,7 +51,7 @@ void CheckoutTab::_build() {
         notice->setFont(platform::font("Arial", 12));
         notice->setStyleSheet("color: grey;");
         auto* refresh = colour_button(content_, QStringLiteral("↻ Refresh tab"), "refreshCheckoutButton",
-                                      pal::BTN_NEUTRAL);
+                                      theme::NEUTRAL_ACTION);
         connect(refresh, &QPushButton::clicked, this, [this] { guarded_quiet([this] { _build(); }); });
         layout->addWidget(notice);
         layout->addWidget(refresh, 0, Qt::AlignLeft);
@@ -65,7 +64,7 @@ void CheckoutTab::_build() {
         new QLabel("Process checkout for this student. Review pending fees before confirming.", content_);
     banner->setFont(platform::font("Arial", 10, true));
     banner->setStyleSheet(QString("color: %1; background: %2; border: 1px solid %1; padding: 6px;")
-                              .arg(pal::OLIVE_TEXT, pal::CREAM_WASH));
+                              .arg(theme::NOTICE_TEXT, theme::NOTICE_BG));
     layout->addWidget(banner);
 
     layout->addWidget(summary_box(content_, "Allocation Summary",
@@ -77,14 +76,14 @@ void CheckoutTab::_build() {
                                    {"Security Deposit", window_money(stay->security_deposit)},
                                    {"Advance Paid", window_money(stay->advance_paid)},
                                    {"Payment Cycle", or_dash(stay->payment_cycle)}},
-                                  pal::LIGHT));
+                                  theme::PANEL_LIGHT));
 
     // The same settlement as the check-out page shows for this stay.
     const checkout::Settlement s = checkout::settle(win->db(), *stay);
     const std::string c = StudentDetailWindow::currency();
     auto* settlement = new QGroupBox("Settlement", content_);
     settlement->setStyleSheet(
-        QString("QGroupBox { background: white; } QGroupBox::title { color: %1; }").arg(pal::ACCENT));
+        QString("QGroupBox { background: white; } QGroupBox::title { color: %1; }").arg(theme::BRAND));
     auto* grid = new QVBoxLayout(settlement);
     for (auto [name, amount] : {std::pair{"Pending Payments", s.pending},
                                 {"Security Refund", s.security_deposit},
@@ -93,14 +92,14 @@ void CheckoutTab::_build() {
     auto* final_row = new QHBoxLayout;
     auto* final_name = new QLabel("Final Settlement:", settlement);
     final_name->setFont(platform::font("Arial", 11, true));
-    final_name->setStyleSheet(QString("color: %1;").arg(pal::DARK));
+    final_name->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     const bool owes = s.student_owes();
     auto* final_value = new QLabel(qs(util::money(c, owes ? s.final_amount : std::abs(s.final_amount))) +
                                        (owes ? "  (Student owes)" : "  (Refund to student)"),
                                    settlement);
     final_value->setObjectName("finalSettlement");
     final_value->setFont(platform::font("Arial", 11, true));
-    final_value->setStyleSheet(QString("color: %1;").arg(owes ? pal::BTN_DANGER : pal::BTN_OK));
+    final_value->setStyleSheet(QString("color: %1;").arg(owes ? theme::DANGER : theme::SUCCESS));
     final_row->addWidget(final_name);
     final_row->addWidget(final_value);
     final_row->addStretch(1);
@@ -133,7 +132,7 @@ void CheckoutTab::_build() {
     // The check-out page's rule: what the check-out would refuse is not offered.
     if (checkout::may_check_out(session::current_role(), s.dues)) {
         auto* process = colour_button(content_, QStringLiteral("✅ Process Checkout"), "processCheckoutButton",
-                                      pal::BTN_OK);
+                                      theme::SUCCESS);
         process->setFont(platform::font("Arial", 11, true));
         connect(process, &QPushButton::clicked, this,
                 [this] { guarded(this, "Checkout", [this] { _process(); }); });
@@ -141,11 +140,11 @@ void CheckoutTab::_build() {
     } else {
         auto* note = new QLabel(checkout::DUES_NEED_ADMIN_TEXT, content_);
         note->setObjectName("checkoutNeedsAdmin");
-        note->setStyleSheet(QString("color: %1;").arg(pal::BTN_DANGER));
+        note->setStyleSheet(QString("color: %1;").arg(theme::DANGER));
         buttons->addWidget(note);
     }
     auto* refresh =
-        colour_button(content_, QStringLiteral("↻ Refresh"), "refreshCheckoutButton", pal::BTN_NEUTRAL);
+        colour_button(content_, QStringLiteral("↻ Refresh"), "refreshCheckoutButton", theme::NEUTRAL_ACTION);
     connect(refresh, &QPushButton::clicked, this, [this] { guarded_quiet([this] { _build(); }); });
     buttons->addWidget(refresh);
     buttons->addStretch(1);

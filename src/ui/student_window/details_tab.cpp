@@ -13,9 +13,8 @@
 #include "students/student_file.h"
 #include "students/student_store.h"
 #include "ui/platform/fonts.h"
-#include "ui/student_window/student_palette.h"
-#include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
+#include "ui/widgets/qt_text.h"
 #include "util/fee_status.h"
 #include "util/money.h"
 #include "util/student_status.h"
@@ -23,7 +22,6 @@
 
 namespace bunkhold::ui {
 
-namespace pal = student_palette;
 
 QWidget* student_section(QWidget* parent, const QString& title) {
     auto* box = new QWidget(parent);
@@ -31,10 +29,10 @@ QWidget* student_section(QWidget* parent, const QString& title) {
     layout->setContentsMargins(0, 12, 0, 4);
     auto* label = new QLabel(title, box);
     label->setFont(platform::font("Arial", 13, true));
-    label->setStyleSheet(QString("color: %1;").arg(pal::ACCENT));
+    label->setStyleSheet(QString("color: %1;").arg(theme::BRAND));
     auto* rule = new QFrame(box);
     rule->setFixedHeight(2);
-    rule->setStyleSheet(QString("background: %1;").arg(pal::ACCENT));
+    rule->setStyleSheet(QString("background: %1;").arg(theme::BRAND));
     layout->addWidget(label);
     layout->addWidget(rule);
     return box;
@@ -44,7 +42,7 @@ QWidget* field_grid(QWidget* parent, const std::vector<std::vector<FieldPair>>& 
     auto* grid_box = new QFrame(parent);
     grid_box->setObjectName("fieldGrid");
     // Colours through palettes: a style sheet on the grid would restyle each of its labels.
-    fill_background(grid_box, Qt::white);
+    fill_background(grid_box, QColor(theme::SURFACE));
     auto* grid = new QGridLayout(grid_box);
     grid->setSpacing(1);
     for (int r = 0; r < int(rows.size()); ++r) {
@@ -52,12 +50,12 @@ QWidget* field_grid(QWidget* parent, const std::vector<std::vector<FieldPair>>& 
             const auto& [field, value] = rows[std::size_t(r)][std::size_t(p)];
             auto* name = new QLabel(field, grid_box);
             name->setMargin(4);
-            fill_background(name, QColor(pal::LIGHT));
+            fill_background(name, QColor(theme::PANEL_LIGHT));
             name->setFont(platform::font("Arial", 10, true));
             auto* shown = new QLabel(
                 value.trimmed().isEmpty() && !field.isEmpty() ? QStringLiteral("—") : value, grid_box);
             shown->setMargin(4);
-            fill_background(shown, Qt::white);
+            fill_background(shown, QColor(theme::SURFACE));
             shown->setFont(platform::font("Arial", 10));
             shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
             shown->setAccessibleName(field);
@@ -80,7 +78,7 @@ QStringList fee_status_filter_items() {
 }
 
 DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(parent, w) {
-    fill_background(this, QColor(pal::LIGHT));
+    fill_background(this, QColor(theme::PANEL_LIGHT));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -100,7 +98,7 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
     auto* name = new QLabel(v("full_name").toUpper(), content);
     name->setObjectName("studentName");
     name->setFont(platform::font("Arial", 20, true));
-    name->setStyleSheet(QString("color: %1;").arg(pal::DARK));
+    name->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     name_row->addWidget(name);
     if (util::parse_int(util::trim(win->student_value("verified"))) == 1) {
         auto* badge = new QLabel(QStringLiteral("✓ VERIFIED"), content);
@@ -175,7 +173,7 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
         auto* row = new QHBoxLayout;
         auto* label = new QLabel(qs(type), content);
         label->setFont(platform::font("Arial", 10, true));
-        auto* open = colour_button(content, "Open", "openDocumentButton", pal::ACCENT);
+        auto* open = colour_button(content, "Open", "openDocumentButton", theme::BRAND);
         const QString stored = qs(path);
         connect(open, &QPushButton::clicked, this, [this, stored] { win->_open_file(stored); });
         row->addWidget(label);

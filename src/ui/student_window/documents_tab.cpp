@@ -18,22 +18,21 @@
 #include "students/student_file.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
-#include "ui/student_window/student_palette.h"
+#include "ui/widgets/theme.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 
 namespace bunkhold::ui {
 
-namespace pal = student_palette;
 
 DocumentsTab::DocumentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(parent, w) {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     auto* upload =
-        colour_button(this, QStringLiteral("➕ Upload Document"), "uploadDocumentButton", pal::BTN_OK);
+        colour_button(this, QStringLiteral("➕ Upload Document"), "uploadDocumentButton", theme::SUCCESS);
     upload->setFont(platform::font("Arial", 10, true));
     auto* refresh =
-        colour_button(this, QStringLiteral("⟳ Refresh"), "refreshDocumentsButton", pal::BTN_NEUTRAL);
+        colour_button(this, QStringLiteral("⟳ Refresh"), "refreshDocumentsButton", theme::NEUTRAL_ACTION);
     connect(upload, &QPushButton::clicked, this, [this] { _upload(); });
     connect(refresh, &QPushButton::clicked, this, [this] { guarded_quiet([this] { load(); }); });
     bar->addWidget(upload);
@@ -79,7 +78,7 @@ void DocumentsTab::load() {
     };
     auto* heading = new QWidget(box_);
     heading->setObjectName("documentsHeading");
-    heading->setStyleSheet(QString("QWidget#documentsHeading { background: %1; }").arg(pal::HEADING_ROW));
+    heading->setStyleSheet(QString("QWidget#documentsHeading { background: %1; }").arg(theme::ROW_HEADING));
     auto* type_head = new QLabel("Document Type", heading);
     auto* file_head = new QLabel("File", heading);
     type_head->setFont(platform::font("Arial", 10, true));
@@ -95,7 +94,7 @@ void DocumentsTab::load() {
         file->setFont(platform::font("Arial", 9));
         file->setStyleSheet("color: grey;");
         auto* h = add_row(row, type_label, file);
-        auto* open = colour_button(row, "Open", "openDocumentButton", pal::ACCENT);
+        auto* open = colour_button(row, "Open", "openDocumentButton", theme::BRAND);
         const QString stored = qs(path);
         connect(open, &QPushButton::clicked, this, [this, stored] { win->_open_file(stored); });
         h->addWidget(open);
@@ -110,7 +109,7 @@ void DocumentsTab::_upload() {
     dialog->setWindowTitle("Upload Document");
     dialog->setModal(true);
     dialog->resize(420, 180);
-    dialog->setStyleSheet(QString("QDialog { background: %1; }").arg(pal::BG));
+    dialog->setStyleSheet(QString("QDialog { background: %1; }").arg(theme::BACKGROUND));
     auto* grid = new QGridLayout(dialog);
     auto* type_label = new QLabel("Document Type:", dialog);
     auto* type = new QComboBox(dialog);
@@ -130,8 +129,8 @@ void DocumentsTab::_upload() {
     grid->addWidget(path, 1, 1);
     grid->addWidget(browse, 1, 2);
     auto* buttons = new QHBoxLayout;
-    auto* save = colour_button(dialog, "Save", "saveButton", pal::BTN_OK);
-    auto* cancel = colour_button(dialog, "Cancel", "cancelButton", pal::BTN_DANGER);
+    auto* save = colour_button(dialog, "Save", "saveButton", theme::SUCCESS);
+    auto* cancel = colour_button(dialog, "Cancel", "cancelButton", theme::DANGER);
     const int ten = fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10;
     save->setMinimumWidth(ten);
     cancel->setMinimumWidth(ten);

@@ -9,13 +9,12 @@
 #include <QVBoxLayout>
 
 #include "ui/platform/fonts.h"
-#include "ui/student_window/student_palette.h"
+#include "ui/widgets/theme.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 
 namespace bunkhold::ui {
 
-namespace pal = student_palette;
 
 namespace {
 
@@ -25,13 +24,13 @@ const char* category_colour(const std::string& category) {
         const char* colour;
     };
     static constexpr Colour colours[] = {
-        {"Student", pal::PEACH_WASH}, {"Booking", pal::SKY_WASH},  {"Allocation", pal::MINT_WASH},
-        {"Payment", pal::CREAM_WASH}, {"Charge", pal::LILAC_WASH}, {"Document", pal::SILVER_WASH},
-        {"Checkout", pal::ROSE_WASH},
+        {"Student", theme::ROW_STUDENT_EVENT}, {"Booking", theme::ROW_BOOKING_EVENT},  {"Allocation", theme::ROW_PAID},
+        {"Payment", theme::ROW_PAYMENT_EVENT}, {"Charge", theme::ROW_CHARGE_EVENT}, {"Document", theme::ROW_DOCUMENT_EVENT},
+        {"Checkout", theme::ROW_CANCELLED},
     };
     for (const auto& c : colours)
         if (category == c.category) return c.colour;
-    return theme::PURE_WHITE;
+    return theme::SURFACE;
 }
 
 }  // namespace
@@ -46,9 +45,9 @@ void HistoryTab::_build() {
     auto* top = new QHBoxLayout;
     auto* title = new QLabel("Student History", content_);
     title->setFont(platform::font("Arial", 14, true));
-    title->setStyleSheet(QString("color: %1;").arg(pal::DARK));
+    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     auto* refresh =
-        colour_button(content_, QStringLiteral("🔄 Refresh"), "historyRefreshButton", pal::BTN_PRIM);
+        colour_button(content_, QStringLiteral("🔄 Refresh"), "historyRefreshButton", theme::ACCENT);
     connect(refresh, &QPushButton::clicked, this, [this] { guarded_quiet([this] { _build(); }); });
     top->addWidget(title);
     top->addStretch(1);
@@ -96,7 +95,7 @@ void HistoryTab::_build() {
     QFont italic = platform::font("Arial", 9);
     italic.setItalic(true);
     status_->setFont(italic);
-    status_->setStyleSheet(QString("color: %1;").arg(theme::SLATE_DARK));
+    status_->setStyleSheet(QString("color: %1;").arg(theme::NEUTRAL_TEXT));
     layout->addWidget(status_);
 
     connect(filter_, &QComboBox::currentIndexChanged, this, [this] { _populate(); });

@@ -11,8 +11,8 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
-#include "ui/student_window/student_palette.h"
 #include "ui/widgets/amount_cell.h"
+#include "ui/widgets/theme.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
@@ -24,7 +24,6 @@
 
 namespace bunkhold::ui {
 
-namespace pal = student_palette;
 
 PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(parent, w) {
     auto* layout = new QVBoxLayout(this);
@@ -47,7 +46,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
 
     auto* heading = new QHBoxLayout;
     auto* fees_title = new QLabel("Fees  (click a row to select, then Process Payment):", this);
-    fees_title->setStyleSheet(QString("color: %1;").arg(pal::DARK));
+    fees_title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     auto* filter_label = new QLabel("Status filter:", this);
     filter_ = new QComboBox(this);
     filter_->setObjectName("feeStatusFilter");
@@ -81,11 +80,11 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
     total_ = new QLabel(window_money(0), this);
     total_->setObjectName("selectedTotal");
     total_->setFont(platform::font("Arial", 10, true));
-    total_->setStyleSheet(QString("color: %1;").arg(pal::BTN_DANGER));
+    total_->setStyleSheet(QString("color: %1;").arg(theme::DANGER));
     auto* process =
-        colour_button(this, QStringLiteral("💵 Process Payment"), "processPaymentButton", pal::BTN_OK);
+        colour_button(this, QStringLiteral("💵 Process Payment"), "processPaymentButton", theme::SUCCESS);
     auto* refresh =
-        colour_button(this, QStringLiteral("⟳ Refresh"), "refreshPaymentsButton", pal::BTN_NEUTRAL);
+        colour_button(this, QStringLiteral("⟳ Refresh"), "refreshPaymentsButton", theme::NEUTRAL_ACTION);
     for (QWidget* wgt : std::initializer_list<QWidget*>{method_label, method_, discount_label, discount_,
                                                         total_label, total_})
         bar->addWidget(wgt);
@@ -95,7 +94,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
     layout->addLayout(bar);
 
     auto* invoices_title = new QLabel("Invoices (double-click to open/generate receipt):", this);
-    invoices_title->setStyleSheet(QString("color: %1;").arg(pal::DARK));
+    invoices_title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     layout->addWidget(invoices_title);
     invoices_ = new QTreeWidget(this);
     invoices_->setObjectName("invoiceList");
@@ -151,7 +150,7 @@ void PaymentsTab::load() {
         if (!f.amount_error.empty()) item->setData(0, FEE_AMOUNT_ERROR, qs(f.amount_error));
         item->setText(4, f.due_date.empty() ? QStringLiteral("—") : qs(f.due_date));
         item->setText(STATUS_COLUMN, qs(f.status));
-        const QColor colour(status == util::FeeStatus::Paid ? pal::MINT_WASH : theme::RED_WASH);
+        const QColor colour(status == util::FeeStatus::Paid ? theme::ROW_PAID : theme::ROW_UNPAID);
         for (int c = 0; c < 6; ++c) item->setBackground(c, colour);
     }
     for (const auto& p : payments::list_rent_invoices(win->db(), win->allocation()->allocation_id)) {

@@ -30,7 +30,7 @@
 #include "ui/student_window/documents_tab.h"
 #include "ui/student_window/history_tab.h"
 #include "ui/student_window/payments_tab.h"
-#include "ui/student_window/student_palette.h"
+#include "ui/widgets/theme.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/profile_export.h"
 #include "ui/widgets/qt_text.h"
@@ -42,11 +42,10 @@
 
 namespace bunkhold::ui {
 
-namespace pal = student_palette;
 
 // The backgrounds are palettes, not style sheets: a sheet here would restyle every widget of every tab.
 StudentTab::StudentTab(QWidget* parent, StudentDetailWindow* window) : QWidget(parent), win(window) {
-    fill_background(this, QColor(pal::BG));
+    fill_background(this, QColor(theme::BACKGROUND));
 }
 
 namespace {
@@ -114,7 +113,7 @@ StudentDetailWindow::StudentDetailWindow(QWidget* parent, const QString& student
     }
 
     setWindowTitle("Student Details — " + qs(student_value("full_name")));
-    fill_background(this, QColor(pal::BG));
+    fill_background(this, QColor(theme::BACKGROUND));
     setMinimumSize(900, 600);
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     platform::set_fallback_parent(this);
@@ -140,7 +139,7 @@ StudentDetailWindow::StudentDetailWindow(QWidget* parent, const QString& student
     building_ = false;
     connect(nb_, &QTabWidget::currentChanged, this, &StudentDetailWindow::on_tab_changed);
 
-    pdf_button_ = colour_button(this, QStringLiteral("⬇ Download PDF"), "downloadPdfButton", pal::ACCENT);
+    pdf_button_ = colour_button(this, QStringLiteral("⬇ Download PDF"), "downloadPdfButton", theme::BRAND);
     pdf_button_->setFont(platform::font("Arial", 10, true));
     connect(pdf_button_, &QPushButton::clicked, this, [this] { _download_pdf(); });
     pdf_button_->raise();
@@ -185,7 +184,7 @@ void StudentDetailWindow::build_header(QWidget* header) {
     header->setFixedHeight(70);
     header->setAutoFillBackground(true);
     header->setStyleSheet(
-        QString("QWidget#headerBand { background: %1; } QLabel { color: white; }").arg(pal::HEADER_BG));
+        QString("QWidget#headerBand { background: %1; } QLabel { color: white; }").arg(theme::HEADER_BAND));
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(16, 8, 16, 8);
     auto* name = new QLabel(qs(hostel_.hostel_name).toUpper(), header);

@@ -64,7 +64,7 @@ StudentForm::StudentForm(QWidget* parent, const QString& username,
 void StudentForm::build(const QString& title, const QString& save_text, const QString& photo_word) {
     setAutoFillBackground(true);
     setStyleSheet(
-        (QString("StudentForm, AddStudentPage, EditStudentPage { background: ") + theme::PANEL + "; }"));
+        (QString("StudentForm, AddStudentPage, EditStudentPage { background: ") + theme::FORM_BG + "; }"));
     setAttribute(Qt::WA_StyledBackground, true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -74,7 +74,7 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     auto* header = new QFrame(this);
     header->setObjectName("formHeader");
     header->setFixedHeight(65);
-    header->setStyleSheet((QString("#formHeader { background: ") + theme::NAVY + "; }"));
+    header->setStyleSheet((QString("#formHeader { background: ") + theme::FORM_HEADER + "; }"));
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(15, 0, 15, 0);
     auto* back = new QPushButton("← Back", header);
@@ -119,7 +119,7 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* column_widget = new QWidget(scroll);
     column_widget->setObjectName("formColumn");
-    column_widget->setStyleSheet((QString("#formColumn { background: ") + theme::PANEL + "; }"));
+    column_widget->setStyleSheet((QString("#formColumn { background: ") + theme::FORM_BG + "; }"));
     auto* column = new QVBoxLayout(column_widget);
     column->setContentsMargins(0, 6, 0, 0);
     column->setSpacing(0);
@@ -136,7 +136,7 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     photo_box_->setFont(platform::font(UI_FONT, 10));
     // The border lies outside the 130 x 170 picture.
     photo_box_->setFixedSize(PHOTO_SIZE + QSize(4, 4));
-    photo_box_->setStyleSheet((QString("QLabel { background: ") + theme::PANEL_GREY + "; border: 2px solid " +
+    photo_box_->setStyleSheet((QString("QLabel { background: ") + theme::PLACEHOLDER_BG + "; border: 2px solid " +
                                theme::MUTED + "; color: " + theme::MUTED + "; }"));
     photo_box_->setCursor(Qt::PointingHandCursor);
     photo_box_->installEventFilter(this);
@@ -212,7 +212,7 @@ QWidget* StudentForm::add_section(QVBoxLayout* column, const QString& key, const
     auto* card = new QFrame(column->parentWidget());
     card->setObjectName("section_" + key);
     card->setStyleSheet(
-        QString((QString("#section_%1 { background: white; border: 1px solid ") + theme::LINE + "; }"))
+        QString((QString("#section_%1 { background: white; border: 1px solid ") + theme::DIVIDER + "; }"))
             .arg(key));
     auto* cl = new QVBoxLayout(card);
     cl->setContentsMargins(1, 1, 1, 1);
@@ -220,7 +220,7 @@ QWidget* StudentForm::add_section(QVBoxLayout* column, const QString& key, const
     auto* header = new QPushButton(card);
     header->setObjectName("sectionHeader_" + key);
     header->setFont(platform::font(UI_FONT, 11, true));
-    header->setStyleSheet((QString("QPushButton { background: ") + theme::SECTION +
+    header->setStyleSheet((QString("QPushButton { background: ") + theme::SECONDARY_TEXT +
                            "; color: white; border: none; padding: 8px; text-align: left; }"));
     header->setCursor(Qt::PointingHandCursor);
     auto* body = new QWidget(card);
@@ -281,11 +281,11 @@ void StudentForm::add_document_picker(QWidget* body, const students::DocumentTyp
     path->setObjectName(qs("docPath_" + key));
     path->setReadOnly(true);
     path->setFont(platform::font(UI_FONT, 9));
-    path->setStyleSheet((QString("QLineEdit { background: ") + theme::PANEL_WHITE + "; }"));
+    path->setStyleSheet((QString("QLineEdit { background: ") + theme::READONLY_BG + "; }"));
     auto* browse = new QPushButton("📂 Browse", picker);
     browse->setObjectName(qs("docBrowse_" + key));
     browse->setFont(platform::font(UI_FONT, 9));
-    browse->setStyleSheet(button_style(theme::BLUE, "white"));
+    browse->setStyleSheet(button_style(theme::BRAND, "white"));
     auto* clear = new QPushButton("✕", picker);
     clear->setObjectName(qs("docClear_" + key));
     clear->setFont(platform::font(UI_FONT, 9));
@@ -375,7 +375,7 @@ void StudentForm::_refresh_verify_btn() {
         verify_button_->setStyleSheet(button_style(theme::SUCCESS, "white"));
     } else {
         verify_button_->setText("○ Mark as Verified");
-        verify_button_->setStyleSheet(button_style(theme::LINE, theme::TITLE));
+        verify_button_->setStyleSheet(button_style(theme::DIVIDER, theme::TITLE_TEXT));
     }
 }
 

@@ -106,7 +106,7 @@ StudentManagementPage::StudentManagementPage(QWidget* parent, const QString& use
     auto* title = new QLabel("🧍 Student Management", this);
     title->setObjectName("pageTitle");
     title->setFont(platform::font("Arial", 16, true));
-    title->setStyleSheet((QString("color: ") + theme::TITLE + ";"));
+    title->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + ";"));
     title->setAlignment(Qt::AlignCenter);
     title->setContentsMargins(0, 20, 0, 20);
     layout->addWidget(title);
@@ -157,7 +157,7 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     lv.search_entry->setFixedWidth(platform::char_width(lv.search_entry, 30));
     search_row->addWidget(lv.search_entry);
     auto* search = make_button(frame, "searchButton", "🔍 Search", theme::ACCENT, "white");
-    auto* refresh = make_button(frame, "refreshButton", "⟳ Refresh", theme::TEAL_LIGHT, "white");
+    auto* refresh = make_button(frame, "refreshButton", "⟳ Refresh", theme::REFRESH, "white");
     search_row->addWidget(search);
     search_row->addWidget(refresh);
     search_row->addStretch(1);
@@ -183,7 +183,7 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     lv.status_sequence_var->setFixedWidth(platform::char_width(lv.status_sequence_var, 46));
     filter_row->addWidget(lv.status_sequence_var);
     auto* apply = make_button(frame, "applyButton", "Apply", theme::ACCENT, "white");
-    auto* reset = make_button(frame, "resetButton", "Reset", theme::MUTED_LIGHT, "white");
+    auto* reset = make_button(frame, "resetButton", "Reset", theme::NEUTRAL_SOFT, "white");
     filter_row->addWidget(apply);
     filter_row->addWidget(reset);
     filter_row->addStretch(1);
@@ -193,9 +193,9 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     auto* button_row = new QHBoxLayout();
     button_row->addStretch(1);
     auto* add = make_button(frame, "addStudentButton", "➕ Add Student", theme::SUCCESS, "white", 15);
-    auto* edit = make_button(frame, "editStudentButton", "✏ Edit Student", theme::YELLOW, "black", 15);
-    auto* view = make_button(frame, "viewProfileButton", "👁 View Profile", theme::CYAN, "black", 15);
-    auto* pre_book = make_button(frame, "preBookButton", "📌 Pre-Book", theme::PURPLE, "white", 15);
+    auto* edit = make_button(frame, "editStudentButton", "✏ Edit Student", theme::WARNING, "black", 15);
+    auto* view = make_button(frame, "viewProfileButton", "👁 View Profile", theme::VIEW_ACTION, "black", 15);
+    auto* pre_book = make_button(frame, "preBookButton", "📌 Pre-Book", theme::BOOKING, "white", 15);
     button_row->addWidget(add);
     button_row->addWidget(edit);
     button_row->addWidget(view);

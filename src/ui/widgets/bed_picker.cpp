@@ -24,16 +24,16 @@ TileStyle style_for(const allocation::BedMeta& m) {
     switch (m.status) {
         case TileKind::Blocked:
             return m.blocking && m.blocking->source == "quick"
-                       ? TileStyle{theme::TOKEN_YELLOW, theme::TOKEN_TEXT, "", ""}
+                       ? TileStyle{theme::TOKEN_TILE, theme::TOKEN_TILE_TEXT, "", ""}
                        : TileStyle{theme::DANGER, "white", "", ""};
         case TileKind::Booked:
             return {theme::DANGER, "white", "", ""};
         case TileKind::Current:
-            return {theme::BLUE_WASH, theme::ACCENT_PRESSED, theme::BLUE_PALE, theme::ACCENT};
+            return {theme::CURRENT_TILE, theme::ACCENT_PRESSED, theme::CURRENT_TILE_PRESSED, theme::ACCENT};
         case TileKind::Available:
-            return {theme::GREEN_WASH, theme::GREEN_DARK, theme::GREEN_PALE, theme::SUCCESS};
+            return {theme::FREE_TILE, theme::FREE_TILE_TEXT, theme::FREE_TILE_PRESSED, theme::SUCCESS};
     }
-    return {theme::GREEN_WASH, theme::GREEN_DARK, theme::GREEN_PALE, theme::SUCCESS};
+    return {theme::FREE_TILE, theme::FREE_TILE_TEXT, theme::FREE_TILE_PRESSED, theme::SUCCESS};
 }
 }  // namespace
 

@@ -127,7 +127,7 @@ QPushButton* CataloguePage::add_action(const QString& text, const QString& objec
 void CataloguePage::add_change_actions(const QString& noun, std::function<void()> on_add,
                                        std::function<void()> on_edit, std::function<void()> on_delete) {
     add_action(QStringLiteral("➕ Add ") + noun, "addButton", theme::SUCCESS, "white", std::move(on_add));
-    add_action(QStringLiteral("✏ Edit ") + noun, "editButton", theme::YELLOW, "black", std::move(on_edit));
+    add_action(QStringLiteral("✏ Edit ") + noun, "editButton", theme::WARNING, "black", std::move(on_edit));
     add_action(QStringLiteral("🗑 Delete ") + noun, "deleteButton", theme::DANGER, "white",
                std::move(on_delete));
 }

@@ -41,7 +41,7 @@ class CataloguePage : public QFrame {
 public:
     struct Layout {
         QString title;                       // "🏢 Room Type Management"
-        QString title_color = theme::TITLE;  // empty: the default text colour
+        QString title_color = theme::TITLE_TEXT;  // empty: the default text colour
         QString search_label;                // "Search Room Types:"
         QStringList headings;
         Qt::Alignment cell_alignment = Qt::AlignCenter;

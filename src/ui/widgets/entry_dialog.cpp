@@ -12,6 +12,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/catalogue_page.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -25,7 +26,7 @@ EntryDialog::EntryDialog(QWidget* owner, const QString& object_name, const QStri
     setFixedSize(size);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, QColor(theme::SURFACE));
     setPalette(pal);
 
     body_ = new QVBoxLayout(this);

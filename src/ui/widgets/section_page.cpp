@@ -13,8 +13,8 @@ namespace bunkhold::ui {
 
 namespace {
 
-const char* const BAR_COLOR = theme::TITLE;
-const char* const ACTIVE_COLOR = theme::NAVY_DEEP;
+const char* const BAR_COLOR = theme::TITLE_TEXT;
+const char* const ACTIVE_COLOR = theme::TAB_ACTIVE;
 
 QString tab_style(bool active) {
     return QStringLiteral(

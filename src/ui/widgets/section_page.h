@@ -14,14 +14,14 @@ class QVBoxLayout;
 namespace bunkhold::ui {
 
 // The shared shape of a section with tabs (rooms, allocations, check-out, reports): a dark bar of tab
-// buttons across the top (background "#2C3E50", white Arial 12 bold, no border, 20 px inner margin left
+// buttons across the top (the header band colour, white Arial 12 bold, no border, 20 px inner margin left
 // and right, 10 px above and below) over a content frame that fills the rest.
 //
 // A section derives from it, adds its tabs with add_tab() in order, and opens its first tab in its
 // constructor. A tab's handler calls change_page() with the tab's page and then mark_tab() with its
 // button. change_page() destroys the sub-page shown and builds the new one as
 // page_class(content_frame, username), so every opening, also of the tab already shown, reloads its page
-// from the database. The opened tab's button gets "#18222C", the others "#2C3E50".
+// from the database. The opened tab's button gets the active-tab colour, the others the header band colour.
 //
 // Object names for tests: "tabBar", "contentFrame", and the names given to the tab buttons.
 class SectionPage : public QFrame {

@@ -18,13 +18,14 @@ PageHeader page_header(QWidget* parent, const QString& title, const QString& tit
     h.title = new QLabel(title, h.widget);
     h.title->setObjectName(title_name);
     h.title->setFont(platform::font("Arial", 18, true));
-    h.title->setStyleSheet(QString("color: %1;").arg(theme::TITLE));
+    h.title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    row->addWidget(h.title);
+    row->addStretch(1);
+    if (status_name.isEmpty()) return h;
     h.status = new QLabel("Ready", h.widget);
     h.status->setObjectName(status_name);
     h.status->setFont(platform::font("Arial", 10));
     h.status->setStyleSheet(QString("color: %1;").arg(theme::SUCCESS));
-    row->addWidget(h.title);
-    row->addStretch(1);
     row->addWidget(h.status);
     return h;
 }
@@ -39,7 +40,7 @@ void fill_background(QWidget* w, const QColor& colour) {
 QLabel* section_title(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setFont(platform::font("Arial", 11, true));
-    label->setStyleSheet(QString("color: %1;").arg(theme::SECTION));
+    label->setStyleSheet(QString("color: %1;").arg(theme::SECONDARY_TEXT));
     return label;
 }
 

@@ -11,6 +11,6 @@ namespace bunkhold::ui {
 // A short message in a borderless, always-on-top window of its own over `parent`; it stays for its
 // whole duration even when the screen under it is replaced.
 QWidget* show_toast(QWidget* parent, const QString& message, int duration = 2000,
-                    const QString& bg = theme::SECTION);
+                    const QString& bg = theme::SECONDARY_TEXT);
 
 }  // namespace bunkhold::ui

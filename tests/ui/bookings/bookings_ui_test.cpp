@@ -409,10 +409,10 @@ TEST_F(BookingsUiTest, StatusFilterKeepsTheChosenStatusAndRowsTakeTheirStatusCol
         const char* colour;  // empty: the row stays plain
         test::Id booking = 0;
     };
-    Case cases[] = {{"Active", ui::theme::YELLOW_WASH},
-                    {"Allocated", ui::theme::GREEN_WASH},
-                    {"Cancelled", ui::theme::RED_PALE},
-                    {"Refunded", ui::theme::BLUE_WASH},
+    Case cases[] = {{"Active", ui::theme::ROW_ACTIVE},
+                    {"Allocated", ui::theme::ROW_ALLOCATED},
+                    {"Cancelled", ui::theme::ROW_CANCELLED},
+                    {"Refunded", ui::theme::ROW_REFUNDED},
                     {"Booked", ""}};  // an older stored word: listed as it stands
     for (auto& c : cases)
         c.booking = test::insert_booking(db, {.student_id = test::insert_student(db, {.full_name = c.status}),

@@ -1,0 +1,1 @@
+void paint(QChart* c) { c->setBackgroundBrush(Qt::white); }
