@@ -54,10 +54,9 @@ if hits=$(grep -R -n -P "(==|!=)\s*${lit}|${lit}\s*(==|!=)|\b\w*(?i:status|cycle
   echo "A status or cycle word written as a C++ literal (use its type in core/util):"; echo "$hits"; status=1
 fi
 # Colours are named by role in the theme: a hex colour, a QColor built from numbers or text, or one of
-# Qt's named colours under src/ui outside ui/widgets/theme.* is a colour the theme does not know. The
-# dashboard is left out while its charts are reworked.
+# Qt's named colours under src/ui outside ui/widgets/theme.* is a colour the theme does not know.
 if hits=$(grep -R -n -P '#[0-9A-Fa-f]{6}(?![0-9A-Za-z_])|#[0-9A-Fa-f]{3}(?![0-9A-Za-z_])|QColor\s*\(\s*[0-9"]|QColor::fromRgb|\bQt::(white|black|red|green|blue|cyan|magenta|yellow|gray|darkGray|lightGray|darkRed|darkGreen|darkBlue)\b' \
-    "$src/ui" 2>/dev/null | grep -v -E "^$src/ui/(widgets/theme\.(h|cpp):|dashboard/)"); then
+    "$src/ui" 2>/dev/null | grep -v -E "^$src/ui/widgets/theme\.(h|cpp):"); then
   echo "A colour literal under src/ui outside ui/widgets/theme.h (add it to the theme by its role):"; echo "$hits"
   status=1
 fi

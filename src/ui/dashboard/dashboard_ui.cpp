@@ -175,7 +175,7 @@ CardList* dark_list(QWidget* parent, QVBoxLayout* into, const QString& name, con
 }
 
 QChartView* chart_view(QWidget* parent, QChart* chart, const QString& name) {
-    chart->setBackgroundBrush(Qt::white);
+    chart->setBackgroundBrush(QColor(theme::SURFACE));
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setBackgroundRoundness(0);
     auto* view = new QChartView(chart, parent);
@@ -488,7 +488,7 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
     // Shares of every bed, as the figures beside the pie count them; without beds the pie is a pale disc
     // and only its legend shows.
     charts::Pie pie{.name = "occupancyPie",
-                    .inside = charts::InsideLabels{Qt::white, platform::font("Arial", 9, true), 0.9},
+                    .inside = charts::InsideLabels{QColor(theme::ON_FILL), platform::font("Arial", 9, true), 0.9},
                     .parted = true,
                     .blank = QColor(theme::DIVIDER),
                     .legend_alignment = Qt::AlignBottom,

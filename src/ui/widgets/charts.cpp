@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/widgets/theme.h"
+
 namespace bunkhold::ui::charts {
 
 namespace {
@@ -61,7 +63,7 @@ QChart* pie_chart(const Pie& pie) {
         slice->setColor(w.colour);
         if (pie.parted) {
             if (filled > 1 && w.value > 0)
-                slice->setBorderColor(Qt::white);
+                slice->setBorderColor(QColor(theme::SURFACE));
             else
                 slice->setPen(Qt::NoPen);
         }

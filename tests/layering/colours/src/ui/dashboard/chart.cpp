@@ -1,1 +1,0 @@
-void paint(QChart* c) { c->setBackgroundBrush(Qt::white); }
