@@ -146,13 +146,14 @@ private:
         std::uint32_t at = 0, size = 0;
     };
     struct Row {
-        Slice invoice, student, date, method, status, type;
-        bool named = false;  // false for a payment whose stay or student is missing
+        Slice invoice, date, method, status, type;
+        std::uint32_t student = 0;  // in students_; students_.size() for none
         double amount = 0;
     };
     std::string_view text(Slice s) const { return std::string_view(texts_).substr(s.at, s.size); }
 
     std::string texts_;
+    std::vector<std::string> students_;
     std::vector<Row> rows_;
 };
 
