@@ -59,7 +59,7 @@ BENCHMARK(BM_Page_Allocation)->Unit(benchmark::kMillisecond);
 [[maybe_unused]] const bool registered = [] {
     for (const char* list : {"BM_List_AllocationStudents", "BM_List_AllocationRooms", "BM_List_AllocationBedsOfARoom"})
         set_target(list, 50, "list load");
-    set_target("BM_Page_Allocation", 150, "page build");
+    set_target("BM_Page_Allocation", PAGE_BUILD_MS, "page build");
     return true;
 }();
 

@@ -223,9 +223,10 @@ bool print_targets(const ScaleRun& run) {
         std::printf("%-52s %12.2fx %11s  %s\n", "fee generators / lower bound", ratio, "3x",
                     ratio <= 3.0 ? "ok" : "MISSED");
     }
-    all_met &= run.peak_mb <= 200;
-    std::printf("%-52s %10.1f MB %9s MB  %s\n", "peak resident memory", run.peak_mb, "200",
-                run.peak_mb <= 200 ? "ok" : "MISSED");
+    constexpr double PEAK_MB = 100;
+    all_met &= run.peak_mb <= PEAK_MB;
+    std::printf("%-52s %10.1f MB %9.0f MB  %s\n", "peak resident memory", run.peak_mb, PEAK_MB,
+                run.peak_mb <= PEAK_MB ? "ok" : "MISSED");
     return all_met;
 }
 

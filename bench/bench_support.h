@@ -44,6 +44,9 @@ struct Growth {
     double at4 = 4.4;
 };
 
+// Every page is built within this many milliseconds on the large hostel.
+constexpr double PAGE_BUILD_MS = 60;
+
 struct Target {
     double max_ms;
     std::string note;

@@ -87,7 +87,7 @@ BENCHMARK(BM_Page_MealPlans)->Unit(benchmark::kMillisecond);
                              "BM_List_MealPlans", "BM_List_RoomTypes"})
         set_target(list, 50, "list load");
     for (const char* page : {"BM_Page_Students", "BM_Page_Rooms", "BM_Page_Beds", "BM_Page_MealPlans"})
-        set_target(page, 150, "page build");
+        set_target(page, PAGE_BUILD_MS, "page build");
     return true;
 }();
 

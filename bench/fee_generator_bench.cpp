@@ -138,7 +138,7 @@ void BM_FeeGenerators_MonthDue_LowerBound(benchmark::State& state) {
 BENCHMARK(BM_FeeGenerators_MonthDue_LowerBound)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 [[maybe_unused]] const bool registered = [] {
-    set_target("BM_FeeGenerators_NothingDue", 30, "all three generators, nothing due");
+    set_target("BM_FeeGenerators_NothingDue", 20, "all three generators, nothing due");
     set_target("BM_FeeGenerators_MonthDue", 150, "one month due; also within 3x of the lower bound");
     return true;
 }();

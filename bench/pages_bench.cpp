@@ -118,12 +118,12 @@ BENCHMARK(BM_StudentWindow_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StudentWindow_AllTabs)->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool registered = [] {
-    set_target("BM_Dashboard_Admin", 150, "dashboard build, Admin");
-    set_target("BM_Dashboard_Staff", 150, "dashboard build, Staff");
-    set_target("BM_RoomMap_Build", 150, "room map build");
+    set_target("BM_Dashboard_Admin", PAGE_BUILD_MS, "dashboard build, Admin");
+    set_target("BM_Dashboard_Staff", PAGE_BUILD_MS, "dashboard build, Staff");
+    set_target("BM_RoomMap_Build", PAGE_BUILD_MS, "room map build");
     set_target("BM_RoomMap_Redraw", 50, "room map redraw");
-    set_target("BM_StudentWindow_Open", 150, "student window on its first tab");
-    set_target("BM_StudentWindow_AllTabs", 150, "student window, every tab shown");
+    set_target("BM_StudentWindow_Open", PAGE_BUILD_MS, "student window on its first tab");
+    set_target("BM_StudentWindow_AllTabs", PAGE_BUILD_MS, "student window, every tab shown");
     return true;
 }();
 

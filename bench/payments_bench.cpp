@@ -74,9 +74,10 @@ void BM_Payments_Lists(benchmark::State& state) {
 BENCHMARK(BM_Payments_Lists)->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool registered = [] {
-    set_target("BM_PaymentPage_Open", 150, "students who owe, the first one's details, fees and receipts");
+    set_target("BM_PaymentPage_Open", PAGE_BUILD_MS,
+               "students who owe, the first one's details, fees and receipts");
     set_target("BM_PaymentPage_ChooseStudent", 20, "details, pending fees and receipts of one student");
-    set_target("BM_InvoicesPage_OpenAndChooseStudent", 150,
+    set_target("BM_InvoicesPage_OpenAndChooseStudent", PAGE_BUILD_MS,
                "students of active stays, one student's invoices");
     set_target("BM_Payments_Lists", 60, "every list of both pages once");
     return true;

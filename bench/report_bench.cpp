@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -38,7 +39,9 @@ std::string bench_word(const std::string& type) {
     return out;
 }
 
-enum class Output { Data, Csv, Pdf };
+// QtPdf is the PDF drawn by Qt's engine, which the report page uses only for texts the standard fonts
+// cannot draw; it is timed only with BUNKHOLD_BENCH_QT_PDF=1 set, to compare the two engines.
+enum class Output { Data, Csv, Pdf, QtPdf };
 
 void report(benchmark::State& state, const std::string& type, Output output) {
     // Reports only read: the hostel is put back once, before the first of them.
@@ -63,6 +66,7 @@ void report(benchmark::State& state, const std::string& type, Output output) {
         rows = data.rows.size();
         if (output == Output::Csv) documents::write_report_csv(file, info, data);
         if (output == Output::Pdf) documents::write_report_pdf(file, info, data);
+        if (output == Output::QtPdf) documents::write_report_pdf(file, info, data, documents::PdfEngine::Qt);
         benchmark::DoNotOptimize(data.rows.data());
     }
     state.counters["rows"] = double(rows);
@@ -121,8 +125,14 @@ BENCHMARK(BM_Analytics_Refresh)->Unit(benchmark::kMillisecond);
                                                                : "report as PDF: ") +
                                type);
             }
+            if (std::getenv("BUNKHOLD_BENCH_QT_PDF")) {
+                const std::string name = stem + "_QtPDF";
+                benchmark::RegisterBenchmark(name.c_str(), [type](benchmark::State& s) {
+                    report(s, type, Output::QtPdf);
+                })->Unit(benchmark::kMillisecond);
+            }
         }
-    set_target("BM_Analytics_Build", 150, "analytics page built");
+    set_target("BM_Analytics_Build", PAGE_BUILD_MS, "analytics page built");
     set_target("BM_Analytics_Refresh", 150, "analytics page recomputed");
     return true;
 }();

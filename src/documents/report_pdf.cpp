@@ -594,9 +594,9 @@ private:
 }  // namespace
 
 void write_report_pdf(const std::filesystem::path& path, const ReportFileInfo& info,
-                      const reports::ReportData& data) {
+                      const reports::ReportData& data, PdfEngine engine) {
     OutlineGlyphs glyphs;
-    const bool standard = standard_fonts(info, data, glyphs);
+    const bool standard = engine == PdfEngine::Preferred && standard_fonts(info, data, glyphs);
     // Drawn straight into the file, which is put in place only once the document is complete.
     save_file_streamed(path, [&](QIODevice& device) {
         if (standard) {

@@ -60,6 +60,15 @@ protected:
         "2026-03-05 10:00"};
 };
 
+// The PDF tests run through both engines: the program's own writer, which draws every report whose texts
+// allow it, and Qt's, which draws the others.
+class ReportPdfTest : public ReportFileTest, public ::testing::WithParamInterface<documents::PdfEngine> {
+protected:
+    void write_pdf(const fs::path& path, const ReportData& data) {
+        documents::write_report_pdf(path, info, data, GetParam());
+    }
+};
+
 TEST(ReportFileName, FollowsTheTypeIdAndPeriod) {
     const struct {
         const char* rtype;
@@ -229,7 +238,7 @@ TEST_F(ReportFileTest, AFailedWriteLeavesNoFileAndTheOldOneWhole) {
     EXPECT_EQ(test::file_bytes(path.string()), "old");
 }
 
-TEST_F(ReportFileTest, PdfRepeatsTheBandAndTableHeaderOnEveryLetterPage) {
+TEST_P(ReportPdfTest, PdfRepeatsTheBandAndTableHeaderOnEveryLetterPage) {
     ReportData data;
     data.headers = {"Student", "Amount", "Method", "Invoice"};
     for (int i = 1; i <= 130; ++i)
@@ -237,7 +246,7 @@ TEST_F(ReportFileTest, PdfRepeatsTheBandAndTableHeaderOnEveryLetterPage) {
                              std::string("INV-") + std::to_string(1000 + i)});
     data.summary = {{"Payments", std::int64_t{130}}, {"Total Collected", std::string("Rs 9,457.50")}};
     const fs::path path = file("p.pdf");
-    documents::write_report_pdf(path, info, data);
+    write_pdf(path, data);
 
     const auto pdf = test::read_pdf(path.string());
     ASSERT_GE(pdf.pages, 3);
@@ -277,11 +286,11 @@ TEST_F(ReportFileTest, PdfRepeatsTheBandAndTableHeaderOnEveryLetterPage) {
     EXPECT_TRUE(has(pdf.text, "support@quenmark.example"));
 }
 
-TEST_F(ReportFileTest, PdfWithASummaryAloneIsOnePageWithoutFooter) {
+TEST_P(ReportPdfTest, PdfWithASummaryAloneIsOnePageWithoutFooter) {
     ReportData data;
     data.summary = {{"Records", std::int64_t{0}}, {"Total Deposits", std::string("Rs 0.00")}};
     const fs::path path = file("s.pdf");
-    documents::write_report_pdf(path, info, data);
+    write_pdf(path, data);
     const auto pdf = test::read_pdf(path.string());
     ASSERT_EQ(pdf.pages, 1);
     EXPECT_TRUE(has(pdf.text, "Records:"));
@@ -290,7 +299,7 @@ TEST_F(ReportFileTest, PdfWithASummaryAloneIsOnePageWithoutFooter) {
     EXPECT_FALSE(has(pdf.text, "Page 1 of 1"));
 }
 
-TEST_F(ReportFileTest, PdfRowsThatDoNotFitBeginTheNextPage) {
+TEST_P(ReportPdfTest, PdfRowsThatDoNotFitBeginTheNextPage) {
     // A long summary leaves less room than the first row needs: the first page shows the header row alone.
     ReportData data;
     data.headers = {"Notes", "Metric"};
@@ -300,7 +309,7 @@ TEST_F(ReportFileTest, PdfRowsThatDoNotFitBeginTheNextPage) {
     data.rows = {{tall, std::string("FIRSTROW")}, {std::string("short"), std::string("SECONDROW")}};
     info.detail_level = "Executive";
     const fs::path path = file("t.pdf");
-    documents::write_report_pdf(path, info, data);
+    write_pdf(path, data);
     const auto pdf = test::read_pdf(path.string());
     ASSERT_EQ(pdf.pages, 3);
     const auto pages = pages_of(pdf.text);
@@ -314,7 +323,7 @@ TEST_F(ReportFileTest, PdfRowsThatDoNotFitBeginTheNextPage) {
     EXPECT_TRUE(has(pages[2], "Page 3 of 3"));
 }
 
-TEST_F(ReportFileTest, PdfPrintsEveryTextWhateverItsCharacters) {
+TEST_P(ReportPdfTest, PdfPrintsEveryTextWhateverItsCharacters) {
     // Latin-1 and the other characters of the standard fonts, the PDF's own escapes, and characters they
     // lack, drawn from Qt's fonts: each is read back as written.
     const std::vector<std::string> texts = {"José Müller Ørsted", "€ 12.50 – “paid” Œ", "(a) \\ b) (",
@@ -325,7 +334,7 @@ TEST_F(ReportFileTest, PdfPrintsEveryTextWhateverItsCharacters) {
         data.rows = {{text, std::string("x")}};
         data.summary = {{"Total", text}};
         const fs::path path = file("c.pdf");
-        documents::write_report_pdf(path, info, data);
+        write_pdf(path, data);
         const auto pdf = test::read_pdf(path.string());
         ASSERT_EQ(pdf.pages, 1) << text;
         // In the summary and in the table.
@@ -336,7 +345,7 @@ TEST_F(ReportFileTest, PdfPrintsEveryTextWhateverItsCharacters) {
     }
 }
 
-TEST_F(ReportFileTest, PdfPagesAreTheSameWhicheverFontsPrintIt) {
+TEST_P(ReportPdfTest, PdfPagesAreTheSameWhicheverFontsPrintIt) {
     // A hostel name outside the standard fonts takes Qt's fonts for the whole report; the pages stay the
     // same.
     ReportData data;
@@ -349,7 +358,7 @@ TEST_F(ReportFileTest, PdfPagesAreTheSameWhicheverFontsPrintIt) {
     for (const std::string hostel : {"Maple House", "Maple House Kōhai", "Maple House בית"}) {
         info.hostel_name = hostel;
         const fs::path path = file("f.pdf");
-        documents::write_report_pdf(path, info, data);
+        write_pdf(path, data);
         const auto pdf = test::read_pdf(path.string());
         const auto pages = pages_of(pdf.text);
         ASSERT_EQ(int(pages.size()), pdf.pages) << hostel;
@@ -372,5 +381,11 @@ TEST_F(ReportFileTest, PdfPagesAreTheSameWhicheverFontsPrintIt) {
     EXPECT_EQ(texts[0], texts[1]);
     EXPECT_EQ(texts[0], texts[2]);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, ReportPdfTest,
+                         ::testing::Values(documents::PdfEngine::Preferred, documents::PdfEngine::Qt),
+                         [](const auto& info) {
+                             return info.param == documents::PdfEngine::Qt ? "Qt" : "Preferred";
+                         });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/reports/report_fixture.h"
@@ -166,21 +167,28 @@ TEST_P(ReportPdfTable, EveryCellReadsWholeInsideItsColumn) {
     for (const char* level : {"Summary", "Detailed", "Executive"}) {
         const reports::ReportData data = run(GetParam(), level);
         if (data.empty()) continue;
-        // A hostel name outside the standard fonts has Qt's PDF engine draw the whole report, on the same
-        // grid.
+        // Qt's PDF engine draws the report on the same grid, whether chosen or taken for a hostel name
+        // outside the standard fonts.
         std::vector<std::vector<PdfPageLayout>> drawn;
-        for (const std::string hostel : {"Maple House", "Maple House בית"}) {
+        const std::pair<std::string, documents::PdfEngine> ways[] = {
+            {"Maple House", documents::PdfEngine::Preferred},
+            {"Maple House", documents::PdfEngine::Qt},
+            {"Maple House בית", documents::PdfEngine::Preferred}};
+        for (const auto& [hostel, engine] : ways) {
             const documents::ReportFileInfo info{GetParam(), 7,      MARCH_START, MARCH_END,
                                                  level,      hostel, "admin",     "2026-03-20 10:00"};
             const std::filesystem::path path = util::reports_dir() / "table.pdf";
-            documents::write_report_pdf(path, info, data);
+            documents::write_report_pdf(path, info, data, engine);
             drawn.push_back(read_pdf_tables(path.string()));
             expect_whole_cells(drawn.back(), data, std::string(level) + " for " + hostel);
         }
-        ASSERT_EQ(drawn[0].size(), drawn[1].size()) << level;
-        for (std::size_t p = 0; p < drawn[0].size(); ++p) {
-            expect_same_lines(drawn[0][p].columns, drawn[1][p].columns, level + std::string(", columns"));
-            expect_same_lines(drawn[0][p].rows, drawn[1][p].rows, level + std::string(", rows"));
+        for (std::size_t way = 1; way < drawn.size(); ++way) {
+            ASSERT_EQ(drawn[0].size(), drawn[way].size()) << level << ", way " << way;
+            for (std::size_t p = 0; p < drawn[0].size(); ++p) {
+                expect_same_lines(drawn[0][p].columns, drawn[way][p].columns,
+                                  level + std::string(", columns"));
+                expect_same_lines(drawn[0][p].rows, drawn[way][p].rows, level + std::string(", rows"));
+            }
         }
     }
 }

@@ -329,8 +329,9 @@ struct PaymentReader {
     BillMonthTakings takings;
 
     // The table is read once in stored order (the order the database sums in), without joins, and the rows
-    // are put in order here: tens of thousands of payments sort much faster so than in the database's
-    // sorter, and the students' names come from one read of the allocations.
+    // are put in the order of "ORDER BY created_date DESC, payment_id DESC" here, the students' names from
+    // one read of the allocations: that plain query over idx_payment_created, joined to the stay and
+    // student, made the page recomputed 143 to 197 ms against 131 (target 150) on the large hostel.
     explicit PaymentReader(SQLite::Database& db);
 
 private:

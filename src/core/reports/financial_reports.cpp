@@ -34,20 +34,18 @@ void revenue_summary(const Request& rq, ReportData& d) {
         return;
     }
     if (rq.detailed()) {
-        payments_newest_first(
-            rq, d,
-            "p.payment_id, p.total_amount, p.payment_method, p.bill_month, p.created_date, p.status, "
-            "p.invoice_number",
-            in_period("p.created_date"),
-            {{"Pay ID", Form::Stored},
-             {"Student", Form::Stored},
-             {"Amount", Form::Plain},
-             {"Method", Form::Stored},
-             {"Bill Month", Form::Stored},
-             {"Date", Form::Stored},
-             {"Status", Form::Stored},
-             {"Invoice", Form::Stored}},
-            1, 5);
+        table(rq, d,
+              "SELECT p.payment_id, s.full_name, p.total_amount, p.payment_method, p.bill_month, "
+              "p.created_date, p.status, p.invoice_number" +
+                  PAYMENTS_WITH_STUDENT + "WHERE " + in_period("p.created_date") + NEWEST_FIRST,
+              {{"Pay ID", Form::Stored},
+               {"Student", Form::Stored},
+               {"Amount", Form::Plain},
+               {"Method", Form::Stored},
+               {"Bill Month", Form::Stored},
+               {"Date", Form::Stored},
+               {"Status", Form::Stored},
+               {"Invoice", Form::Stored}});
         add_summary(d, {{"Total Billed", rq.money(billed)},
                         {"Transactions", transactions},
                         {"Collected", rq.money(collected)},
@@ -177,18 +175,18 @@ void payment_collection(const Request& rq, ReportData& d) {
                                        q.getColumn(2).getDouble()});
                  });
     } else {
-        payments_newest_first(
-            rq, d,
-            TAKEN + ", p.payment_method, p.bill_month, p.created_date, p.invoice_number, p.payment_type",
-            PAID + " AND " + in_period("p.created_date"),
-            {{"Student", Form::Stored},
-             {"Amount", Form::Plain},
-             {"Method", Form::Stored},
-             {"Bill Month", Form::Stored},
-             {"Date", Form::Stored},
-             {"Invoice", Form::Stored},
-             {"Type", Form::Stored}},
-            0, 4);
+        table(rq, d,
+              "SELECT s.full_name, " + TAKEN +
+                  ", p.payment_method, p.bill_month, p.created_date, p.invoice_number, p.payment_type" +
+                  PAYMENTS_WITH_STUDENT + "WHERE " + PAID + " AND " + in_period("p.created_date") +
+                  NEWEST_FIRST,
+              {{"Student", Form::Stored},
+               {"Amount", Form::Plain},
+               {"Method", Form::Stored},
+               {"Bill Month", Form::Stored},
+               {"Date", Form::Stored},
+               {"Invoice", Form::Stored},
+               {"Type", Form::Stored}});
         payments = std::int64_t(d.rows.size());
         for (const auto& row : d.rows)
             if (const double* v = std::get_if<double>(&row[1])) collected += *v;
@@ -382,20 +380,18 @@ void invoice_register(const Request& rq, ReportData& d) {
                          {"Total Billed", rq.money(t.getColumn(2).getDouble())},
                          {"Total Collected", rq.money(paid)}});
     } else {
-        payments_newest_first(rq, d,
-                              "p.invoice_number, p.bill_month, p.payment_type, p.total_amount, " + TAKEN +
-                                  ", p.payment_method, p.status, p.created_date",
-                              period,
-                              {{"Invoice", Form::Stored},
-                               {"Student", Form::Stored},
-                               {"Bill Month", Form::Stored},
-                               {"Type", Form::Stored},
-                               {"Amount", Form::Money},
-                               {"After Discount", Form::Money},
-                               {"Method", Form::Stored},
-                               {"Status", Form::Stored},
-                               {"Date", Form::Stored}},
-                              1, 8);
+        table(rq, d,
+              "SELECT p.invoice_number, s.full_name, p.bill_month, p.payment_type, p.total_amount, " + TAKEN +
+                  ", p.payment_method, p.status, p.created_date" + from + NEWEST_FIRST,
+              {{"Invoice", Form::Stored},
+               {"Student", Form::Stored},
+               {"Bill Month", Form::Stored},
+               {"Type", Form::Stored},
+               {"Amount", Form::Money},
+               {"After Discount", Form::Money},
+               {"Method", Form::Stored},
+               {"Status", Form::Stored},
+               {"Date", Form::Stored}});
     }
     add_summary(d, {{"Invoices", invoices}, {"Paid", rq.money(paid)}, {"Unpaid", rq.money(unpaid)}});
 }

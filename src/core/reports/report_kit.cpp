@@ -1,9 +1,7 @@
 #include "reports/report_kit.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 #include "charges/charge_engine.h"
 #include "util/money.h"
@@ -118,58 +116,6 @@ void table(const Request& rq, ReportData& data, const std::string& sql,
         for (const auto& c : columns) row.push_back(form_cell(rq, q.getColumn(i++), c.form));
         data.rows.push_back(std::move(row));
     }
-}
-
-namespace {
-// Whether stored value x comes after y in SQLite's order: null, then numbers, then text byte by byte.
-bool later(const Cell& x, const Cell& y) {
-    const auto rank = [](const Cell& c) {
-        return std::holds_alternative<std::monostate>(c) ? 0 : std::holds_alternative<std::string>(c) ? 2 : 1;
-    };
-    const int rx = rank(x), ry = rank(y);
-    if (rx != ry) return rx > ry;
-    if (rx == 2) return std::get<std::string>(x) > std::get<std::string>(y);
-    const auto number = [](const Cell& c) {
-        if (const auto* i = std::get_if<std::int64_t>(&c)) return double(*i);
-        if (const auto* d = std::get_if<double>(&c)) return *d;
-        return 0.0;
-    };
-    return number(x) > number(y);
-}
-}  // namespace
-
-void payments_newest_first(const Request& rq, ReportData& data, const std::string& selected,
-                           const std::string& where, std::initializer_list<Column> columns,
-                           std::size_t name_column, std::size_t date_column) {
-    std::unordered_map<std::int64_t, Cell> names;
-    each_row(rq,
-             "SELECT a.allocation_id, s.full_name FROM allocation a JOIN student s ON s.student_id = "
-             "a.student_id",
-             [&](SQLite::Statement& q) { names.emplace(q.getColumn(0).getInt64(), stored(q.getColumn(1))); });
-
-    data.headers.clear();
-    for (const auto& c : columns) data.headers.emplace_back(c.heading);
-    const auto first = std::ptrdiff_t(data.rows.size());
-    // Read backwards from the table by id, the stay first.
-    SQLite::Statement q = query(rq, "SELECT p.allocation_id, " + selected + " FROM payment p WHERE " + where +
-                                        " ORDER BY p.payment_id DESC");
-    while (q.executeStep()) {
-        const SQLite::Column stay = q.getColumn(0);
-        if (!stay.isInteger()) continue;
-        const auto name = names.find(stay.getInt64());
-        if (name == names.end()) continue;
-        Row row;
-        row.reserve(columns.size());
-        int i = 1;
-        for (const auto& c : columns)
-            row.push_back(row.size() == name_column ? name->second : form_cell(rq, q.getColumn(i++), c.form));
-        data.rows.push_back(std::move(row));
-    }
-    const auto newer = [date_column](const Row& a, const Row& b) {
-        return later(a[date_column], b[date_column]);
-    };
-    const auto begin = data.rows.begin() + first;
-    if (!std::is_sorted(begin, data.rows.end(), newer)) std::stable_sort(begin, data.rows.end(), newer);
 }
 
 InOutByKey in_out_by_key(const Request& rq, const std::string& inflow, const std::string& outflow) {

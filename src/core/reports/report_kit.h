@@ -107,21 +107,6 @@ struct Column {
 void table(const Request& rq, ReportData& data, const std::string& sql,
            std::initializer_list<Column> columns);
 
-// The payments (aliased p) for which `where` holds, listed newest first, each with its stay's student's
-// name: `selected` gives the list's columns but the name, in order. They are read from the payment table
-// alone, by descending id, which SQLite reads straight from the table, backwards. The name at
-// `name_column` comes from the students of all stays, read once; a payment whose stay or student is missing
-// is left out, as a join would leave it. Looking the names up in memory keeps a long list from searching two
-// tables a payment among the rows it is making, which grows faster than the list.
-// The rows are then put in descending order of the date at `date_column`, rows of one date staying in id
-// order: the order of "ORDER BY <date> DESC, <id> DESC" (SQLite's order of values: null, numbers, then text
-// byte by byte; a blob, which no period test lets through, reads as its bytes). A table whose ids follow its
-// dates, as the payments do, needs no sort at all, where SQLite would sort every row of the period. The date
-// column's form must be Stored.
-void payments_newest_first(const Request& rq, ReportData& data, const std::string& selected,
-                           const std::string& where, std::initializer_list<Column> columns,
-                           std::size_t name_column, std::size_t date_column);
-
 // What came in and went out under each key (a day or a month), in the keys' order (as SQLite orders texts).
 struct InOut {
     double in = 0, out = 0;
@@ -144,6 +129,9 @@ void each_row(const Request& rq, const std::string& sql, F&& f) {
 inline const std::string PAYMENTS_WITH_STUDENT =
     " FROM payment p JOIN allocation a ON a.allocation_id = p.allocation_id"
     " JOIN student s ON s.student_id = a.student_id ";
+
+// The payments listed newest first, the latest payment first among those of one date.
+inline const std::string NEWEST_FIRST = " ORDER BY p.created_date DESC, p.payment_id DESC";
 
 // What each student owes: "owed" (student_id, monthly, daily, bills) over the fee rows whose status is
 // exactly "unpaid", to put after WITH.

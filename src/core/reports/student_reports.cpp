@@ -52,21 +52,19 @@ void student_payment_history(const Request& rq, ReportData& d) {
     if (rq.executive()) {
         metric_table(d, {{"Total Records", records}, {"Total Paid", paid}});
     } else {
-        payments_newest_first(
-            rq, d,
-            "p.payment_id, p.total_amount, p.payment_method, p.bill_month, p.payment_type, p.status, "
-            "p.created_date, p.invoice_number",
-            period,
-            {{"Student", Form::Stored},
-             {"Pay ID", Form::Stored},
-             {"Amount", Form::Plain},
-             {"Method", Form::Stored},
-             {"Bill Month", Form::Stored},
-             {"Type", Form::Stored},
-             {"Status", Form::Stored},
-             {"Date", Form::Stored},
-             {"Invoice", Form::Stored}},
-            0, 7);
+        table(rq, d,
+              "SELECT s.full_name, p.payment_id, p.total_amount, p.payment_method, p.bill_month, "
+              "p.payment_type, p.status, p.created_date, p.invoice_number" +
+                  PAYMENTS_WITH_STUDENT + "WHERE " + period + NEWEST_FIRST,
+              {{"Student", Form::Stored},
+               {"Pay ID", Form::Stored},
+               {"Amount", Form::Plain},
+               {"Method", Form::Stored},
+               {"Bill Month", Form::Stored},
+               {"Type", Form::Stored},
+               {"Status", Form::Stored},
+               {"Date", Form::Stored},
+               {"Invoice", Form::Stored}});
     }
     add_summary(d, {{"Records", records}, {"Total Paid", paid}});
 }

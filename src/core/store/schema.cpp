@@ -282,6 +282,8 @@ const char* const PAYMENT_INDEXES[] = {
     "'unpaid'",
     "CREATE INDEX IF NOT EXISTS idx_daily_fees_unpaid ON daily_fees(student_id, status) WHERE status = 'unpaid'",
     "CREATE INDEX IF NOT EXISTS idx_allocation_student ON allocation(student_id)",
+    // The fee runs at every login read the staying students' stays of each payment cycle.
+    "CREATE INDEX IF NOT EXISTS idx_allocation_status_cycle ON allocation(allocation_status, payment_cycle)",
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_daily_fee ON charge_bills(daily_fee_id)",
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_payment ON charge_bills(payment_id)",
     // The student window lists the charge bills of the student's allocation.
