@@ -207,6 +207,26 @@ TEST_F(RoomMapPageTest, TheFigurePillsNameTheirNumbersToAssistiveTools) {
     EXPECT_EQ(spoken(test::child<QLabel>(page, "figureOutOfOrder")), "Out of order: 2");
 }
 
+TEST_F(RoomMapPageTest, TheKeyboardAndAssistiveToolsReachEveryBed) {
+    open();
+    // Tab into the grid: the first bed is the keyboard's place; Space or Enter shows it, an arrow moves on.
+    grid()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid(), Qt::Key_Space);
+    EXPECT_EQ(page->selected_bed(), std::optional<std::int64_t>(h.r10b1));
+    EXPECT_EQ(panel_text("panelTitle"), "Room 10  ·  Bed 1");
+    QTest::keyClick(grid(), Qt::Key_Right);
+    QTest::keyClick(grid(), Qt::Key_Return);
+    EXPECT_EQ(panel_text("panelTitle"), "Room 10  ·  Bed 2");
+    // The grid is read as its cards and tiles, each by what it shows.
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(grid());
+    QStringList names;
+    for (int i = 0; i < a->childCount(); ++i) names << a->child(i)->text(QAccessible::Name);
+    EXPECT_TRUE(names.contains("Room 2, Dorm, 1 occupied, 1 free, 1 OOO")) << names.join(" | ").toStdString();
+    EXPECT_TRUE(names.contains("Room 7, No beds configured"));
+    EXPECT_TRUE(names.contains(QString::fromUtf8("Bed 1, Occupied, Hamza Qures…, payment pending")));
+    EXPECT_TRUE(names.contains("Bed 3, Booked, #482913"));
+}
+
 TEST_F(RoomMapPageTest, AChipFiltersHoweverItIsToggled) {
     open();
     struct Way {
