@@ -550,7 +550,13 @@ int RoomGrid::row_of_bed(std::int64_t bed_id) const {
 void RoomGrid::set_highlighted(std::optional<std::int64_t> bed_id) {
     highlighted_ = bed_id;
     const int row = bed_id ? row_of_bed(*bed_id) : -1;
-    if (row >= 0) selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+    // The grid stays where the user scrolled it: only the keyboard's moves scroll to the tile.
+    if (row >= 0) {
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+        setAutoScroll(scrolls);
+    }
     viewport()->update();
 }
 
