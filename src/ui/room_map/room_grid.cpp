@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -72,32 +73,37 @@ const Fonts& fonts() {
     return f;
 }
 
-// A line's height as a label of one line measures it.
-int line_height(const QFont& font, const QString& text) {
-    return QFontMetrics(font)
-        .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignVCenter, text)
-        .height();
-}
-
-int line_width(const QFont& font, const QString& text) {
-    return QFontMetrics(font)
-        .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignVCenter, text)
-        .width();
-}
-
 int tile_height() {
     static const int h =
         QFontMetrics(fonts().icon).height() + 2 * QFontMetrics(fonts().tile).height() + 2 * RING + PAD + 2;
     return h;
 }
 
+// A line's height as a label shows it, measured once by a label (its own measure differs from the font's).
+int label_height(const QFont& font, const QString& text) {
+    QLabel label(text);
+    label.setFont(font);
+    return label.sizeHint().height();
+}
+
+// A label's width for a short text, as a label measures it; measured once a text (there are a few room
+// types and counts).
+int label_width(const QFont& font, const QString& text) {
+    static QHash<QString, int> widths;
+    const QString key = font.key() + QChar(0x1f) + text;
+    if (auto it = widths.constFind(key); it != widths.constEnd()) return *it;
+    QLabel label(text);
+    label.setFont(font);
+    return *widths.insert(key, label.sizeHint().width());
+}
+
 int count_height() {
-    static const int h = line_height(fonts().count, QStringLiteral("● 0 occupied"));
+    static const int h = label_height(fonts().count, QStringLiteral("● 0 occupied"));
     return h;
 }
 
 int note_height() {
-    static const int h = line_height(fonts().note, QStringLiteral("No beds configured"));
+    static const int h = label_height(fonts().note, QStringLiteral("No beds configured"));
     return h;
 }
 
@@ -114,16 +120,21 @@ int card_height(const RoomGrid::Card& card) {
     return h + CARD_BOTTOM;
 }
 
-// `total` shared out into `n` parts `gap` apart, as a grid layout of equal stretches shares it; the first
-// part's left edge and width for each.
-std::vector<std::pair<int, int>> columns(int left, int total, int n, int gap) {
+// `total` shared out into `n` equal parts, as a grid layout of equal stretches shares it (in 1/256ths of a
+// pixel, each part rounded and the rest carried on), the first `filled` parts `gap` apart: a grid layout
+// leaves no gap before an empty column. Each part's left edge and width.
+std::vector<std::pair<int, int>> columns(int left, int total, int n, int filled, int gap) {
     std::vector<std::pair<int, int>> out;
-    const int space = std::max(total - gap * (n - 1), 0);
+    const int gaps = std::max(std::min(filled, n) - 1, 0);
+    const long long space = std::max(total - gap * gaps, 0) * 256LL;
+    long long carried = 0;
     int x = left;
     for (int i = 0; i < n; ++i) {
-        const int w = space * (i + 1) / n - space * i / n;
+        carried += space / n;
+        const int w = int(carried / 256 + (carried % 256 < 128 ? 0 : 1));
+        carried -= w * 256LL;
         out.emplace_back(x, w);
-        x += w + gap;
+        x += w + (i + 1 < filled ? gap : 0);
     }
     return out;
 }
@@ -216,20 +227,15 @@ private:
         const int left = rect.left() + CARD_BORDER + INSET;
         const int right = rect.right() + 1 - CARD_BORDER - INSET;
         const QRect band(left, rect.top(), right - left, HEADER);
-        // The emoji is drawn once as a picture: laying colour emoji out is slow.
-        const QString icon = CARD_ICON + QStringLiteral("  ");
-        const int icon_width = text_advance(icon, f.title);
-        p->drawPixmap(band.topLeft(),
-                      text_picture(CARD_ICON, f.title, QColor(theme::WHITE), QSize(icon_width, HEADER),
-                                   Qt::AlignLeft | Qt::AlignVCenter, p->device()->devicePixelRatioF()));
         p->setFont(f.title);
         p->setPen(QColor(theme::WHITE));
-        p->drawText(band.adjusted(icon_width, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                    card.title.mid(icon.size()));
+        p->drawText(band, Qt::AlignLeft | Qt::AlignVCenter, card.title);
         if (!card.type.isEmpty()) {
+            const int w = label_width(f.type, card.type);
             p->setFont(f.type);
             p->setPen(QColor(theme::GREY_PALE));
-            p->drawText(band, Qt::AlignRight | Qt::AlignVCenter, card.type);
+            p->drawText(QRect(band.right() + 1 - w, band.top(), w, HEADER), Qt::AlignLeft | Qt::AlignVCenter,
+                        card.type);
         }
 
         int y = rect.top() + HEADER;
@@ -240,7 +246,7 @@ private:
             if (card.counts[i].isEmpty()) continue;
             if (!counted) y += LINE_GAP;
             counted = true;
-            const int w = line_width(f.count, card.counts[i]);
+            const int w = label_width(f.count, card.counts[i]);
             p->setFont(f.count);
             p->setPen(QColor(count_colours[i]));
             p->drawText(QRect(x, y, w, count_height()), Qt::AlignLeft | Qt::AlignVCenter, card.counts[i]);
@@ -309,10 +315,8 @@ RoomGrid::RoomGrid(QWidget* parent) : QListView(parent), model_(new Model(this))
     setTabKeyNavigation(true);
     setMouseTracking(true);
     verticalScrollBar()->setSingleStep(SCROLL_STEP);
-    QPalette p = palette();
-    p.setColor(QPalette::Base, QColor(theme::BACKGROUND));
-    setPalette(p);
-    viewport()->setAutoFillBackground(false);
+    // The background a scroll area shows under its content, not a list's.
+    viewport()->setBackgroundRole(QPalette::NoRole);
 
     empty_ = new QLabel(viewport());
     empty_->setObjectName("emptyGridLabel");
@@ -372,7 +376,7 @@ void RoomGrid::lay_out() {
     const int width = viewport()->width();
     laid_out_width_ = width;
     rects_.assign(rows_.size(), QRect());
-    const auto cols = columns(0, width - GRID_RIGHT, pal::GRID_COLS, GRID_GAP);
+    const auto cols = columns(0, width - GRID_RIGHT, pal::GRID_COLS, int(cards_.size()), GRID_GAP);
     int y = 0;
     int row_height = 0;
     std::size_t r = 0;
@@ -393,8 +397,8 @@ void RoomGrid::lay_out() {
                         [](const QString& c) { return !c.isEmpty(); }))
             top += count_height() + LINE_GAP;
         const int inset = CARD_BORDER + INSET;
-        const auto tiles =
-            columns(card_rect.left() + inset, card_rect.width() - 2 * inset, pal::BEDS_PER_ROW, TILE_GAP);
+        const auto tiles = columns(card_rect.left() + inset, card_rect.width() - 2 * inset, pal::BEDS_PER_ROW,
+                                   int(card.beds.size()), TILE_GAP);
         for (std::size_t b = 0; b < card.beds.size(); ++b) {
             const auto& [x, w] = tiles[b % pal::BEDS_PER_ROW];
             const int line = int(b) / pal::BEDS_PER_ROW;
@@ -506,7 +510,6 @@ QRegion RoomGrid::visualRegionForSelection(const QItemSelection&) const {
 
 void RoomGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), QColor(theme::BACKGROUND));
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QModelIndex current = currentIndex();
