@@ -268,7 +268,7 @@ private:
         const QRectF outer = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath outline;
         outline.addRoundedRect(outer, 5, 5);
-        p->fillPath(outline, QColor(grid_->ring(bed.bed_id)));
+        p->fillPath(outline, QColor(grid_->highlighted_ == bed.bed_id ? pal::SELECTED_RING : c.ring));
         QPainterPath inner;
         inner.addRoundedRect(outer.adjusted(RING, RING, -RING, -RING), 4, 4);
         p->fillPath(inner, QColor(c.tile_bg));
@@ -432,6 +432,7 @@ void RoomGrid::resizeEvent(QResizeEvent* event) {
 }
 
 void RoomGrid::scrollContentsBy(int dx, int dy) {
+    // Past the list's own scrolling, which moves the rows of its own layout.
     QAbstractItemView::scrollContentsBy(dx, dy);
 }
 
