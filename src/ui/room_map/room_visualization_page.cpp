@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +14,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include <set>
-
 #include "activity/log_store.h"
 #include "session/currency.h"
 #include "store/db.h"
@@ -26,8 +23,8 @@
 #include "ui/bookings/quick_booking_window.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
-#include "ui/room_map/bed_tile.h"
 #include "ui/room_map/fulfill_token_dialog.h"
+#include "ui/room_map/room_grid.h"
 #include "ui/room_map/room_map_palette.h"
 #include "ui/student_window/student_detail_window.h"
 #include "ui/students/student_form.h"
@@ -78,8 +75,7 @@ QString or_dash(const std::string& value) {
     return value.empty() ? QStringLiteral("—") : qs(value);
 }
 
-// One stylesheet for the bars and the panel. The grid has none: a style sheet above a thousand cards would
-// make each of their widgets slow to build, so the cards paint themselves and colour their text by palette.
+// One stylesheet for the bars and the panel; the grid paints its cards itself.
 QString bar_and_panel_style() {
     return QString(
                "QFrame#topBar { background: %1; border: 1px solid %2; }"
@@ -96,26 +92,6 @@ QString bar_and_panel_style() {
                "QPushButton[mapRole=\"action\"]:focus { background: %9; }")
         .arg(theme::SURFACE, theme::BORDER, theme::MUTED, theme::CONTENT_BG, theme::NEUTRAL_TEXT, theme::TITLE_TEXT,
              theme::ON_FILL, theme::NEUTRAL_WASH, theme::PANEL_LIGHT);
-}
-
-// A label's text coloured through its palette (the grid has no style sheet).
-template <class Label>
-Label* paint_text(Label* label, const char* colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(colour));
-    label->setPalette(p);
-    return label;
-}
-
-QLabel* painted_label(QWidget* parent, const QString& text, const char* colour, const QFont& font) {
-    auto* label = paint_text(new QLabel(text, parent), colour);
-    label->setFont(font);
-    return label;
-}
-
-QFont italic(QFont f) {
-    f.setItalic(true);
-    return f;
 }
 
 // A figure pill's number, named with its caption for assistive technologies ("Occupied: 3"), as the
@@ -261,12 +237,10 @@ QWidget* RoomVisualizationPage::_build_body() {
     auto* h = new QHBoxLayout(body);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
-    scroll_ = new QScrollArea(body);
-    scroll_->setObjectName("roomGridArea");
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    h->addWidget(scroll_, 1);
+    grid_ = new RoomGrid(body);
+    connect(grid_, &RoomGrid::bed_clicked, this,
+            [this](std::int64_t id) { guarded(this, "Error", [&] { _on_bed_click(id); }); });
+    h->addWidget(grid_, 1);
 
     panel_ = new QScrollArea(body);
     panel_->setObjectName("bedPanel");
@@ -283,7 +257,7 @@ QWidget* RoomVisualizationPage::_build_body() {
 
 void RoomVisualizationPage::wheelEvent(QWheelEvent* event) {
     // A wheel turned anywhere on the page (its bars, its panel when that cannot scroll) scrolls the grid.
-    if (scroll_) QCoreApplication::sendEvent(scroll_->verticalScrollBar(), event);
+    if (grid_) QCoreApplication::sendEvent(grid_->verticalScrollBar(), event);
 }
 
 std::function<void()> RoomVisualizationPage::refresher() {
@@ -303,7 +277,8 @@ void RoomVisualizationPage::refresh() {
         // The grid stays empty; the map says nothing it could not read.
         for (QLabel* l : {total_rooms_, occupied_, available_, out_of_order_})
             show_figure(l, QStringLiteral("—"));
-        clear_grid();
+        // A failed load draws no card and no note.
+        grid_->show_rooms({}, {});
         selected_.reset();
         _render_empty_detail();
         return;
@@ -319,198 +294,18 @@ void RoomVisualizationPage::refresh() {
         _on_bed_click(*selected_);
     else {
         selected_.reset();
-        for (auto& [id, tile] : tiles_) tile->set_highlighted(false);
+        grid_->set_highlighted(std::nullopt);
         _render_empty_detail();
     }
-}
-
-namespace {
-
-// Everything a room's card shows, so that a redraw can tell whether the card drawn last still holds.
-std::string card_contents(const MapRoom& room) {
-    std::string out = room.room_number;
-    out += '\x1f';
-    out += room.room_type;
-    for (const MapBed& bed : room.beds) {
-        out += '\x1e';
-        out += std::to_string(bed.bed_id);
-        out += '\x1f';
-        out += std::to_string(bed.bed_number);
-        out += '\x1f';
-        out += bed.status_text;
-        out += '\x1f';
-        out += room_map::tile_caption(bed);
-        out += room_map::caption_is_token(bed) ? 'T' : 'N';
-        out += bed.pending ? 'P' : 'N';
-    }
-    return out;
-}
-
-}  // namespace
-
-void RoomVisualizationPage::drop_card(QWidget* card) {
-    // Out of the page at once, so nothing finds it by name; deleted once the event that asked has returned.
-    card->hide();
-    card->setParent(nullptr);
-    card->deleteLater();
-}
-
-void RoomVisualizationPage::clear_grid() {
-    for (auto& [id, card] : cards_) drop_card(card.widget);
-    cards_.clear();
-    tiles_.clear();
-    if (empty_grid_) {
-        drop_card(empty_grid_);
-        empty_grid_ = nullptr;
-    }
-    if (grid_) delete grid_->layout();
 }
 
 void RoomVisualizationPage::draw_grid() {
     const std::string search = ss(search_->text());
     const auto rooms = room_map::visible_rooms(map_, search, filter_);
-
-    if (!grid_) {
-        grid_ = new QWidget;
-        grid_->setObjectName("roomGrid");
-        scroll_->setWidget(grid_);
-    }
-
-    // Every room's card, kept when it shows the same, built again when it does not; the cards of rooms
-    // that are gone are deleted.
-    std::map<std::int64_t, Card> kept;
-    tiles_.clear();
-    for (const MapRoom& room : map_.rooms) {
-        std::string shows = card_contents(room);
-        auto old = cards_.find(room.room_id);
-        Card card;
-        if (old != cards_.end() && old->second.shows == shows) {
-            card = old->second;
-            cards_.erase(old);
-            for (BedTile* tile : card.widget->findChildren<BedTile*>(Qt::FindDirectChildrenOnly))
-                tiles_[tile->bed_id()] = tile;
-        } else {
-            card.widget = _render_room_card(grid_, room);
-            card.shows = std::move(shows);
-        }
-        kept[room.room_id] = card;
-    }
-    for (auto& [id, card] : cards_) drop_card(card.widget);
-    cards_ = std::move(kept);
-
-    // The cards that pass shown and the others hidden while the grid has no layout (showing a card
-    // would lay out the whole grid again each time), then laid out afresh in order.
-    delete grid_->layout();
-    std::set<std::int64_t> passing;
-    for (const MapRoom* room : rooms) passing.insert(room->room_id);
-    for (auto& [id, card] : cards_) {
-        const bool show = passing.count(id) > 0;
-        if (card.widget->isHidden() == show) card.widget->setVisible(show);
-    }
-    auto* layout = new QGridLayout(grid_);
-    layout->setContentsMargins(0, 0, 4, 0);
-    layout->setSpacing(8);
-    for (int c = 0; c < pal::GRID_COLS; ++c) layout->setColumnStretch(c, 1);
-    int i = 0;
-    for (const MapRoom* room : rooms) {
-        layout->addWidget(cards_[room->room_id].widget, i / pal::GRID_COLS, i % pal::GRID_COLS, Qt::AlignTop);
-        ++i;
-    }
-
-    if (empty_grid_) {
-        drop_card(empty_grid_);
-        empty_grid_ = nullptr;
-    }
-    if (rooms.empty()) {
-        empty_grid_ = painted_label(grid_, qs(room_map::empty_grid_text(search, filter_)), theme::MUTED,
-                                    italic(platform::font("Arial", 11)));
-        empty_grid_->setObjectName("emptyGridLabel");
-        empty_grid_->setAlignment(Qt::AlignCenter);
-        layout->addWidget(empty_grid_, 0, 0, 1, pal::GRID_COLS);
-        empty_grid_->show();
-    }
-    layout->setRowStretch(layout->rowCount(), 1);
-
+    grid_->show_rooms(rooms, rooms.empty() ? qs(room_map::empty_grid_text(search, filter_)) : QString());
     activity::log_action(
         ss(username_), "View Room Visualization",
         "Rendered " + std::to_string(rooms.size()) + " rooms | filter=" + filter_label(filter_));
-}
-
-QWidget* RoomVisualizationPage::_render_room_card(QWidget* parent, const MapRoom& room) {
-    static const QFont title_font = platform::font("Arial", 10, true);
-    static const QFont type_font = italic(platform::font("Arial", 9));
-    static const QFont count_font = platform::font("Arial", 8, true);
-    static const QFont note_font = italic(platform::font("Arial", 9));
-    constexpr int HEADER = 26;
-
-    auto* card = new RoomCardFrame(parent);
-    card->setObjectName(QString("roomCard_%1").arg(room.room_id));
-    card->set_header_height(HEADER);
-    auto* v = new QVBoxLayout(card);
-    v->setContentsMargins(1, 0, 1, 8);
-    v->setSpacing(4);
-
-    auto* header = new QWidget(card);
-    header->setFixedHeight(HEADER);
-    auto* hh = new QHBoxLayout(header);
-    hh->setContentsMargins(8, 0, 8, 0);
-    auto* title = paint_text(new CardTitle(header, QStringLiteral("🚪"),
-                                           QStringLiteral("Room %1").arg(qs(room.room_number)), title_font),
-                             theme::ON_FILL);
-    title->setObjectName("roomTitle");
-    hh->addWidget(title);
-    hh->addStretch(1);
-    if (!room.room_type.empty()) {
-        auto* type = painted_label(header, qs(room.room_type), theme::SUBTLE_TEXT, type_font);
-        type->setObjectName("roomType");
-        hh->addWidget(type);
-    }
-    v->addWidget(header);
-
-    const auto counts = room_map::count_beds(room);
-    if (counts.occupied + counts.available + counts.out_of_order > 0) {
-        auto* line = new QHBoxLayout;
-        line->setContentsMargins(8, 0, 8, 0);
-        line->setSpacing(10);
-        auto count = [&](std::size_t n, const char* name, const QString& text, const char* colour) {
-            if (n == 0) return;
-            auto* label = painted_label(card, QStringLiteral("● %1 %2").arg(n).arg(text), colour, count_font);
-            label->setObjectName(name);
-            line->addWidget(label);
-        };
-        count(counts.occupied, "countOccupied", "occupied", theme::DANGER_STRONG);
-        count(counts.available, "countFree", "free", theme::SUCCESS_STRONG);
-        count(counts.out_of_order, "countOoo", "OOO", theme::MUTED);
-        line->addStretch(1);
-        v->addLayout(line);
-    }
-
-    if (room.beds.empty()) {
-        auto* none = painted_label(card, "No beds configured", theme::MUTED, note_font);
-        none->setObjectName("noBeds");
-        none->setContentsMargins(8, 0, 8, 0);
-        v->addWidget(none);
-        return card;
-    }
-    auto* beds = new QGridLayout;
-    beds->setContentsMargins(8, 0, 8, 0);
-    beds->setSpacing(6);
-    for (int c = 0; c < pal::BEDS_PER_ROW; ++c) beds->setColumnStretch(c, 1);
-    for (std::size_t i = 0; i < room.beds.size(); ++i)
-        beds->addWidget(_render_bed_tile(card, room.beds[i]), int(i) / pal::BEDS_PER_ROW,
-                        int(i) % pal::BEDS_PER_ROW);
-    v->addLayout(beds);
-    return card;
-}
-
-BedTile* RoomVisualizationPage::_render_bed_tile(QWidget* parent, const MapBed& bed) {
-    auto* tile = new BedTile(parent, bed.bed_id, bed.bed_number, qs(bed.status_text),
-                             qs(room_map::tile_caption(bed)), room_map::caption_is_token(bed), bed.pending);
-    const std::int64_t id = bed.bed_id;
-    connect(tile, &BedTile::clicked, this,
-            [this, id] { guarded(this, "Error", [&] { _on_bed_click(id); }); });
-    tiles_[id] = tile;
-    return tile;
 }
 
 RoomVisualizationPage::Located RoomVisualizationPage::locate(std::int64_t bed_id) const {
@@ -529,7 +324,7 @@ void RoomVisualizationPage::_set_filter(Filter filter, bool reload) {
 void RoomVisualizationPage::_on_bed_click(std::int64_t bed_id) {
     const Located at = locate(bed_id);
     if (!at.bed) return;
-    for (auto& [id, tile] : tiles_) tile->set_highlighted(id == bed_id);
+    grid_->set_highlighted(bed_id);
     selected_ = bed_id;
     _render_detail(*at.bed, *at.room);
 }

@@ -24,7 +24,7 @@ class QWheelEvent;
 
 namespace bunkhold::ui {
 
-class BedTile;
+class RoomGrid;
 
 // "Rooms & Beds Overview": every room as a card of bed tiles coloured by status, the figures, filter chips
 // and a search box, and at the right the bed panel from which a bed is booked, allocated, fulfilled, taken
@@ -38,9 +38,9 @@ class BedTile;
 //
 // Object names: "refreshButton", "addStudentButton", "bulkBookingButton", "fulfillTokenButton",
 // "figureTotalRooms", "figureOccupied", "figureAvailable", "figureOutOfOrder", the chips "filterAll",
-// "filterAvailable", "filterOccupied", "filterOutOfOrder", "searchEntry", "roomGrid", "emptyGridLabel",
-// each card "roomCard_{room id}" (with "roomTitle", "roomType", "countOccupied", "countFree", "countOoo",
-// "noBeds"), each tile "bedTile_{bed id}", and the panel "bedPanel" with "panelTitle", "panelBadge",
+// "filterAvailable", "filterOccupied", "filterOutOfOrder", "searchEntry", the grid "roomGrid" (its cards and
+// tiles are items of one view, see RoomGrid) with "emptyGridLabel", and the panel "bedPanel" with
+// "panelTitle", "panelBadge",
 // "value_{row label}", "noBookingLabel" and the action rows (see _render_detail).
 class RoomVisualizationPage : public QFrame {
     Q_OBJECT
@@ -86,11 +86,6 @@ private:
     QWidget* _build_filter_row();
     QWidget* _build_body();
     void draw_grid();
-    // Deletes every card and the empty-grid note (a failed load draws nothing).
-    void clear_grid();
-    void drop_card(QWidget* card);
-    QWidget* _render_room_card(QWidget* parent, const room_map::MapRoom& room);
-    BedTile* _render_bed_tile(QWidget* parent, const room_map::MapBed& bed);
     void _render_empty_detail();
     void _render_detail(const room_map::MapBed& bed, const room_map::MapRoom& room);
     // A fresh, empty panel body; the old one is deleted later, as its button may be the one that asked.
@@ -112,25 +107,13 @@ private:
     room_map::RoomMap map_;
     room_map::Filter filter_ = room_map::Filter::All;
     std::optional<std::int64_t> selected_;
-    // The cards drawn, by room id, each with what it shows: a redraw keeps a card whose room reads the same,
-    // hides those filtered out and builds only the ones that changed, as building, showing and deleting
-    // a thousand widgets is most of a redraw's time.
-    struct Card {
-        QWidget* widget = nullptr;
-        std::string shows;
-    };
-    std::map<std::int64_t, Card> cards_;
-    QLabel* empty_grid_ = nullptr;
-    std::map<std::int64_t, BedTile*> tiles_;
-
     std::map<room_map::Filter, QPushButton*> chips_;
     QLabel* total_rooms_ = nullptr;
     QLabel* occupied_ = nullptr;
     QLabel* available_ = nullptr;
     QLabel* out_of_order_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* grid_ = nullptr;
+    RoomGrid* grid_ = nullptr;
     QScrollArea* panel_ = nullptr;
     QWidget* panel_body_ = nullptr;
 };

@@ -14,7 +14,7 @@
 #include "ui/catalogue/room_page.h"
 #include "ui/catalogue/room_type_management_page.h"
 #include "ui/catalogue/rooms_navigation_page.h"
-#include "ui/room_map/bed_tile.h"
+#include "ui/room_map/room_grid.h"
 #include "ui/room_map/room_visualization_page.h"
 
 using namespace bunkhold;
@@ -78,10 +78,10 @@ TEST_F(RoomsSection, EveryTabOpeningRebuildsItsPage) {
     ASSERT_EQ(map->map().rooms.size(), 2u);
     const auto& room1 = map->map().rooms[0];
     EXPECT_EQ(room1.room_number, "1");
-    auto* card = map->findChild<QWidget*>(QString("roomCard_%1").arg(room1.room_id));
+    const auto* card = map->findChild<ui::RoomGrid*>("roomGrid")->card(room1.room_id);
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->findChildren<ui::BedTile*>().size(), 2);
-    for (auto* tile : card->findChildren<ui::BedTile*>()) EXPECT_EQ(tile->caption(), "Available");
+    EXPECT_EQ(card->beds.size(), 2u);
+    for (const auto& tile : card->beds) EXPECT_EQ(tile.caption, "Available");
 }
 
 TEST_F(RoomsSection, StaffSeesListsAndSearchOnly) {

@@ -26,8 +26,9 @@
 #include "ui/bookings/booking_management_page.h"
 #include "ui/bookings/fulfill_booking_window.h"
 #include "ui/bookings/quick_booking_window.h"
-#include "ui/room_map/bed_tile.h"
 #include "ui/room_map/fulfill_token_dialog.h"
+#include "ui/room_map/room_grid.h"
+#include "ui/room_map/room_map_palette.h"
 #include "ui/room_map/room_visualization_page.h"
 #include "ui/shell/dashboard_window.h"
 #include "ui/student_window/student_detail_window.h"
@@ -64,24 +65,22 @@ protected:
         host->put(page);
         return page;
     }
+    static ui::RoomGrid* grid(QWidget* on) { return test::child<ui::RoomGrid>(on, "roomGrid"); }
+    ui::RoomGrid* grid() { return grid(page); }
     // The room numbers of the cards, in grid order.
     QStringList cards() {
         QStringList out;
-        auto* grid = test::child<QWidget>(page, "roomGrid");
-        auto* layout = qobject_cast<QGridLayout*>(grid->layout());
-        for (int r = 0; r < layout->rowCount(); ++r)
-            for (int c = 0; c < layout->columnCount(); ++c)
-                if (auto* item = layout->itemAtPosition(r, c))
-                    if (auto* title = item->widget()->findChild<QLabel*>("roomTitle"))
-                        out << title->text().mid(QStringLiteral("🚪  Room ").size());
+        for (const auto& card : grid()->cards()) out << card.title.mid(QStringLiteral("🚪  Room ").size());
         return out;
     }
-    ui::BedTile* tile(std::int64_t bed_id) {
-        return test::child<ui::BedTile>(page, QString("bedTile_%1").arg(bed_id));
+    const ui::RoomGrid::Bed* tile(std::int64_t bed_id) { return grid()->bed(bed_id); }
+    QRect tile_rect(std::int64_t bed_id) { return grid()->bed_rect(bed_id); }
+    // Clicks the bed's tile where the grid draws it.
+    static void click_bed(QWidget* on, std::int64_t bed_id) {
+        const QRect at = grid(on)->bed_rect(bed_id);
+        if (!at.isEmpty()) QTest::mouseClick(grid(on)->viewport(), Qt::LeftButton, {}, at.center());
     }
-    void click_bed(std::int64_t bed_id) {
-        if (auto* t = tile(bed_id)) QTest::mouseClick(t, Qt::LeftButton);
-    }
+    void click_bed(std::int64_t bed_id) { click_bed(page, bed_id); }
     QString value(const QString& label) {
         auto* l = page->findChild<QLabel*>("value_" + label);
         return l ? l->text() : QStringLiteral("<none>");
@@ -124,15 +123,17 @@ TEST_F(RoomMapPageTest, DrawsTheHostelSortedAsTextWithItsFiguresCardsAndTiles) {
     EXPECT_EQ(figure("figureAvailable"), "1");
     EXPECT_EQ(figure("figureOutOfOrder"), "1");
 
-    auto* room2 = test::child<QWidget>(page, QString("roomCard_%1").arg(h.room2));
-    EXPECT_EQ(test::child<QLabel>(room2, "roomType")->text(), "Dorm");
-    EXPECT_EQ(test::child<QLabel>(room2, "countOccupied")->text(), "● 1 occupied");
-    EXPECT_EQ(test::child<QLabel>(room2, "countFree")->text(), "● 1 free");
-    EXPECT_EQ(test::child<QLabel>(room2, "countOoo")->text(), "● 1 OOO");
-    auto* room7 = test::child<QWidget>(page, QString("roomCard_%1").arg(h.room7));
-    EXPECT_EQ(test::child<QLabel>(room7, "noBeds")->text(), "No beds configured");
-    EXPECT_EQ(room7->findChild<QLabel*>("roomType"), nullptr);
-    EXPECT_EQ(room7->findChild<QLabel*>("countFree"), nullptr);
+    const auto* room2 = grid()->card(h.room2);
+    ASSERT_NE(room2, nullptr);
+    EXPECT_EQ(room2->type, "Dorm");
+    EXPECT_EQ(room2->counts[0], "● 1 occupied");
+    EXPECT_EQ(room2->counts[1], "● 1 free");
+    EXPECT_EQ(room2->counts[2], "● 1 OOO");
+    const auto* room7 = grid()->card(h.room7);
+    ASSERT_NE(room7, nullptr);
+    EXPECT_EQ(room7->note, "No beds configured");
+    EXPECT_EQ(room7->type, "");
+    EXPECT_EQ(room7->counts[1], "");
 
     struct Tile {
         std::int64_t bed;
@@ -145,15 +146,14 @@ TEST_F(RoomMapPageTest, DrawsTheHostelSortedAsTextWithItsFiguresCardsAndTiles) {
                           Tile{h.r2b4, "Out of Order", false}, Tile{h.b1b1, "Occupied", false}}) {
         auto* bt = tile(t.bed);
         ASSERT_NE(bt, nullptr);
-        EXPECT_EQ(bt->caption(), QString::fromUtf8(t.caption)) << t.bed;
-        EXPECT_EQ(bt->pending(), t.pending) << t.bed;
+        EXPECT_EQ(bt->caption, QString::fromUtf8(t.caption)) << t.bed;
+        EXPECT_EQ(bt->pending, t.pending) << t.bed;
     }
     // Beds sit two to a row, by bed number.
-    auto* room10 = test::child<QWidget>(page, QString("roomCard_%1").arg(h.room10));
-    EXPECT_LT(tile(h.r10b1)->x(), tile(h.r10b2)->x());
-    EXPECT_GT(tile(h.r10b3)->y(), tile(h.r10b1)->y());
-    EXPECT_EQ(tile(h.r10b3)->x(), tile(h.r10b1)->x());
-    EXPECT_EQ(tile(h.r10b1)->parentWidget(), room10);
+    EXPECT_LT(tile_rect(h.r10b1).x(), tile_rect(h.r10b2).x());
+    EXPECT_GT(tile_rect(h.r10b3).y(), tile_rect(h.r10b1).y());
+    EXPECT_EQ(tile_rect(h.r10b3).x(), tile_rect(h.r10b1).x());
+    EXPECT_TRUE(grid()->card_rect(h.room10).contains(tile_rect(h.r10b1)));
 
     EXPECT_EQ(panel_text("panelTitle"), "Bed Details");
     EXPECT_TRUE(test::has_log("View Room Visualization", "Rendered 4 rooms | filter=All rooms"));
@@ -205,6 +205,26 @@ TEST_F(RoomMapPageTest, TheFigurePillsNameTheirNumbersToAssistiveTools) {
     test::process_deletes();
     EXPECT_EQ(spoken(test::child<QLabel>(page, "figureAvailable")), "Available: 0");
     EXPECT_EQ(spoken(test::child<QLabel>(page, "figureOutOfOrder")), "Out of order: 2");
+}
+
+TEST_F(RoomMapPageTest, TheKeyboardAndAssistiveToolsReachEveryBed) {
+    open();
+    // Tab into the grid: the first bed is the keyboard's place; Space or Enter shows it, an arrow moves on.
+    grid()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid(), Qt::Key_Space);
+    EXPECT_EQ(page->selected_bed(), std::optional<std::int64_t>(h.r10b1));
+    EXPECT_EQ(panel_text("panelTitle"), "Room 10  ·  Bed 1");
+    QTest::keyClick(grid(), Qt::Key_Right);
+    QTest::keyClick(grid(), Qt::Key_Return);
+    EXPECT_EQ(panel_text("panelTitle"), "Room 10  ·  Bed 2");
+    // The grid is read as its cards and tiles, each by what it shows.
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(grid());
+    QStringList names;
+    for (int i = 0; i < a->childCount(); ++i) names << a->child(i)->text(QAccessible::Name);
+    EXPECT_TRUE(names.contains("Room 2, Dorm, 1 occupied, 1 free, 1 OOO")) << names.join(" | ").toStdString();
+    EXPECT_TRUE(names.contains("Room 7, No beds configured"));
+    EXPECT_TRUE(names.contains(QString::fromUtf8("Bed 1, Occupied, Hamza Qures…, payment pending")));
+    EXPECT_TRUE(names.contains("Bed 3, Booked, #482913"));
 }
 
 TEST_F(RoomMapPageTest, AChipFiltersHoweverItIsToggled) {
@@ -324,7 +344,9 @@ TEST_F(RoomMapPageTest, ThePanelShowsEachKindOfBedWithItsActions) {
             EXPECT_EQ(value(label), QString::fromUtf8(v)) << c.title << label;
         EXPECT_EQ(actions(), c.actions) << c.title;
         // Only the clicked tile carries the selection ring.
-        for (auto* t : page->findChildren<ui::BedTile*>()) EXPECT_EQ(t->highlighted(), t->bed_id() == c.bed);
+        for (const auto& card : grid()->cards())
+            for (const auto& b : card.beds)
+                EXPECT_EQ(grid()->ring(b.bed_id) == ui::room_map_palette::SELECTED_RING, b.bed_id == c.bed);
     }
     EXPECT_EQ(panel_text("noBookingLabel"), "No booking record found for this bed.");
     test::click(page, "filterAll");
@@ -378,7 +400,7 @@ TEST_F(RoomMapPageTest, MarkingABedChangesItOnlyWhileItHasTheShownStatus) {
     };
     QStringList under_the_warning;
     Watch watch(dialogs, [&] {
-        under_the_warning << figure("figureOccupied") << tile(h.r2b1)->caption() << panel_text("panelBadge");
+        under_the_warning << figure("figureOccupied") << tile(h.r2b1)->caption << panel_text("panelBadge");
     });
     ui::platform::set_dialog_hook(&watch);
     test::click(page, "actionMarkOutOfOrder");
@@ -416,7 +438,7 @@ TEST_F(RoomMapPageTest, AllocateNowPlacesAStudentOnTheBedAndRedrawsTheMap) {
               std::to_string(student));
     EXPECT_EQ(bed_status(h.r2b1), "Occupied");
     EXPECT_EQ(test::open_dialog(host.get(), "allocateBedPopup"), nullptr);
-    EXPECT_EQ(tile(h.r2b1)->caption(), "Imran Qadir");
+    EXPECT_EQ(tile(h.r2b1)->caption, "Imran Qadir");
     EXPECT_EQ(figure("figureOccupied"), "4");
 }
 
@@ -435,7 +457,7 @@ TEST_F(RoomMapPageTest, QuickBookingAndFulfillingABookingRedrawTheMap) {
         test::main_scalar("SELECT token_number FROM quick_booking WHERE guest_name = 'Late Arrival'");
     ASSERT_FALSE(token.empty());
     EXPECT_EQ(bed_status(h.r2b1), "Booked");
-    EXPECT_EQ(tile(h.r2b1)->caption(), "#" + QString::fromStdString(token));
+    EXPECT_EQ(tile(h.r2b1)->caption, "#" + QString::fromStdString(token));
 
     click_bed(h.r10b3);
     test::click(page, "actionFulfillBooking");
@@ -447,7 +469,7 @@ TEST_F(RoomMapPageTest, QuickBookingAndFulfillingABookingRedrawTheMap) {
                                 std::to_string(h.zainab)),
               "Allocated");
     EXPECT_EQ(bed_status(h.r10b3), "Occupied");
-    EXPECT_EQ(tile(h.r10b3)->caption(), "Zainab Noor");
+    EXPECT_EQ(tile(h.r10b3)->caption, "Zainab Noor");
     EXPECT_EQ(panel_text("panelBadge"), "  Occupied  ");
 }
 
@@ -487,7 +509,7 @@ TEST_F(RoomMapPageTest, StudentActionsOpenTheStudentWindowAtTheirTab) {
     EXPECT_EQ(dialogs.last().text, "Student data not found");
     EXPECT_EQ(test::visible_window<ui::StudentDetailWindow>(), nullptr);
     EXPECT_EQ(log_count("Open Student From Visualization"), opened + 1);
-    EXPECT_EQ(tile(h.r10b1)->caption(), "Hamza Qures…");
+    EXPECT_EQ(tile(h.r10b1)->caption, "Hamza Qures…");
 }
 
 TEST_F(RoomMapPageTest, TheTokenDialogExplainsEachTokenAndOpensTheWindowThatFulfilsIt) {
@@ -540,7 +562,7 @@ TEST_F(RoomMapPageTest, TheTokenDialogExplainsEachTokenAndOpensTheWindowThatFulf
     EXPECT_EQ(bed_status(h.r10b2), "Occupied");
     EXPECT_EQ(test::main_scalar("SELECT status FROM student WHERE student_id = " + std::to_string(h.sara)),
               "Active");
-    EXPECT_EQ(tile(h.r10b2)->caption(), "Sara Ahmed");
+    EXPECT_EQ(tile(h.r10b2)->caption, "Sara Ahmed");
 }
 
 TEST_F(RoomMapPageTest, AddingAStudentFromTheMapClosesThePopUpAndRedrawsIt) {
@@ -579,8 +601,7 @@ TEST_F(RoomMapPageTest, EditBookingGoesToTheBookingsPageOrSaysWhereItIs) {
     QPointer<ui::RoomVisualizationPage> map =
         qobject_cast<ui::RoomVisualizationPage*>(window->current_page());
     ASSERT_NE(map, nullptr);
-    auto* t = test::child<ui::BedTile>(map, QString("bedTile_%1").arg(h.r2b3));
-    QTest::mouseClick(t, Qt::LeftButton);
+    click_bed(map, h.r2b3);
     test::click(map, "actionEditBooking");
     EXPECT_NE(qobject_cast<ui::BookingManagementPage*>(window->current_page()), nullptr);
     test::process_deletes();
