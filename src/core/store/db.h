@@ -31,9 +31,9 @@ namespace bunkhold::store {
 //   window too), the first-run registration and hostel forms, the login screen with its policy dialog, the
 //   password-recovery window and the start-up's first-screen choice;
 // - the activity-log viewer, which reads the log's own file per read.
-// Two actions of pages that hold one open another of a different kind for themselves, as they are
-// specified: the rent-adjustment voucher of the allocation edit (foreign keys on, beside the form's direct
-// connection) and the receipt documents (read-only, from the payments, invoices and student windows).
+// Two actions of pages that hold one open another of a different kind for themselves: the rent-adjustment
+// voucher of the allocation edit (foreign keys on, beside the form's direct connection) and the receipt
+// documents (read-only, from the payments, invoices and student windows).
 using Connection = SQLite::Database;
 
 // A new connection to the main database with foreign keys on and a 5-second busy time-out.
