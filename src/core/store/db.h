@@ -22,9 +22,9 @@ namespace bunkhold::store {
 // Opened per action instead (each action opens, commits and closes its own; the page keeps none between):
 // - the settings page and its tabs: they restore, reset, empty and compact the database file itself, which
 //   no connection of theirs may span;
-// - the check-out page and the expenses page: their fault tests raise a fault after the page is built (a
-//   read-only file, a held write lock), set up on the connections opened from then on, and expect the
-//   page's next action to meet it;
+// - the check-out page and the expenses page: each action meets the database as it is then, so that a
+//   file made read-only or a write lock taken after the page was built refuses that action plainly
+//   (a connection held from before would not see the first);
 // - the pages whose every action is one core call that opens, commits and closes its own connection, as
 //   their behaviour states: the catalogue pages (room types, rooms, beds, meal plans), the students list and
 //   the student form, the charges page with its tabs and the charge-assignment dialog (from the student
