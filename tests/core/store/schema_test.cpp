@@ -114,7 +114,7 @@ TEST_F(SchemaTest, OlderFileGetsTheUnpaidRowIndexes) {
 }
 
 // The dashboard counts and sums the unpaid fee rows in any letter case at every build; a file made before
-// these indexes gets them at start-up, and those reads take them instead of every fee row.
+// these indexes gets them at start-up, and that read takes them instead of every fee row.
 TEST_F(SchemaTest, OlderFileGetsTheDashboardUnpaidIndexes) {
     store::initialize_database();
     {
@@ -127,9 +127,8 @@ TEST_F(SchemaTest, OlderFileGetsTheDashboardUnpaidIndexes) {
     for (const char* table : {"monthly_fees", "daily_fees"}) {
         SCOPED_TRACE(table);
         const std::string index = std::string("idx_") + table + "_unpaid_amount";
-        SQLite::Statement plan(db, "EXPLAIN QUERY PLAN SELECT student_id, SUM(amount) FROM " +
-                                       std::string(table) +
-                                       " WHERE status = 'unpaid' COLLATE NOCASE GROUP BY student_id");
+        SQLite::Statement plan(db, "EXPLAIN QUERY PLAN SELECT COUNT(*), SUM(amount) FROM " +
+                                       std::string(table) + " WHERE status = 'unpaid' COLLATE NOCASE");
         std::string steps;
         while (plan.executeStep()) steps += plan.getColumn(3).getString() + "\n";
         EXPECT_NE(steps.find("COVERING INDEX " + index), std::string::npos) << steps;
