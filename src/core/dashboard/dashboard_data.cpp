@@ -280,16 +280,18 @@ Metrics compute_metrics(SQLite::Database& db) {
         m.unpaid_fee_amount = real_of(q.getColumn(1));
     }
     {
-        SQLite::Statement q(db, "SELECT COALESCE(SUM(CASE WHEN " + in_month("created_date", 1) + " THEN " +
-                                    PAYMENT_TAKEN + " END), 0), COALESCE(SUM(" + PAYMENT_TAKEN +
-                                    "), 0), COALESCE(SUM(CASE WHEN " + on_day("created_date", 2) + " THEN " +
-                                    PAYMENT_TAKEN + " END), 0) FROM payment");
-        q.bind(1, d.month);
-        q.bind(2, d.today);
-        q.executeStep();
-        m.monthly_revenue = real_of(q.getColumn(0));
-        m.total_collected = real_of(q.getColumn(1));
-        m.today_collection = real_of(q.getColumn(2));
+        // The month's and the day's takings each read their range of idx_payment_created; only the total
+        // reads every payment.
+        const auto taken = [&](const std::string& where, const std::string& key) {
+            SQLite::Statement q(
+                db, "SELECT COALESCE(SUM(" + std::string(PAYMENT_TAKEN) + "), 0) FROM payment" + where);
+            if (!key.empty()) q.bind(1, key);
+            q.executeStep();
+            return real_of(q.getColumn(0));
+        };
+        m.monthly_revenue = taken(" WHERE " + in_month("created_date", 1), d.month);
+        m.total_collected = taken("", {});
+        m.today_collection = taken(" WHERE " + on_day("created_date", 1), d.today);
     }
     {
         SQLite::Statement q(db,

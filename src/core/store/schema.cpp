@@ -295,11 +295,16 @@ const char* const PAYMENT_INDEXES[] = {
 // The dashboard reads its figures afresh at every build: the payments of a month, a day and the last six
 // months, the newest payments, and the students by status. Each index holds all that its reads need, so a
 // build reads it instead of the wider table, and a range of dates instead of every row. (The fee rows get
-// none: one slowed the month's fee run by about a fifth.)
+// only indexes of their unpaid rows, in any letter case as the pending fees count them, in the table's own
+// order so the sum adds them as before: an index of every fee row slowed the month's fee run by a fifth.)
 const char* const DASHBOARD_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS idx_payment_created ON payment(created_date, amount_with_discount, "
     "total_amount)",
     "CREATE INDEX IF NOT EXISTS idx_student_status ON student(status)",
+    "CREATE INDEX IF NOT EXISTS idx_monthly_fees_unpaid_amount ON monthly_fees(fee_id, amount, status) "
+    "WHERE status = 'unpaid' COLLATE NOCASE",
+    "CREATE INDEX IF NOT EXISTS idx_daily_fees_unpaid_amount ON daily_fees(fee_id, amount, status) "
+    "WHERE status = 'unpaid' COLLATE NOCASE",
 };
 
 const char* const PENDING_UNITS_TABLE = R"(CREATE TABLE IF NOT EXISTS pending_charge_units (

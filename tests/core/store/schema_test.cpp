@@ -113,6 +113,28 @@ TEST_F(SchemaTest, OlderFileGetsTheUnpaidRowIndexes) {
     }
 }
 
+// The dashboard counts and sums the unpaid fee rows in any letter case at every build; a file made before
+// these indexes gets them at start-up, and that read takes them instead of every fee row.
+TEST_F(SchemaTest, OlderFileGetsTheDashboardUnpaidIndexes) {
+    store::initialize_database();
+    {
+        auto db = open_main_db();
+        db.exec("DROP INDEX idx_monthly_fees_unpaid_amount");
+        db.exec("DROP INDEX idx_daily_fees_unpaid_amount");
+    }
+    store::initialize_database();
+    auto db = open_main_db();
+    for (const char* table : {"monthly_fees", "daily_fees"}) {
+        SCOPED_TRACE(table);
+        const std::string index = std::string("idx_") + table + "_unpaid_amount";
+        SQLite::Statement plan(db, "EXPLAIN QUERY PLAN SELECT COUNT(*), SUM(amount) FROM " +
+                                       std::string(table) + " WHERE status = 'unpaid' COLLATE NOCASE");
+        std::string steps;
+        while (plan.executeStep()) steps += plan.getColumn(3).getString() + "\n";
+        EXPECT_NE(steps.find("COVERING INDEX " + index), std::string::npos) << steps;
+    }
+}
+
 // The rent run and the period reports read these indexes alone; a file made with the narrower indexes they
 // replace has those dropped and these made at start-up.
 TEST_F(SchemaTest, OlderFileGetsTheCoveringFeeAndPaymentIndexes) {
