@@ -191,9 +191,10 @@ ProcessPaymentSubTab::ProcessPaymentSubTab(QWidget* parent, ChargePaymentsTab* p
     top->addWidget(new QLabel("Year:", this));
     year_ = entry(this, "payYearEntry", 7, QString::number(now.year));
     top->addWidget(year_);
-    button(this, top, QStringLiteral("🔍 Load"), "loadBillsButton", ButtonRole::Primary, &ProcessPaymentSubTab::load);
-    button(this, top, QStringLiteral("⟳ Reload Allocations"), "payReloadAllocationsButton", ButtonRole::Neutral,
-           &ProcessPaymentSubTab::reload_allocs);
+    button(this, top, QStringLiteral("🔍 Load"), "loadBillsButton", ButtonRole::Primary,
+           &ProcessPaymentSubTab::load);
+    button(this, top, QStringLiteral("⟳ Reload Allocations"), "payReloadAllocationsButton",
+           ButtonRole::Neutral, &ProcessPaymentSubTab::reload_allocs);
     top->addStretch();
     layout->addLayout(top);
 
@@ -318,8 +319,10 @@ InvoicesSubTab::InvoicesSubTab(QWidget* parent, ChargePaymentsTab* parent_tab)
     use_to_ = new QCheckBox(this);
     use_to_->setObjectName("invToCheck");
     bar->addWidget(use_to_);
-    button(this, bar, QStringLiteral("🔍 Filter"), "invFilterButton", ButtonRole::Primary, &InvoicesSubTab::load);
-    button(this, bar, QStringLiteral("✖ Clear"), "invClearButton", ButtonRole::Secondary, &InvoicesSubTab::clear);
+    button(this, bar, QStringLiteral("🔍 Filter"), "invFilterButton", ButtonRole::Primary,
+           &InvoicesSubTab::load);
+    button(this, bar, QStringLiteral("✖ Clear"), "invClearButton", ButtonRole::Secondary,
+           &InvoicesSubTab::clear);
     bar->addStretch();
     layout->addLayout(bar);
     table_ = make_table(

@@ -210,8 +210,10 @@ ChargeTypeDialog::ChargeTypeDialog(QWidget* parent_tab, const std::optional<char
     layout->addStretch();
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    auto* save_button = ui::button(this, QStringLiteral("💾 Save"), "saveTypeButton", ButtonRole::Success, 0, ButtonShape::Flat);
-    auto* cancel_button = ui::button(this, "Cancel", "cancelTypeButton", ButtonRole::Secondary, 0, ButtonShape::Flat);
+    auto* save_button = ui::button(this, QStringLiteral("💾 Save"), "saveTypeButton", ButtonRole::Success, 0,
+                                   ButtonShape::Flat);
+    auto* cancel_button =
+        ui::button(this, "Cancel", "cancelTypeButton", ButtonRole::Secondary, 0, ButtonShape::Flat);
     buttons->addWidget(save_button);
     buttons->addWidget(cancel_button);
     buttons->addStretch();

@@ -13,8 +13,8 @@
 #include "ui/charges/charges_style.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
-#include "ui/widgets/guard.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/guard.h"
 #include "ui/widgets/theme.h"
 #include "ui/widgets/units_delegate.h"
 #include "util/money.h"
@@ -64,10 +64,12 @@ GenerateBillsTab::GenerateBillsTab(QWidget* parent, ChargesPage* page) : QWidget
     year_->setObjectName("genYearEntry");
     year_->setFixedWidth(platform::char_width(year_, 8));
     bar->addWidget(year_);
-    auto* load_button = ui::button(this, QStringLiteral("🔍 Load Pending"), "loadPendingButton", ButtonRole::Primary, 0, ButtonShape::Flat);
-    auto* selected_button =
-        ui::button(this, QStringLiteral("✅ Generate Selected"), "generateSelectedButton", ButtonRole::Success, 0, ButtonShape::Flat);
-    auto* all_button = ui::button(this, QStringLiteral("✅ Generate All"), "generateAllButton", ButtonRole::Neutral, 0, ButtonShape::Flat);
+    auto* load_button = ui::button(this, QStringLiteral("🔍 Load Pending"), "loadPendingButton",
+                                   ButtonRole::Primary, 0, ButtonShape::Flat);
+    auto* selected_button = ui::button(this, QStringLiteral("✅ Generate Selected"), "generateSelectedButton",
+                                       ButtonRole::Success, 0, ButtonShape::Flat);
+    auto* all_button = ui::button(this, QStringLiteral("✅ Generate All"), "generateAllButton",
+                                  ButtonRole::Neutral, 0, ButtonShape::Flat);
     bar->addWidget(load_button);
     bar->addWidget(selected_button);
     bar->addWidget(all_button);

@@ -65,7 +65,8 @@ PropagateDialog::PropagateDialog(QWidget* parent, const QString& title, const QS
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
     auto* apply_button = ui::button(this, "Apply", "applyButton", ButtonRole::Success, 0, ButtonShape::Flat);
-    auto* cancel_button = ui::button(this, "Cancel", "cancelButton", ButtonRole::Secondary, 0, ButtonShape::Flat);
+    auto* cancel_button =
+        ui::button(this, "Cancel", "cancelButton", ButtonRole::Secondary, 0, ButtonShape::Flat);
     buttons->addWidget(apply_button);
     buttons->addWidget(cancel_button);
     buttons->addStretch();

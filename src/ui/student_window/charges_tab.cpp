@@ -19,11 +19,11 @@
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
 #include "ui/widgets/buttons.h"
-#include "ui/widgets/theme.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/tab_pages.h"
 #include "ui/widgets/table_columns.h"
+#include "ui/widgets/theme.h"
 #include "ui/widgets/units_delegate.h"
 #include "util/error.h"
 #include "util/fee_status.h"
@@ -97,14 +97,14 @@ StudentAssignedCharges::StudentAssignedCharges(QWidget* parent, StudentDetailWin
     bar->addWidget(
         bold_line(this, QString("Charges assigned to allocation #%1").arg(win->allocation()->allocation_id)));
     bar->addStretch(1);
-    bar->addWidget(action_button(this, QStringLiteral("⟳ Refresh"), "refreshAssignedButton", ButtonRole::Neutral,
-                                 &StudentAssignedCharges::load));
-    bar->addWidget(action_button(this, QStringLiteral("⏯ Toggle Active"), "toggleChargeButton", ButtonRole::Toggle,
-                                 &StudentAssignedCharges::_toggle));
+    bar->addWidget(action_button(this, QStringLiteral("⟳ Refresh"), "refreshAssignedButton",
+                                 ButtonRole::Neutral, &StudentAssignedCharges::load));
+    bar->addWidget(action_button(this, QStringLiteral("⏯ Toggle Active"), "toggleChargeButton",
+                                 ButtonRole::Toggle, &StudentAssignedCharges::_toggle));
     bar->addWidget(action_button(this, QStringLiteral("✏ Edit"), "editChargeButton", ButtonRole::Warning,
                                  &StudentAssignedCharges::_edit));
-    bar->addWidget(action_button(this, QStringLiteral("➕ Assign Charge"), "assignChargeButton", ButtonRole::Success,
-                                 &StudentAssignedCharges::_assign));
+    bar->addWidget(action_button(this, QStringLiteral("➕ Assign Charge"), "assignChargeButton",
+                                 ButtonRole::Success, &StudentAssignedCharges::_assign));
     layout->addLayout(bar);
     list_ = make_table(this, "assignedChargesList",
                        {"ID", "Charge", "Billing", "Amount/Unit", "Start", "End", "Active", "Notes"},
@@ -182,8 +182,8 @@ StudentGenerateBills::StudentGenerateBills(QWidget* parent, StudentDetailWindow*
         bar->addWidget(wgt);
     bar->addWidget(action_button(this, QStringLiteral("🔍 Load"), "loadMonthButton", ButtonRole::Primary,
                                  &StudentGenerateBills::load));
-    auto* generate = action_button(this, QStringLiteral("✅ Generate Bill"), "generateBillButton", ButtonRole::Success,
-                                   &StudentGenerateBills::_generate);
+    auto* generate = action_button(this, QStringLiteral("✅ Generate Bill"), "generateBillButton",
+                                   ButtonRole::Success, &StudentGenerateBills::_generate);
     generate->setEnabled(may_bill());
     if (!may_bill()) generate->setToolTip(ROLE_REFUSED);
     bar->addWidget(generate);
