@@ -55,6 +55,8 @@ Colours colours(ButtonRole role) {
             return {theme::TITLE_TEXT, theme::ON_FILL};
         case ButtonRole::Create:
             return {theme::SUCCESS_STRONG, theme::ON_FILL};
+        case ButtonRole::View:
+            return {theme::VIEW_ACTION, theme::ON_LIGHT_FILL};
     }
     return {theme::ACCENT, theme::ON_FILL};
 }

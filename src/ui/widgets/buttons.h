@@ -29,6 +29,7 @@ enum class ButtonRole {
     Quiet,       // aborting a choice
     Dark,        // refreshing the room map
     Create,      // adding a student from the room map
+    View,        // viewing a student's profile (dark text on cyan)
 };
 
 // How much room a button takes: its padding, its font and what it shows when pressed or disabled.
