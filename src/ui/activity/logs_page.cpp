@@ -22,6 +22,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/access_restricted.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/table_columns.h"
@@ -46,12 +47,6 @@ QComboBox* pick_list(QWidget* parent, const char* name, int chars) {
     c->setEditable(false);
     c->setMinimumWidth(platform::char_width(c, chars));
     return c;
-}
-
-QPushButton* button(QWidget* parent, const QString& text, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
 }
 
 void refill(QComboBox* box, const QString& first, const std::vector<std::string>& values) {
@@ -106,8 +101,8 @@ LogsPage::LogsPage(QWidget* parent, const QString& username) : QWidget(parent), 
     grid->addWidget(new QLabel("Time Range:", filters), 0, 4);
     grid->addWidget(time_range_, 0, 5);
     grid->setColumnStretch(6, 1);
-    auto* apply = button(filters, "🔍 Apply", "applyButton");
-    auto* clear = button(filters, "🔄 Clear", "clearButton");
+    auto* apply = ui::button(filters, "🔍 Apply", "applyButton", ButtonRole::Plain);
+    auto* clear = ui::button(filters, "🔄 Clear", "clearButton", ButtonRole::Plain);
     grid->addWidget(apply, 0, 7);
     grid->addWidget(clear, 0, 8);
 
@@ -157,8 +152,8 @@ LogsPage::LogsPage(QWidget* parent, const QString& username) : QWidget(parent), 
     layout->addWidget(table_, 1);
 
     auto* bottom = new QHBoxLayout();
-    auto* export_button = button(this, "📥 Export to CSV", "exportButton");
-    auto* refresh = button(this, "🔄 Refresh", "refreshButton");
+    auto* export_button = ui::button(this, "📥 Export to CSV", "exportButton", ButtonRole::Plain);
+    auto* refresh = ui::button(this, "🔄 Refresh", "refreshButton", ButtonRole::Plain);
     bottom->addWidget(export_button);
     bottom->addWidget(refresh);
     bottom->addStretch();

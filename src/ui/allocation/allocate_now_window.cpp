@@ -19,6 +19,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/acting_user.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
@@ -102,19 +103,6 @@ bool AllocateNowForm::_init_logic(const QString& username, const QString& studen
 
 // ---- building ----
 
-QPushButton* AllocateNowForm::action_button(QWidget* parent, const QString& text, const QString& name,
-                                            const char* bg) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setFont(platform::font("Arial", 10, true));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QString((QString("QPushButton { background: %1; color: white; border: none; padding: "
-                                      "6px 14px; }QPushButton:disabled { background: ") +
-                              theme::DISABLED + "; }"))
-                         .arg(bg));
-    return b;
-}
-
 void AllocateNowForm::build_ui() {
     layout_->addWidget(build_header());
 
@@ -179,10 +167,10 @@ QWidget* AllocateNowForm::build_actions(QWidget* parent, const QString& suffix) 
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* save = action_button(box, QStringLiteral("\u2705 Save Allocation"), "saveAllocationButton" + suffix,
-                               theme::SUCCESS);
-    auto* cancel =
-        action_button(box, QStringLiteral("\u2716 Cancel"), "cancelButton" + suffix, theme::DANGER_STRONG);
+    auto* save = ui::button(box, QStringLiteral("\u2705 Save Allocation"), "saveAllocationButton" + suffix,
+                            ButtonRole::Success, 0, ButtonShape::Band);
+    auto* cancel = ui::button(box, QStringLiteral("\u2716 Cancel"), "cancelButton" + suffix,
+                              ButtonRole::Cancel, 0, ButtonShape::Band);
     connect(save, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { _save(); }); });
     connect(cancel, &QPushButton::clicked, this, [this] { guarded(this, "Error", [this] { _close(); }); });
     save_buttons_.push_back(save);

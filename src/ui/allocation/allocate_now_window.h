@@ -85,7 +85,6 @@ private:
     void _preselect_from_booking();
     // A save that wrote nothing: the box, the log entry, and the beds drawn again.
     void refused(std::int64_t bed_id, const std::string& error);
-    QPushButton* action_button(QWidget* parent, const QString& text, const QString& name, const char* bg);
     void log(const std::string& action, const std::string& details) const;
 
     // The form's connection, opened when it is built and held for its life.

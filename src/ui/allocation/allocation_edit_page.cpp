@@ -7,6 +7,7 @@
 #include "session/currency.h"
 #include "ui/allocation/rent_voucher_dialog.h"
 #include "ui/platform/dialogs.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
@@ -42,10 +43,10 @@ AllocationEditPage::AllocationEditPage(QWidget* parent, const QString& username,
       on_saved(std::move(on_saved_callback)),
       record_(record) {
     QHBoxLayout* row = action_row();
-    save_button_ = colour_button(this, "Save Changes", "saveChangesButton", theme::ACCENT);
+    save_button_ = ui::button(this, "Save Changes", "saveChangesButton", ButtonRole::Primary);
     connect(save_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Edit Allocation", [this] { _save_edit_changes(); }); });
-    reset_button_ = colour_button(this, "Reset", "resetButton", theme::MUTED);
+    reset_button_ = ui::button(this, "Reset", "resetButton", ButtonRole::Secondary);
     connect(reset_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Edit Allocation", [this] { _apply_edit_defaults(); }); });
     row->addWidget(save_button_);

@@ -14,6 +14,7 @@
 #include "session/currency.h"
 #include "ui/allocation/additional_charges_selector.h"
 #include "ui/platform/dialogs.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
@@ -34,10 +35,10 @@ AllocationPage::AllocationPage(QWidget* parent, const QString& username, const Q
     left_column()->addWidget(charges_);
 
     QHBoxLayout* row = action_row();
-    allocate_button_ = colour_button(this, "Allocate Room", "allocateButton", theme::ACCENT);
+    allocate_button_ = ui::button(this, "Allocate Room", "allocateButton", ButtonRole::Primary);
     connect(allocate_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { allocate_room(); }); });
-    clear_button_ = colour_button(this, "Clear Form", "clearButton", theme::MUTED);
+    clear_button_ = ui::button(this, "Clear Form", "clearButton", ButtonRole::Secondary);
     connect(clear_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { clear_form(); }); });
     row->addWidget(allocate_button_);

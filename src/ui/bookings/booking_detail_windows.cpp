@@ -37,7 +37,7 @@ void BookingDetailBase::finish_layout() {
     auto* row = new QHBoxLayout();
     row->setContentsMargins(12, 0, 12, 0);
     row->addStretch(1);
-    auto* close_button = button(this, "Close", "closeButton", theme::SECONDARY_TEXT);
+    auto* close_button = booking_style::button(this, "Close", "closeButton", ButtonRole::Detail);
     row->addWidget(close_button);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
     connect(close_button, &QPushButton::clicked, this, [this] {

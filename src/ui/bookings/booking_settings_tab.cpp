@@ -86,7 +86,8 @@ BookingSettingsTab::BookingSettingsTab(QWidget* parent, SQLite::Database& db, co
     grid->addWidget(advance_, 1, 1);
     grid->addWidget(hint(box, "(pre-filled in every Booking window)"), 1, 2);
 
-    auto* save = button(box, QStringLiteral("💾 Save Booking Settings"), "saveSettingsButton", theme::SUCCESS);
+    auto* save = booking_style::button(box, QStringLiteral("💾 Save Booking Settings"), "saveSettingsButton",
+                                       ButtonRole::Success);
     grid->addWidget(save, 2, 0, 1, 2, Qt::AlignLeft);
     grid->setColumnStretch(3, 1);
     connect(save, &QPushButton::clicked, this,

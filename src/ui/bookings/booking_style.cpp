@@ -33,18 +33,15 @@ QString or_dash(const std::string& s) {
     return util::trim(s).empty() ? QStringLiteral("-") : qs(s);
 }
 
-QPushButton* button(QWidget* parent, const QString& text, const QString& object_name,
-                    const QString& background, const QString& foreground) {
-    // An "&" in the label is shown, not taken as a shortcut marker.
-    auto* b = colour_button(parent, QString(text).replace('&', "&&"), object_name, background, foreground);
+QPushButton* button(QWidget* parent, const QString& text, const QString& object_name, ButtonRole role) {
+    auto* b = ui::button(parent, QString(text).replace('&', "&&"), object_name, role);
     b->setFont(platform::font("Arial", 10, true));
     return b;
 }
 
 QPushButton* add_action(QBoxLayout* row, QWidget* parent, const QString& text, const QString& object_name,
-                        const QString& background, std::function<void()> on_click,
-                        const QString& foreground) {
-    auto* b = button(parent, text, object_name, background, foreground);
+                        ButtonRole role, std::function<void()> on_click) {
+    auto* b = booking_style::button(parent, text, object_name, role);
     row->addWidget(b);
     QObject::connect(b, &QPushButton::clicked, parent,
                      [parent, on_click = std::move(on_click)] { guarded(parent, "Error", on_click); });

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/booking_status.h"
@@ -32,13 +33,12 @@ QString money_whole(double amount);
 // The text, or "-" when it is blank.
 QString or_dash(const std::string& s);
 
-QPushButton* button(QWidget* parent, const QString& text, const QString& object_name,
-                    const QString& background, const QString& foreground = "white");
+// A button in Arial 10 bold whose "&" is shown, not taken as a shortcut marker.
+QPushButton* button(QWidget* parent, const QString& text, const QString& object_name, ButtonRole role);
 
 // A button added to `row` whose click runs `on_click` through the error guard.
 QPushButton* add_action(QBoxLayout* row, QWidget* parent, const QString& text, const QString& object_name,
-                        const QString& background, std::function<void()> on_click,
-                        const QString& foreground = "white");
+                        ButtonRole role, std::function<void()> on_click);
 
 // A list with the given headings and designed pixel widths, `rows_high` rows tall, its columns fitted to
 // the table's width (TableColumns); the last column takes what is left.

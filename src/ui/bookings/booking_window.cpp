@@ -149,8 +149,8 @@ QWidget* BookingWindow::build_left(QWidget* parent) {
 
     auto* buttons = new QHBoxLayout();
     add_action(buttons, box, stored_ ? QStringLiteral("💾 Update Booking") : QStringLiteral("✅ Save Booking"),
-               "saveBookingButton", theme::SUCCESS, [this] { _save(); });
-    add_action(buttons, box, "Close", "closeButton", theme::MUTED, [this] { _close(); });
+               "saveBookingButton", ButtonRole::Success, [this] { _save(); });
+    add_action(buttons, box, "Close", "closeButton", ButtonRole::Secondary, [this] { _close(); });
     buttons->addStretch(1);
     v->addLayout(buttons);
     v->addStretch(1);

@@ -27,6 +27,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/acting_user.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/refusal_box.h"
@@ -109,9 +110,9 @@ void FulfillBookingWindow::_build_ui() {
     header_row->addWidget(title);
     header_row->addStretch(1);
     confirm_ =
-        colour_button(header, QStringLiteral("✅ Confirm && Allocate"), "confirmButton", theme::SUCCESS);
+        ui::button(header, QStringLiteral("✅ Confirm && Allocate"), "confirmButton", ButtonRole::Success);
     confirm_->setEnabled(false);
-    auto* cancel = colour_button(header, QStringLiteral("✖ Cancel"), "cancelButton", theme::DANGER);
+    auto* cancel = ui::button(header, QStringLiteral("✖ Cancel"), "cancelButton", ButtonRole::Danger);
     header_row->addWidget(confirm_);
     header_row->addWidget(cancel);
     layout->addWidget(header);

@@ -73,8 +73,10 @@ void QuickBookingWindow::_build_ui() {
 
     auto* band = header_band(this, QStringLiteral("📌 New Booking (Walk-in / Token)"), theme::HEADER_BAND, 44);
     auto* band_row = static_cast<QBoxLayout*>(band->layout());
-    add_action(band_row, this, QStringLiteral("✕ Close"), "closeButton", theme::DANGER_STRONG, [this] { _close(); });
-    add_action(band_row, this, QStringLiteral("✅ Book Now"), "bookNowButton", theme::SUCCESS, [this] { _book_now(); });
+    add_action(band_row, this, QStringLiteral("✕ Close"), "closeButton", ButtonRole::Cancel,
+               [this] { _close(); });
+    add_action(band_row, this, QStringLiteral("✅ Book Now"), "bookNowButton", ButtonRole::Success,
+               [this] { _book_now(); });
     layout->addWidget(band);
 
     auto* body = new QVBoxLayout();
@@ -107,10 +109,11 @@ void QuickBookingWindow::_build_ui() {
     filter_->addItem("All Rooms");
     bar->addWidget(buddy_label(beds, "Filter Room:", filter_));
     bar->addWidget(filter_);
-    add_action(bar, beds, QStringLiteral("✓ Select Whole Room"), "selectRoomButton", theme::ACCENT,
+    add_action(bar, beds, QStringLiteral("✓ Select Whole Room"), "selectRoomButton", ButtonRole::Primary,
                [this] { _select_whole_room(); });
-    add_action(bar, beds, QStringLiteral("✗ Clear"), "clearButton", theme::MUTED, [this] { _clear_selection(); });
-    add_action(bar, beds, QStringLiteral("⟳ Refresh"), "refreshBedsButton", theme::ALLOCATION,
+    add_action(bar, beds, QStringLiteral("✗ Clear"), "clearButton", ButtonRole::Secondary,
+               [this] { _clear_selection(); });
+    add_action(bar, beds, QStringLiteral("⟳ Refresh"), "refreshBedsButton", ButtonRole::Allocation,
                [this] { _load_available_beds(); });
     bar->addStretch(1);
     b->addLayout(bar);

@@ -28,20 +28,20 @@ QuickBookingsTab::QuickBookingsTab(QWidget* parent, SQLite::Database& db, const 
     setObjectName("quickBookingsTab");
     auto* layout = new QVBoxLayout(this);
     auto* actions = new QHBoxLayout();
-    add_action(actions, this, QStringLiteral("➕ New Booking"), "newBookingButton", theme::SUCCESS,
+    add_action(actions, this, QStringLiteral("➕ New Booking"), "newBookingButton", ButtonRole::Success,
                [this] { new_quick_booking(); });
-    add_action(actions, this, QStringLiteral("🎫 Fulfill Token"), "fulfillTokenButton", theme::BOOKING,
+    add_action(actions, this, QStringLiteral("🎫 Fulfill Token"), "fulfillTokenButton", ButtonRole::Booking,
                [this] { fulfill_token(); });
-    add_action(actions, this, QStringLiteral("👁 View Details"), "viewDetailsButton", theme::SECONDARY_TEXT,
+    add_action(actions, this, QStringLiteral("👁 View Details"), "viewDetailsButton", ButtonRole::Detail,
                [this] { view_quick_details(); });
     if (session::current_role() == session::ROLE_ADMIN) {
-        add_action(actions, this, QStringLiteral("❌ Cancel"), "cancelTokenButton", theme::MUTED,
+        add_action(actions, this, QStringLiteral("❌ Cancel"), "cancelTokenButton", ButtonRole::Secondary,
                    [this] { _cancel_quick_selected(false); });
-        add_action(actions, this, QStringLiteral("💸 Cancel & Refund"), "refundTokenButton", theme::DANGER_STRONG,
-                   [this] { _cancel_quick_selected(true); });
+        add_action(actions, this, QStringLiteral("💸 Cancel & Refund"), "refundTokenButton",
+                   ButtonRole::Cancel, [this] { _cancel_quick_selected(true); });
     }
     actions->addStretch(1);
-    add_action(actions, this, QStringLiteral("⟳ Refresh"), "refreshTokensButton", theme::ALLOCATION,
+    add_action(actions, this, QStringLiteral("⟳ Refresh"), "refreshTokensButton", ButtonRole::Allocation,
                [this] { load_quick_bookings(); });
     layout->addLayout(actions);
 

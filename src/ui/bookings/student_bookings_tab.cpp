@@ -49,26 +49,25 @@ StudentBookingsTab::StudentBookingsTab(QWidget* parent, SQLite::Database& db, co
     filters->addWidget(status_);
     filters->addWidget(search_label);
     filters->addWidget(search_);
-    add_action(filters, this, QStringLiteral("🔍 Apply"), "applyBookingsButton", theme::ACCENT,
+    add_action(filters, this, QStringLiteral("🔍 Apply"), "applyBookingsButton", ButtonRole::Primary,
                [this] { load_bookings(); });
-    add_action(filters, this, QStringLiteral("⟳ Refresh"), "refreshBookingsButton", theme::ALLOCATION,
+    add_action(filters, this, QStringLiteral("⟳ Refresh"), "refreshBookingsButton", ButtonRole::Allocation,
                [this] { load_bookings(); });
     filters->addStretch(1);
     layout->addLayout(filters);
 
     auto* actions = new QHBoxLayout();
-    add_action(actions, this, QStringLiteral("👁 View Details"), "viewBookingButton", theme::SECONDARY_TEXT,
+    add_action(actions, this, QStringLiteral("👁 View Details"), "viewBookingButton", ButtonRole::Detail,
                [this] { view_booking(); });
-    add_action(
-        actions, this, QStringLiteral("✏ Edit Booking"), "editBookingButton", theme::WARNING,
-        [this] { edit_booking(); }, "black");
-    add_action(actions, this, QStringLiteral("🛏 Allocate Now"), "allocateNowButton", theme::SUCCESS,
+    add_action(actions, this, QStringLiteral("✏ Edit Booking"), "editBookingButton", ButtonRole::Warning,
+               [this] { edit_booking(); });
+    add_action(actions, this, QStringLiteral("🛏 Allocate Now"), "allocateNowButton", ButtonRole::Success,
                [this] { allocate_now(); });
     if (session::current_role() == session::ROLE_ADMIN) {
-        add_action(actions, this, QStringLiteral("❌ Cancel"), "cancelBookingButton", theme::MUTED,
+        add_action(actions, this, QStringLiteral("❌ Cancel"), "cancelBookingButton", ButtonRole::Secondary,
                    [this] { cancel_selected(false); });
-        add_action(actions, this, QStringLiteral("💸 Refund & Cancel"), "refundBookingButton", theme::DANGER_STRONG,
-                   [this] { cancel_selected(true); });
+        add_action(actions, this, QStringLiteral("💸 Refund & Cancel"), "refundBookingButton",
+                   ButtonRole::Cancel, [this] { cancel_selected(true); });
     }
     actions->addStretch(1);
     layout->addLayout(actions);

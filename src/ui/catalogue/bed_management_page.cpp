@@ -43,7 +43,7 @@ BedManagementPage::BedManagementPage(QWidget* parent, const QString& username)
            Qt::AlignCenter});
     if (may_change()) {
         add_action(
-            QStringLiteral("✏ Edit Bed Status"), "editStatusButton", theme::WARNING, "black",
+            QStringLiteral("✏ Edit Bed Status"), "editStatusButton", ButtonRole::Warning,
             [this] { edit_status_window(); }, 20);
     }
     run([this] { load_beds(); });
@@ -89,7 +89,7 @@ void BedManagementPage::edit_status_window() {
     choice->setCurrentIndex(int(STATUS_OPTIONS.indexOf(qs(bed.status))));
     choice->setFixedWidth(platform::char_width(choice, 25));
     dialog->add_field("Select New Status:", choice)->setFont(platform::font("Arial", 12));
-    dialog->set_button("Update Status", "updateButton", theme::WARNING, "black",
+    dialog->set_button("Update Status", "updateButton", ButtonRole::Warning,
                        [this, bed, choice, dialog] { update_status(bed, choice, dialog); });
     dialog->open_centred();
 }

@@ -59,7 +59,7 @@ void MealPage::add_meal_window() {
     QLineEdit* name = nullptr;
     QLineEdit* price = nullptr;
     auto* dialog = open_dialog("addMealDialog", "Add Meal", {}, {}, name, price);
-    dialog->set_button("Save Meal", "saveButton", theme::SUCCESS, "white", [this, name, price, dialog] {
+    dialog->set_button("Save Meal", "saveButton", ButtonRole::Success, [this, name, price, dialog] {
         const std::string n = ss(name->text());
         const std::string p = ss(price->text());
         if (n.empty() || p.empty()) {
@@ -84,16 +84,15 @@ void MealPage::edit_meal_window() {
     QLineEdit* name = nullptr;
     QLineEdit* price = nullptr;
     auto* dialog = open_dialog("editMealDialog", "Edit Meal", row->at(1), row->at(2), name, price);
-    dialog->set_button(
-        "Update Meal", "updateButton", theme::WARNING, "black", [this, id, name, price, dialog] {
-            const std::string n = ss(name->text());
-            const std::string p = ss(price->text());
-            catalogue::update_meal(id, n, p);
-            log("Edit Meal",
-                "Meal updated | ID: " + std::to_string(id) + ", New Type: '" + n + "', New Price: " + p);
-            dialog->close();
-            load_meals();
-        });
+    dialog->set_button("Update Meal", "updateButton", ButtonRole::Warning, [this, id, name, price, dialog] {
+        const std::string n = ss(name->text());
+        const std::string p = ss(price->text());
+        catalogue::update_meal(id, n, p);
+        log("Edit Meal",
+            "Meal updated | ID: " + std::to_string(id) + ", New Type: '" + n + "', New Price: " + p);
+        dialog->close();
+        load_meals();
+    });
     dialog->open_centred();
 }
 

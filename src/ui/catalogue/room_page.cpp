@@ -74,7 +74,7 @@ EntryDialog* RoomPage::open_dialog(const QString& object_name, const QString& ti
 void RoomPage::add_room_window() {
     Fields f{};
     auto* dialog = open_dialog("addRoomDialog", "Add Room", "Add New Room", f);
-    dialog->set_button("Save Room", "saveButton", theme::SUCCESS, "white",
+    dialog->set_button("Save Room", "saveButton", ButtonRole::Success,
                        [this, f, dialog] { save_room(f, dialog); });
     dialog->open_centred();
 }
@@ -120,7 +120,7 @@ void RoomPage::edit_room_window() {
     for (int i = 0; i < f.room_type->count(); ++i)
         if (type_id_of(f.room_type->itemText(i)) == room->room_type_id) f.room_type->setCurrentIndex(i);
     f.beds->setText(QString::number(room->number_of_beds));
-    dialog->set_button("Update Room", "updateButton", theme::WARNING, "black",
+    dialog->set_button("Update Room", "updateButton", ButtonRole::Warning,
                        [this, id, f, dialog] { update_room(id, f, dialog); });
     dialog->open_centred();
 }

@@ -84,7 +84,7 @@ EntryDialog* RoomTypeManagementPage::open_dialog(const QString& object_name, con
 void RoomTypeManagementPage::add_room_type_window() {
     Fields f{};
     auto* dialog = open_dialog("addRoomTypeDialog", "Add Room Type", {}, f);
-    dialog->set_button("Save Type", "saveButton", theme::SUCCESS, "white",
+    dialog->set_button("Save Type", "saveButton", ButtonRole::Success,
                        [this, f, dialog] { save_room_type(f, dialog); });
     dialog->open_centred();
 }
@@ -108,7 +108,7 @@ void RoomTypeManagementPage::edit_room_type_window() {
     Fields f{};
     auto* dialog = open_dialog("editRoomTypeDialog", "Edit Room Type",
                                {row->at(1), row->at(2), row->at(3), row->at(4)}, f);
-    dialog->set_button("Update Type", "updateButton", theme::WARNING, "black",
+    dialog->set_button("Update Type", "updateButton", ButtonRole::Warning,
                        [this, id, f, dialog] { update_room_type(id, f, dialog); });
     dialog->open_centred();
 }

@@ -108,8 +108,10 @@ AssignChargeDialog::AssignChargeDialog(QWidget* parent_tab, const QString& usern
     layout->addStretch();
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    auto* save_button = flat_button(this, QStringLiteral("💾 Save"), "saveChargeButton", theme::SUCCESS);
-    auto* cancel_button = flat_button(this, "Cancel", "cancelChargeButton", theme::MUTED);
+    auto* save_button = ui::button(this, QStringLiteral("💾 Save"), "saveChargeButton", ButtonRole::Success, 0,
+                                   ButtonShape::Flat);
+    auto* cancel_button =
+        ui::button(this, "Cancel", "cancelChargeButton", ButtonRole::Secondary, 0, ButtonShape::Flat);
     buttons->addWidget(save_button);
     buttons->addWidget(cancel_button);
     buttons->addStretch();

@@ -73,9 +73,9 @@ void fill_charge_filter(QComboBox* c) {
 
 // Each button's handler runs through the error guard.
 template <class Tab>
-QPushButton* button(Tab* tab, QHBoxLayout* bar, const QString& text, const char* name, const QString& colour,
+QPushButton* button(Tab* tab, QHBoxLayout* bar, const QString& text, const char* name, ButtonRole role,
                     void (Tab::*action)()) {
-    auto* b = flat_button(tab, text, name, colour);
+    auto* b = ui::button(tab, text, name, role, 0, ButtonShape::Flat);
     QObject::connect(b, &QPushButton::clicked, tab,
                      [tab, action] { guarded(tab, TITLE, [&] { (tab->*action)(); }); });
     bar->addWidget(b);
@@ -106,11 +106,11 @@ OutstandingBillsSubTab::OutstandingBillsSubTab(QWidget* parent, ChargePaymentsTa
     bar->addWidget(new QLabel("Year:", this));
     year_ = entry(this, "outYearEntry", 7);
     bar->addWidget(year_);
-    button(this, bar, QStringLiteral("🔍 Filter"), "outFilterButton", theme::ACCENT,
+    button(this, bar, QStringLiteral("🔍 Filter"), "outFilterButton", ButtonRole::Primary,
            &OutstandingBillsSubTab::load);
-    button(this, bar, QStringLiteral("✖ Clear"), "outClearButton", theme::MUTED,
+    button(this, bar, QStringLiteral("✖ Clear"), "outClearButton", ButtonRole::Secondary,
            &OutstandingBillsSubTab::clear);
-    button(this, bar, QStringLiteral("⟳ Refresh"), "outRefreshButton", theme::NEUTRAL_ACTION,
+    button(this, bar, QStringLiteral("⟳ Refresh"), "outRefreshButton", ButtonRole::Neutral,
            &OutstandingBillsSubTab::load);
     bar->addStretch();
     layout->addLayout(bar);
@@ -191,9 +191,10 @@ ProcessPaymentSubTab::ProcessPaymentSubTab(QWidget* parent, ChargePaymentsTab* p
     top->addWidget(new QLabel("Year:", this));
     year_ = entry(this, "payYearEntry", 7, QString::number(now.year));
     top->addWidget(year_);
-    button(this, top, QStringLiteral("🔍 Load"), "loadBillsButton", theme::ACCENT, &ProcessPaymentSubTab::load);
-    button(this, top, QStringLiteral("⟳ Reload Allocations"), "payReloadAllocationsButton", theme::NEUTRAL_ACTION,
-           &ProcessPaymentSubTab::reload_allocs);
+    button(this, top, QStringLiteral("🔍 Load"), "loadBillsButton", ButtonRole::Primary,
+           &ProcessPaymentSubTab::load);
+    button(this, top, QStringLiteral("⟳ Reload Allocations"), "payReloadAllocationsButton",
+           ButtonRole::Neutral, &ProcessPaymentSubTab::reload_allocs);
     top->addStretch();
     layout->addLayout(top);
 
@@ -206,7 +207,7 @@ ProcessPaymentSubTab::ProcessPaymentSubTab(QWidget* parent, ChargePaymentsTab* p
     second->addWidget(new QLabel("Discount %:", this));
     discount_ = entry(this, "discountEntry", 7, "0");
     second->addWidget(discount_);
-    button(this, second, QStringLiteral("💵 Process Payment"), "processPaymentButton", theme::SUCCESS,
+    button(this, second, QStringLiteral("💵 Process Payment"), "processPaymentButton", ButtonRole::Success,
            &ProcessPaymentSubTab::pay);
     second->addStretch();
     layout->addLayout(second);
@@ -318,8 +319,10 @@ InvoicesSubTab::InvoicesSubTab(QWidget* parent, ChargePaymentsTab* parent_tab)
     use_to_ = new QCheckBox(this);
     use_to_->setObjectName("invToCheck");
     bar->addWidget(use_to_);
-    button(this, bar, QStringLiteral("🔍 Filter"), "invFilterButton", theme::ACCENT, &InvoicesSubTab::load);
-    button(this, bar, QStringLiteral("✖ Clear"), "invClearButton", theme::MUTED, &InvoicesSubTab::clear);
+    button(this, bar, QStringLiteral("🔍 Filter"), "invFilterButton", ButtonRole::Primary,
+           &InvoicesSubTab::load);
+    button(this, bar, QStringLiteral("✖ Clear"), "invClearButton", ButtonRole::Secondary,
+           &InvoicesSubTab::clear);
     bar->addStretch();
     layout->addLayout(bar);
     table_ = make_table(

@@ -39,18 +39,18 @@ ChargeTypesTab::ChargeTypesTab(QWidget* parent, ChargesPage* page) : QWidget(par
     struct Button {
         const char* text;
         const char* name;
-        const QString& colour;
+        ButtonRole role;
         void (ChargeTypesTab::*action)();
     };
     const Button buttons[] = {
-        {"➕ Add Charge Type", "addTypeButton", theme::SUCCESS, &ChargeTypesTab::add},
-        {"✏ Edit", "editTypeButton", theme::WARNING, &ChargeTypesTab::edit},
-        {"⏯ Toggle Active", "toggleTypeButton", theme::TOGGLE, &ChargeTypesTab::toggle_active},
-        {"🔄 Sync Mandatory", "syncMandatoryButton", theme::ACCENT, &ChargeTypesTab::sync_mandatory},
-        {"⟳ Refresh", "refreshTypesButton", theme::NEUTRAL_ACTION, &ChargeTypesTab::refresh},
+        {"➕ Add Charge Type", "addTypeButton", ButtonRole::Success, &ChargeTypesTab::add},
+        {"✏ Edit", "editTypeButton", ButtonRole::Warning, &ChargeTypesTab::edit},
+        {"⏯ Toggle Active", "toggleTypeButton", ButtonRole::Toggle, &ChargeTypesTab::toggle_active},
+        {"🔄 Sync Mandatory", "syncMandatoryButton", ButtonRole::Primary, &ChargeTypesTab::sync_mandatory},
+        {"⟳ Refresh", "refreshTypesButton", ButtonRole::Neutral, &ChargeTypesTab::refresh},
     };
     for (const Button& b : buttons) {
-        auto* button = flat_button(this, QString::fromUtf8(b.text), b.name, b.colour);
+        auto* button = ui::button(this, QString::fromUtf8(b.text), b.name, b.role, 0, ButtonShape::Flat);
         connect(button, &QPushButton::clicked, this,
                 [this, action = b.action] { guarded(this, TITLE, [&] { (this->*action)(); }); });
         bar->addWidget(button);
@@ -210,8 +210,10 @@ ChargeTypeDialog::ChargeTypeDialog(QWidget* parent_tab, const std::optional<char
     layout->addStretch();
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    auto* save_button = flat_button(this, QStringLiteral("💾 Save"), "saveTypeButton", theme::SUCCESS);
-    auto* cancel_button = flat_button(this, "Cancel", "cancelTypeButton", theme::MUTED);
+    auto* save_button = ui::button(this, QStringLiteral("💾 Save"), "saveTypeButton", ButtonRole::Success, 0,
+                                   ButtonShape::Flat);
+    auto* cancel_button =
+        ui::button(this, "Cancel", "cancelTypeButton", ButtonRole::Secondary, 0, ButtonShape::Flat);
     buttons->addWidget(save_button);
     buttons->addWidget(cancel_button);
     buttons->addStretch();

@@ -20,14 +20,6 @@ void use_background(QWidget* w) {
     fill_background(w, QColor(theme::BACKGROUND));
 }
 
-QPushButton* flat_button(QWidget* parent, const QString& text, const QString& object_name,
-                         const QString& background) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(object_name);
-    style_button(b, background, background == theme::WARNING ? "black" : "white");
-    return b;
-}
-
 QLabel* bold_label(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setFont(platform::font("Arial", 10, true));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 
@@ -25,10 +26,6 @@ inline const QString TITLE = "Charges";
 
 // Paints a widget's background in the page colour.
 void use_background(QWidget* w);
-
-// A flat button with white text (black on the warning colour).
-QPushButton* flat_button(QWidget* parent, const QString& text, const QString& object_name,
-                         const QString& background);
 
 // An Arial 10 bold label.
 QLabel* bold_label(QWidget* parent, const QString& text);

@@ -13,6 +13,7 @@
 #include "ui/charges/charges_style.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/theme.h"
 #include "ui/widgets/units_delegate.h"
@@ -63,10 +64,12 @@ GenerateBillsTab::GenerateBillsTab(QWidget* parent, ChargesPage* page) : QWidget
     year_->setObjectName("genYearEntry");
     year_->setFixedWidth(platform::char_width(year_, 8));
     bar->addWidget(year_);
-    auto* load_button = flat_button(this, QStringLiteral("🔍 Load Pending"), "loadPendingButton", theme::ACCENT);
-    auto* selected_button =
-        flat_button(this, QStringLiteral("✅ Generate Selected"), "generateSelectedButton", theme::SUCCESS);
-    auto* all_button = flat_button(this, QStringLiteral("✅ Generate All"), "generateAllButton", theme::NEUTRAL_ACTION);
+    auto* load_button = ui::button(this, QStringLiteral("🔍 Load Pending"), "loadPendingButton",
+                                   ButtonRole::Primary, 0, ButtonShape::Flat);
+    auto* selected_button = ui::button(this, QStringLiteral("✅ Generate Selected"), "generateSelectedButton",
+                                       ButtonRole::Success, 0, ButtonShape::Flat);
+    auto* all_button = ui::button(this, QStringLiteral("✅ Generate All"), "generateAllButton",
+                                  ButtonRole::Neutral, 0, ButtonShape::Flat);
     bar->addWidget(load_button);
     bar->addWidget(selected_button);
     bar->addWidget(all_button);

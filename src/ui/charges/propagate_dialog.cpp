@@ -64,8 +64,9 @@ PropagateDialog::PropagateDialog(QWidget* parent, const QString& title, const QS
     layout->addStretch();
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    auto* apply_button = flat_button(this, "Apply", "applyButton", theme::SUCCESS);
-    auto* cancel_button = flat_button(this, "Cancel", "cancelButton", theme::MUTED);
+    auto* apply_button = ui::button(this, "Apply", "applyButton", ButtonRole::Success, 0, ButtonShape::Flat);
+    auto* cancel_button =
+        ui::button(this, "Cancel", "cancelButton", ButtonRole::Secondary, 0, ButtonShape::Flat);
     buttons->addWidget(apply_button);
     buttons->addWidget(cancel_button);
     buttons->addStretch();

@@ -35,17 +35,17 @@ StudentChargesTab::StudentChargesTab(QWidget* parent, ChargesPage* page) : QWidg
     struct Button {
         const char* text;
         const char* name;
-        const QString& colour;
+        ButtonRole role;
         void (StudentChargesTab::*action)();
     };
     const Button buttons[] = {
-        {"⟳ Reload", "reloadAllocationsButton", theme::NEUTRAL_ACTION, &StudentChargesTab::reload},
-        {"➕ Add Charge", "addChargeButton", theme::SUCCESS, &StudentChargesTab::add_charge},
-        {"✏ Edit", "editChargeButton", theme::WARNING, &StudentChargesTab::edit_charge},
-        {"⏯ Toggle Active", "toggleChargeButton", theme::TOGGLE, &StudentChargesTab::toggle_active},
+        {"⟳ Reload", "reloadAllocationsButton", ButtonRole::Neutral, &StudentChargesTab::reload},
+        {"➕ Add Charge", "addChargeButton", ButtonRole::Success, &StudentChargesTab::add_charge},
+        {"✏ Edit", "editChargeButton", ButtonRole::Warning, &StudentChargesTab::edit_charge},
+        {"⏯ Toggle Active", "toggleChargeButton", ButtonRole::Toggle, &StudentChargesTab::toggle_active},
     };
     for (const Button& b : buttons) {
-        auto* button = flat_button(this, QString::fromUtf8(b.text), b.name, b.colour);
+        auto* button = ui::button(this, QString::fromUtf8(b.text), b.name, b.role, 0, ButtonShape::Flat);
         connect(button, &QPushButton::clicked, this,
                 [this, action = b.action] { guarded(this, TITLE, [&] { (this->*action)(); }); });
         bar->addWidget(button);

@@ -24,6 +24,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/access_restricted.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/profile_export.h"
 #include "ui/widgets/qt_text.h"
@@ -92,8 +93,8 @@ CheckoutDetails::CheckoutDetails(QWidget* parent, const QString& username)
     search_ = new QLineEdit(this);
     search_->setObjectName("searchEntry");
     search_label->setBuddy(search_);
-    auto* search = colour_button(this, QStringLiteral("🔍 Search"), "searchButton", theme::ACCENT);
-    auto* refresh = colour_button(this, QStringLiteral("⟳ Refresh"), "refreshButton", theme::MUTED);
+    auto* search = ui::button(this, QStringLiteral("🔍 Search"), "searchButton", ButtonRole::Primary);
+    auto* refresh = ui::button(this, QStringLiteral("⟳ Refresh"), "refreshButton", ButtonRole::Secondary);
     row->addWidget(search_label);
     row->addWidget(search_, 1);
     row->addWidget(search);
@@ -104,9 +105,9 @@ CheckoutDetails::CheckoutDetails(QWidget* parent, const QString& username)
     if (role == session::ROLE_ADMIN || role == session::ROLE_MANAGER) {
         auto* actions = new QHBoxLayout();
         auto* view =
-            colour_button(this, QStringLiteral("🗑 View Detail"), "viewDetailButton", theme::SECONDARY_TEXT);
+            ui::button(this, QStringLiteral("🗑 View Detail"), "viewDetailButton", ButtonRole::Detail);
         auto* again =
-            colour_button(this, QStringLiteral("🔄 Allocate Again"), "allocateAgainButton", theme::SUCCESS);
+            ui::button(this, QStringLiteral("🔄 Allocate Again"), "allocateAgainButton", ButtonRole::Success);
         connect(view, &QPushButton::clicked, this,
                 [this] { guarded(this, "Error", [this] { view_student(); }); });
         connect(again, &QPushButton::clicked, this,
@@ -360,7 +361,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
     scroll->setWidget(content);
 
     auto* download =
-        colour_button(this, QStringLiteral("⬇ Download PDF"), "downloadPdfButton", theme::ACCENT);
+        ui::button(this, QStringLiteral("⬇ Download PDF"), "downloadPdfButton", ButtonRole::Primary);
     download->adjustSize();
     download->move(int(width() * 0.73), int(height() * 0.015));
     download->raise();

@@ -22,6 +22,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/acting_user.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
@@ -156,8 +157,9 @@ QWidget* CheckoutPage::build_details(QWidget* parent) {
     layout->addLayout(form);
 
     buttons_ = new QHBoxLayout();
-    auto* calc = colour_button(box, QStringLiteral("🔄 Calculate Fee"), "calculateFeeButton", theme::ACCENT);
-    auto* clear = colour_button(box, QStringLiteral("🧹 Clear"), "clearButton", theme::MUTED);
+    auto* calc =
+        ui::button(box, QStringLiteral("🔄 Calculate Fee"), "calculateFeeButton", ButtonRole::Primary);
+    auto* clear = ui::button(box, QStringLiteral("🧹 Clear"), "clearButton", ButtonRole::Secondary);
     connect(calc, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { calculate_settlement(); }); });
     connect(clear, &QPushButton::clicked, this,
@@ -273,7 +275,7 @@ void CheckoutPage::update_checkout_button() {
     const bool offered = pending_known_ ? checkout::may_check_out(role, dues_) : role == session::ROLE_ADMIN;
     if (!offered) return;
     log("Checkout Permission Evaluated", "Role: " + role + " | Pending Amount: " + money(pending_));
-    checkout_button_ = colour_button(this, QStringLiteral("✅ Checkout"), "checkoutButton", theme::SUCCESS);
+    checkout_button_ = ui::button(this, QStringLiteral("✅ Checkout"), "checkoutButton", ButtonRole::Success);
     connect(checkout_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Checkout Error", [this] { process_checkout(); }); });
     buttons_->insertWidget(2, checkout_button_);

@@ -10,6 +10,7 @@
 
 #include "session/currency.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
@@ -37,8 +38,8 @@ FeeDecisionDialog::FeeDecisionDialog(QWidget* parent, const checkout::UnpaidSums
     layout->addWidget(label, 1);
 
     auto* row = new QHBoxLayout();
-    auto add = [&](const QString& title, const QString& name, const char* colour, checkout::FeeDecision d) {
-        auto* b = colour_button(this, title, name, colour);
+    auto add = [&](const QString& title, const QString& name, ButtonRole role, checkout::FeeDecision d) {
+        auto* b = ui::button(this, title, name, role);
         // Twelve characters wide, wider where the text and the style's padding need it.
         b->ensurePolished();
         b->setMinimumWidth(std::max(platform::char_width(b, 12), b->sizeHint().width()));
@@ -46,9 +47,9 @@ FeeDecisionDialog::FeeDecisionDialog(QWidget* parent, const checkout::UnpaidSums
         row->addWidget(b);
     };
     if (offer_cancel)
-        add("Cancel Fees", "cancelFeesButton", theme::DANGER, checkout::FeeDecision::CancelFees);
-    add("Keep Unpaid", "keepUnpaidButton", theme::PENDING, checkout::FeeDecision::KeepUnpaid);
-    add("Abort", "abortButton", theme::NEUTRAL_SOFT, checkout::FeeDecision::None);
+        add("Cancel Fees", "cancelFeesButton", ButtonRole::Danger, checkout::FeeDecision::CancelFees);
+    add("Keep Unpaid", "keepUnpaidButton", ButtonRole::Pending, checkout::FeeDecision::KeepUnpaid);
+    add("Abort", "abortButton", ButtonRole::Quiet, checkout::FeeDecision::None);
     layout->addLayout(row);
     setFixedSize(size.expandedTo(sizeHint()));
 }

@@ -127,7 +127,7 @@ void ExpensesManagementPage::add_expense_window() {
     log_user("Open Add Expense Window", "Add expense form opened");
     Fields f{};
     auto* dialog = open_dialog("addExpenseDialog", "Add Expense", "Add New Expense", f);
-    dialog->set_button("Save Expense", "saveButton", theme::SUCCESS, "white", [this, f, dialog] {
+    dialog->set_button("Save Expense", "saveButton", ButtonRole::Success, [this, f, dialog] {
         if (f.type->currentText().isEmpty() || f.category->currentText().isEmpty() ||
             f.price->text().isEmpty()) {
             platform::show_warning(dialog, "Missing Data", "Type, Category and Price are required!");
@@ -169,7 +169,7 @@ void ExpensesManagementPage::edit_expense_window() {
     f.price->setText(row->at(4));
     f.date->set_text(row->at(5));
     dialog->set_button(
-        "Update Expense", "updateButton", theme::WARNING, "black", [this, id_text, id, f, dialog] {
+        "Update Expense", "updateButton", ButtonRole::Warning, [this, id_text, id, f, dialog] {
             if (!dates_are_valid(dialog)) return;
             const auto in = input_of(f);
             log_user("Update Expense Attempt", "Expense ID " + id_text + " | New Type: " + in.expense_type +

@@ -30,6 +30,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/amount_cell.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/catalogue_page.h"
 #include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
@@ -187,9 +188,8 @@ QWidget* PaymentPage::build_left() {
     layout->addWidget(details_box, 1);
 
     auto* buttons = new QGridLayout();
-    auto* process = new QPushButton("Process Payment", panel);
-    process->setObjectName("processPaymentButton");
-    style_button(process, theme::ACCENT, "white");
+    auto* process = ui::button(panel, "Process Payment", "processPaymentButton", ButtonRole::Primary, 0,
+                               ButtonShape::Flat);
     auto* generate = new QPushButton("Generate Receipt", panel);
     generate->setObjectName("generateReceiptButton");
     auto* preview = new QPushButton("Preview Receipt", panel);

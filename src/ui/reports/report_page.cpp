@@ -28,6 +28,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/reports/report_table_model.h"
 #include "ui/widgets/access_restricted.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/charts.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
@@ -185,14 +186,14 @@ void ReportPage::build() {
     const struct {
         const char* text;
         const char* name;
-        const char* colour;
+        ButtonRole role;
         void (ReportPage::*action)();
-    } buttons[] = {{"Apply Date Range", "applyButton", theme::ACCENT, &ReportPage::refresh_all_reports},
-                   {"This Month", "thisMonthButton", theme::SECONDARY_ACTION, &ReportPage::set_this_month},
-                   {"Last Month", "lastMonthButton", theme::SECONDARY_ACTION, &ReportPage::set_last_month},
-                   {"This Year", "thisYearButton", theme::SECONDARY_ACTION, &ReportPage::set_this_year}};
+    } buttons[] = {{"Apply Date Range", "applyButton", ButtonRole::Primary, &ReportPage::refresh_all_reports},
+                   {"This Month", "thisMonthButton", ButtonRole::Period, &ReportPage::set_this_month},
+                   {"Last Month", "lastMonthButton", ButtonRole::Period, &ReportPage::set_last_month},
+                   {"This Year", "thisYearButton", ButtonRole::Period, &ReportPage::set_this_year}};
     for (const auto& b : buttons) {
-        auto* button = colour_button(period, b.text, b.name, b.colour);
+        auto* button = ui::button(period, b.text, b.name, b.role);
         const auto action = b.action;
         connect(button, &QPushButton::clicked, this,
                 [this, action] { guarded(this, "Error", [this, action] { (this->*action)(); }); });

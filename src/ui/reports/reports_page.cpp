@@ -27,6 +27,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/access_restricted.h"
 #include "ui/widgets/acting_user.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
@@ -202,7 +203,7 @@ QWidget* ReportsPage::build_form(QWidget* parent) {
     const char* names[] = {"quickToday",     "quick7Days",     "quick30Days",
                            "quickThisMonth", "quickLastMonth", "quickThisYear"};
     for (std::size_t i = 0; i < std::size(ranges); ++i) {
-        auto* b = colour_button(box, ranges[i].first, names[i], theme::SECONDARY_ACTION);
+        auto* b = ui::button(box, ranges[i].first, names[i], ButtonRole::Period);
         const QuickRange range = ranges[i].second;
         connect(b, &QPushButton::clicked, this,
                 [this, range] { guarded(this, "Error", [this, range] { set_quick_date(range); }); });
@@ -246,8 +247,9 @@ QWidget* ReportsPage::build_form(QWidget* parent) {
 
     auto* actions = new QHBoxLayout();
     actions->setSpacing(8);
-    auto* generate = colour_button(box, QStringLiteral("⚡ Generate Report"), "generateButton", theme::ACCENT);
-    auto* refresh = colour_button(box, QStringLiteral("🔄 Refresh List"), "refreshButton", theme::SUCCESS);
+    auto* generate =
+        ui::button(box, QStringLiteral("⚡ Generate Report"), "generateButton", ButtonRole::Primary);
+    auto* refresh = ui::button(box, QStringLiteral("🔄 Refresh List"), "refreshButton", ButtonRole::Success);
     for (auto* b : {generate, refresh}) b->setFont(platform::font("Arial", 11, true));
     connect(generate, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { generate_report(); }); });
@@ -295,14 +297,15 @@ QWidget* ReportsPage::build_list(QWidget* parent) {
     const struct {
         const char* text;
         const char* name;
-        const char* colour;
+        ButtonRole role;
         void (ReportsPage::*action)();
-    } specs[] = {{"📁 Open", "openButton", theme::BRAND, &ReportsPage::download_selected},
-                 {"🗑️ Delete", "deleteButton", theme::DANGER, &ReportsPage::delete_selected},
-                 {"🗂️ Open Folder", "openFolderButton", theme::MUTED, &ReportsPage::open_reports_folder},
-                 {"🧹 Clear All", "clearAllButton", theme::CAUTION, &ReportsPage::clear_all_fields}};
+    } specs[] = {
+        {"📁 Open", "openButton", ButtonRole::Brand, &ReportsPage::download_selected},
+        {"🗑️ Delete", "deleteButton", ButtonRole::Danger, &ReportsPage::delete_selected},
+        {"🗂️ Open Folder", "openFolderButton", ButtonRole::Secondary, &ReportsPage::open_reports_folder},
+        {"🧹 Clear All", "clearAllButton", ButtonRole::Caution, &ReportsPage::clear_all_fields}};
     for (const auto& s : specs) {
-        auto* b = colour_button(box, QString::fromUtf8(s.text), s.name, s.colour);
+        auto* b = ui::button(box, QString::fromUtf8(s.text), s.name, s.role);
         b->setFont(platform::font("Arial", 10, true));
         const auto action = s.action;
         connect(b, &QPushButton::clicked, this,

@@ -7,6 +7,7 @@
 
 #include "store/db.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
@@ -48,7 +49,7 @@ FulfillTokenDialog::FulfillTokenDialog(QWidget* parent, const QString& preset,
     message_->setStyleSheet(QString("color: %1;").arg(theme::DANGER_STRONG));
     layout->addWidget(message_);
 
-    auto* button = colour_button(this, QStringLiteral("Look up  →"), "lookUpButton", theme::BOOKING);
+    auto* button = ui::button(this, QStringLiteral("Look up  →"), "lookUpButton", ButtonRole::Booking);
     button->setFont(platform::font("Arial", 10, true));
     button->setAutoDefault(false);
     layout->addWidget(button, 0, Qt::AlignRight);

@@ -28,6 +28,7 @@
 #include "ui/room_map/room_map_palette.h"
 #include "ui/student_window/student_detail_window.h"
 #include "ui/students/student_form.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
@@ -176,19 +177,19 @@ QWidget* RoomVisualizationPage::_build_topbar() {
 
     auto* second = new QHBoxLayout;
     second->setSpacing(8);
-    auto button = [&](const QString& text, const char* name, const char* colour, std::function<void()> run) {
-        auto* b = colour_button(bar, text, name, colour);
+    auto button = [&](const QString& text, const char* name, ButtonRole role, std::function<void()> run) {
+        auto* b = ui::button(bar, text, name, role);
         b->setFont(platform::font("Arial", 10, true));
         connect(b, &QPushButton::clicked, this,
                 [this, run = std::move(run)] { guarded(this, "Error", run); });
         second->addWidget(b);
     };
-    button(QStringLiteral("⟳  Refresh"), "refreshButton", theme::TITLE_TEXT, [this] { refresh(); });
-    button(QStringLiteral("➕  Add New student"), "addStudentButton", theme::SUCCESS_STRONG,
+    button(QStringLiteral("⟳  Refresh"), "refreshButton", ButtonRole::Dark, [this] { refresh(); });
+    button(QStringLiteral("➕  Add New student"), "addStudentButton", ButtonRole::Create,
            [this] { add_student(); });
-    button(QStringLiteral("📋  Bulk booking"), "bulkBookingButton", theme::CAUTION,
+    button(QStringLiteral("📋  Bulk booking"), "bulkBookingButton", ButtonRole::Caution,
            [this] { _open_bulk_booking(); });
-    button(QStringLiteral("🎫  Fulfill token"), "fulfillTokenButton", theme::BOOKING,
+    button(QStringLiteral("🎫  Fulfill token"), "fulfillTokenButton", ButtonRole::Booking,
            [this] { _open_fulfill_dialog(); });
     second->addStretch(1);
     column->addLayout(second);

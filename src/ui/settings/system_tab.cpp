@@ -20,6 +20,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/settings/settings_common.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/theme.h"
 #include "util/paths.h"
@@ -33,8 +34,7 @@ using activity::log_action;
 namespace {
 
 QPushButton* button(QWidget* parent, QBoxLayout* row, const QString& text, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
+    auto* b = ui::button(parent, text, name, ButtonRole::Plain);
     row->addWidget(b);
     return b;
 }

@@ -16,6 +16,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/settings/settings_common.h"
 #include "ui/settings/user_dialogs.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/table_columns.h"
 
@@ -32,11 +33,6 @@ QLineEdit* masked(QWidget* parent, const char* name) {
     return e;
 }
 
-QPushButton* button(QWidget* parent, const QString& text, const char* name) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
 }  // namespace
 
 UserManagementTab::UserManagementTab(QWidget* parent, const QString& username)
@@ -59,7 +55,7 @@ UserManagementTab::UserManagementTab(QWidget* parent, const QString& username)
     auto* hint = new QLabel("Password must be at least 8 characters with letters and numbers", this);
     hint->setStyleSheet("color: grey; font-size: 8pt;");
     pw->addRow("", hint);
-    auto* change = button(this, "🔐 Change Password", "changePasswordButton");
+    auto* change = ui::button(this, "🔐 Change Password", "changePasswordButton", ButtonRole::Plain);
     connect(change, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { change_password(); }); });
     auto* change_row = new QHBoxLayout();
@@ -76,10 +72,10 @@ UserManagementTab::UserManagementTab(QWidget* parent, const QString& username)
     if (admin) {
         QVBoxLayout* accounts = add_section(layout, "User Accounts Management");
         auto* buttons = new QHBoxLayout();
-        auto* add = button(this, "➕ Add User", "addUserButton");
-        auto* edit = button(this, "✏️ Edit User", "editUserButton");
-        auto* del = button(this, "🗑️ Delete User", "deleteUserButton");
-        auto* refresh = button(this, "🔄 Refresh", "refreshUsersButton");
+        auto* add = ui::button(this, "➕ Add User", "addUserButton", ButtonRole::Plain);
+        auto* edit = ui::button(this, "✏️ Edit User", "editUserButton", ButtonRole::Plain);
+        auto* del = ui::button(this, "🗑️ Delete User", "deleteUserButton", ButtonRole::Plain);
+        auto* refresh = ui::button(this, "🔄 Refresh", "refreshUsersButton", ButtonRole::Plain);
         for (auto* b : {add, edit, del, refresh}) buttons->addWidget(b);
         buttons->addStretch();
         accounts->addLayout(buttons);

@@ -15,9 +15,10 @@
 #include "ui/allocation/allocation_page.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
-#include "ui/widgets/theme.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -173,7 +174,7 @@ void EditAllocationTab::_build() {
     }
     auto* bottom = new QHBoxLayout;
     auto* go =
-        colour_button(content_, QStringLiteral("🚪 Go to Checkout"), "goToCheckoutButton", theme::DANGER);
+        ui::button(content_, QStringLiteral("🚪 Go to Checkout"), "goToCheckoutButton", ButtonRole::Danger);
     connect(go, &QPushButton::clicked, this, [this] { _switch_to_checkout_tab(); });
     bottom->addStretch(1);
     bottom->addWidget(go);

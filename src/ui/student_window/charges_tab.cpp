@@ -18,11 +18,12 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
-#include "ui/widgets/theme.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/tab_pages.h"
 #include "ui/widgets/table_columns.h"
+#include "ui/widgets/theme.h"
 #include "ui/widgets/units_delegate.h"
 #include "util/error.h"
 #include "util/fee_status.h"
@@ -41,7 +42,6 @@ namespace {
 const QString TITLE = "Charges";
 const QString ROLE_REFUSED = "Your role may not make charge bills or take charge payments.";
 constexpr int UNITS_COLUMN = 3;
-constexpr const char* TOGGLE_COLOUR = theme::TOGGLE;
 
 // Making bills and taking payments: the charges page's role rule, for the role logged in.
 bool may_bill() {
@@ -77,9 +77,9 @@ QComboBox* choice(QWidget* parent, const char* name, const QStringList& items, Q
 
 // A button whose action runs through the error guard.
 template <class Tab>
-QPushButton* action_button(Tab* tab, const QString& text, const char* name, const char* colour,
+QPushButton* action_button(Tab* tab, const QString& text, const char* name, ButtonRole role,
                            void (Tab::*action)()) {
-    auto* b = colour_button(tab, text, name, colour, QString(colour) == theme::WARNING ? "black" : "white");
+    auto* b = ui::button(tab, text, name, role);
     QObject::connect(b, &QPushButton::clicked, tab,
                      [tab, action] { guarded(tab, TITLE, [&] { (tab->*action)(); }); });
     return b;
@@ -97,14 +97,14 @@ StudentAssignedCharges::StudentAssignedCharges(QWidget* parent, StudentDetailWin
     bar->addWidget(
         bold_line(this, QString("Charges assigned to allocation #%1").arg(win->allocation()->allocation_id)));
     bar->addStretch(1);
-    bar->addWidget(action_button(this, QStringLiteral("⟳ Refresh"), "refreshAssignedButton", theme::NEUTRAL_ACTION,
-                                 &StudentAssignedCharges::load));
-    bar->addWidget(action_button(this, QStringLiteral("⏯ Toggle Active"), "toggleChargeButton", TOGGLE_COLOUR,
-                                 &StudentAssignedCharges::_toggle));
-    bar->addWidget(action_button(this, QStringLiteral("✏ Edit"), "editChargeButton", theme::WARNING,
+    bar->addWidget(action_button(this, QStringLiteral("⟳ Refresh"), "refreshAssignedButton",
+                                 ButtonRole::Neutral, &StudentAssignedCharges::load));
+    bar->addWidget(action_button(this, QStringLiteral("⏯ Toggle Active"), "toggleChargeButton",
+                                 ButtonRole::Toggle, &StudentAssignedCharges::_toggle));
+    bar->addWidget(action_button(this, QStringLiteral("✏ Edit"), "editChargeButton", ButtonRole::Warning,
                                  &StudentAssignedCharges::_edit));
-    bar->addWidget(action_button(this, QStringLiteral("➕ Assign Charge"), "assignChargeButton", theme::SUCCESS,
-                                 &StudentAssignedCharges::_assign));
+    bar->addWidget(action_button(this, QStringLiteral("➕ Assign Charge"), "assignChargeButton",
+                                 ButtonRole::Success, &StudentAssignedCharges::_assign));
     layout->addLayout(bar);
     list_ = make_table(this, "assignedChargesList",
                        {"ID", "Charge", "Billing", "Amount/Unit", "Start", "End", "Active", "Notes"},
@@ -180,10 +180,10 @@ StudentGenerateBills::StudentGenerateBills(QWidget* parent, StudentDetailWindow*
     year_label->setBuddy(year_);
     for (QWidget* wgt : std::initializer_list<QWidget*>{month_label, month_, year_label, year_})
         bar->addWidget(wgt);
-    bar->addWidget(action_button(this, QStringLiteral("🔍 Load"), "loadMonthButton", theme::ACCENT,
+    bar->addWidget(action_button(this, QStringLiteral("🔍 Load"), "loadMonthButton", ButtonRole::Primary,
                                  &StudentGenerateBills::load));
-    auto* generate = action_button(this, QStringLiteral("✅ Generate Bill"), "generateBillButton", theme::SUCCESS,
-                                   &StudentGenerateBills::_generate);
+    auto* generate = action_button(this, QStringLiteral("✅ Generate Bill"), "generateBillButton",
+                                   ButtonRole::Success, &StudentGenerateBills::_generate);
     generate->setEnabled(may_bill());
     if (!may_bill()) generate->setToolTip(ROLE_REFUSED);
     bar->addWidget(generate);
@@ -356,12 +356,12 @@ StudentChargeBills::StudentChargeBills(QWidget* parent, StudentDetailWindow* w) 
         bar->addWidget(wgt);
     bar->addStretch(1);
     auto* process = action_button(this, QStringLiteral("💵 Process Payment"), "processChargePaymentButton",
-                                  theme::SUCCESS, &StudentChargeBills::_process);
+                                  ButtonRole::Success, &StudentChargeBills::_process);
     process->setEnabled(may_bill());
     if (!may_bill()) process->setToolTip(ROLE_REFUSED);
     bar->addWidget(process);
     bar->addWidget(action_button(this, QStringLiteral("⟳ Refresh"), "refreshChargeBillsButton",
-                                 theme::NEUTRAL_ACTION, &StudentChargeBills::load));
+                                 ButtonRole::Neutral, &StudentChargeBills::load));
     layout->addLayout(bar);
 
     layout->addWidget(heading(this, "Charge invoices (double-click to open):"));

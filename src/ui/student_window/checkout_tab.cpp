@@ -15,10 +15,11 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
-#include "ui/widgets/theme.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 #include "util/allocation_status.h"
 #include "util/money.h"
 #include "util/student_status.h"
@@ -50,8 +51,8 @@ void CheckoutTab::_build() {
         notice->setObjectName("nothingToCheckOut");
         notice->setFont(platform::font("Arial", 12));
         notice->setStyleSheet("color: grey;");
-        auto* refresh = colour_button(content_, QStringLiteral("↻ Refresh tab"), "refreshCheckoutButton",
-                                      theme::NEUTRAL_ACTION);
+        auto* refresh = ui::button(content_, QStringLiteral("↻ Refresh tab"), "refreshCheckoutButton",
+                                   ButtonRole::Neutral);
         connect(refresh, &QPushButton::clicked, this, [this] { guarded_quiet([this] { _build(); }); });
         layout->addWidget(notice);
         layout->addWidget(refresh, 0, Qt::AlignLeft);
@@ -131,8 +132,8 @@ void CheckoutTab::_build() {
     auto* buttons = new QHBoxLayout;
     // The check-out page's rule: what the check-out would refuse is not offered.
     if (checkout::may_check_out(session::current_role(), s.dues)) {
-        auto* process = colour_button(content_, QStringLiteral("✅ Process Checkout"), "processCheckoutButton",
-                                      theme::SUCCESS);
+        auto* process = ui::button(content_, QStringLiteral("✅ Process Checkout"), "processCheckoutButton",
+                                   ButtonRole::Success);
         process->setFont(platform::font("Arial", 11, true));
         connect(process, &QPushButton::clicked, this,
                 [this] { guarded(this, "Checkout", [this] { _process(); }); });
@@ -144,7 +145,7 @@ void CheckoutTab::_build() {
         buttons->addWidget(note);
     }
     auto* refresh =
-        colour_button(content_, QStringLiteral("↻ Refresh"), "refreshCheckoutButton", theme::NEUTRAL_ACTION);
+        ui::button(content_, QStringLiteral("↻ Refresh"), "refreshCheckoutButton", ButtonRole::Neutral);
     connect(refresh, &QPushButton::clicked, this, [this] { guarded_quiet([this] { _build(); }); });
     buttons->addWidget(refresh);
     buttons->addStretch(1);

@@ -13,8 +13,9 @@
 #include "students/student_file.h"
 #include "students/student_store.h"
 #include "ui/platform/fonts.h"
-#include "ui/widgets/theme.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 #include "util/fee_status.h"
 #include "util/money.h"
 #include "util/student_status.h"
@@ -173,7 +174,7 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
         auto* row = new QHBoxLayout;
         auto* label = new QLabel(qs(type), content);
         label->setFont(platform::font("Arial", 10, true));
-        auto* open = colour_button(content, "Open", "openDocumentButton", theme::BRAND);
+        auto* open = ui::button(content, "Open", "openDocumentButton", ButtonRole::Brand);
         const QString stored = qs(path);
         connect(open, &QPushButton::clicked, this, [this, stored] { win->_open_file(stored); });
         row->addWidget(label);

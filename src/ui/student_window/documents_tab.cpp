@@ -18,9 +18,10 @@
 #include "students/student_file.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
-#include "ui/widgets/theme.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -29,10 +30,10 @@ DocumentsTab::DocumentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     auto* upload =
-        colour_button(this, QStringLiteral("➕ Upload Document"), "uploadDocumentButton", theme::SUCCESS);
+        ui::button(this, QStringLiteral("➕ Upload Document"), "uploadDocumentButton", ButtonRole::Success);
     upload->setFont(platform::font("Arial", 10, true));
     auto* refresh =
-        colour_button(this, QStringLiteral("⟳ Refresh"), "refreshDocumentsButton", theme::NEUTRAL_ACTION);
+        ui::button(this, QStringLiteral("⟳ Refresh"), "refreshDocumentsButton", ButtonRole::Neutral);
     connect(upload, &QPushButton::clicked, this, [this] { _upload(); });
     connect(refresh, &QPushButton::clicked, this, [this] { guarded_quiet([this] { load(); }); });
     bar->addWidget(upload);
@@ -94,7 +95,7 @@ void DocumentsTab::load() {
         file->setFont(platform::font("Arial", 9));
         file->setStyleSheet("color: grey;");
         auto* h = add_row(row, type_label, file);
-        auto* open = colour_button(row, "Open", "openDocumentButton", theme::BRAND);
+        auto* open = ui::button(row, "Open", "openDocumentButton", ButtonRole::Brand);
         const QString stored = qs(path);
         connect(open, &QPushButton::clicked, this, [this, stored] { win->_open_file(stored); });
         h->addWidget(open);
@@ -129,8 +130,8 @@ void DocumentsTab::_upload() {
     grid->addWidget(path, 1, 1);
     grid->addWidget(browse, 1, 2);
     auto* buttons = new QHBoxLayout;
-    auto* save = colour_button(dialog, "Save", "saveButton", theme::SUCCESS);
-    auto* cancel = colour_button(dialog, "Cancel", "cancelButton", theme::DANGER);
+    auto* save = ui::button(dialog, "Save", "saveButton", ButtonRole::Success);
+    auto* cancel = ui::button(dialog, "Cancel", "cancelButton", ButtonRole::Danger);
     const int ten = fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10;
     save->setMinimumWidth(ten);
     cancel->setMinimumWidth(ten);

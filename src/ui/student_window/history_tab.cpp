@@ -9,9 +9,10 @@
 #include <QVBoxLayout>
 
 #include "ui/platform/fonts.h"
-#include "ui/widgets/theme.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -47,7 +48,7 @@ void HistoryTab::_build() {
     title->setFont(platform::font("Arial", 14, true));
     title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
     auto* refresh =
-        colour_button(content_, QStringLiteral("🔄 Refresh"), "historyRefreshButton", theme::ACCENT);
+        ui::button(content_, QStringLiteral("🔄 Refresh"), "historyRefreshButton", ButtonRole::Primary);
     connect(refresh, &QPushButton::clicked, this, [this] { guarded_quiet([this] { _build(); }); });
     top->addWidget(title);
     top->addStretch(1);

@@ -12,10 +12,11 @@
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
 #include "ui/widgets/amount_cell.h"
-#include "ui/widgets/theme.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
+#include "ui/widgets/theme.h"
 #include "util/cycle.h"
 #include "util/error.h"
 #include "util/fee_status.h"
@@ -82,9 +83,9 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
     total_->setFont(platform::font("Arial", 10, true));
     total_->setStyleSheet(QString("color: %1;").arg(theme::DANGER));
     auto* process =
-        colour_button(this, QStringLiteral("💵 Process Payment"), "processPaymentButton", theme::SUCCESS);
+        ui::button(this, QStringLiteral("💵 Process Payment"), "processPaymentButton", ButtonRole::Success);
     auto* refresh =
-        colour_button(this, QStringLiteral("⟳ Refresh"), "refreshPaymentsButton", theme::NEUTRAL_ACTION);
+        ui::button(this, QStringLiteral("⟳ Refresh"), "refreshPaymentsButton", ButtonRole::Neutral);
     for (QWidget* wgt : std::initializer_list<QWidget*>{method_label, method_, discount_label, discount_,
                                                         total_label, total_})
         bar->addWidget(wgt);

@@ -30,11 +30,12 @@
 #include "ui/student_window/documents_tab.h"
 #include "ui/student_window/history_tab.h"
 #include "ui/student_window/payments_tab.h"
-#include "ui/widgets/theme.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/profile_export.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/tab_pages.h"
+#include "ui/widgets/theme.h"
 #include "util/allocation_status.h"
 #include "util/error.h"
 #include "util/student_status.h"
@@ -139,7 +140,7 @@ StudentDetailWindow::StudentDetailWindow(QWidget* parent, const QString& student
     building_ = false;
     connect(nb_, &QTabWidget::currentChanged, this, &StudentDetailWindow::on_tab_changed);
 
-    pdf_button_ = colour_button(this, QStringLiteral("⬇ Download PDF"), "downloadPdfButton", theme::BRAND);
+    pdf_button_ = ui::button(this, QStringLiteral("⬇ Download PDF"), "downloadPdfButton", ButtonRole::Brand);
     pdf_button_->setFont(platform::font("Arial", 10, true));
     connect(pdf_button_, &QPushButton::clicked, this, [this] { _download_pdf(); });
     pdf_button_->raise();

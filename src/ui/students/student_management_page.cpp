@@ -21,6 +21,7 @@
 #include "ui/students/student_form.h"
 #include "ui/students/student_images.h"
 #include "ui/students/student_table_model.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
@@ -30,18 +31,6 @@
 namespace bunkhold::ui {
 
 namespace {
-
-QPushButton* make_button(QWidget* parent, const QString& name, const QString& text, const QString& bg,
-                         const QString& fg, int chars = 0) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setFont(platform::font("Arial", 10, true));
-    b->setStyleSheet(
-        QString("QPushButton { background: %1; color: %2; border: none; padding: 5px 10px; }").arg(bg, fg));
-    b->setCursor(Qt::PointingHandCursor);
-    if (chars > 0) b->setMinimumWidth(platform::char_width(b, chars));
-    return b;
-}
 
 QComboBox* make_choice(QWidget* parent, const QString& name, const QStringList& values, int chars) {
     auto* c = new QComboBox(parent);
@@ -156,8 +145,10 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     lv.search_entry->setObjectName("searchEntry");
     lv.search_entry->setFixedWidth(platform::char_width(lv.search_entry, 30));
     search_row->addWidget(lv.search_entry);
-    auto* search = make_button(frame, "searchButton", "🔍 Search", theme::ACCENT, "white");
-    auto* refresh = make_button(frame, "refreshButton", "⟳ Refresh", theme::REFRESH, "white");
+    auto* search =
+        ui::button(frame, "🔍 Search", "searchButton", ButtonRole::Primary, 0, ButtonShape::Compact);
+    auto* refresh =
+        ui::button(frame, "⟳ Refresh", "refreshButton", ButtonRole::Refresh, 0, ButtonShape::Compact);
     search_row->addWidget(search);
     search_row->addWidget(refresh);
     search_row->addStretch(1);
@@ -182,8 +173,8 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     lv.status_sequence_var->setObjectName("sequenceEntry");
     lv.status_sequence_var->setFixedWidth(platform::char_width(lv.status_sequence_var, 46));
     filter_row->addWidget(lv.status_sequence_var);
-    auto* apply = make_button(frame, "applyButton", "Apply", theme::ACCENT, "white");
-    auto* reset = make_button(frame, "resetButton", "Reset", theme::NEUTRAL_SOFT, "white");
+    auto* apply = ui::button(frame, "Apply", "applyButton", ButtonRole::Primary, 0, ButtonShape::Compact);
+    auto* reset = ui::button(frame, "Reset", "resetButton", ButtonRole::Quiet, 0, ButtonShape::Compact);
     filter_row->addWidget(apply);
     filter_row->addWidget(reset);
     filter_row->addStretch(1);
@@ -192,10 +183,14 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     // Action buttons.
     auto* button_row = new QHBoxLayout();
     button_row->addStretch(1);
-    auto* add = make_button(frame, "addStudentButton", "➕ Add Student", theme::SUCCESS, "white", 15);
-    auto* edit = make_button(frame, "editStudentButton", "✏ Edit Student", theme::WARNING, "black", 15);
-    auto* view = make_button(frame, "viewProfileButton", "👁 View Profile", theme::VIEW_ACTION, "black", 15);
-    auto* pre_book = make_button(frame, "preBookButton", "📌 Pre-Book", theme::BOOKING, "white", 15);
+    auto* add =
+        ui::button(frame, "➕ Add Student", "addStudentButton", ButtonRole::Success, 15, ButtonShape::Compact);
+    auto* edit = ui::button(frame, "✏ Edit Student", "editStudentButton", ButtonRole::Warning, 15,
+                            ButtonShape::Compact);
+    auto* view = ui::button(frame, "👁 View Profile", "viewProfileButton", ButtonRole::View, 15,
+                            ButtonShape::Compact);
+    auto* pre_book =
+        ui::button(frame, "📌 Pre-Book", "preBookButton", ButtonRole::Booking, 15, ButtonShape::Compact);
     button_row->addWidget(add);
     button_row->addWidget(edit);
     button_row->addWidget(view);

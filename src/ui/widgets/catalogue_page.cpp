@@ -12,6 +12,7 @@
 #include "activity/log_store.h"
 #include "session/state.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
@@ -22,14 +23,6 @@ namespace {
 // The designed width of every column; wider text widens its column.
 constexpr int COLUMN_WIDTH = 150;
 }  // namespace
-
-void style_button(QPushButton* button, const QString& background, const QString& foreground) {
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; "
-                                         "padding: 5px 10px; }"
-                                         "QPushButton:pressed { background-color: %1; padding-top: 6px; }")
-                              .arg(background, foreground));
-    button->setCursor(Qt::PointingHandCursor);
-}
 
 CataloguePage::CataloguePage(QWidget* parent, const QString& username)
     : QFrame(parent), username_(username), role_(session::current_role()) {
@@ -72,14 +65,12 @@ void CataloguePage::build(const Layout& layout) {
     search_entry_->setObjectName("searchEntry");
     search_entry_->setFixedWidth(platform::char_width(search_entry_, 40));
     search_row->addWidget(search_entry_);
-    auto* search_button = new QPushButton(QStringLiteral("🔍 Search"), this);
-    search_button->setObjectName("searchButton");
-    style_button(search_button, theme::ACCENT, "white");
+    auto* search_button = ui::button(this, QStringLiteral("🔍 Search"), "searchButton", ButtonRole::Primary, 0,
+                                     ButtonShape::Flat);
     connect(search_button, &QPushButton::clicked, this, [this] { run([this] { search(); }); });
     search_row->addWidget(search_button);
-    auto* refresh_button = new QPushButton(QStringLiteral("⟳ Refresh"), this);
-    refresh_button->setObjectName("refreshButton");
-    style_button(refresh_button, theme::SUCCESS, "white");
+    auto* refresh_button = ui::button(this, QStringLiteral("⟳ Refresh"), "refreshButton", ButtonRole::Success,
+                                      0, ButtonShape::Flat);
     connect(refresh_button, &QPushButton::clicked, this, [this] { run([this] { reload(); }); });
     search_row->addWidget(refresh_button);
     search_row->addStretch();
@@ -110,14 +101,10 @@ void CataloguePage::build(const Layout& layout) {
     layout_->addWidget(tree_, 1);
 }
 
-QPushButton* CataloguePage::add_action(const QString& text, const QString& object_name,
-                                       const QString& background, const QString& foreground,
+QPushButton* CataloguePage::add_action(const QString& text, const QString& object_name, ButtonRole role,
                                        std::function<void()> on_click, int width_chars) {
-    auto* button = new QPushButton(text, action_row_);
-    button->setObjectName(object_name);
-    style_button(button, background, foreground);
     // At least the given width, and never narrower than its text.
-    button->setMinimumWidth(platform::char_width(button, width_chars));
+    auto* button = ui::button(action_row_, text, object_name, role, width_chars, ButtonShape::Flat);
     connect(button, &QPushButton::clicked, this, [this, on_click = std::move(on_click)] { run(on_click); });
     action_layout_->insertWidget(action_layout_->count() - 1, button);
     action_row_->show();
@@ -126,9 +113,9 @@ QPushButton* CataloguePage::add_action(const QString& text, const QString& objec
 
 void CataloguePage::add_change_actions(const QString& noun, std::function<void()> on_add,
                                        std::function<void()> on_edit, std::function<void()> on_delete) {
-    add_action(QStringLiteral("➕ Add ") + noun, "addButton", theme::SUCCESS, "white", std::move(on_add));
-    add_action(QStringLiteral("✏ Edit ") + noun, "editButton", theme::WARNING, "black", std::move(on_edit));
-    add_action(QStringLiteral("🗑 Delete ") + noun, "deleteButton", theme::DANGER, "white",
+    add_action(QStringLiteral("➕ Add ") + noun, "addButton", ButtonRole::Success, std::move(on_add));
+    add_action(QStringLiteral("✏ Edit ") + noun, "editButton", ButtonRole::Warning, std::move(on_edit));
+    add_action(QStringLiteral("🗑 Delete ") + noun, "deleteButton", ButtonRole::Danger,
                std::move(on_delete));
 }
 

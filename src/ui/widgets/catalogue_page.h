@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/theme.h"
 
 class QHBoxLayout;
@@ -69,8 +70,8 @@ protected:
     virtual void search() = 0;
     virtual void reload() = 0;
 
-    QPushButton* add_action(const QString& text, const QString& object_name, const QString& background,
-                            const QString& foreground, std::function<void()> on_click, int width_chars = 18);
+    QPushButton* add_action(const QString& text, const QString& object_name, ButtonRole role,
+                            std::function<void()> on_click, int width_chars = 18);
     // The pattern's three buttons: "➕ Add {noun}", "✏ Edit {noun}" and "🗑 Delete {noun}".
     void add_change_actions(const QString& noun, std::function<void()> on_add, std::function<void()> on_edit,
                             std::function<void()> on_delete);
@@ -100,6 +101,5 @@ private:
 };
 
 // A button with a flat coloured background, as the catalogue pages and their dialogs use.
-void style_button(QPushButton* button, const QString& background, const QString& foreground);
 
 }  // namespace bunkhold::ui

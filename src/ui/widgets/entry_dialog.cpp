@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ui/platform/fonts.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/catalogue_page.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/theme.h"
@@ -70,13 +71,10 @@ QComboBox* EntryDialog::add_choice(const QString& label, const QString& object_n
     return choice;
 }
 
-QPushButton* EntryDialog::set_button(const QString& text, const QString& object_name,
-                                     const QString& background, const QString& foreground,
+QPushButton* EntryDialog::set_button(const QString& text, const QString& object_name, ButtonRole role,
                                      std::function<void()> on_click) {
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(object_name);
+    auto* button = ui::button(this, text, object_name, role, 0, ButtonShape::Flat);
     button->setFont(platform::font("Arial", 12, true));
-    style_button(button, background, foreground);
     connect(button, &QPushButton::clicked, this,
             [this, on_click = std::move(on_click)] { guarded(this, QStringLiteral("Error"), on_click); });
     body_->addStretch();

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "ui/widgets/buttons.h"
+
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -35,8 +37,8 @@ public:
                           const QString& current = {});
     // Any other field in the next grid row; returns the row's label.
     QLabel* add_field(const QString& label, QWidget* field);
-    QPushButton* set_button(const QString& text, const QString& object_name, const QString& background,
-                            const QString& foreground, std::function<void()> on_click);
+    QPushButton* set_button(const QString& text, const QString& object_name, ButtonRole role,
+                            std::function<void()> on_click);
 
     QLabel* heading() const { return heading_; }
     QGridLayout* grid() const { return grid_; }

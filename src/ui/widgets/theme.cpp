@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
-#include <QPushButton>
 
 #include "ui/platform/fonts.h"
 
@@ -42,18 +41,6 @@ QLabel* section_title(QWidget* parent, const QString& text) {
     label->setFont(platform::font("Arial", 11, true));
     label->setStyleSheet(QString("color: %1;").arg(theme::SECONDARY_TEXT));
     return label;
-}
-
-QPushButton* colour_button(QWidget* parent, const QString& text, const QString& object_name,
-                           const QString& background, const QString& foreground) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(object_name);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; padding: 6px 16px; }"
-                             "QPushButton:pressed { background: %3; }"
-                             "QPushButton:disabled { background: %4; }")
-                         .arg(background, foreground, theme::ACCENT_PRESSED, theme::DISABLED));
-    return b;
 }
 
 }  // namespace bunkhold::ui

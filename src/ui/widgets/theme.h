@@ -148,8 +148,4 @@ void fill_background(QWidget* w, const QColor& colour);
 // A section title inside a form (Arial 11 bold).
 QLabel* section_title(QWidget* parent, const QString& text);
 
-// A flat coloured push button with a pointing-hand cursor.
-QPushButton* colour_button(QWidget* parent, const QString& text, const QString& object_name,
-                           const QString& background, const QString& foreground = theme::ON_FILL);
-
 }  // namespace bunkhold::ui
