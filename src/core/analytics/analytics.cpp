@@ -159,10 +159,10 @@ std::vector<MonthRevenue> revenue_by_month(const BillMonthTakings& takings, cons
     return bars;
 }
 
-util::AmountAxis revenue_axis(const std::vector<MonthRevenue>& months) {
+double revenue_axis_top(const std::vector<MonthRevenue>& months) {
     double highest = 0;
     for (const MonthRevenue& m : months) highest = std::max(highest, m.amount);
-    return util::nice_number_axis(highest);
+    return std::max(highest * 1.1, 100.0);
 }
 
 BedShares bed_shares(SQLite::Database& db) {

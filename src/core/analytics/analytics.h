@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "util/amount_axis.h"
 #include "util/date.h"
 
 // The figures of the on-screen analytics page, each computed by a few set-wise queries over the whole
@@ -43,8 +42,9 @@ using BillMonthTakings = std::vector<std::pair<std::string, double>>;
 std::vector<MonthRevenue> revenue_by_month(const BillMonthTakings& takings, const util::Date& from,
                                            const util::Date& to);
 
-// The revenue chart's amount axis over the highest month.
-util::AmountAxis revenue_axis(const std::vector<MonthRevenue>& months);
+// The top the revenue chart's amount axis is rounded out from: a tenth above the highest month, never
+// below 100.
+double revenue_axis_top(const std::vector<MonthRevenue>& months);
 
 // The beds for the occupancy pie: those "Occupied" and all the others.
 struct BedShares {

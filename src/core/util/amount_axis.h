@@ -16,8 +16,4 @@ struct AmountAxis {
 // ticks print the same: 0 and 1 for nothing.
 AmountAxis whole_number_axis(double highest);
 
-// A tenth above `highest` but never below 100, in the steps Qt Charts' `QValueAxis::applyNiceNumbers`
-// chooses for five ticks, so the axis reads as it always has.
-AmountAxis nice_number_axis(double highest);
-
 }  // namespace bunkhold::util

@@ -12,6 +12,7 @@
 #include "session/currency.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
@@ -19,21 +20,6 @@
 #include "util/text.h"
 
 namespace bunkhold::ui {
-
-namespace {
-
-QPushButton* voucher_button(QWidget* parent, const QString& text, const QString& name, const char* bg,
-                            int chars) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setFont(platform::font("Arial", 10, true));
-    b->setStyleSheet(
-        QString("QPushButton { background: %1; color: white; border: none; padding: 6px; }").arg(bg));
-    b->setFixedWidth(platform::char_width(b, chars));
-    return b;
-}
-
-}  // namespace
 
 RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent,
                                                          const allocation::AllocationSummary& alloc,
@@ -86,8 +72,10 @@ RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent,
     layout->addLayout(grid);
 
     auto* buttons = new QHBoxLayout();
-    auto* create = voucher_button(this, "Create Voucher", "createVoucherButton", theme::SUCCESS, 16);
-    auto* skip_button = voucher_button(this, "Skip", "skipVoucherButton", theme::MUTED, 12);
+    auto* create = ui::button(this, "Create Voucher", "createVoucherButton", ButtonRole::Success, 16,
+                              ButtonShape::Fixed);
+    auto* skip_button =
+        ui::button(this, "Skip", "skipVoucherButton", ButtonRole::Secondary, 12, ButtonShape::Fixed);
     connect(create, &QPushButton::clicked, this,
             [this] { guarded(this, "Voucher", [this] { create_voucher(); }); });
     connect(skip_button, &QPushButton::clicked, this,

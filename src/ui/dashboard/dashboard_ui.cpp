@@ -25,6 +25,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/room_map/room_visualization_page.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/charts.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
@@ -98,17 +99,6 @@ QFrame* white_box(QWidget* parent, const QString& name) {
     box->setStyleSheet(QString("#%1 { background: white; border: 1px solid %2; border-radius: 4px; }")
                            .arg(name, theme::BORDER));
     return box;
-}
-
-QPushButton* link_button(QWidget* parent, const QString& text, const QString& name, const QString& colour) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFont(platform::font("Arial", 10, true));
-    b->setStyleSheet(QString("#%1 { background: %2; color: white; border: none; padding: 8px 10px; }"
-                             "#%1:pressed { background: %3; }")
-                         .arg(name, colour, palette::navy));
-    return b;
 }
 
 QProgressBar* progress(QWidget* parent, double rate, int width, const QString& colour) {
@@ -282,7 +272,8 @@ void DashboardUI::build_title_row(QVBoxLayout* column) {
     auto* stamp =
         label(content_, QStringLiteral("🕒 ") + qs(dashboard::build_stamp()), 10, false, theme::MUTED);
     stamp->setObjectName("buildStamp");
-    auto* refresh = link_button(content_, QStringLiteral("🔄 Refresh"), "refreshButton", palette::light_blue);
+    auto* refresh = ui::button(content_, QStringLiteral("🔄 Refresh"), "refreshButton", ButtonRole::Brand, 0,
+                               ButtonShape::Link);
     connect(refresh, &QPushButton::clicked, this, &DashboardUI::refresh_dashboard);
     row->addWidget(title);
     row->addSpacing(12);
@@ -434,8 +425,8 @@ void DashboardUI::build_snapshot_row(QVBoxLayout* column, const dashboard::Metri
     l->setContentsMargins(14, 12, 14, 12);
     l->setSpacing(8);
     l->addWidget(label(links, QStringLiteral("⚡ Quick Links"), 12, true, DARK_TEXT));
-    auto* map = link_button(links, QStringLiteral("🏨   Open Rooms && Beds Visualization   ➜"),
-                            "openVisualizationButton", palette::purple);
+    auto* map = ui::button(links, QStringLiteral("🏨   Open Rooms && Beds Visualization   ➜"),
+                           "openVisualizationButton", ButtonRole::Booking, 0, ButtonShape::Link);
     map->setFont(platform::font("Arial", 11, true));
     connect(map, &QPushButton::clicked, this, &DashboardUI::open_visualization);
     l->addWidget(map);
@@ -452,18 +443,21 @@ void DashboardUI::build_snapshot_row(QVBoxLayout* column, const dashboard::Metri
     struct Link {
         QString text;
         const char* name;
-        const char* colour;
+        ButtonRole role;
         void (DashboardUI::*open)();
     };
     const Link quick[] = {
-        {QStringLiteral("🔄 Refresh"), "quickRefreshButton", palette::light_blue,
+        {QStringLiteral("🔄 Refresh"), "quickRefreshButton", ButtonRole::Brand,
          &DashboardUI::refresh_dashboard},
-        {QStringLiteral("📌 Bookings"), "quickBookingsButton", palette::teal, &DashboardUI::open_bookings},
-        {QStringLiteral("💰 Payments"), "quickPaymentsButton", palette::green, &DashboardUI::open_payments},
-        {QStringLiteral("🧾 Charges"), "quickChargesButton", palette::pink, &DashboardUI::open_charges},
+        {QStringLiteral("📌 Bookings"), "quickBookingsButton", ButtonRole::Allocation,
+         &DashboardUI::open_bookings},
+        {QStringLiteral("💰 Payments"), "quickPaymentsButton", ButtonRole::Success,
+         &DashboardUI::open_payments},
+        {QStringLiteral("🧾 Charges"), "quickChargesButton", ButtonRole::Charges,
+         &DashboardUI::open_charges},
     };
     for (const Link& q : quick) {
-        auto* b = link_button(links, q.text, q.name, q.colour);
+        auto* b = ui::button(links, q.text, q.name, q.role, 0, ButtonShape::Link);
         connect(b, &QPushButton::clicked, this, q.open);
         buttons->addWidget(b, 1);
     }

@@ -14,6 +14,7 @@
 #include "session/recovery.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/theme.h"
 #include "util/text.h"
@@ -21,24 +22,6 @@
 namespace bunkhold::ui {
 
 namespace {
-QPushButton* step_button(QWidget* parent, const QString& text, const QString& name, bool primary) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setFont(platform::font("Segoe UI", 10, true));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumSize(130, 36);
-    const QString colours =
-        primary ? (QString("background: ") + theme::BRAND + "; color: white;")
-                : (QString("background: ") + theme::DISABLED + "; color: " + theme::TITLE_TEXT + ";");
-    const char* hover = primary ? theme::ACCENT_HOVER : theme::NEUTRAL_HOVER;
-    b->setStyleSheet(
-        (QString("#%1 { %2 border: none; } #%1:hover { background: %3; }#%1:focus { border: 2px solid ") +
-         theme::ACCENT_PRESSED + "; }")
-            .arg(name, colours, hover));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* step_input(QWidget* parent, const QString& name, bool masked) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
@@ -129,8 +112,9 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     v1->addWidget(small_label(s1, "We will verify your account details\nin the next step.", theme::MUTED));
     v1->addStretch(1);
     auto* b1 = new QHBoxLayout;
-    auto* cancel = step_button(s1, "Cancel", "recoveryCancel", false);
-    auto* next1 = step_button(s1, QStringLiteral("Next →"), "recoveryNext1", true);
+    auto* cancel = ui::button(s1, "Cancel", "recoveryCancel", ButtonRole::Back, 0, ButtonShape::Step);
+    auto* next1 =
+        ui::button(s1, QStringLiteral("Next →"), "recoveryNext1", ButtonRole::Brand, 0, ButtonShape::Step);
     b1->addWidget(cancel);
     b1->addWidget(next1);
     v1->addLayout(b1);
@@ -146,8 +130,9 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     v2->addWidget(recovery_hint_);
     v2->addStretch(1);
     auto* b2 = new QHBoxLayout;
-    auto* back2 = step_button(s2, "Back", "recoveryBack2", false);
-    auto* next2 = step_button(s2, QStringLiteral("Next →"), "recoveryNext2", true);
+    auto* back2 = ui::button(s2, "Back", "recoveryBack2", ButtonRole::Back, 0, ButtonShape::Step);
+    auto* next2 =
+        ui::button(s2, QStringLiteral("Next →"), "recoveryNext2", ButtonRole::Brand, 0, ButtonShape::Step);
     b2->addWidget(back2);
     b2->addWidget(next2);
     v2->addLayout(b2);
@@ -166,8 +151,9 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     v3->addWidget(reset_hint_);
     v3->addStretch(1);
     auto* b3 = new QHBoxLayout;
-    auto* back3 = step_button(s3, "Back", "recoveryBack3", false);
-    auto* reset = step_button(s3, "Reset Password", "resetPasswordButton", true);
+    auto* back3 = ui::button(s3, "Back", "recoveryBack3", ButtonRole::Back, 0, ButtonShape::Step);
+    auto* reset =
+        ui::button(s3, "Reset Password", "resetPasswordButton", ButtonRole::Brand, 0, ButtonShape::Step);
     b3->addWidget(back3);
     b3->addWidget(reset);
     v3->addLayout(b3);

@@ -18,8 +18,8 @@
 #include "ui/forms/policy_dialog.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
-#include "ui/widgets/theme.h"
 #include "ui/widgets/toast.h"
 
 namespace bunkhold::ui {
@@ -55,14 +55,8 @@ void LoginWindow::build_ui() {
     login_button_ = card_button(card, "Login", "loginButton", 15);
     v->addWidget(login_button_, 0, Qt::AlignHCenter);
 
-    auto* forgot = new QPushButton("Forgot Password?", card);
-    forgot->setObjectName("forgotPasswordLink");
-    forgot->setFont(platform::font("Segoe UI", 9));
-    forgot->setCursor(Qt::PointingHandCursor);
-    forgot->setFlat(true);
-    forgot->setStyleSheet((QString("#forgotPasswordLink { color: ") + theme::LINK +
-                           "; border: none; background: transparent; }#forgotPasswordLink:focus { "
-                           "text-decoration: underline; }"));
+    auto* forgot =
+        ui::button(card, "Forgot Password?", "forgotPasswordLink", ButtonRole::Recover, 0, ButtonShape::Text);
     v->addWidget(forgot, 0, Qt::AlignHCenter);
     v->addStretch(1);
 

@@ -131,18 +131,10 @@ void InvoicesPage::log(const std::string& action, const std::string& details) co
 void InvoicesPage::build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 10, 10, 10);
-    auto* header = new QHBoxLayout();
-    auto* title = new QLabel("Invoice Management", this);
-    title->setObjectName("titleLabel");
-    title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + ";"));
-    header->addWidget(title);
-    header->addStretch();
-    status_label_ = new QLabel("Ready", this);
-    status_label_->setObjectName("statusLabel");
-    status_label_->setStyleSheet((QString("color: ") + theme::SUCCESS + ";"));
-    header->addWidget(status_label_);
-    outer->addLayout(header);
+    PageHeader header =
+        page_header(this, "Invoice Management", "titleLabel", "statusLabel", {.status_size = 0});
+    status_label_ = header.status;
+    outer->addWidget(header.widget);
 
     auto* panels = new QHBoxLayout();
     // The invoices list has more than twice the students list's columns: it gets twice the share, so that

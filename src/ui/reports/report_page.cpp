@@ -372,7 +372,7 @@ void ReportPage::refresh_dashboard(const analytics::PaymentFigures& payments) {
                 analytics::revenue_by_month(*payments.takings, util::Date::from_string(ss(from_->text())),
                                             util::Date::from_string(ss(to_->text())));
             charts::Bars chart{.sets = {{"Revenue", {}, QColor(theme::BRAND), {}}},
-                               .axis = analytics::revenue_axis(bars),
+                               .axis = charts::RoundedOut{analytics::revenue_axis_top(bars)},
                                .axis_title = qs("Revenue (" + session::get_currency() + ")"),
                                .title = "Monthly Revenue Trend",
                                .category_angle = -45};

@@ -127,22 +127,14 @@ void ReportsPage::build() {
     column->setContentsMargins(12, 0, 12, 8);
     column->setSpacing(8);
 
-    auto* band = new QFrame(body);
+    QWidget* band = page_header(body, QStringLiteral("📊 Report Generator"), "titleLabel", "userLabel",
+                                {.title_colour = theme::ON_FILL,
+                                 .status_text = "User: " + qs(shown_user()),
+                                 .status_colour = theme::ON_FILL,
+                                 .status_size = 11,
+                                 .band = theme::TITLE_TEXT})
+                        .widget;
     band->setObjectName("headerBand");
-    fill_background(band, theme::TITLE_TEXT);
-    auto* band_row = new QHBoxLayout(band);
-    band_row->setContentsMargins(16, 10, 16, 10);
-    auto* title = new QLabel(QStringLiteral("📊 Report Generator"), band);
-    title->setObjectName("titleLabel");
-    title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet("color: white;");
-    band_row->addWidget(title);
-    band_row->addStretch(1);
-    auto* user = new QLabel("User: " + qs(shown_user()), band);
-    user->setObjectName("userLabel");
-    user->setFont(platform::font("Arial", 11));
-    user->setStyleSheet("color: white;");
-    band_row->addWidget(user);
     column->addWidget(band);
 
     column->addWidget(build_form(body));

@@ -86,13 +86,9 @@ QString bar_and_panel_style() {
                "QLabel[mapRole=\"rowValue\"] { color: %6; }"
                "QPushButton[mapRole=\"chip\"] { background: %4; color: %5; border: none; padding: 4px 12px;"
                " border-radius: 10px; }"
-               "QPushButton[mapRole=\"chip\"]:checked { background: %6; color: %7; }"
-               "QPushButton[mapRole=\"action\"] { background: %1; border: none; border-bottom: 1px solid %8;"
-               " text-align: left; }"
-               "QPushButton[mapRole=\"action\"]:hover { background: %9; }"
-               "QPushButton[mapRole=\"action\"]:focus { background: %9; }")
-        .arg(theme::SURFACE, theme::BORDER, theme::MUTED, theme::CONTENT_BG, theme::NEUTRAL_TEXT, theme::TITLE_TEXT,
-             theme::ON_FILL, theme::NEUTRAL_WASH, theme::PANEL_LIGHT);
+               "QPushButton[mapRole=\"chip\"]:checked { background: %6; color: %7; }")
+        .arg(theme::SURFACE, theme::BORDER, theme::MUTED, theme::CONTENT_BG, theme::NEUTRAL_TEXT,
+             theme::TITLE_TEXT, theme::ON_FILL);
 }
 
 // A figure pill's number, named with its caption for assistive technologies ("Occupied: 3"), as the
@@ -408,29 +404,9 @@ void RoomVisualizationPage::_render_empty_detail() {
 }
 
 QPushButton* RoomVisualizationPage::_action_btn(QWidget* parent, const QString& name, const QString& text,
-                                                const QString& icon, const QString& accent,
+                                                const QString& icon, ButtonRole role,
                                                 std::function<void()> command) {
-    auto* row = new QPushButton(parent);
-    row->setObjectName(name);
-    row->setProperty("mapRole", "action");
-    row->setAccessibleName(text);
-    row->setCursor(Qt::PointingHandCursor);
-    row->setMinimumHeight(34);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(10, 4, 8, 4);
-    h->setSpacing(10);
-    auto* square = new QLabel(icon, row);
-    square->setFixedSize(24, 24);
-    square->setAlignment(Qt::AlignCenter);
-    square->setStyleSheet(
-        QString("background: %1; color: %2; border-radius: 4px;").arg(accent, theme::ON_FILL));
-    square->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* label = new QLabel(text, row);
-    label->setFont(platform::font("Arial", 9, true));
-    label->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    h->addWidget(square);
-    h->addWidget(label, 1);
+    auto* row = icon_button(parent, icon, text, name, role);
     connect(row, &QPushButton::clicked, this,
             [this, command = std::move(command)] { guarded(this, "Error", command); });
     parent->layout()->addWidget(row);
@@ -470,32 +446,33 @@ void RoomVisualizationPage::_render_detail(const MapBed& bed, const MapRoom& roo
         if (bed.pending) add_row(body, "Payment", QStringLiteral("⚠ Pending"));
         actions();
         const std::int64_t sid = o.student_id;
-        _action_btn(body, "actionViewStudent", "View student details", QStringLiteral("👤"), theme::BRAND,
+        _action_btn(body, "actionViewStudent", "View student details", QStringLiteral("👤"), ButtonRole::Brand,
                     [this, sid] { _open_student_at_tab(sid); });
-        _action_btn(body, "actionRecordPayment", "Record payment", QStringLiteral("💳"), theme::SUCCESS,
+        _action_btn(body, "actionRecordPayment", "Record payment", QStringLiteral("💳"), ButtonRole::Success,
                     [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::PAYMENTS_TAB); });
-        _action_btn(body, "actionGenerateInvoice", "Generate invoice", QStringLiteral("🧾"), theme::ACCENT,
+        _action_btn(body, "actionGenerateInvoice", "Generate invoice", QStringLiteral("🧾"),
+                    ButtonRole::Primary,
                     [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::PAYMENTS_TAB); });
-        _action_btn(body, "actionEditAllocation", "Edit allocation", QStringLiteral("✏"), theme::WARNING,
+        _action_btn(body, "actionEditAllocation", "Edit allocation", QStringLiteral("✏"), ButtonRole::Warning,
                     [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::EDIT_ALLOCATION_TAB); });
-        _action_btn(body, "actionCheckout", "Process checkout", QStringLiteral("🚪"), theme::DANGER,
+        _action_btn(body, "actionCheckout", "Process checkout", QStringLiteral("🚪"), ButtonRole::Danger,
                     [this, sid] { _open_student_at_tab(sid, StudentDetailWindow::CHECKOUT_TAB); });
     } else if (bed.status == util::BedStatus::Available) {
         actions();
-        _action_btn(body, "actionQuickBooking", "Quick booking / token", QStringLiteral("📌"), theme::CAUTION,
-                    [this] { _open_bulk_booking(); });
-        _action_btn(body, "actionAllocateNow", "Allocate now", QStringLiteral("🛏"), theme::SUCCESS,
+        _action_btn(body, "actionQuickBooking", "Quick booking / token", QStringLiteral("📌"),
+                    ButtonRole::Caution, [this] { _open_bulk_booking(); });
+        _action_btn(body, "actionAllocateNow", "Allocate now", QStringLiteral("🛏"), ButtonRole::Success,
                     [this, bed_id] { _open_allocation_popup(bed_id); });
-        _action_btn(body, "actionMarkOutOfOrder", "Mark out of order", QStringLiteral("🛠"), theme::MUTED,
-                    [this, bed_id] { _mark_out_of_order(bed_id); });
+        _action_btn(body, "actionMarkOutOfOrder", "Mark out of order", QStringLiteral("🛠"),
+                    ButtonRole::Secondary, [this, bed_id] { _mark_out_of_order(bed_id); });
     } else if (bed.status == util::BedStatus::Booked) {
         add_band(body, "Token Reserved");
         const auto fulfil_token = [&](const std::string& token) {
-            _action_btn(body, "actionFulfillToken", "Fulfill this token", QStringLiteral("✅"), theme::BOOKING,
-                        [this, t = qs(token)] { _open_fulfill_dialog(t); });
+            _action_btn(body, "actionFulfillToken", "Fulfill this token", QStringLiteral("✅"),
+                        ButtonRole::Booking, [this, t = qs(token)] { _open_fulfill_dialog(t); });
         };
         const auto edit_booking = [&] {
-            _action_btn(body, "actionEditBooking", "Edit booking", QStringLiteral("✏"), theme::WARNING,
+            _action_btn(body, "actionEditBooking", "Edit booking", QStringLiteral("✏"), ButtonRole::Warning,
                         [this] { _nav_bookings(); });
         };
         if (bed.token) {
@@ -536,7 +513,8 @@ void RoomVisualizationPage::_render_detail(const MapBed& bed, const MapRoom& roo
                 fulfil_token(b.token);
             else
                 _action_btn(body, "actionFulfillBooking", "Fulfill booking", QStringLiteral("✅"),
-                            theme::BOOKING, [this, sid = b.student_id] { _fulfill_student_booking(sid); });
+                            ButtonRole::Booking,
+                            [this, sid = b.student_id] { _fulfill_student_booking(sid); });
             edit_booking();
         } else {
             auto* none = role_label(body, "No booking record found for this bed.", "note");
@@ -548,8 +526,8 @@ void RoomVisualizationPage::_render_detail(const MapBed& bed, const MapRoom& roo
         }
     } else {
         actions();
-        _action_btn(body, "actionMarkAvailable", "Mark as available", QStringLiteral("✅"), theme::SUCCESS,
-                    [this, bed_id] { _mark_available(bed_id); });
+        _action_btn(body, "actionMarkAvailable", "Mark as available", QStringLiteral("✅"),
+                    ButtonRole::Success, [this, bed_id] { _mark_available(bed_id); });
     }
     layout->addStretch(1);
     panel_->setWidget(body);

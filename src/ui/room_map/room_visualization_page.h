@@ -11,6 +11,7 @@
 
 #include "room_map/room_map.h"
 #include "store/db.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/navigator.h"
 
 class QDialog;
@@ -91,7 +92,7 @@ private:
     // A fresh, empty panel body; the old one is deleted later, as its button may be the one that asked.
     QWidget* _clear_detail();
     QPushButton* _action_btn(QWidget* parent, const QString& name, const QString& text, const QString& icon,
-                             const QString& accent, std::function<void()> command);
+                             ButtonRole role, std::function<void()> command);
     // A modal pop-up over the main window holding the form `form` builds; the form calls the handed
     // call-back after a save, which closes the pop-up and redraws the map.
     void open_form_popup(const char* name, const QString& title, int width, int height,

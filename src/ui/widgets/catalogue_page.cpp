@@ -49,14 +49,9 @@ std::string CataloguePage::search_text() const {
 void CataloguePage::build(const Layout& layout) {
     cell_alignment_ = layout.cell_alignment;
 
-    auto* title = new QLabel(layout.title, this);
-    title->setObjectName("titleLabel");
-    title->setFont(platform::font("Arial", 18, true));
-    if (!layout.title_color.isEmpty())
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(layout.title_color));
-    title->setAlignment(Qt::AlignCenter);
-    title->setContentsMargins(0, 20, 0, 20);
-    layout_->addWidget(title);
+    layout_->addWidget(page_header(this, layout.title, "titleLabel", "",
+                                   {.title_colour = layout.title_color, .centred = true})
+                           .widget);
 
     auto* search_row = new QHBoxLayout();
     search_row->addStretch();

@@ -125,8 +125,13 @@ QChart* bar_chart(const Bars& bars) {
     x->setGridLineVisible(bars.category_grid);
     auto* y = new QValueAxis;
     y->setTickType(QValueAxis::TicksFixed);
-    y->setRange(0, bars.axis.top);
-    y->setTickCount(bars.axis.ticks);
+    if (const auto* given = std::get_if<util::AmountAxis>(&bars.axis)) {
+        y->setRange(0, given->top);
+        y->setTickCount(given->ticks);
+    } else {
+        y->setRange(0, std::get<RoundedOut>(bars.axis).top);
+        y->applyNiceNumbers();
+    }
     y->setMinorTickCount(0);
     y->setLabelFormat("%.0f");
     if (bars.axis_font) y->setLabelsFont(*bars.axis_font);

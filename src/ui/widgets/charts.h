@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "util/amount_axis.h"
@@ -56,11 +57,17 @@ struct BarSet {
     QColor border{};  // Qt's own when invalid
 };
 
+// An amount axis from 0 to `top`, which Qt rounds out to its own nice numbers and ticks
+// (QValueAxis::applyNiceNumbers).
+struct RoundedOut {
+    double top = 1;
+};
+
 struct Bars {
     QString name{};  // the series' object name
     QStringList categories{};
     std::vector<BarSet> sets{};
-    util::AmountAxis axis{};
+    std::variant<util::AmountAxis, RoundedOut> axis{};
     QString axis_title{};
     QString title{};
     std::optional<QFont> title_font{};
@@ -73,7 +80,8 @@ struct Bars {
     std::optional<QFont> legend_font{};
 };
 
-// Categories along the bottom, amounts up the left with the ticks of `axis`, printed as whole numbers.
+// Categories along the bottom, amounts up the left with the ticks of `axis` (as given, or as Qt rounds it
+// out), printed as whole numbers.
 QChart* bar_chart(const Bars& bars);
 
 }  // namespace bunkhold::ui::charts

@@ -1,5 +1,6 @@
 #include "ui/widgets/theme.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
@@ -9,22 +10,31 @@
 namespace bunkhold::ui {
 
 PageHeader page_header(QWidget* parent, const QString& title, const QString& title_name,
-                       const QString& status_name) {
+                       const QString& status_name, const HeaderLook& look) {
     PageHeader h;
     h.widget = new QWidget(parent);
     auto* row = new QHBoxLayout(h.widget);
     row->setContentsMargins(0, 0, 0, 0);
+    if (!look.band.isEmpty()) {
+        fill_background(h.widget, QColor(look.band));
+        row->setContentsMargins(16, 10, 16, 10);
+    }
     h.title = new QLabel(title, h.widget);
     h.title->setObjectName(title_name);
     h.title->setFont(platform::font("Arial", 18, true));
-    h.title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    if (!look.title_colour.isEmpty()) h.title->setStyleSheet(QString("color: %1;").arg(look.title_colour));
     row->addWidget(h.title);
-    row->addStretch(1);
+    if (look.centred) {
+        h.title->setAlignment(Qt::AlignCenter);
+        h.title->setContentsMargins(0, 20, 0, 20);
+    } else {
+        row->addStretch(1);
+    }
     if (status_name.isEmpty()) return h;
-    h.status = new QLabel("Ready", h.widget);
+    h.status = new QLabel(look.status_text, h.widget);
     h.status->setObjectName(status_name);
-    h.status->setFont(platform::font("Arial", 10));
-    h.status->setStyleSheet(QString("color: %1;").arg(theme::SUCCESS));
+    if (look.status_size > 0) h.status->setFont(platform::font("Arial", look.status_size));
+    h.status->setStyleSheet(QString("color: %1;").arg(look.status_colour));
     row->addWidget(h.status);
     return h;
 }

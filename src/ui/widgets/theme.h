@@ -137,10 +137,20 @@ struct PageHeader {
     QLabel* status = nullptr;  // the status line at the right, "Ready" at first
 };
 
+// Where a page's header differs from the plain one.
+struct HeaderLook {
+    QString title_colour = theme::TITLE_TEXT;  // empty: the default text colour
+    bool centred = false;                      // the title alone across the page, 20 pixels above and below
+    QString status_text = "Ready";
+    QString status_colour = theme::SUCCESS;
+    int status_size = 10;  // of the status line's Arial, in points; 0 keeps the page's own font
+    QString band{};        // a band of this colour behind the header, its content 16 by 10 pixels in
+};
+
 // A page's header: its title (Arial 18 bold) at the left and its status line (Arial 10, green) at the right;
 // an empty status_name leaves the status line out.
 PageHeader page_header(QWidget* parent, const QString& title, const QString& title_name = "pageTitle",
-                       const QString& status_name = "statusLine");
+                       const QString& status_name = "statusLine", const HeaderLook& look = {});
 
 // Paints the widget's background in one colour (through its palette, so nothing is restyled).
 void fill_background(QWidget* w, const QColor& colour);

@@ -168,6 +168,26 @@ TEST_F(AnalyticsTest, HistoryListsTiedAndMissingDatesInTheDatabasesOrder) {
     EXPECT_EQ((*p.history)[p.history->size() - 2].date, "Unknown");
 }
 
+TEST(RevenueAxisTop, ATenthAboveTheHighestMonthButNeverBelow100) {
+    struct Case {
+        std::vector<double> amounts;
+        double top;
+    };
+    const Case cases[] = {
+        {{}, 100},                 // no months
+        {{0, 0}, 100},             // nothing taken
+        {{-50, 20}, 100},          // a refund month reaches no lower
+        {{90, 20}, 100},           // a tenth above 90 is still under 100
+        {{100}, 110},              // just above the floor
+        {{1800, 1900, 40}, 2090},  // the highest month counts, wherever it stands
+    };
+    for (const Case& c : cases) {
+        std::vector<analytics::MonthRevenue> months;
+        for (double a : c.amounts) months.push_back({"January 2026", a});
+        EXPECT_DOUBLE_EQ(analytics::revenue_axis_top(months), c.top) << testing::PrintToString(c.amounts);
+    }
+}
+
 TEST(BedSlices, OccupiedAndEveryOtherBedAsSharesOfAllBeds) {
     struct Case {
         analytics::BedShares beds;

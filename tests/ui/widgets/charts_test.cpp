@@ -10,7 +10,6 @@
 #include <QPieSlice>
 #include <QValueAxis>
 
-#include <algorithm>
 #include <memory>
 
 #include "ui/widgets/charts.h"
@@ -20,15 +19,22 @@ using namespace bunkhold;
 
 namespace {
 
-// The analytics page's amount axis once came from Qt itself; core's steps must read the same.
-TEST(Charts, TheNiceNumberAxisIsQtsOwn) {
-    for (double highest = 0; highest < 2e6; highest = highest * 1.37 + 3.1) {
+// The analytics page's revenue axis: core's top, rounded out exactly as Qt rounds it on its own.
+TEST(Charts, ARoundedOutAxisIsQtsOwnRoundingOfItsTop) {
+    for (double top : {1.0, 100.0, 110.0, 150.0, 333.3, 2090.0, 4400.0, 33000.0, 123456.7, 1.9e6}) {
+        std::unique_ptr<QChart> chart(ui::charts::bar_chart({.categories = {"Jan"},
+                                                             .sets = {{"Revenue", {top}, Qt::blue, {}}},
+                                                             .axis = ui::charts::RoundedOut{top}}));
+        auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).at(0));
+        ASSERT_NE(y, nullptr);
         QValueAxis qt;
-        qt.setRange(0, std::max(highest * 1.1, 100.0));
+        qt.setRange(0, top);
         qt.applyNiceNumbers();
-        const util::AmountAxis axis = util::nice_number_axis(highest);
-        EXPECT_EQ(axis.top, qt.max()) << highest;
-        EXPECT_EQ(axis.ticks, qt.tickCount()) << highest;
+        EXPECT_EQ(y->min(), 0) << top;
+        EXPECT_EQ(y->max(), qt.max()) << top;
+        EXPECT_GE(y->max(), top) << top;
+        EXPECT_EQ(y->tickCount(), qt.tickCount()) << top;
+        EXPECT_EQ(y->labelFormat(), "%.0f");
     }
 }
 
