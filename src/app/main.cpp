@@ -14,6 +14,7 @@
 #include "ui/platform/layout_fonts.h"
 #include "ui/shell/bunkhold_app.h"
 #include "ui/shell/quit_signals.h"
+#include "ui/widgets/theme.h"
 #include "util/memory.h"
 
 namespace {
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     bunkhold::util::keep_large_blocks();
     QApplication app(argc, argv);
     bunkhold::ui::platform::use_layout_fonts();
+    app.setStyleSheet(bunkhold::ui::theme::application_style_sheet());
     // Qt sets the C library's locale from the desktop; numbers are read and written the same everywhere.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Bunkhold");

@@ -27,8 +27,8 @@ QPushButton* voucher_button(QWidget* parent, const QString& text, const QString&
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setFont(platform::font("Arial", 10, true));
-    b->setStyleSheet(
-        QString("QPushButton { background: %1; color: white; border: none; padding: 6px; }").arg(bg));
+    b->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; padding: 6px; }")
+                         .arg(bg, theme::ON_FILL));
     b->setFixedWidth(platform::char_width(b, chars));
     return b;
 }

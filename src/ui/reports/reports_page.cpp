@@ -57,9 +57,9 @@ QGroupBox* card(QWidget* parent, const QString& title, const QString& name) {
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(name);
     box->setFont(platform::font("Arial", 12, true));
-    box->setStyleSheet(QString("QGroupBox#%1 { background: white; border: 1px solid %2; margin-top: 14px; }"
-                               "QGroupBox#%1::title { subcontrol-origin: margin; left: 10px; color: %3; }")
-                           .arg(name, theme::BORDER, theme::TITLE_TEXT));
+    box->setStyleSheet(QString("QGroupBox#%1 { background: %2; border: 1px solid %3; margin-top: 14px; }"
+                               "QGroupBox#%1::title { subcontrol-origin: margin; left: 10px; color: %4; }")
+                           .arg(name, theme::SURFACE, theme::BORDER, theme::TITLE_TEXT));
     return box;
 }
 
@@ -135,13 +135,13 @@ void ReportsPage::build() {
     auto* title = new QLabel(QStringLiteral("📊 Report Generator"), band);
     title->setObjectName("titleLabel");
     title->setFont(platform::font("Arial", 18, true));
-    title->setStyleSheet("color: white;");
+    set_text_role(title, TextRole::OnFill);
     band_row->addWidget(title);
     band_row->addStretch(1);
     auto* user = new QLabel("User: " + qs(shown_user()), band);
     user->setObjectName("userLabel");
     user->setFont(platform::font("Arial", 11));
-    user->setStyleSheet("color: white;");
+    set_text_role(user, TextRole::OnFill);
     band_row->addWidget(user);
     column->addWidget(band);
 

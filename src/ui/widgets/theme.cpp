@@ -5,8 +5,42 @@
 #include <QPalette>
 
 #include "ui/platform/fonts.h"
+#include "ui/widgets/buttons.h"
 
 namespace bunkhold::ui {
+
+namespace {
+
+struct TextLook {
+    TextRole role;
+    const char* name;
+    const char* colour;
+    const char* more;  // further declarations of the rule
+};
+
+constexpr TextLook TEXT_LOOKS[] = {
+    {TextRole::Title, "title", theme::TITLE_TEXT, ""},
+    {TextRole::Secondary, "secondary", theme::SECONDARY_TEXT, ""},
+    {TextRole::Muted, "muted", theme::MUTED, ""},
+    {TextRole::OnFill, "onFill", theme::ON_FILL, ""},
+    {TextRole::EmptyNote, "emptyNote", theme::EMPTY_NOTE, ""},
+    {TextRole::Hint, "hint", theme::HINT_NOTE, " font-style: italic;"},
+    {TextRole::FieldNote, "fieldNote", theme::FIELD_NOTE, " font-size: 8pt;"},
+};
+
+}  // namespace
+
+QString theme::application_style_sheet() {
+    QString sheet = button_style_rules();
+    for (const TextLook& t : TEXT_LOOKS)
+        sheet += QString("QLabel[textRole=\"%1\"] { color: %2;%3 }").arg(t.name, t.colour, t.more);
+    return sheet;
+}
+
+void set_text_role(QWidget* label, TextRole role) {
+    for (const TextLook& t : TEXT_LOOKS)
+        if (t.role == role) label->setProperty("textRole", t.name);
+}
 
 PageHeader page_header(QWidget* parent, const QString& title, const QString& title_name,
                        const QString& status_name) {
@@ -17,7 +51,7 @@ PageHeader page_header(QWidget* parent, const QString& title, const QString& tit
     h.title = new QLabel(title, h.widget);
     h.title->setObjectName(title_name);
     h.title->setFont(platform::font("Arial", 18, true));
-    h.title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    set_text_role(h.title, TextRole::Title);
     row->addWidget(h.title);
     row->addStretch(1);
     if (status_name.isEmpty()) return h;
@@ -39,7 +73,7 @@ void fill_background(QWidget* w, const QColor& colour) {
 QLabel* section_title(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setFont(platform::font("Arial", 11, true));
-    label->setStyleSheet(QString("color: %1;").arg(theme::SECONDARY_TEXT));
+    set_text_role(label, TextRole::Secondary);
     return label;
 }
 
