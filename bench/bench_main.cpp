@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "ui/widgets/theme.h"
 #include "util/memory.h"
 
 namespace {
@@ -299,7 +298,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qt_argc = 1;
     QApplication app(qt_argc, argv);
-    app.setStyleSheet(bunkhold::ui::theme::application_style_sheet());
 
     // In a growth run every figure follows a run on another hostel and starts from a trimmed heap: one
     // iteration unmeasured first, so the largest reports (a single iteration) are not timed on memory that

@@ -14,7 +14,6 @@
 #include "ui/platform/layout_fonts.h"
 #include "ui/shell/bunkhold_app.h"
 #include "ui/shell/quit_signals.h"
-#include "ui/widgets/theme.h"
 #include "util/memory.h"
 
 namespace {
@@ -49,7 +48,6 @@ int main(int argc, char** argv) {
     bunkhold::util::keep_large_blocks();
     QApplication app(argc, argv);
     bunkhold::ui::platform::use_layout_fonts();
-    app.setStyleSheet(bunkhold::ui::theme::application_style_sheet());
     // Qt sets the C library's locale from the desktop; numbers are read and written the same everywhere.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Bunkhold");

@@ -1,7 +1,6 @@
 #include "ui/widgets/buttons.h"
 
 #include <QPushButton>
-#include <QStyle>
 
 #include "ui/platform/fonts.h"
 #include "ui/widgets/theme.h"
@@ -41,16 +40,21 @@ constexpr RoleLook ROLES[] = {
     {ButtonRole::View, "view", theme::VIEW_ACTION, theme::ON_LIGHT_FILL},
 };
 
+// Each shape's padding and what its buttons show when pressed or disabled.
 struct ShapeLook {
     ButtonShape shape;
     const char* name;
+    const char* padding;
+    const char* pressed_fill;  // nullptr: the role's own fill
+    bool drops_when_pressed;   // the text moves a pixel down
+    bool greys_when_disabled;
 };
 
 constexpr ShapeLook SHAPES[] = {
-    {ButtonShape::Standard, "standard"},
-    {ButtonShape::Flat, "flat"},
-    {ButtonShape::Compact, "compact"},
-    {ButtonShape::Band, "band"},
+    {ButtonShape::Standard, "standard", "6px 16px", theme::ACCENT_PRESSED, false, true},
+    {ButtonShape::Flat, "flat", "5px 10px", nullptr, true, false},
+    {ButtonShape::Compact, "compact", "5px 10px", nullptr, false, false},
+    {ButtonShape::Band, "band", "6px 14px", nullptr, false, true},
 };
 
 const RoleLook* look_of(ButtonRole role) {
@@ -59,44 +63,33 @@ const RoleLook* look_of(ButtonRole role) {
     return nullptr;
 }
 
-const char* name_of(ButtonShape shape) {
+const ShapeLook& shape_of(ButtonShape shape) {
     for (const ShapeLook& s : SHAPES)
-        if (s.shape == shape) return s.name;
-    return SHAPES[0].name;
+        if (s.shape == shape) return s;
+    return SHAPES[0];
 }
 
 }  // namespace
 
-QString button_style_rules() {
-    QString rules;
-    for (const RoleLook& r : ROLES)
-        rules +=
-            QString("QPushButton[role=\"%1\"] { background: %2; color: %3; }").arg(r.name, r.fill, r.text);
-    rules += QString(
-                 "QPushButton[shape=\"standard\"] { border: none; padding: 6px 16px; }"
-                 "QPushButton[shape=\"standard\"]:pressed { background: %1; }"
-                 "QPushButton[shape=\"standard\"]:disabled { background: %2; }"
-                 "QPushButton[shape=\"flat\"] { border: none; padding: 5px 10px; }"
-                 "QPushButton[shape=\"flat\"]:pressed { padding-top: 6px; }"
-                 "QPushButton[shape=\"compact\"] { border: none; padding: 5px 10px; }"
-                 "QPushButton[shape=\"band\"] { border: none; padding: 6px 14px; }"
-                 "QPushButton[shape=\"band\"]:disabled { background: %2; }")
-                 .arg(theme::ACCENT_PRESSED, theme::DISABLED);
-    return rules;
-}
-
 void style_button(QPushButton* button, ButtonRole role, ButtonShape shape) {
     const RoleLook* look = look_of(role);
     if (!look) return;
+    const ShapeLook& form = shape_of(shape);
     if (shape == ButtonShape::Compact || shape == ButtonShape::Band)
         button->setFont(platform::font("Arial", 10, true));
     button->setProperty("role", look->name);
-    button->setProperty("shape", name_of(shape));
-    // A button already shown is matched again against the application sheet.
-    if (button->testAttribute(Qt::WA_WState_Polished)) {
-        button->style()->unpolish(button);
-        button->style()->polish(button);
-    }
+    button->setProperty("shape", form.name);
+    // The button's own sheet holds just the rules that select it: an application-wide sheet would put every
+    // widget under the style-sheet style, which draws frames and tabs a shade apart from the platform style.
+    const QString shaped = QString("QPushButton[shape=\"%1\"]").arg(form.name);
+    QString sheet = QString("QPushButton[role=\"%1\"] { background: %2; color: %3; }")
+                        .arg(look->name, look->fill, look->text) +
+                    QString("%1 { border: none; padding: %2; }").arg(shaped, form.padding);
+    if (form.pressed_fill) sheet += QString("%1:pressed { background: %2; }").arg(shaped, form.pressed_fill);
+    if (form.drops_when_pressed) sheet += shaped + ":pressed { padding-top: 6px; }";
+    if (form.greys_when_disabled)
+        sheet += QString("%1:disabled { background: %2; }").arg(shaped, theme::DISABLED);
+    button->setStyleSheet(sheet);
     button->setCursor(Qt::PointingHandCursor);
 }
 

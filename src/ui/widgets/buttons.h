@@ -46,10 +46,7 @@ QPushButton* button(QWidget* parent, const QString& text, const QString& object_
                     int width_chars = 0, ButtonShape shape = ButtonShape::Standard);
 
 // Gives an existing button the look of `role` and `shape`: it names them in the button's "role" and "shape"
-// properties, which the application style sheet's button rules select.
+// properties, which the rules of its sheet select.
 void style_button(QPushButton* button, ButtonRole role, ButtonShape shape = ButtonShape::Standard);
-
-// The application style sheet's rules for the buttons of every role and shape.
-QString button_style_rules();
 
 }  // namespace bunkhold::ui

@@ -5,7 +5,6 @@
 #include <QPalette>
 
 #include "ui/platform/fonts.h"
-#include "ui/widgets/buttons.h"
 
 namespace bunkhold::ui {
 
@@ -30,16 +29,12 @@ constexpr TextLook TEXT_LOOKS[] = {
 
 }  // namespace
 
-QString theme::application_style_sheet() {
-    QString sheet = button_style_rules();
-    for (const TextLook& t : TEXT_LOOKS)
-        sheet += QString("QLabel[textRole=\"%1\"] { color: %2;%3 }").arg(t.name, t.colour, t.more);
-    return sheet;
-}
-
 void set_text_role(QWidget* label, TextRole role) {
-    for (const TextLook& t : TEXT_LOOKS)
-        if (t.role == role) label->setProperty("textRole", t.name);
+    for (const TextLook& t : TEXT_LOOKS) {
+        if (t.role != role) continue;
+        label->setProperty("textRole", t.name);
+        label->setStyleSheet(QString("[textRole=\"%1\"] { color: %2;%3 }").arg(t.name, t.colour, t.more));
+    }
 }
 
 PageHeader page_header(QWidget* parent, const QString& title, const QString& title_name,

@@ -134,11 +134,6 @@ inline constexpr const char* ALERT_WARNING = "#4A2800";
 inline constexpr const char* ALERT_INFO = "#0D2D45";
 inline constexpr const char* ALERT_GOOD = "#0D3520";
 
-// The one style sheet the application installs (on the QApplication, before any window is built): the
-// rules that many widgets share, each chosen by a dynamic property the widget carries (ui::button's "role"
-// and "shape", set_text_role's "textRole"). A rule that is one widget's own stays in that widget's sheet.
-QString application_style_sheet();
-
 }  // namespace bunkhold::ui::theme
 
 namespace bunkhold::ui {
@@ -168,7 +163,7 @@ enum class TextRole {
     FieldNote,  // grey 8 pt: a note under a settings field
 };
 
-// Gives the label (before it is first shown) the look of `role`.
+// Gives the label the look of `role`: its "textRole" property, and a sheet whose rule selects it.
 void set_text_role(QWidget* label, TextRole role);
 
 // A section title inside a form (Arial 11 bold).
