@@ -152,9 +152,9 @@ PageHeader page_header(QWidget* parent, const QString& title, const QString& tit
 // Paints the widget's background in one colour (through its palette, so nothing is restyled).
 void fill_background(QWidget* w, const QColor& colour);
 
-// Kinds of label text that share one look, given by the application style sheet.
+// Kinds of label text that many screens share, each with one look written once (in theme.cpp).
 enum class TextRole {
-    Title,      // titles and values (dark blue-grey)
+    Title,      // titles and values
     Secondary,  // section titles, prompts
     Muted,      // captions and quiet lines
     OnFill,     // white text on a header band or a coloured card
