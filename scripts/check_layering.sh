@@ -4,7 +4,8 @@
 # numbers are read or written through the C library's locale (Qt sets it from the desktop), when area folders
 # include one another in a cycle, or when a file outside the shell includes ui/shell; also when the booking,
 # student-window and check-out screens compute a figure or repeat a refusal of core, and when a status word
-# is written as a bare literal, and when a screen writes a colour the theme does not name.
+# is written as a bare literal, and when a screen writes a colour the theme does not name (also by name in
+# a style sheet).
 src="${1:-$(dirname "$0")/../src}"
 status=0
 if hits=$(grep -R -n -E '#include\s*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/)' "$src/core" 2>/dev/null); then
@@ -58,6 +59,16 @@ fi
 if hits=$(grep -R -n -P '#[0-9A-Fa-f]{6}(?![0-9A-Za-z_])|#[0-9A-Fa-f]{3}(?![0-9A-Za-z_])|QColor\s*\(\s*[0-9"]|QColor::fromRgb|\bQt::(white|black|red|green|blue|cyan|magenta|yellow|gray|darkGray|lightGray|darkRed|darkGreen|darkBlue)\b' \
     "$src/ui" 2>/dev/null | grep -v -E "^$src/ui/widgets/theme\.(h|cpp):"); then
   echo "A colour literal under src/ui outside ui/widgets/theme.h (add it to the theme by its role):"; echo "$hits"
+  status=1
+fi
+# Nor is a colour named in a style-sheet text ("color: white", "border: 1px solid black") or handed to one
+# as a bare name ("grey"): the theme names it by its role. "transparent" is no colour.
+css_colour='(?:dark|light)?(?:gr[ae]y|red|green|blue|cyan|magenta|yellow)|white|black|orange|purple|pink|brown|navy|silver|maroon|olive|teal|lime|aqua|fuchsia|gold|violet|indigo'
+css_property='(?:color|background(?:-color)?|border(?:-(?:top|bottom|left|right))?(?:-color)?|outline(?:-color)?|gridline-color|selection-(?:background-)?color|alternate-background-color)'
+if hits=$(grep -R -n -P "(?i:\b${css_property}\s*:\s*[^;\"{}]*\b(?:${css_colour})\b)|\"(?:${css_colour})\"" \
+    "$src/ui" 2>/dev/null | grep -v -E "^$src/ui/widgets/theme\.(h|cpp):"); then
+  echo "A colour named in a style sheet under src/ui outside ui/widgets/theme.h (add it to the theme by its role):"
+  echo "$hits"
   status=1
 fi
 # Area folders include one another one way only: a cycle between areas (src/core/<area>, and separately

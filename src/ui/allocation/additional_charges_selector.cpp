@@ -93,7 +93,7 @@ AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, store::Con
         row.amount->setFixedWidth(platform::char_width(row.amount, 14));
         auto* kind = new QLabel(qs(allocation::charge_kind_text(option)), content);
         kind->setTextFormat(Qt::PlainText);
-        kind->setStyleSheet((QString("color: ") + theme::MUTED + ";"));
+        set_text_role(kind, TextRole::Muted);
         grid->addWidget(row.tick, r, 0, Qt::AlignHCenter);
         grid->addWidget(name, r, 1);
         grid->addWidget(row.amount, r, 2);

@@ -156,7 +156,7 @@ QWidget* AllocateNowForm::build_header() {
     f.setPointSize(15);
     f.setBold(true);
     title->setFont(f);
-    title->setStyleSheet("color: white;");
+    set_text_role(title, TextRole::OnFill);
     row->addWidget(title);
     row->addStretch(1);
     row->addWidget(build_actions(band, ""));
@@ -200,7 +200,7 @@ QWidget* AllocateNowForm::build_student(QWidget* parent) {
         auto* value = new QLabel(pairs[i].second.second, box);
         value->setObjectName(pairs[i].second.first);
         value->setTextFormat(Qt::PlainText);
-        value->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + ";"));
+        set_text_role(value, TextRole::Title);
         grid->addWidget(caption, i / 2, (i % 2) * 2);
         grid->addWidget(value, i / 2, (i % 2) * 2 + 1);
     }

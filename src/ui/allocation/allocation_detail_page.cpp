@@ -124,7 +124,8 @@ void AllocationDetailPage::setup_ui() {
     status_bar_->setFont(platform::font("Arial", 9));
     status_bar_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status_bar_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    status_bar_->setStyleSheet((QString("color: white; background: ") + theme::TITLE_TEXT + "; padding: 2px;"));
+    status_bar_->setStyleSheet(
+        QString("color: %1; background: %2; padding: 2px;").arg(theme::ON_FILL, theme::TITLE_TEXT));
     layout->addWidget(status_bar_);
 }
 
@@ -157,8 +158,8 @@ QWidget* AllocationDetailPage::setup_filters(QWidget* parent) {
     auto* clear = new QPushButton("Clear Filters", box);
     clear->setObjectName("clearFiltersButton");
     clear->setFont(platform::font("Arial", 8));
-    clear->setStyleSheet(
-        (QString("QPushButton { background: ") + theme::NEUTRAL_SOFT + "; color: white; padding: 3px 8px; }"));
+    clear->setStyleSheet(QString("QPushButton { background: %1; color: %2; padding: 3px 8px; }")
+                             .arg(theme::NEUTRAL_SOFT, theme::ON_FILL));
     grid->addWidget(clear, 1, 3);
     grid->setColumnStretch(4, 1);
 

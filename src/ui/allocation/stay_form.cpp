@@ -164,7 +164,7 @@ void StayForm::build_student_section(QWidget* parent, QVBoxLayout* column) {
         auto* value = new QLabel(info);
         value->setObjectName(fields[i].second);
         value->setTextFormat(Qt::PlainText);
-        value->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+        set_text_role(value, TextRole::Title);
         grid->addWidget(caption, i / 2, (i % 2) * 2);
         grid->addWidget(value, i / 2, (i % 2) * 2 + 1);
         student_info_[fields[i].second] = value;

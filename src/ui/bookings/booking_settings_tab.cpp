@@ -18,6 +18,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -26,7 +27,7 @@ using namespace booking_style;
 namespace {
 QLabel* hint(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet("color: grey; font-style: italic;");
+    set_text_role(l, TextRole::Hint);
     return l;
 }
 // The token length as typed: any text is kept until the save cleans it, so a typed 2 is saved as 3 and
@@ -65,7 +66,7 @@ BookingSettingsTab::BookingSettingsTab(QWidget* parent, SQLite::Database& db, co
     auto* layout = new QVBoxLayout(this);
     auto* box = new QGroupBox("Booking Settings", this);
     box->setObjectName("bookingSettingsBox");
-    box->setStyleSheet("#bookingSettingsBox { background: white; }");
+    box->setStyleSheet(QString("#bookingSettingsBox { background: %1; }").arg(theme::SURFACE));
     auto* grid = new QGridLayout(box);
 
     length_ = new TokenLengthSpin(box, qs(bookings::get_setting(db_, bookings::TOKEN_LENGTH_KEY, "6")));

@@ -98,7 +98,7 @@ QFrame* header_band(QWidget* parent, const QString& text, const QString& backgro
     label->setObjectName("headerLabel");
     label->setTextFormat(Qt::PlainText);
     label->setFont(platform::font("Arial", 14, true));
-    label->setStyleSheet("color: white;");
+    set_text_role(label, TextRole::OnFill);
     row->addWidget(label);
     row->addStretch(1);
     return band;

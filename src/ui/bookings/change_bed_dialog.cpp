@@ -37,7 +37,7 @@ ChangeBedDialog::ChangeBedDialog(QWidget* parent, SQLite::Database& db, int card
     heading->setFont(platform::font("Arial", 12, true));
     layout->addWidget(heading);
     auto* now = new QLabel("Current: " + current_title, this);
-    now->setStyleSheet("color: grey; font-style: italic;");
+    set_text_role(now, TextRole::Hint);
     layout->addWidget(now);
 
     RoomBedChooser::Options o;

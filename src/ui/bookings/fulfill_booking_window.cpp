@@ -106,7 +106,7 @@ void FulfillBookingWindow::_build_ui() {
     auto* header_row = new QHBoxLayout(header);
     auto* title = new QLabel(QStringLiteral("🎫 Fulfill Token — Allocate Pre-Booked Beds"), header);
     title->setFont(platform::font("Arial", 16, true));
-    title->setStyleSheet("color: white;");
+    set_text_role(title, TextRole::OnFill);
     header_row->addWidget(title);
     header_row->addStretch(1);
     confirm_ =
@@ -163,7 +163,7 @@ void FulfillBookingWindow::_build_ui() {
     cards_layout_ = new QVBoxLayout(cards_box_);
     placeholder_ = new QLabel("No token loaded yet.\nEnter the token above and click Load.", cards_box_);
     placeholder_->setObjectName("placeholder");
-    placeholder_->setStyleSheet("color: grey; font-style: italic;");
+    set_text_role(placeholder_, TextRole::Hint);
     cards_layout_->addWidget(placeholder_);
     cards_layout_->addStretch(1);
     scroll->setWidget(cards_box_);
@@ -202,7 +202,7 @@ QWidget* FulfillBookingWindow::_build_detail_box(QWidget* parent) {
     form->addRow(new QLabel("Beds in Token", box));
     d_beds_ = new QLabel("(no beds loaded)", box);
     d_beds_->setObjectName("bedsInToken");
-    d_beds_->setStyleSheet("background: white; padding: 4px;");
+    d_beds_->setStyleSheet(QString("background: %1; padding: 4px;").arg(theme::SURFACE));
     form->addRow(d_beds_);
     form->addRow(new QLabel("Live Summary", box));
     s_allocate_ = value("Will Allocate", "summaryAllocate");

@@ -26,6 +26,7 @@
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/refusal_box.h"
+#include "ui/widgets/theme.h"
 #include "util/clock.h"
 #include "util/date.h"
 #include "util/real_text.h"
@@ -122,7 +123,7 @@ void QuickBookingWindow::_build_ui() {
     scroll->setFixedHeight(240);
     bed_area_ = new QWidget(scroll);
     bed_area_->setObjectName("bedArea");
-    bed_area_->setStyleSheet("#bedArea { background: white; }");
+    bed_area_->setStyleSheet(QString("#bedArea { background: %1; }").arg(theme::SURFACE));
     bed_layout_ = new QVBoxLayout(bed_area_);
     scroll->setWidget(bed_area_);
     b->addWidget(scroll);
@@ -145,7 +146,7 @@ void QuickBookingWindow::_build_ui() {
                                 .arg(db_ ? bookings::get_token_length(*db_) : bookings::DEFAULT_TOKEN_LENGTH),
                             payment);
     hint->setObjectName("advanceHint");
-    hint->setStyleSheet("color: grey; font-style: italic;");
+    set_text_role(hint, TextRole::Hint);
     hint->setWordWrap(true);
     p->addWidget(hint, 1);
     body->addWidget(payment);
@@ -209,7 +210,7 @@ void QuickBookingWindow::_render_beds() {
     if (shown.empty()) {
         auto* none = new QLabel("No available beds.", bed_area_);
         none->setObjectName("noBedsLabel");
-        none->setStyleSheet("color: grey; font-style: italic;");
+        set_text_role(none, TextRole::Hint);
         bed_layout_->addWidget(none);
         bed_layout_->addStretch(1);
         _update_selection_count();

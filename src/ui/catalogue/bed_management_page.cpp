@@ -37,7 +37,7 @@ BedManagementPage::BedManagementPage(QWidget* parent, const QString& username)
     : CataloguePage(parent, username) {
     setObjectName("bedManagementPage");
     build({QStringLiteral("🛏 Bed Management"),
-           QString(),
+           std::nullopt,
            "Search Beds:",
            {"Bed Id", "Room Number", "Bed Number", "Status"},
            Qt::AlignCenter});

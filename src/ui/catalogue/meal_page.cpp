@@ -25,7 +25,7 @@ std::vector<QStringList> cells(const std::vector<catalogue::MealRow>& meals) {
 MealPage::MealPage(QWidget* parent, const QString& username) : CataloguePage(parent, username) {
     setObjectName("mealPage");
     build({QStringLiteral("🍽 Meal Management"),
-           theme::TITLE_TEXT,
+           TextRole::Title,
            "Search Meals:",
            {"Meal_Id", "Meal_Type", "Price"},
            Qt::AlignLeft});

@@ -37,7 +37,7 @@ std::optional<std::int64_t> type_id_of(const QString& entry) {
 RoomPage::RoomPage(QWidget* parent, const QString& username) : CataloguePage(parent, username) {
     setObjectName("roomPage");
     build({QStringLiteral("🏠 Room Management"),
-           theme::TITLE_TEXT,
+           TextRole::Title,
            "Search Rooms:",
            {"Room Id", "Room Number", "Room Type", "Beds"},
            Qt::AlignCenter});

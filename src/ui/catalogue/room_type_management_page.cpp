@@ -41,7 +41,7 @@ RoomTypeManagementPage::RoomTypeManagementPage(QWidget* parent, const QString& u
     : CataloguePage(parent, username) {
     setObjectName("roomTypeManagementPage");
     build({QStringLiteral("🏢 Room Type Management"),
-           theme::TITLE_TEXT,
+           TextRole::Title,
            "Search Room Types:",
            {"Room Type Id", "Room Type", "Daily Price", "Monthly Price", "Description", "Created Date"},
            Qt::AlignCenter});

@@ -25,6 +25,7 @@
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 #include "util/error.h"
 #include "util/money.h"
 #include "util/text.h"
@@ -42,7 +43,7 @@ QLabel* summary_label(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setFont(platform::font("Arial", 10, true));
-    l->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    set_text_role(l, TextRole::Title);
     return l;
 }
 

@@ -243,8 +243,9 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
     band->setFixedHeight(70);
     band->setStyleSheet(QString("background: %1;").arg(theme::HEADER_BAND));
     auto* band_layout = new QVBoxLayout(band);
-    band_layout->addWidget(label(band, QString::fromStdString(d_.hostel_name).toUpper(), 20, true, "white"));
-    band_layout->addWidget(label(band, qs(d_.city), 10, false, "white"));
+    band_layout->addWidget(
+        label(band, QString::fromStdString(d_.hostel_name).toUpper(), 20, true, theme::ON_FILL));
+    band_layout->addWidget(label(band, qs(d_.city), 10, false, theme::ON_FILL));
     layout->addWidget(band);
 
     auto* body = new QWidget(content);
@@ -261,7 +262,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
     b->addLayout(name_row);
 
     auto* info = new QFrame(body);
-    info->setStyleSheet("background: white;");
+    info->setStyleSheet(QString("background: %1;").arg(theme::SURFACE));
     auto* grid = new QGridLayout(info);
     const std::pair<const char*, std::string> left[] = {{"Father Name", d_.father_name},
                                                         {"DOB", d_.dob},
@@ -282,7 +283,8 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
     b->addWidget(info);
 
     b->addWidget(section_heading(body, "STUDENT DOCUMENTS", 220));
-    if (d_.documents.empty()) b->addWidget(label(body, "No documents uploaded", 10, false, "grey"));
+    if (d_.documents.empty())
+        b->addWidget(label(body, "No documents uploaded", 10, false, theme::EMPTY_NOTE));
     for (std::size_t i = 0; i < d_.documents.size(); ++i) {
         auto* row = new QHBoxLayout();
         row->addWidget(label(body, qs(d_.documents[i].first), 10, true), 1);
@@ -299,8 +301,8 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
     QLabel* remarks = nullptr;
     if (!util::trim(d_.remarks).empty()) {
         if (!d_.checkout_date.empty()) {
-            auto* date = label(body, qs("Checkout Date: " + d_.checkout_date), 8, false, "grey");
-            date->setStyleSheet("color: grey; font-style: italic;");
+            auto* date = label(body, qs("Checkout Date: " + d_.checkout_date), 8, false);
+            set_text_role(date, TextRole::Hint);
             b->addWidget(date);
         }
         remarks = label(body, qs(d_.remarks));
@@ -309,7 +311,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
         remarks->setMaximumWidth(620);
     } else {
         remarks = label(body, "No remarks recorded at checkout", 10, false);
-        remarks->setStyleSheet("color: grey; font-style: italic;");
+        set_text_role(remarks, TextRole::Hint);
     }
     remarks->setObjectName("remarksText");
     b->addWidget(remarks);
@@ -324,7 +326,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
     b->addWidget(heading);
     if (h.records.empty()) {
         auto* none = label(body, "No payment records found");
-        none->setStyleSheet("color: grey; font-style: italic;");
+        set_text_role(none, TextRole::Hint);
         b->addWidget(none);
     } else {
         auto* table = new QTreeWidget(body);

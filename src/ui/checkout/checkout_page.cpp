@@ -105,7 +105,8 @@ void CheckoutPage::build_ui() {
     status_ = new QLabel("Ready - Select a student to checkout", this);
     status_->setObjectName("statusLine");
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status_->setStyleSheet(QString("color: white; background: %1; padding: 2px;").arg(theme::TITLE_TEXT));
+    status_->setStyleSheet(
+        QString("color: %1; background: %2; padding: 2px;").arg(theme::ON_FILL, theme::TITLE_TEXT));
     layout->addWidget(status_);
 }
 

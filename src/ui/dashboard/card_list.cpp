@@ -35,7 +35,7 @@ constexpr int SCROLL_STEP = 20;
 // A text wraps only when it is longer than the narrowest a card's line gets; it then wraps at the card.
 constexpr int WRAP_BEYOND = 260;
 
-const char* const TEXT_COLOUR = "white";
+const char* const TEXT_COLOUR = theme::ON_FILL;
 const char* const HEAD_COLOUR = theme::CONTENT_BG;
 const char* const DETAIL_COLOUR = theme::DISABLED;
 

@@ -96,8 +96,8 @@ QFrame* white_box(QWidget* parent, const QString& name) {
     auto* box = new QFrame(parent);
     box->setObjectName(name);
     box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(QString("#%1 { background: white; border: 1px solid %2; border-radius: 4px; }")
-                           .arg(name, theme::BORDER));
+    box->setStyleSheet(QString("#%1 { background: %2; border: 1px solid %3; border-radius: 4px; }")
+                           .arg(name, theme::SURFACE, theme::BORDER));
     return box;
 }
 
@@ -130,7 +130,7 @@ public:
         grid_->setSpacing(0);
         into->addLayout(grid_);
         for (int c = 0; c < headings.size(); ++c) {
-            cell(headings[c], c, true, "white", palette::panel);
+            cell(headings[c], c, true, theme::ON_FILL, palette::panel);
             grid_->setColumnStretch(c, c == 0 ? 2 : 1);
         }
         ++row_;
@@ -138,7 +138,8 @@ public:
     // Adds a cell of the current row; `background` empty for the row's alternating colour.
     QLabel* cell(const QString& text, int col, bool bold = false, const QString& colour = DARK_TEXT,
                  const QString& background = {}) {
-        const QString bg = !background.isEmpty() ? background : (row_ % 2 == 1 ? theme::ROW_STRIPE_COOL : "white");
+        const QString bg =
+            !background.isEmpty() ? background : (row_ % 2 == 1 ? theme::ROW_STRIPE_COOL : theme::SURFACE);
         auto* l = label(parent_, text, 10, bold, colour, bg);
         l->setContentsMargins(8, 5, 8, 5);
         l->setAlignment((col < text_columns_ ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
@@ -172,7 +173,7 @@ QChartView* chart_view(QWidget* parent, QChart* chart, const QString& name) {
     view->setObjectName(name);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(CHART_HEIGHT);
-    view->setStyleSheet("background: white; border: none;");
+    view->setStyleSheet(QString("background: %1; border: none;").arg(theme::SURFACE));
     return view;
 }
 
@@ -294,13 +295,14 @@ QWidget* DashboardUI::create_metric_card(QWidget* parent, const QString& title, 
     // "❗" on the red strip).
     constexpr int ICON_DISC = 22;
     card->setStyleSheet(
-        QString("#metricCard { background: white; border: 1px solid %1; border-bottom: 2px solid "
+        QString("#metricCard { background: %5; border: 1px solid %1; border-bottom: 2px solid "
                 "%2; border-radius: 3px; }"
                 "#cardStrip { background: %3; }"
-                "#cardIcon { background: white; border-radius: %4px; }"
-                "#cardTitle { color: white; }")
+                "#cardIcon { background: %5; border-radius: %4px; }"
+                "#cardTitle { color: %6; }")
             .arg(theme::BORDER, theme::DISABLED, color)
-            .arg(ICON_DISC / 2));
+            .arg(ICON_DISC / 2)
+            .arg(theme::SURFACE, theme::ON_FILL));
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(0, 0, 0, 8);
     v->setSpacing(4);
@@ -392,9 +394,9 @@ void DashboardUI::build_snapshot_row(QVBoxLayout* column, const dashboard::Metri
             QString("#collectionBand { background: %1; border-radius: 3px; }").arg(palette::green));
         auto* b = new QHBoxLayout(band);
         b->setContentsMargins(12, 8, 12, 8);
-        b->addWidget(label(band, QStringLiteral("💵  Today's Collection"), 11, true, "white"));
+        b->addWidget(label(band, QStringLiteral("💵  Today's Collection"), 11, true, theme::ON_FILL));
         b->addStretch(1);
-        auto* value = label(band, money2(m.today_collection), 16, true, "white");
+        auto* value = label(band, money2(m.today_collection), 16, true, theme::ON_FILL);
         value->setObjectName("todayCollection");
         b->addWidget(value);
         s->addWidget(band);
@@ -436,7 +438,7 @@ void DashboardUI::build_snapshot_row(QVBoxLayout* column, const dashboard::Metri
     italic.setItalic(true);
     caption->setFont(italic);
     caption->setWordWrap(true);
-    caption->setStyleSheet(QString("color: %1;").arg(theme::MUTED));
+    set_text_role(caption, TextRole::Muted);
     l->addWidget(caption);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);

@@ -69,7 +69,7 @@ ExpensesManagementPage::ExpensesManagementPage(QWidget* parent, const QString& u
     }
     log_user("Open Expenses Management", "Expenses management page opened");
     build({QStringLiteral("💸 Expenses Management"),
-           theme::TITLE_TEXT,
+           TextRole::Title,
            "Search Expenses:",
            {"Expense_Id", "Type", "Category", "Description", "Price", "Date"},
            Qt::AlignLeft});

@@ -90,7 +90,7 @@ AddHostelPage::AddHostelPage(QWidget* parent, std::function<void()> on_success)
     QFont italic = platform::font("Segoe UI", 10);
     italic.setItalic(true);
     currency_->setFont(italic);
-    currency_->setStyleSheet((QString("color: ") + theme::MUTED + ";"));
+    set_text_role(currency_, TextRole::Muted);
     v->addWidget(currency_);
     v->addSpacing(10);
     add_button_ = card_button(card, "Add Hostel", "addHostelButton", 20);

@@ -20,7 +20,7 @@ BrandPanel::BrandPanel(QWidget* parent, BrandLayout at) : QWidget(parent), at_(a
     setObjectName("brandPanel");
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet((QString("#brandPanel { background: ") + theme::BRAND +
-                   "; } QLabel { color: white; background: transparent; }"));
+                   "; } QLabel { color: " + theme::ON_FILL + "; background: transparent; }"));
     icon_ = new QLabel(QStringLiteral("🏠"), this);
     icon_->setFont(platform::font("Segoe UI Emoji", 90));
     name_ = new QLabel(QStringLiteral("Bunkhold"), this);
@@ -58,7 +58,7 @@ QFrame* build_brand_screen(QWidget* screen, BrandLayout at, QSize card_size) {
     auto* right = new QWidget(screen);
     right->setObjectName("whiteHalf");
     right->setAttribute(Qt::WA_StyledBackground, true);
-    right->setStyleSheet("#whiteHalf { background: white; }");
+    right->setStyleSheet(QString("#whiteHalf { background: %1; }").arg(theme::SURFACE));
     row->addWidget(right, 1);
 
     auto* centre = new QGridLayout(right);
@@ -68,8 +68,8 @@ QFrame* build_brand_screen(QWidget* screen, BrandLayout at, QSize card_size) {
     card->setStyleSheet(
         (QString("#card { background: ") + theme::CARD_BG + "; border: 2px ridge " + theme::CARD_BORDER +
          "; }QLabel { background: transparent; }QLineEdit, QTextEdit, QComboBox { border: 1px solid " +
-         theme::FAINT_TEXT +
-         "; background: white; padding: 2px; lineedit-password-character: 42; }QLineEdit:focus, "
+         theme::FAINT_TEXT + "; background: " + theme::SURFACE +
+         "; padding: 2px; lineedit-password-character: 42; }QLineEdit:focus, "
          "QTextEdit:focus, QComboBox:focus { border: 1px solid " +
          theme::BRAND + "; }"));
     centre->addWidget(card, 0, 0, Qt::AlignCenter);
@@ -79,7 +79,7 @@ QFrame* build_brand_screen(QWidget* screen, BrandLayout at, QSize card_size) {
 QLabel* card_title(QWidget* card, const QString& text) {
     auto* l = new QLabel(text, card);
     l->setFont(platform::font("Segoe UI", 20, true));
-    l->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + ";"));
+    set_text_role(l, TextRole::Title);
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
@@ -103,8 +103,8 @@ QPushButton* card_button(QWidget* card, const QString& text, const QString& obje
     b->setObjectName(object_name);
     b->setFont(platform::font("Segoe UI", 11, true));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet((QString("#%1 { background: ") + theme::BRAND +
-                      "; color: white; border: none; }#%1:hover { background: " + theme::ACCENT_HOVER +
+    b->setStyleSheet((QString("#%1 { background: ") + theme::BRAND + "; color: " + theme::ON_FILL +
+                      "; border: none; }#%1:hover { background: " + theme::ACCENT_HOVER +
                       "; }#%1:focus { background: " + theme::ACCENT_HOVER + "; border: 2px solid " +
                       theme::ACCENT_PRESSED + "; }")
                          .arg(object_name));
@@ -116,7 +116,7 @@ QPushButton* card_button(QWidget* card, const QString& text, const QString& obje
 QLabel* card_note(QWidget* card, const QString& text) {
     auto* l = new QLabel(text, card);
     l->setFont(platform::font("Segoe UI", 9));
-    l->setStyleSheet((QString("color: ") + theme::MUTED + ";"));
+    set_text_role(l, TextRole::Muted);
     l->setAlignment(Qt::AlignCenter);
     return l;
 }

@@ -48,9 +48,10 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
         const QRect g = screen->geometry();
         move(g.x() + (g.width() - 860) / 2, g.y() + (g.height() - 520) / 2);
     }
-    setStyleSheet((QString("#forgotPasswordWindow { background: white; }QLineEdit { border: 1px solid ") +
-                   theme::FAINT_TEXT +
-                   "; background: white; padding: 2px; lineedit-password-character: 42; }QLineEdit:focus { "
+    setStyleSheet((QString("#forgotPasswordWindow { background: ") + theme::SURFACE +
+                   "; }QLineEdit { border: 1px solid " + theme::FAINT_TEXT +
+                   "; background: " + theme::SURFACE +
+                   "; padding: 2px; lineedit-password-character: 42; }QLineEdit:focus { "
                    "border: 1px solid " +
                    theme::BRAND + "; }"));
 
@@ -62,8 +63,8 @@ ForgotPasswordWindow::ForgotPasswordWindow(QWidget* parent) : QDialog(parent) {
     panel->setObjectName("recoveryPanel");
     panel->setFixedWidth(310);
     panel->setAttribute(Qt::WA_StyledBackground, true);
-    panel->setStyleSheet(
-        (QString("#recoveryPanel { background: ") + theme::BRAND + "; } QLabel { color: white; }"));
+    panel->setStyleSheet(QString("#recoveryPanel { background: %1; } QLabel { color: %2; }")
+                             .arg(theme::BRAND, theme::ON_FILL));
     auto* pv = new QVBoxLayout(panel);
     pv->addStretch(1);
     auto* key = new QLabel(QStringLiteral("🔑"), panel);
@@ -178,7 +179,7 @@ QWidget* ForgotPasswordWindow::build_step(int step, const QString& title) {
     v->addWidget(small_label(frame, QStringLiteral("Step %1 of 3").arg(step), theme::MUTED));
     auto* t = new QLabel(title, frame);
     t->setFont(platform::font("Segoe UI", 16, true));
-    t->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + ";"));
+    set_text_role(t, TextRole::Title);
     v->addWidget(t);
     v->addSpacing(10);
     steps_->addWidget(frame);
@@ -189,8 +190,8 @@ void ForgotPasswordWindow::_show_step(int step) {
     step_ = step;
     steps_->setCurrentIndex(step - 1);
     for (int i = 0; i < 3; ++i)
-        dots_[i]->setStyleSheet(i == step - 1 ? "color: white;"
-                                              : (QString("color: ") + theme::ON_BRAND_HINT + ";"));
+        dots_[i]->setStyleSheet(
+            QString("color: %1;").arg(i == step - 1 ? theme::ON_FILL : theme::ON_BRAND_HINT));
     if (step == 1) {
         username_->setFocus();
     } else if (step == 2) {

@@ -44,15 +44,16 @@ PolicyDialog::PolicyDialog(QWidget* parent, const QString& username, std::functi
     header->setFixedHeight(50);
     header->setAlignment(Qt::AlignCenter);
     header->setFont(platform::font("Segoe UI", 14, true));
-    header->setStyleSheet((QString("#policyHeader { background: ") + theme::DIALOG_HEADER + "; color: white; }"));
+    header->setStyleSheet(
+        QString("#policyHeader { background: %1; color: %2; }").arg(theme::DIALOG_HEADER, theme::ON_FILL));
     layout->addWidget(header);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(15, 10, 15, 10);
     text_ = new TextView(this, platform::font("Consolas", 10));
     text_->setObjectName("policyText");
-    text_->setStyleSheet((QString("QTextEdit { background: white; color: ") + theme::TITLE_TEXT +
-                          "; border: 1px solid " + theme::FRAME_BORDER + "; }"));
+    text_->setStyleSheet(QString("QTextEdit { background: %1; color: %2; border: 1px solid %3; }")
+                             .arg(theme::SURFACE, theme::TITLE_TEXT, theme::FRAME_BORDER));
     text_->document()->setDocumentMargin(10);
     text_->setPlainText(policy_text());
     text_->setReadOnly(true);
@@ -66,11 +67,11 @@ PolicyDialog::PolicyDialog(QWidget* parent, const QString& username, std::functi
     accept_ = new QPushButton("Accept && Continue", this);
     accept_->setObjectName("policyAccept");
     accept_->setFont(platform::font("Segoe UI", 11, true));
-    accept_->setStyleSheet(
-        (QString("#policyAccept { color: white; border: none; padding: 8px 25px; background: ") +
-         theme::ACCENT + "; }#policyAccept:pressed { background: " + theme::ACCENT_ACTIVE +
-         "; }#policyAccept:focus { border: 2px solid " + theme::ACCENT_PRESSED +
-         "; }#policyAccept:disabled { background: " + theme::DISABLED_SOFT + "; }"));
+    accept_->setStyleSheet((QString("#policyAccept { color: ") + theme::ON_FILL +
+                            "; border: none; padding: 8px 25px; background: " + theme::ACCENT +
+                            "; }#policyAccept:pressed { background: " + theme::ACCENT_ACTIVE +
+                            "; }#policyAccept:focus { border: 2px solid " + theme::ACCENT_PRESSED +
+                            "; }#policyAccept:disabled { background: " + theme::DISABLED_SOFT + "; }"));
     accept_->setEnabled(false);
     body->addWidget(accept_, 0, Qt::AlignHCenter);
     layout->addLayout(body, 1);

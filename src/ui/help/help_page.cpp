@@ -221,15 +221,16 @@ void HelpPage::build_ui() {
     search_->setObjectName("helpSearchEdit");
     search_->setFont(platform::font(FAMILY, 10));
     search_->setStyleSheet(
-        (QString("QLineEdit { border: 1px solid ") + theme::DISABLED + "; background: white; }"));
+        QString("QLineEdit { border: 1px solid %1; background: %2; }").arg(theme::DISABLED, theme::SURFACE));
     search_->setFixedWidth(platform::char_width(search_, 40));
     search_row->addWidget(search_);
     auto* clear = new QPushButton("Clear", content);
     clear->setObjectName("helpClearButton");
     clear->setFont(platform::font(FAMILY, 9));
     clear->setCursor(Qt::PointingHandCursor);
-    clear->setStyleSheet((QString("QPushButton { color: white; background: ") + theme::DISABLED +
-                          "; border: none; padding: 4px 10px; }"));
+    clear->setStyleSheet(
+        QString("QPushButton { color: %1; background: %2; border: none; padding: 4px 10px; }")
+            .arg(theme::ON_FILL, theme::DISABLED));
     search_row->addWidget(clear);
     search_row->addStretch();
     col->addLayout(search_row);

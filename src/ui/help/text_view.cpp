@@ -24,8 +24,8 @@ TextView::TextView(QWidget* parent, const QFont& font) : QTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    setStyleSheet((QString("QTextEdit { background: white; color: black; border: 1px solid ") +
-                   theme::FRAME_BORDER + "; }"));
+    setStyleSheet(QString("QTextEdit { background: %1; color: %2; border: 1px solid %3; }")
+                      .arg(theme::SURFACE, theme::DOCUMENT_TEXT, theme::FRAME_BORDER));
 }
 
 int TextView::line_height() const {

@@ -221,11 +221,11 @@ QWidget* ReportPage::figure_frame(QWidget* parent, const QString& title, const Q
     for (int i = 0; i < titles.size(); ++i) {
         auto* name = new QLabel(titles[i], box);
         name->setFont(platform::font("Arial", 10, true));
-        name->setStyleSheet(QString("color: %1;").arg(theme::SECONDARY_TEXT));
+        set_text_role(name, TextRole::Secondary);
         auto* value = new QLabel(initial, box);
         value->setObjectName(tab + "." + titles[i]);
         value->setFont(platform::font("Arial", 11, true));
-        value->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+        set_text_role(value, TextRole::Title);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         name->setBuddy(value);
         const int r = i % 3, c = (i / 3) * 2;
@@ -257,11 +257,11 @@ QWidget* ReportPage::build_dashboard_tab() {
         auto* layout = new QVBoxLayout(card);
         auto* title = new QLabel(s.title, card);
         title->setFont(platform::font("Arial", 11, true));
-        title->setStyleSheet("color: white;");
+        set_text_role(title, TextRole::OnFill);
         auto* value = new QLabel(s.initial, card);
         value->setObjectName(DASHBOARD + "." + s.title);
         value->setFont(platform::font("Arial", 20, true));
-        value->setStyleSheet("color: white;");
+        set_text_role(value, TextRole::OnFill);
         title->setBuddy(value);
         layout->addWidget(title);
         layout->addWidget(value);

@@ -57,9 +57,9 @@ QGroupBox* card(QWidget* parent, const QString& title, const QString& name) {
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(name);
     box->setFont(platform::font("Arial", 12, true));
-    box->setStyleSheet(QString("QGroupBox#%1 { background: white; border: 1px solid %2; margin-top: 14px; }"
-                               "QGroupBox#%1::title { subcontrol-origin: margin; left: 10px; color: %3; }")
-                           .arg(name, theme::BORDER, theme::TITLE_TEXT));
+    box->setStyleSheet(QString("QGroupBox#%1 { background: %2; border: 1px solid %3; margin-top: 14px; }"
+                               "QGroupBox#%1::title { subcontrol-origin: margin; left: 10px; color: %4; }")
+                           .arg(name, theme::SURFACE, theme::BORDER, theme::TITLE_TEXT));
     return box;
 }
 
@@ -128,7 +128,7 @@ void ReportsPage::build() {
     column->setSpacing(8);
 
     QWidget* band = page_header(body, QStringLiteral("📊 Report Generator"), "titleLabel", "userLabel",
-                                {.title_colour = theme::ON_FILL,
+                                {.title_role = TextRole::OnFill,
                                  .status_text = "User: " + qs(shown_user()),
                                  .status_colour = theme::ON_FILL,
                                  .status_size = 11,

@@ -29,11 +29,11 @@ FulfillTokenDialog::FulfillTokenDialog(QWidget* parent, const QString& preset,
     layout->setSpacing(6);
     auto* heading = new QLabel(QStringLiteral("🎫  Fulfill Token"), this);
     heading->setFont(platform::font("Arial", 13, true));
-    heading->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    set_text_role(heading, TextRole::Title);
     layout->addWidget(heading);
     auto* prompt = new QLabel("Enter the token number:", this);
     prompt->setFont(platform::font("Arial", 10));
-    prompt->setStyleSheet(QString("color: %1;").arg(theme::SECONDARY_TEXT));
+    set_text_role(prompt, TextRole::Secondary);
     layout->addWidget(prompt);
 
     entry_ = new QLineEdit(preset, this);

@@ -137,7 +137,7 @@ QWidget* RoomVisualizationPage::_build_topbar() {
     auto* title = new QLabel(QStringLiteral("🏨  Rooms & Beds Overview"), bar);
     title->setObjectName("pageTitle");
     title->setFont(platform::font("Arial", 16, true));
-    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    set_text_role(title, TextRole::Title);
     first->addWidget(title);
     auto* separator = new QFrame(bar);
     separator->setFrameShape(QFrame::VLine);
@@ -155,7 +155,7 @@ QWidget* RoomVisualizationPage::_build_topbar() {
         number->setAlignment(Qt::AlignCenter);
         auto* caption = new QLabel(label, box);
         caption->setFont(platform::font("Arial", 8));
-        caption->setStyleSheet(QString("color: %1;").arg(theme::MUTED));
+        set_text_role(caption, TextRole::Muted);
         caption->setAlignment(Qt::AlignCenter);
         number->setProperty("caption", label);
         show_figure(number, QStringLiteral("—"));

@@ -14,6 +14,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/settings/settings_common.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/theme.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -117,7 +118,7 @@ EditUserDialog::EditUserDialog(QWidget* parent, long long user_id, const QString
     password_ = field(this, "editPasswordEdit", true);
     form->addRow("New Password:", password_);
     auto* note = new QLabel("(Leave blank to keep current)", this);
-    note->setStyleSheet("color: grey; font-size: 8pt;");
+    set_text_role(note, TextRole::FieldNote);
     form->addRow("", note);
     auto* save = new QPushButton("💾 Save Changes", this);
     save->setObjectName("saveChangesButton");

@@ -19,6 +19,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/table_columns.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -53,7 +54,7 @@ UserManagementTab::UserManagementTab(QWidget* parent, const QString& username)
     pw->addRow("New Password*:", new_password_);
     pw->addRow("Confirm Password*:", confirm_password_);
     auto* hint = new QLabel("Password must be at least 8 characters with letters and numbers", this);
-    hint->setStyleSheet("color: grey; font-size: 8pt;");
+    set_text_role(hint, TextRole::FieldNote);
     pw->addRow("", hint);
     auto* change = ui::button(this, "🔐 Change Password", "changePasswordButton", ButtonRole::Plain);
     connect(change, &QPushButton::clicked, this,

@@ -62,7 +62,7 @@ void DashboardWindow::build_ui() {
     auto* brand = new QLabel(QStringLiteral("🏠 Bunkhold"), header);
     brand->setObjectName("brandLabel");
     brand->setFont(platform::font("Arial", 16, true));
-    brand->setStyleSheet("color: white;");
+    set_text_role(brand, TextRole::OnFill);
     const QString role = QString::fromStdString(session::current_role());
     auto* user = new QLabel(QStringLiteral("👤 %1 - %2").arg(username_, role), header);
     user->setObjectName("userLabel");
@@ -90,9 +90,9 @@ void DashboardWindow::build_ui() {
     toggle_btn_->setObjectName("toggleSidebar");
     toggle_btn_->setFont(platform::font("Arial", 15));
     toggle_btn_->setStyleSheet(
-        (QString("#toggleSidebar { background: ") + theme::SECONDARY_TEXT +
-         "; color: white; border: none; padding: 10px 8px; }#toggleSidebar:focus { background: " +
-         theme::SIDEBAR_FOCUS + "; }"));
+        (QString("#toggleSidebar { background: ") + theme::SECONDARY_TEXT + "; color: " + theme::ON_FILL +
+         "; border: none; padding: 10px 8px; }#toggleSidebar:focus { background: " + theme::SIDEBAR_FOCUS +
+         "; }"));
     side->addWidget(toggle_btn_);
     connect(toggle_btn_, &QPushButton::clicked, this, &DashboardWindow::toggle_sidebar);
 
@@ -127,16 +127,17 @@ void DashboardWindow::style_entry(const MenuButton& entry, bool expanded, int si
     const QString name = b->objectName();
     if (expanded) {
         b->setText(entry.icon + "   " + entry.label);
-        b->setStyleSheet(
-            (QString("#%1 { background: ") + theme::SECONDARY_TEXT +
-             "; color: white; border: none; text-align: left; padding: 5px %2px; } #%1:focus { background: " +
-             theme::SIDEBAR_FOCUS + "; }")
-                .arg(name)
-                .arg(side_space));
+        b->setStyleSheet((QString("#%1 { background: ") + theme::SECONDARY_TEXT +
+                          "; color: " + theme::ON_FILL +
+                          "; border: none; text-align: left; padding: 5px %2px; } #%1:focus { background: " +
+                          theme::SIDEBAR_FOCUS + "; }")
+                             .arg(name)
+                             .arg(side_space));
     } else {
         b->setText(entry.icon);
         b->setStyleSheet((QString("#%1 { background: ") + theme::SECONDARY_TEXT +
-                          "; color: white; border: none; text-align: center; padding: 5px 0px; } #%1:focus { "
+                          "; color: " + theme::ON_FILL +
+                          "; border: none; text-align: center; padding: 5px 0px; } #%1:focus { "
                           "background: " +
                           theme::SIDEBAR_FOCUS + "; }")
                              .arg(name));

@@ -133,7 +133,7 @@ void EditAllocationTab::_build() {
         auto* none = new QLabel("No active allocation for this student.", content_);
         none->setObjectName("noAllocation");
         none->setFont(platform::font("Arial", 12));
-        none->setStyleSheet("color: grey;");
+        set_text_role(none, TextRole::EmptyNote);
         layout->addWidget(none);
         layout->addStretch(1);
         return;
@@ -142,7 +142,7 @@ void EditAllocationTab::_build() {
     auto* title = new QLabel("Current Allocation  #" + QString::number(a->allocation_id), content_);
     title->setObjectName("allocationHeading");
     title->setFont(platform::font("Arial", 14, true));
-    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    set_text_role(title, TextRole::Title);
     auto* status = new QLabel(QStringLiteral("  •  Status: ") + qs(a->allocation_status_text), content_);
     status->setFont(platform::font("Arial", 10, true));
     status->setStyleSheet(QString("color: %1;").arg(theme::SUCCESS));

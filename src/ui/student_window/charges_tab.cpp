@@ -57,13 +57,13 @@ bool refused(QWidget* parent) {
 QLabel* bold_line(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setFont(platform::font("Arial", 10, true));
-    l->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    set_text_role(l, TextRole::Title);
     return l;
 }
 
 QLabel* heading(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
-    l->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    set_text_role(l, TextRole::Title);
     return l;
 }
 
@@ -478,7 +478,7 @@ ChargesTab::ChargesTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
     if (!win->allocation()) {
         auto* none = new QLabel("No active allocation for this student.", this);
         none->setObjectName("noAllocation");
-        none->setStyleSheet("color: grey;");
+        set_text_role(none, TextRole::EmptyNote);
         layout->addWidget(none);
         layout->addStretch(1);
         return;

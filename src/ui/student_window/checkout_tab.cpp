@@ -50,7 +50,7 @@ void CheckoutTab::_build() {
             content_);
         notice->setObjectName("nothingToCheckOut");
         notice->setFont(platform::font("Arial", 12));
-        notice->setStyleSheet("color: grey;");
+        set_text_role(notice, TextRole::EmptyNote);
         auto* refresh = ui::button(content_, QStringLiteral("↻ Refresh tab"), "refreshCheckoutButton",
                                    ButtonRole::Neutral);
         connect(refresh, &QPushButton::clicked, this, [this] { guarded_quiet([this] { _build(); }); });
@@ -83,8 +83,8 @@ void CheckoutTab::_build() {
     const checkout::Settlement s = checkout::settle(win->db(), *stay);
     const std::string c = StudentDetailWindow::currency();
     auto* settlement = new QGroupBox("Settlement", content_);
-    settlement->setStyleSheet(
-        QString("QGroupBox { background: white; } QGroupBox::title { color: %1; }").arg(theme::BRAND));
+    settlement->setStyleSheet(QString("QGroupBox { background: %1; } QGroupBox::title { color: %2; }")
+                                  .arg(theme::SURFACE, theme::BRAND));
     auto* grid = new QVBoxLayout(settlement);
     for (auto [name, amount] : {std::pair{"Pending Payments", s.pending},
                                 {"Security Refund", s.security_deposit},
@@ -93,7 +93,7 @@ void CheckoutTab::_build() {
     auto* final_row = new QHBoxLayout;
     auto* final_name = new QLabel("Final Settlement:", settlement);
     final_name->setFont(platform::font("Arial", 11, true));
-    final_name->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    set_text_role(final_name, TextRole::Title);
     const bool owes = s.student_owes();
     auto* final_value = new QLabel(qs(util::money(c, owes ? s.final_amount : std::abs(s.final_amount))) +
                                        (owes ? "  (Student owes)" : "  (Refund to student)"),

@@ -99,13 +99,14 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
     auto* name = new QLabel(v("full_name").toUpper(), content);
     name->setObjectName("studentName");
     name->setFont(platform::font("Arial", 20, true));
-    name->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    set_text_role(name, TextRole::Title);
     name_row->addWidget(name);
     if (util::parse_int(util::trim(win->student_value("verified"))) == 1) {
         auto* badge = new QLabel(QStringLiteral("✓ VERIFIED"), content);
         badge->setObjectName("verifiedBadge");
         badge->setFont(platform::font("Arial", 10, true));
-        badge->setStyleSheet(QString("color: white; background: %1; padding: 2px 6px;").arg(theme::SUCCESS));
+        badge->setStyleSheet(
+            QString("color: %1; background: %2; padding: 2px 6px;").arg(theme::ON_FILL, theme::SUCCESS));
         // As tall as its text: the row is as tall as the photo beside it.
         name_row->addWidget(badge, 0, Qt::AlignVCenter);
     }
@@ -118,7 +119,7 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
             label->setObjectName("studentPhoto");
             label->setPixmap(
                 QPixmap::fromImage(image.scaled(120, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-            label->setStyleSheet("border: 2px solid black;");
+            label->setStyleSheet(QString("border: 2px solid %1;").arg(theme::PHOTO_FRAME));
             name_row->addWidget(label);
         }
     }
@@ -159,7 +160,7 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
     } else {
         auto* none = new QLabel("No allocation found for this student.", content);
         none->setObjectName("noAllocation");
-        none->setStyleSheet("color: grey;");
+        set_text_role(none, TextRole::EmptyNote);
         layout->addWidget(none);
     }
 
@@ -167,7 +168,7 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
     const auto documents = students::load_documents(win->db(), ss(win->student_id()));
     if (documents.empty()) {
         auto* none = new QLabel("No documents uploaded", content);
-        none->setStyleSheet("color: grey;");
+        set_text_role(none, TextRole::EmptyNote);
         layout->addWidget(none);
     }
     for (const auto& [type, path] : documents) {

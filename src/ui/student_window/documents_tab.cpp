@@ -42,8 +42,8 @@ DocumentsTab::DocumentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab
     layout->addLayout(bar);
     box_ = new QFrame(this);
     box_->setObjectName("documentsBox");
-    box_->setStyleSheet(
-        QString("QFrame#documentsBox { background: white; border: 1px solid %1; }").arg(theme::BORDER));
+    box_->setStyleSheet(QString("QFrame#documentsBox { background: %1; border: 1px solid %2; }")
+                            .arg(theme::SURFACE, theme::BORDER));
     rows_ = new QVBoxLayout(box_);
     layout->addWidget(box_, 1);
     load();
@@ -63,7 +63,7 @@ void DocumentsTab::load() {
         auto* none = new QLabel("No documents uploaded yet.", box_);
         none->setObjectName("noDocuments");
         none->setFont(platform::font("Arial", 11));
-        none->setStyleSheet("color: grey;");
+        set_text_role(none, TextRole::EmptyNote);
         rows_->addWidget(none);
         rows_->addStretch(1);
         return;
@@ -93,7 +93,7 @@ void DocumentsTab::load() {
         auto* file = new QLabel(path.empty() ? QString() : QFileInfo(qs(path)).fileName(), row);
         file->setObjectName("documentFileLabel");
         file->setFont(platform::font("Arial", 9));
-        file->setStyleSheet("color: grey;");
+        file->setStyleSheet(QString("color: %1;").arg(theme::FILE_CAPTION));
         auto* h = add_row(row, type_label, file);
         auto* open = ui::button(row, "Open", "openDocumentButton", ButtonRole::Brand);
         const QString stored = qs(path);

@@ -46,7 +46,7 @@ void HistoryTab::_build() {
     auto* top = new QHBoxLayout;
     auto* title = new QLabel("Student History", content_);
     title->setFont(platform::font("Arial", 14, true));
-    title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    set_text_role(title, TextRole::Title);
     auto* refresh =
         ui::button(content_, QStringLiteral("🔄 Refresh"), "historyRefreshButton", ButtonRole::Primary);
     connect(refresh, &QPushButton::clicked, this, [this] { guarded_quiet([this] { _build(); }); });

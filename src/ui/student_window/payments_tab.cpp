@@ -32,7 +32,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
     if (!a) {
         auto* none = new QLabel("No active allocation for this student.", this);
         none->setObjectName("noAllocation");
-        none->setStyleSheet("color: grey;");
+        set_text_role(none, TextRole::EmptyNote);
         layout->addWidget(none);
         layout->addStretch(1);
         return;
@@ -47,7 +47,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
 
     auto* heading = new QHBoxLayout;
     auto* fees_title = new QLabel("Fees  (click a row to select, then Process Payment):", this);
-    fees_title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    set_text_role(fees_title, TextRole::Title);
     auto* filter_label = new QLabel("Status filter:", this);
     filter_ = new QComboBox(this);
     filter_->setObjectName("feeStatusFilter");
@@ -95,7 +95,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
     layout->addLayout(bar);
 
     auto* invoices_title = new QLabel("Invoices (double-click to open/generate receipt):", this);
-    invoices_title->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    set_text_role(invoices_title, TextRole::Title);
     layout->addWidget(invoices_title);
     invoices_ = new QTreeWidget(this);
     invoices_->setObjectName("invoiceList");

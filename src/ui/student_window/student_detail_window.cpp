@@ -184,8 +184,8 @@ void StudentDetailWindow::build_header(QWidget* header) {
     header->setObjectName("headerBand");
     header->setFixedHeight(70);
     header->setAutoFillBackground(true);
-    header->setStyleSheet(
-        QString("QWidget#headerBand { background: %1; } QLabel { color: white; }").arg(theme::HEADER_BAND));
+    header->setStyleSheet(QString("QWidget#headerBand { background: %1; } QLabel { color: %2; }")
+                              .arg(theme::HEADER_BAND, theme::ON_FILL));
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(16, 8, 16, 8);
     auto* name = new QLabel(qs(hostel_.hostel_name).toUpper(), header);

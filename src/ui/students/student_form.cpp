@@ -80,14 +80,14 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     auto* back = new QPushButton("← Back", header);
     back->setObjectName("backButton");
     back->setFont(platform::font(UI_FONT, 11, true));
-    back->setStyleSheet(button_style(theme::DANGER, "white"));
+    back->setStyleSheet(button_style(theme::DANGER, theme::ON_FILL));
     back->setCursor(Qt::PointingHandCursor);
     connect(back, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { confirm_back(); }); });
     auto* title_label = new QLabel(title, header);
     title_label->setObjectName("formTitle");
     title_label->setFont(platform::font(UI_FONT, 16, true));
-    title_label->setStyleSheet("color: white;");
+    set_text_role(title_label, TextRole::OnFill);
     hl->addWidget(back);
     hl->addSpacing(15);
     hl->addWidget(title_label);
@@ -100,7 +100,7 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     save_button_ = new QPushButton(save_text, header);
     save_button_->setObjectName("saveButton");
     save_button_->setFont(platform::font(UI_FONT, 11, true));
-    save_button_->setStyleSheet(button_style(theme::SUCCESS, "white"));
+    save_button_->setStyleSheet(button_style(theme::SUCCESS, theme::ON_FILL));
     save_button_->setCursor(Qt::PointingHandCursor);
     connect(save_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { save_student(); }); });
@@ -211,21 +211,20 @@ QWidget* StudentForm::add_section(QVBoxLayout* column, const QString& key, const
                                   const QString& title, bool open) {
     auto* card = new QFrame(column->parentWidget());
     card->setObjectName("section_" + key);
-    card->setStyleSheet(
-        QString((QString("#section_%1 { background: white; border: 1px solid ") + theme::DIVIDER + "; }"))
-            .arg(key));
+    card->setStyleSheet(QString("#section_%1 { background: %2; border: 1px solid %3; }")
+                            .arg(key, theme::SURFACE, theme::DIVIDER));
     auto* cl = new QVBoxLayout(card);
     cl->setContentsMargins(1, 1, 1, 1);
     cl->setSpacing(0);
     auto* header = new QPushButton(card);
     header->setObjectName("sectionHeader_" + key);
     header->setFont(platform::font(UI_FONT, 11, true));
-    header->setStyleSheet((QString("QPushButton { background: ") + theme::SECONDARY_TEXT +
-                           "; color: white; border: none; padding: 8px; text-align: left; }"));
+    header->setStyleSheet((QString("QPushButton { background: ") + theme::SECONDARY_TEXT + "; color: " +
+                           theme::ON_FILL + "; border: none; padding: 8px; text-align: left; }"));
     header->setCursor(Qt::PointingHandCursor);
     auto* body = new QWidget(card);
     body->setObjectName("sectionBody_" + key);
-    body->setStyleSheet(QString("#sectionBody_%1 { background: white; }").arg(key));
+    body->setStyleSheet(QString("#sectionBody_%1 { background: %2; }").arg(key, theme::SURFACE));
     body->setVisible(open);
     auto caption = [icon, title](bool is_open) {
         return "  " + icon + "  " + title + "  " + (is_open ? "▾" : "▸");
@@ -285,11 +284,11 @@ void StudentForm::add_document_picker(QWidget* body, const students::DocumentTyp
     auto* browse = new QPushButton("📂 Browse", picker);
     browse->setObjectName(qs("docBrowse_" + key));
     browse->setFont(platform::font(UI_FONT, 9));
-    browse->setStyleSheet(button_style(theme::BRAND, "white"));
+    browse->setStyleSheet(button_style(theme::BRAND, theme::ON_FILL));
     auto* clear = new QPushButton("✕", picker);
     clear->setObjectName(qs("docClear_" + key));
     clear->setFont(platform::font(UI_FONT, 9));
-    clear->setStyleSheet(button_style(theme::DISABLED, "white"));
+    clear->setStyleSheet(button_style(theme::DISABLED, theme::ON_FILL));
     row->addWidget(label);
     row->addWidget(path, 1);
     row->addWidget(browse);
@@ -372,7 +371,7 @@ void StudentForm::toggle_verified() {
 void StudentForm::_refresh_verify_btn() {
     if (is_verified) {
         verify_button_->setText("✓ Verified");
-        verify_button_->setStyleSheet(button_style(theme::SUCCESS, "white"));
+        verify_button_->setStyleSheet(button_style(theme::SUCCESS, theme::ON_FILL));
     } else {
         verify_button_->setText("○ Mark as Verified");
         verify_button_->setStyleSheet(button_style(theme::DIVIDER, theme::TITLE_TEXT));

@@ -95,7 +95,7 @@ StudentManagementPage::StudentManagementPage(QWidget* parent, const QString& use
     auto* title = new QLabel("🧍 Student Management", this);
     title->setObjectName("pageTitle");
     title->setFont(platform::font("Arial", 16, true));
-    title->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + ";"));
+    set_text_role(title, TextRole::Title);
     title->setAlignment(Qt::AlignCenter);
     title->setContentsMargins(0, 20, 0, 20);
     layout->addWidget(title);

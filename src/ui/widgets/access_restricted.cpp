@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "ui/platform/fonts.h"
+#include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
 
@@ -10,7 +11,7 @@ QLabel* access_restricted_label(QWidget* parent, int point_size) {
     auto* label = new QLabel(QStringLiteral("⛔ Access Restricted"), parent);
     label->setObjectName("accessRestrictedLabel");
     label->setFont(platform::font("Arial", point_size, true));
-    label->setStyleSheet("color: red;");
+    label->setStyleSheet(QString("color: %1;").arg(theme::RESTRICTED));
     label->setAlignment(Qt::AlignHCenter);
     return label;
 }

@@ -25,9 +25,9 @@ TileStyle style_for(const allocation::BedMeta& m) {
         case TileKind::Blocked:
             return m.blocking && m.blocking->source == "quick"
                        ? TileStyle{theme::TOKEN_TILE, theme::TOKEN_TILE_TEXT, "", ""}
-                       : TileStyle{theme::DANGER, "white", "", ""};
+                       : TileStyle{theme::DANGER, theme::ON_FILL, "", ""};
         case TileKind::Booked:
-            return {theme::DANGER, "white", "", ""};
+            return {theme::DANGER, theme::ON_FILL, "", ""};
         case TileKind::Current:
             return {theme::CURRENT_TILE, theme::ACCENT_PRESSED, theme::CURRENT_TILE_PRESSED, theme::ACCENT};
         case TileKind::Available:
@@ -91,8 +91,8 @@ std::map<std::int64_t, allocation::BedMeta> BedPicker::render_bed_buttons(
             auto* button = new QPushButton(text, this);
             button->setCheckable(true);
             button->setStyleSheet(QString("QPushButton { %1 } QPushButton:pressed { background: %2; } "
-                                          "QPushButton:checked { background: %3; color: white; }")
-                                      .arg(css, st.pressed, st.chosen));
+                                          "QPushButton:checked { background: %3; color: %4; }")
+                                      .arg(css, st.pressed, st.chosen, theme::ON_FILL));
             button->setFont(platform::font("Arial", 9, m.status == TileKind::Current));
             const std::int64_t id = bed.bed_id;
             group_->addButton(button);

@@ -11,146 +11,140 @@ namespace bunkhold::ui {
 
 namespace {
 
-struct Colours {
+// Each role's fill and text colour, and the name its buttons carry for their sheet's rules.
+struct RoleLook {
+    ButtonRole role;
+    const char* name;
     const char* fill;
     const char* text;
     const char* hover = nullptr;  // under the pointer, for the shapes that light up; the fill without
 };
 
-Colours colours(ButtonRole role) {
-    switch (role) {
-        case ButtonRole::Plain:
-        case ButtonRole::Primary:
-            return {theme::ACCENT, theme::ON_FILL};
-        case ButtonRole::Success:
-            return {theme::SUCCESS, theme::ON_FILL};
-        case ButtonRole::Danger:
-            return {theme::DANGER, theme::ON_FILL};
-        case ButtonRole::Cancel:
-            return {theme::DANGER_STRONG, theme::ON_FILL};
-        case ButtonRole::Warning:
-            return {theme::WARNING, theme::ON_LIGHT_FILL};
-        case ButtonRole::Secondary:
-            return {theme::MUTED, theme::ON_FILL};
-        case ButtonRole::Neutral:
-            return {theme::NEUTRAL_ACTION, theme::ON_FILL};
-        case ButtonRole::Toggle:
-            return {theme::TOGGLE, theme::ON_FILL};
-        case ButtonRole::Booking:
-            return {theme::BOOKING, theme::ON_FILL};
-        case ButtonRole::Allocation:
-            return {theme::ALLOCATION, theme::ON_FILL};
-        case ButtonRole::Refresh:
-            return {theme::REFRESH, theme::ON_FILL};
-        case ButtonRole::Brand:
-            return {theme::BRAND, theme::ON_FILL, theme::ACCENT_HOVER};
-        case ButtonRole::Detail:
-            return {theme::SECONDARY_TEXT, theme::ON_FILL};
-        case ButtonRole::Period:
-            return {theme::SECONDARY_ACTION, theme::ON_FILL};
-        case ButtonRole::Caution:
-            return {theme::CAUTION, theme::ON_FILL};
-        case ButtonRole::Pending:
-            return {theme::PENDING, theme::ON_FILL};
-        case ButtonRole::Quiet:
-            return {theme::NEUTRAL_SOFT, theme::ON_FILL};
-        case ButtonRole::Dark:
-            return {theme::TITLE_TEXT, theme::ON_FILL};
-        case ButtonRole::Create:
-            return {theme::SUCCESS_STRONG, theme::ON_FILL};
-        case ButtonRole::View:
-            return {theme::VIEW_ACTION, theme::ON_LIGHT_FILL};
-        case ButtonRole::Charges:
-            return {theme::CHARGE_FIGURE, theme::ON_FILL};
-        case ButtonRole::Recover:
-            return {theme::CARD_BG, theme::LINK};
-        case ButtonRole::Back:
-            return {theme::DISABLED, theme::TITLE_TEXT, theme::NEUTRAL_HOVER};
-    }
-    return {theme::ACCENT, theme::ON_FILL};
+constexpr RoleLook ROLES[] = {
+    {ButtonRole::Primary, "primary", theme::ACCENT, theme::ON_FILL},
+    {ButtonRole::Success, "success", theme::SUCCESS, theme::ON_FILL},
+    {ButtonRole::Danger, "danger", theme::DANGER, theme::ON_FILL},
+    {ButtonRole::Cancel, "cancel", theme::DANGER_STRONG, theme::ON_FILL},
+    {ButtonRole::Warning, "warning", theme::WARNING, theme::ON_LIGHT_FILL},
+    {ButtonRole::Secondary, "secondary", theme::MUTED, theme::ON_FILL},
+    {ButtonRole::Neutral, "neutral", theme::NEUTRAL_ACTION, theme::ON_FILL},
+    {ButtonRole::Toggle, "toggle", theme::TOGGLE, theme::ON_FILL},
+    {ButtonRole::Booking, "booking", theme::BOOKING, theme::ON_FILL},
+    {ButtonRole::Allocation, "allocation", theme::ALLOCATION, theme::ON_FILL},
+    {ButtonRole::Refresh, "refresh", theme::REFRESH, theme::ON_FILL},
+    {ButtonRole::Brand, "brand", theme::BRAND, theme::ON_FILL, theme::ACCENT_HOVER},
+    {ButtonRole::Detail, "detail", theme::SECONDARY_TEXT, theme::ON_FILL},
+    {ButtonRole::Period, "period", theme::SECONDARY_ACTION, theme::ON_FILL},
+    {ButtonRole::Caution, "caution", theme::CAUTION, theme::ON_FILL},
+    {ButtonRole::Pending, "pending", theme::PENDING, theme::ON_FILL},
+    {ButtonRole::Quiet, "quiet", theme::NEUTRAL_SOFT, theme::ON_FILL},
+    {ButtonRole::Dark, "dark", theme::TITLE_TEXT, theme::ON_FILL},
+    {ButtonRole::Create, "create", theme::SUCCESS_STRONG, theme::ON_FILL},
+    {ButtonRole::View, "view", theme::VIEW_ACTION, theme::ON_LIGHT_FILL},
+    {ButtonRole::Charges, "charges", theme::CHARGE_FIGURE, theme::ON_FILL},
+    {ButtonRole::Recover, "recover", theme::CARD_BG, theme::LINK},
+    {ButtonRole::Back, "back", theme::DISABLED, theme::TITLE_TEXT, theme::NEUTRAL_HOVER},
+};
+
+// What lights a shape's button under the pointer.
+enum class Hover { None, RoleHover, Panel };
+
+// Each shape's font, its rule's declarations (after the role's colours, so they override them) and what its
+// buttons show when pressed, disabled, hovered or focused.
+struct ShapeLook {
+    ButtonShape shape;
+    const char* name;
+    const char* rule;
+    const char* font_family = nullptr;  // nullptr: the parent's font
+    int font_size = 0;
+    bool bold = false;
+    const char* pressed_fill = nullptr;  // nullptr: the role's own fill
+    bool drops_when_pressed = false;     // the text moves a pixel down
+    bool greys_when_disabled = false;
+    Hover hover = Hover::None;
+    const char* focus = nullptr;  // declarations of the focused look
+    bool pointing_hand = true;
+    const char* line = nullptr;  // the colour of the rule's and the focused look's %1, where they have one
+};
+
+constexpr ShapeLook SHAPES[] = {
+    {ButtonShape::Standard, "standard", "border: none; padding: 6px 16px;", nullptr, 0, false,
+     theme::ACCENT_PRESSED, false, true},
+    {ButtonShape::Flat, "flat", "border: none; padding: 5px 10px;", nullptr, 0, false, nullptr, true},
+    {ButtonShape::Compact, "compact", "border: none; padding: 5px 10px;", "Arial", 10, true},
+    {ButtonShape::Band, "band", "border: none; padding: 6px 14px;", "Arial", 10, true, nullptr, false, true},
+    {ButtonShape::Fixed, "fixed", "border: none; padding: 6px;", "Arial", 10, true, nullptr, false, false,
+     Hover::None, nullptr, false},
+    {ButtonShape::Link, "link", "border: none; padding: 8px 10px;", "Arial", 10, true, theme::DARK_PRESSED},
+    {ButtonShape::Text, "text", "border: none; background: transparent;", "Segoe UI", 9, false, nullptr, false,
+     false, Hover::None, "text-decoration: underline;"},
+    {ButtonShape::Step, "step", "border: none;", "Segoe UI", 10, true, nullptr, false, false, Hover::RoleHover,
+     "border: 2px solid %1;", true, theme::ACCENT_PRESSED},
+    {ButtonShape::IconRow, "iconRow", "border: none; border-bottom: 1px solid %1; text-align: left;", nullptr, 0,
+     false, nullptr, false, false, Hover::Panel, "background: %2;", true, theme::NEUTRAL_WASH},
+};
+
+const RoleLook* look_of(ButtonRole role) {
+    for (const RoleLook& r : ROLES)
+        if (r.role == role) return &r;
+    return nullptr;
 }
 
-QString sheet(ButtonRole role, ButtonShape shape) {
-    const Colours c = colours(role);
-    switch (shape) {
-        case ButtonShape::Standard:
-            return QString(
-                       "QPushButton { background: %1; color: %2; border: none; padding: 6px 16px; }"
-                       "QPushButton:pressed { background: %3; }"
-                       "QPushButton:disabled { background: %4; }")
-                .arg(c.fill, c.text, theme::ACCENT_PRESSED, theme::DISABLED);
-        case ButtonShape::Flat:
-            return QString(
-                       "QPushButton { background-color: %1; color: %2; border: none; padding: 5px 10px; }"
-                       "QPushButton:pressed { background-color: %1; padding-top: 6px; }")
-                .arg(c.fill, c.text);
-        case ButtonShape::Compact:
-            return QString("QPushButton { background: %1; color: %2; border: none; padding: 5px 10px; }")
-                .arg(c.fill, c.text);
-        case ButtonShape::Band:
-            return QString(
-                       "QPushButton { background: %1; color: %2; border: none; padding: 6px 14px; }"
-                       "QPushButton:disabled { background: %3; }")
-                .arg(c.fill, c.text, theme::DISABLED);
-        case ButtonShape::Fixed:
-            return QString("QPushButton { background: %1; color: %2; border: none; padding: 6px; }")
-                .arg(c.fill, c.text);
-        case ButtonShape::Link:
-            return QString(
-                       "QPushButton { background: %1; color: %2; border: none; padding: 8px 10px; }"
-                       "QPushButton:pressed { background: %3; }")
-                .arg(c.fill, c.text, theme::DARK_PRESSED);
-        case ButtonShape::Text:
-            return QString(
-                       "QPushButton { color: %1; border: none; background: transparent; }"
-                       "QPushButton:focus { text-decoration: underline; }")
-                .arg(c.text);
-        case ButtonShape::Step:
-            return QString(
-                       "QPushButton { background: %1; color: %2; border: none; }"
-                       "QPushButton:hover { background: %3; }"
-                       "QPushButton:focus { border: 2px solid %4; }")
-                .arg(c.fill, c.text, c.hover ? c.hover : c.fill, theme::ACCENT_PRESSED);
-        case ButtonShape::IconRow:
-            return QString(
-                       "QPushButton { background: %1; border: none; border-bottom: 1px solid %2;"
-                       " text-align: left; }"
-                       "QPushButton:hover { background: %3; }"
-                       "QPushButton:focus { background: %3; }")
-                .arg(theme::SURFACE, theme::NEUTRAL_WASH, theme::PANEL_LIGHT);
-    }
-    return {};
+const ShapeLook& shape_of(ButtonShape shape) {
+    for (const ShapeLook& s : SHAPES)
+        if (s.shape == shape) return s;
+    return SHAPES[0];
 }
 
 }  // namespace
 
 void style_button(QPushButton* button, ButtonRole role, ButtonShape shape) {
-    if (role == ButtonRole::Plain) return;
+    const RoleLook* look = look_of(role);
+    if (!look) return;
+    const ShapeLook& form = shape_of(shape);
+    if (form.font_family) button->setFont(platform::font(form.font_family, form.font_size, form.bold));
     switch (shape) {
-        case ButtonShape::Compact:
-        case ButtonShape::Band:
-        case ButtonShape::Fixed:
-        case ButtonShape::Link:
-            button->setFont(platform::font("Arial", 10, true));
-            break;
         case ButtonShape::Text:
-            button->setFont(platform::font("Segoe UI", 9));
             button->setFlat(true);
             break;
         case ButtonShape::Step:
-            button->setFont(platform::font("Segoe UI", 10, true));
             button->setMinimumSize(130, 36);
             button->setAutoDefault(false);
             break;
         case ButtonShape::IconRow:
             button->setMinimumHeight(34);
             break;
-        case ButtonShape::Standard:
-        case ButtonShape::Flat:
+        default:
             break;
     }
-    button->setStyleSheet(sheet(role, shape));
-    if (shape != ButtonShape::Fixed) button->setCursor(Qt::PointingHandCursor);
+    button->setProperty("role", look->name);
+    button->setProperty("shape", form.name);
+    // The button's own sheet holds just the rules that select it: an application-wide sheet would put every
+    // widget under the style-sheet style, which draws frames and tabs a shade apart from the platform style.
+    const QString shaped = QString("QPushButton[shape=\"%1\"]").arg(form.name);
+    // An icon row is a white surface: its role colours the icon's square, not the row.
+    QString sheet = shape == ButtonShape::IconRow
+                        ? QString("QPushButton[role=\"%1\"] { background: %2; }").arg(look->name, theme::SURFACE)
+                        : QString("QPushButton[role=\"%1\"] { background: %2; color: %3; }")
+                              .arg(look->name, look->fill, look->text);
+    // A shape's texts hold %1 for its line colour and %2 for the panel it lights up with.
+    const auto filled = [&form](const char* text) {
+        QString t(text);
+        if (form.line) t.replace("%1", form.line);
+        return t.replace("%2", theme::PANEL_LIGHT);
+    };
+    sheet += QString("%1 { %2 }").arg(shaped, filled(form.rule));
+    if (form.pressed_fill) sheet += QString("%1:pressed { background: %2; }").arg(shaped, form.pressed_fill);
+    if (form.drops_when_pressed) sheet += shaped + ":pressed { padding-top: 6px; }";
+    if (form.greys_when_disabled)
+        sheet += QString("%1:disabled { background: %2; }").arg(shaped, theme::DISABLED);
+    if (form.hover == Hover::RoleHover)
+        sheet += QString("%1:hover { background: %2; }").arg(shaped, look->hover ? look->hover : look->fill);
+    else if (form.hover == Hover::Panel)
+        sheet += QString("%1:hover { background: %2; }").arg(shaped, theme::PANEL_LIGHT);
+    if (form.focus) sheet += QString("%1:focus { %2 }").arg(shaped, filled(form.focus));
+    button->setStyleSheet(sheet);
+    if (form.pointing_hand) button->setCursor(Qt::PointingHandCursor);
 }
 
 QPushButton* button(QWidget* parent, const QString& text, const QString& object_name, ButtonRole role,
@@ -177,12 +171,13 @@ QPushButton* icon_button(QWidget* parent, const QString& icon, const QString& te
     auto* square = new QLabel(icon, row);
     square->setFixedSize(24, 24);
     square->setAlignment(Qt::AlignCenter);
-    square->setStyleSheet(
-        QString("background: %1; color: %2; border-radius: 4px;").arg(colours(role).fill, theme::ON_FILL));
+    const RoleLook* look = look_of(role);
+    square->setStyleSheet(QString("background: %1; color: %2; border-radius: 4px;")
+                              .arg(look ? look->fill : theme::ACCENT, theme::ON_FILL));
     square->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* label = new QLabel(text, row);
     label->setFont(platform::font("Arial", 9, true));
-    label->setStyleSheet(QString("color: %1;").arg(theme::TITLE_TEXT));
+    set_text_role(label, TextRole::Title);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     h->addWidget(square);
     h->addWidget(label, 1);

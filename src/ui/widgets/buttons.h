@@ -60,7 +60,8 @@ QPushButton* button(QWidget* parent, const QString& text, const QString& object_
 QPushButton* icon_button(QWidget* parent, const QString& icon, const QString& text,
                          const QString& object_name, ButtonRole role);
 
-// Gives an existing button the look of `role` and `shape`.
+// Gives an existing button the look of `role` and `shape`: it names them in the button's "role" and "shape"
+// properties, which the rules of its sheet select.
 void style_button(QPushButton* button, ButtonRole role, ButtonShape shape = ButtonShape::Standard);
 
 }  // namespace bunkhold::ui

@@ -50,7 +50,7 @@ void CataloguePage::build(const Layout& layout) {
     cell_alignment_ = layout.cell_alignment;
 
     layout_->addWidget(page_header(this, layout.title, "titleLabel", "",
-                                   {.title_colour = layout.title_color, .centred = true})
+                                   {.title_role = layout.title_role, .centred = true})
                            .widget);
 
     auto* search_row = new QHBoxLayout();

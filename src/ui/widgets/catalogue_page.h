@@ -42,7 +42,7 @@ class CataloguePage : public QFrame {
 public:
     struct Layout {
         QString title;                       // "🏢 Room Type Management"
-        QString title_color = theme::TITLE_TEXT;  // empty: the default text colour
+        std::optional<TextRole> title_role = TextRole::Title;  // none: the default text colour
         QString search_label;                // "Search Room Types:"
         QStringList headings;
         Qt::Alignment cell_alignment = Qt::AlignCenter;

@@ -18,11 +18,11 @@ const char* const ACTIVE_COLOR = theme::TAB_ACTIVE;
 
 QString tab_style(bool active) {
     return QStringLiteral(
-               "QPushButton { background-color: %1; color: white; border: none; padding: 10px 20px; }"
-               "QPushButton:pressed { background-color: %2; color: white; }"
+               "QPushButton { background-color: %1; color: %4; border: none; padding: 10px 20px; }"
+               "QPushButton:pressed { background-color: %2; color: %4; }"
                // A tab the role may not open reads greyed out, not like one that does nothing.
                "QPushButton:disabled { color: %3; }")
-        .arg(active ? ACTIVE_COLOR : BAR_COLOR, ACTIVE_COLOR, theme::MUTED);
+        .arg(active ? ACTIVE_COLOR : BAR_COLOR, ACTIVE_COLOR, theme::MUTED, theme::ON_FILL);
 }
 
 }  // namespace

@@ -9,6 +9,35 @@
 
 namespace bunkhold::ui {
 
+namespace {
+
+struct TextLook {
+    TextRole role;
+    const char* name;
+    const char* colour;
+    const char* more;  // further declarations of the rule
+};
+
+constexpr TextLook TEXT_LOOKS[] = {
+    {TextRole::Title, "title", theme::TITLE_TEXT, ""},
+    {TextRole::Secondary, "secondary", theme::SECONDARY_TEXT, ""},
+    {TextRole::Muted, "muted", theme::MUTED, ""},
+    {TextRole::OnFill, "onFill", theme::ON_FILL, ""},
+    {TextRole::EmptyNote, "emptyNote", theme::EMPTY_NOTE, ""},
+    {TextRole::Hint, "hint", theme::HINT_NOTE, " font-style: italic;"},
+    {TextRole::FieldNote, "fieldNote", theme::FIELD_NOTE, " font-size: 8pt;"},
+};
+
+}  // namespace
+
+void set_text_role(QWidget* label, TextRole role) {
+    for (const TextLook& t : TEXT_LOOKS) {
+        if (t.role != role) continue;
+        label->setProperty("textRole", t.name);
+        label->setStyleSheet(QString("[textRole=\"%1\"] { color: %2;%3 }").arg(t.name, t.colour, t.more));
+    }
+}
+
 PageHeader page_header(QWidget* parent, const QString& title, const QString& title_name,
                        const QString& status_name, const HeaderLook& look) {
     PageHeader h;
@@ -22,7 +51,7 @@ PageHeader page_header(QWidget* parent, const QString& title, const QString& tit
     h.title = new QLabel(title, h.widget);
     h.title->setObjectName(title_name);
     h.title->setFont(platform::font("Arial", 18, true));
-    if (!look.title_colour.isEmpty()) h.title->setStyleSheet(QString("color: %1;").arg(look.title_colour));
+    if (look.title_role) set_text_role(h.title, *look.title_role);
     row->addWidget(h.title);
     if (look.centred) {
         h.title->setAlignment(Qt::AlignCenter);
@@ -49,7 +78,7 @@ void fill_background(QWidget* w, const QColor& colour) {
 QLabel* section_title(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setFont(platform::font("Arial", 11, true));
-    label->setStyleSheet(QString("color: %1;").arg(theme::SECONDARY_TEXT));
+    set_text_role(label, TextRole::Secondary);
     return label;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 class QColor;
@@ -25,6 +27,12 @@ inline constexpr const char* ON_FILL = "white";           // text on a coloured 
 inline constexpr const char* ON_LIGHT_FILL = "black";     // text on a light fill
 inline constexpr const char* ON_BRAND_SOFT = "#EAF2FB";   // taglines and rules on the brand panel
 inline constexpr const char* ON_BRAND_HINT = "#85C1E9";   // hints on the brand panel
+inline constexpr const char* EMPTY_NOTE = "#808080";      // "nothing here" notes in place of a list or record
+inline constexpr const char* HINT_NOTE = "#808080";       // italic hints and notes beside a form's fields
+inline constexpr const char* FIELD_NOTE = "#808080";      // small notes under a settings field
+inline constexpr const char* FILE_CAPTION = "#808080";    // a document's file name under its title
+inline constexpr const char* DOCUMENT_TEXT = "#000000";   // text of the help's and the policy's text views
+inline constexpr const char* RESTRICTED = "#FF0000";      // the "access restricted" notice
 
 // Surfaces.
 inline constexpr const char* BACKGROUND = "#F4F6F7";      // page and dialog backgrounds
@@ -48,6 +56,7 @@ inline constexpr const char* DASHBOARD_CARD = SECONDARY_TEXT;  // the dashboard'
 inline constexpr const char* BORDER = "#D6DBDF";
 inline constexpr const char* CARD_BORDER = "#DCDDE1";   // the login card's ridge
 inline constexpr const char* FRAME_BORDER = "#808080";  // framed text views
+inline constexpr const char* PHOTO_FRAME = "#000000";   // the frame round a student's photo
 inline constexpr const char* DIVIDER = "#E0E5EC";       // section frames, blank chart slices
 inline constexpr const char* DISABLED = "#BDC3C7";      // disabled buttons, borders
 inline constexpr const char* DISABLED_SOFT = SUBTLE_TEXT;  // the policy dialog's disabled button
@@ -137,10 +146,21 @@ struct PageHeader {
     QLabel* status = nullptr;  // the status line at the right, "Ready" at first
 };
 
+// Kinds of label text that many screens share, each with one look written once (in theme.cpp).
+enum class TextRole {
+    Title,      // titles and values
+    Secondary,  // section titles, prompts
+    Muted,      // captions and quiet lines
+    OnFill,     // white text on a header band or a coloured card
+    EmptyNote,  // grey: nothing to list, no record
+    Hint,       // grey italic: a hint or a note beside a form's fields
+    FieldNote,  // grey 8 pt: a note under a settings field
+};
+
 // Where a page's header differs from the plain one.
 struct HeaderLook {
-    QString title_colour = theme::TITLE_TEXT;  // empty: the default text colour
-    bool centred = false;                      // the title alone across the page, 20 pixels above and below
+    std::optional<TextRole> title_role = TextRole::Title;  // none: the default text colour
+    bool centred = false;  // the title alone across the page, 20 pixels above and below
     QString status_text = "Ready";
     QString status_colour = theme::SUCCESS;
     int status_size = 10;  // of the status line's Arial, in points; 0 keeps the page's own font
@@ -154,6 +174,9 @@ PageHeader page_header(QWidget* parent, const QString& title, const QString& tit
 
 // Paints the widget's background in one colour (through its palette, so nothing is restyled).
 void fill_background(QWidget* w, const QColor& colour);
+
+// Gives the label the look of `role`: its "textRole" property, and a sheet whose rule selects it.
+void set_text_role(QWidget* label, TextRole role);
 
 // A section title inside a form (Arial 11 bold).
 QLabel* section_title(QWidget* parent, const QString& text);

@@ -1,4 +1,5 @@
 #include "ui/widgets/toast.h"
+#include "ui/widgets/theme.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -18,7 +19,7 @@ QWidget* show_toast(QWidget* parent, const QString& message, int duration, const
     layout->setContentsMargins(20, 10, 20, 10);
     auto* label = new QLabel(message, toast);
     label->setObjectName("toastMessage");
-    label->setStyleSheet("color: white;");
+    set_text_role(label, TextRole::OnFill);
     label->setFont(platform::font("Segoe UI", 10, true));
     label->setWordWrap(true);
     label->setMaximumWidth(300);

@@ -1,1 +1,2 @@
 inline constexpr const char* SURFACE = "#FFFFFF";
+inline constexpr const char* ON_FILL = "white";
