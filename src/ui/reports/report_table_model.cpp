@@ -1,5 +1,8 @@
 #include "ui/reports/report_table_model.h"
 
+#include <exception>
+#include <iostream>
+
 namespace bunkhold::ui {
 
 ReportTableModel::ReportTableModel(const QStringList& headings, QObject* parent)
@@ -9,7 +12,43 @@ void ReportTableModel::set_rows(int rows, CellText cell) {
     beginResetModel();
     rows_ = rows;
     cell_ = std::move(cell);
+    more_ = {};
     endResetModel();
+}
+
+void ReportTableModel::set_stretches(ReadMore more, CellText cell) {
+    beginResetModel();
+    cell_ = std::move(cell);
+    more_ = {};
+    rows_ = 0;
+    // The first stretch is read inside the reset; a failure leaves the list empty.
+    try {
+        rows_ = more();
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    if (rows_ == int(STRETCH)) more_ = std::move(more);
+    endResetModel();
+}
+
+bool ReportTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && bool(more_);
+}
+
+void ReportTableModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || !more_) return;
+    int read = 0;
+    try {
+        read = more_();
+    } catch (const std::exception& e) {
+        std::cout << "[Reports] Reading more rows: " << e.what() << std::endl;
+    }
+    if (read < int(STRETCH)) more_ = {};
+    if (read <= 0) return;
+    beginInsertRows({}, rows_, rows_ + read - 1);
+    rows_ += read;
+    endInsertRows();
 }
 
 int ReportTableModel::rowCount(const QModelIndex& parent) const {
