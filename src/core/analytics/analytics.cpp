@@ -293,13 +293,17 @@ StudentTermFigures student_term_figures(SQLite::Database& db, const util::Date& 
     return t;
 }
 
-std::vector<StudentDetail> student_details(SQLite::Database& db) {
+std::vector<StudentDetail> student_details(SQLite::Database& db, std::size_t offset, std::size_t count) {
+    // Walks idx_student_name, the stays of each student in their own index's order: a stretch reads its
+    // rows and no more.
     auto q = query(
         db,
         "SELECT s.student_id, s.full_name, s.college, r.room_number, s.status, a.allocation_id, "
         "substr(a.allocation_date, 1, 10) FROM student s "
         "LEFT JOIN allocation a ON a.student_id = s.student_id AND a.allocation_status = 'Active' "
-        "LEFT JOIN room r ON r.room_id = a.room_id ORDER BY s.full_name, s.student_id, a.allocation_id");
+        "LEFT JOIN room r ON r.room_id = a.room_id ORDER BY s.full_name, s.student_id, a.allocation_id "
+        "LIMIT ? OFFSET ?",
+        static_cast<std::int64_t>(count), static_cast<std::int64_t>(offset));
     std::vector<StudentDetail> rows;
     while (q.executeStep()) {
         StudentDetail d;

@@ -133,8 +133,9 @@ struct StudentDetail {
     std::string status;
     std::string allocation_date;  // the date part; "Not allocated" without an active allocation
 };
-// One row per student and active allocation (a student without one once), by full name.
-std::vector<StudentDetail> student_details(SQLite::Database& db);
+// One row per student and active allocation (a student without one once), by full name: the `count` rows
+// from the `offset`-th on, which the page reads a stretch at a time as its list is scrolled.
+std::vector<StudentDetail> student_details(SQLite::Database& db, std::size_t offset, std::size_t count);
 
 // ---- Payment Reports tab ----
 

@@ -468,8 +468,11 @@ void ReportPage::refresh_students() {
     set_figure(STUDENTS, "Inactive Students:", count(c.inactive));
     guarded_quiet(
         [this] {
-            students_->show(
-                analytics::student_details(db()), [](const analytics::StudentDetail& d, int column) {
+            students_->show_stretches<analytics::StudentDetail>(
+                [db = &db()](std::size_t from, std::size_t rows) {
+                    return analytics::student_details(*db, from, rows);
+                },
+                [](const analytics::StudentDetail& d, int column) {
                     const std::string* const cells[] = {&d.student_id, &d.full_name, &d.college,
                                                         &d.room,       &d.status,    &d.allocation_date};
                     return text(*cells[column]);

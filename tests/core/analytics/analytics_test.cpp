@@ -106,7 +106,16 @@ TEST_F(AnalyticsTest, FiguresOfASeededHostel) {
     EXPECT_EQ(t.new_this_month, 2);
     EXPECT_DOUBLE_EQ(*t.avg_stay_days, 12.5);
     EXPECT_NEAR(*t.completion_rate, 200.0 / 7, 1e-9);
-    const auto details = analytics::student_details(db);
+    const auto details = analytics::student_details(db, 0, 100);
+    // Read a stretch at a time, the same rows in the same order.
+    std::vector<std::string> whole, stretched;
+    for (const auto& d : details) whole.push_back(d.student_id);
+    for (std::size_t from = 0;; from += 4) {
+        const auto stretch = analytics::student_details(db, from, 4);
+        for (const auto& d : stretch) stretched.push_back(d.student_id);
+        if (stretch.size() < 4) break;
+    }
+    EXPECT_EQ(stretched, whole);
     ASSERT_EQ(details.size(), 11u);
     EXPECT_EQ(details[0].full_name, "Ali");
     EXPECT_EQ(details[0].college, "City College");
