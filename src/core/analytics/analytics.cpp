@@ -31,6 +31,13 @@ SQLite::Statement query(SQLite::Database& db, const std::string& sql, const Args
     return q;
 }
 
+// The `count` rows of an ordered listing from the `offset`-th on.
+SQLite::Statement stretch_of(SQLite::Database& db, const std::string& sql, std::size_t offset,
+                             std::size_t count) {
+    return query(db, sql + " LIMIT ? OFFSET ?", static_cast<std::int64_t>(count),
+                 static_cast<std::int64_t>(offset));
+}
+
 template <class... Args>
 double real_of(SQLite::Database& db, const std::string& sql, const Args&... args) {
     auto q = query(db, sql, args...);
@@ -296,14 +303,13 @@ StudentTermFigures student_term_figures(SQLite::Database& db, const util::Date& 
 std::vector<StudentDetail> student_details(SQLite::Database& db, std::size_t offset, std::size_t count) {
     // Walks idx_student_name, the stays of each student in their own index's order: a stretch reads its
     // rows and no more.
-    auto q = query(
+    auto q = stretch_of(
         db,
         "SELECT s.student_id, s.full_name, s.college, r.room_number, s.status, a.allocation_id, "
         "substr(a.allocation_date, 1, 10) FROM student s "
         "LEFT JOIN allocation a ON a.student_id = s.student_id AND a.allocation_status = 'Active' "
-        "LEFT JOIN room r ON r.room_id = a.room_id ORDER BY s.full_name, s.student_id, a.allocation_id "
-        "LIMIT ? OFFSET ?",
-        static_cast<std::int64_t>(count), static_cast<std::int64_t>(offset));
+        "LEFT JOIN room r ON r.room_id = a.room_id ORDER BY s.full_name, s.student_id, a.allocation_id",
+        offset, count);
     std::vector<StudentDetail> rows;
     while (q.executeStep()) {
         StudentDetail d;
@@ -322,13 +328,14 @@ std::vector<StudentDetail> student_details(SQLite::Database& db, std::size_t off
 }
 
 std::vector<PaymentHistoryRow> payment_history(SQLite::Database& db, std::size_t offset, std::size_t count) {
-    auto q = query(db,
-                   std::string("SELECT p.invoice_number, s.full_name, substr(p.created_date, 1, 10), ") + TAKEN +
-                       ", p.payment_method, p.status, p.payment_type FROM payment p "
-                       "LEFT JOIN allocation a ON a.allocation_id = p.allocation_id "
-                       "LEFT JOIN student s ON s.student_id = a.student_id "
-                       "ORDER BY p.created_date DESC, p.payment_id DESC LIMIT ? OFFSET ?",
-                   static_cast<std::int64_t>(count), static_cast<std::int64_t>(offset));
+    auto q = stretch_of(db,
+                        std::string("SELECT p.invoice_number, s.full_name, substr(p.created_date, 1, 10), ") +
+                            TAKEN +
+                            ", p.payment_method, p.status, p.payment_type FROM payment p "
+                            "LEFT JOIN allocation a ON a.allocation_id = p.allocation_id "
+                            "LEFT JOIN student s ON s.student_id = a.student_id "
+                            "ORDER BY p.created_date DESC, p.payment_id DESC",
+                        offset, count);
     std::vector<PaymentHistoryRow> rows;
     while (q.executeStep()) {
         PaymentHistoryRow r;
@@ -350,9 +357,9 @@ PaymentFigures payment_figures(SQLite::Database& db) {
     PaymentFigures f;
     try {
         // One read of the table in stored order, the order the database sums in.
-        long long paid = 0;          // payments "paid" in any case
-        double paid_amount = 0;      // what they took in
-        double all_amount = 0;       // what every payment took in
+        long long paid = 0;      // payments "paid" in any case
+        double paid_amount = 0;  // what they took in
+        double all_amount = 0;   // what every payment took in
         BillMonthTakings takings;
         TakingsByText by_text(takings);
         std::unordered_map<std::string, long long, TextHash, std::equal_to<>> methods;

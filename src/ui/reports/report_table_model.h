@@ -53,7 +53,9 @@ public:
                              std::make_move_iterator(more.end()));
                 return int(more.size());
             },
-            [held, cell = std::move(cell)](int row, int column) { return cell((*held)[std::size_t(row)], column); });
+            [held, cell = std::move(cell)](int row, int column) {
+                return cell((*held)[std::size_t(row)], column);
+            });
     }
 
     int rowCount(const QModelIndex& parent = {}) const override;
