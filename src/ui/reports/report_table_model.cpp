@@ -1,5 +1,7 @@
 #include "ui/reports/report_table_model.h"
 
+#include <QWidget>
+
 #include <exception>
 #include <iostream>
 
@@ -33,7 +35,10 @@ void ReportTableModel::set_stretches(ReadMore more, CellText cell) {
 }
 
 bool ReportTableModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && bool(more_);
+    // A list on a tab not shown reads no further: Qt asks a hidden view's model for more once it is laid
+    // out, and a shown one asks again as it is scrolled to its end.
+    const auto* view = qobject_cast<const QWidget*>(QObject::parent());
+    return !parent.isValid() && bool(more_) && (!view || view->isVisible());
 }
 
 void ReportTableModel::fetchMore(const QModelIndex& parent) {

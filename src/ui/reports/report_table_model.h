@@ -24,8 +24,10 @@ public:
     using CellText = std::function<QString(int row, int column)>;
     // Reads the next stretch of rows, keeping them for CellText, and returns how many it read.
     using ReadMore = std::function<int()>;
-    // The rows a stretch read by show_stretches holds.
-    static constexpr std::size_t STRETCH = 256;
+    // The rows a stretch read by show_stretches holds: as many as a view measures its columns by
+    // (QHeaderView::resizeContentsPrecision), so the first stretch gives the columns the widths that every
+    // row read at once gave them.
+    static constexpr std::size_t STRETCH = 1000;
 
     ReportTableModel(const QStringList& headings, QObject* parent);
 

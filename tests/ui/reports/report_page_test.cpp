@@ -159,31 +159,31 @@ TEST_F(ReportPageTest, TheHistoryReadsOnAsItIsScrolledToItsEnd) {
         auto db = test::open_main_db();
         test::seed_analytics_hostel(db);
         db.exec("PRAGMA foreign_keys = OFF");
-        // 600 older payments, a day apart.
+        // 3,500 older payments, a day apart.
         db.exec(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3500) "
             "INSERT INTO payment (allocation_id, payment_type, payment_cycle, total_amount, bill_month, "
             "payment_method, status, invoice_number, created_date) "
             "SELECT 999, 'Monthly Rent', 'Monthly', 10, 'March 2020', 'Cash', 'paid', 'INV-S' || i, "
             "date('2020-01-01', '-' || i || ' days') FROM n");
     }
     open_page();
-    EXPECT_EQ(figure("payments", "Total Payments:"), "604");
+    EXPECT_EQ(figure("payments", "Total Payments:"), "3504");
     test::child<QTabWidget>(page.get(), "reportTabs")->setCurrentIndex(4);
     auto* tree = test::child<QTreeView>(page.get(), "paymentHistoryTable");
     QApplication::processEvents();
-    EXPECT_LT(tree->model()->rowCount(), 605);
-    for (int i = 0; i < 4; ++i) {
+    EXPECT_LT(tree->model()->rowCount(), 3505);
+    for (int i = 0; i < 5; ++i) {
         QTest::keyClick(tree, Qt::Key_End);
         QApplication::processEvents();
     }
     // Every payment once, newest first.
     const auto payments = rows("paymentHistoryTable");
-    ASSERT_EQ(payments.size(), 605u);
+    ASSERT_EQ(payments.size(), 3505u);
     EXPECT_EQ(payments[0][0], "INV-P5");
     EXPECT_EQ(payments[5][0], "INV-S1");
-    EXPECT_EQ(payments[604][0], "INV-S600");
-    EXPECT_EQ(payments[604][2], "2018-05-11");
+    EXPECT_EQ(payments[3504][0], "INV-S3500");
+    EXPECT_EQ(payments[3504][2], "2010-06-02");
 }
 
 TEST_F(ReportPageTest, ThePiesLabelsStayInsideTheChartOnASmallScreen) {
