@@ -54,6 +54,12 @@ std::string text_of(const SQLite::Column& c) {
     return c.isNull() ? std::string() : c.getString();
 }
 
+// A column's text, or `fallback` where it is empty.
+std::string text_or(const SQLite::Column& c, const char* fallback) {
+    std::string t = text_of(c);
+    return t.empty() ? std::string(fallback) : t;
+}
+
 double percent(double part, double whole) {
     return whole > 0 ? part / whole * 100.0 : 0.0;
 }
@@ -317,11 +323,10 @@ std::vector<StudentDetail> student_details(SQLite::Database& db, std::size_t off
         d.full_name = text_of(q.getColumn(1));
         d.college = text_of(q.getColumn(2));
         if (util::trim(d.college).empty()) d.college = "Not specified";
-        d.room = text_of(q.getColumn(3));
-        if (d.room.empty()) d.room = "Not assigned";
+        d.room = text_or(q.getColumn(3), "Not assigned");
         d.status = text_of(q.getColumn(4));
-        d.allocation_date = q.getColumn(5).isNull() ? std::string() : text_of(q.getColumn(6));
-        if (d.allocation_date.empty()) d.allocation_date = "Not allocated";
+        d.allocation_date =
+            q.getColumn(5).isNull() ? std::string("Not allocated") : text_or(q.getColumn(6), "Not allocated");
         rows.push_back(std::move(d));
     }
     return rows;
@@ -339,11 +344,9 @@ std::vector<PaymentHistoryRow> payment_history(SQLite::Database& db, std::size_t
     std::vector<PaymentHistoryRow> rows;
     while (q.executeStep()) {
         PaymentHistoryRow r;
-        r.invoice_number = text_of(q.getColumn(0));
-        if (r.invoice_number.empty()) r.invoice_number = "N/A";
+        r.invoice_number = text_or(q.getColumn(0), "N/A");
         r.student = q.getColumn(1).isNull() ? "Unknown" : q.getColumn(1).getString();
-        r.date = text_of(q.getColumn(2));
-        if (r.date.empty()) r.date = "Unknown";
+        r.date = text_or(q.getColumn(2), "Unknown");
         r.amount = q.getColumn(3).isNull() ? 0.0 : q.getColumn(3).getDouble();
         r.method = text_of(q.getColumn(4));
         r.status = text_of(q.getColumn(5));
