@@ -3,11 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
-#include <limits>
 #include <map>
-#include <memory>
-#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
@@ -33,6 +31,13 @@ SQLite::Statement query(SQLite::Database& db, const std::string& sql, const Args
     return q;
 }
 
+// The `count` rows of an ordered listing from the `offset`-th on.
+SQLite::Statement stretch_of(SQLite::Database& db, const std::string& sql, std::size_t offset,
+                             std::size_t count) {
+    return query(db, sql + " LIMIT ? OFFSET ?", static_cast<std::int64_t>(count),
+                 static_cast<std::int64_t>(offset));
+}
+
 template <class... Args>
 double real_of(SQLite::Database& db, const std::string& sql, const Args&... args) {
     auto q = query(db, sql, args...);
@@ -47,6 +52,12 @@ long long count_of(SQLite::Database& db, const std::string& sql, const Args&... 
 
 std::string text_of(const SQLite::Column& c) {
     return c.isNull() ? std::string() : c.getString();
+}
+
+// A column's text, or `fallback` where it is empty.
+std::string text_or(const SQLite::Column& c, const char* fallback) {
+    std::string t = text_of(c);
+    return t.empty() ? std::string(fallback) : t;
 }
 
 double percent(double part, double whole) {
@@ -295,13 +306,16 @@ StudentTermFigures student_term_figures(SQLite::Database& db, const util::Date& 
     return t;
 }
 
-std::vector<StudentDetail> student_details(SQLite::Database& db) {
-    auto q = query(
+std::vector<StudentDetail> student_details(SQLite::Database& db, std::size_t offset, std::size_t count) {
+    // Walks idx_student_name, the stays of each student in their own index's order: a stretch reads its
+    // rows and no more.
+    auto q = stretch_of(
         db,
         "SELECT s.student_id, s.full_name, s.college, r.room_number, s.status, a.allocation_id, "
         "substr(a.allocation_date, 1, 10) FROM student s "
         "LEFT JOIN allocation a ON a.student_id = s.student_id AND a.allocation_status = 'Active' "
-        "LEFT JOIN room r ON r.room_id = a.room_id ORDER BY s.full_name, s.student_id, a.allocation_id");
+        "LEFT JOIN room r ON r.room_id = a.room_id ORDER BY s.full_name, s.student_id, a.allocation_id",
+        offset, count);
     std::vector<StudentDetail> rows;
     while (q.executeStep()) {
         StudentDetail d;
@@ -309,176 +323,81 @@ std::vector<StudentDetail> student_details(SQLite::Database& db) {
         d.full_name = text_of(q.getColumn(1));
         d.college = text_of(q.getColumn(2));
         if (util::trim(d.college).empty()) d.college = "Not specified";
-        d.room = text_of(q.getColumn(3));
-        if (d.room.empty()) d.room = "Not assigned";
+        d.room = text_or(q.getColumn(3), "Not assigned");
         d.status = text_of(q.getColumn(4));
-        d.allocation_date = q.getColumn(5).isNull() ? std::string() : text_of(q.getColumn(6));
-        if (d.allocation_date.empty()) d.allocation_date = "Not allocated";
+        d.allocation_date =
+            q.getColumn(5).isNull() ? std::string("Not allocated") : text_or(q.getColumn(6), "Not allocated");
         rows.push_back(std::move(d));
     }
     return rows;
 }
 
-// The payment tab's figures that come from the payments themselves, and the history.
-struct PaymentReader {
-    long long paid = 0;      // payments "paid" in any case
-    double paid_amount = 0;  // what they took in
-    double all_amount = 0;   // what every payment took in
-    std::string most_used_method = "N/A";
-    PaymentHistory history;
-    BillMonthTakings takings;
-
-    // The table is read once in stored order (the order the database sums in), without joins, and the rows
-    // are put in the order of "ORDER BY created_date DESC, payment_id DESC" here, the students' names from
-    // one read of the allocations: that plain query over idx_payment_created, joined to the stay and
-    // student, made the page recomputed 143 to 197 ms against 131 (target 150) on the large hostel.
-    explicit PaymentReader(SQLite::Database& db);
-
-private:
-    PaymentHistory::Slice keep(sqlite3_stmt* st, int column);
-};
-
-PaymentReader::PaymentReader(SQLite::Database& db) {
-    std::unordered_map<long long, std::uint32_t> name_of;  // allocation id -> index in the names
-    auto allocations = query(db,
-                             "SELECT a.allocation_id, s.full_name FROM allocation a "
-                             "JOIN student s ON s.student_id = a.student_id WHERE s.full_name IS NOT NULL");
-    while (allocations.executeStep()) {
-        name_of.emplace(allocations.getColumn(0).getInt64(), std::uint32_t(history.students_.size()));
-        history.students_.push_back(allocations.getColumn(1).getString());
+std::vector<PaymentHistoryRow> payment_history(SQLite::Database& db, std::size_t offset, std::size_t count) {
+    auto q = stretch_of(db,
+                        std::string("SELECT p.invoice_number, s.full_name, substr(p.created_date, 1, 10), ") +
+                            TAKEN +
+                            ", p.payment_method, p.status, p.payment_type FROM payment p "
+                            "LEFT JOIN allocation a ON a.allocation_id = p.allocation_id "
+                            "LEFT JOIN student s ON s.student_id = a.student_id "
+                            "ORDER BY p.created_date DESC, p.payment_id DESC",
+                        offset, count);
+    std::vector<PaymentHistoryRow> rows;
+    while (q.executeStep()) {
+        PaymentHistoryRow r;
+        r.invoice_number = text_or(q.getColumn(0), "N/A");
+        r.student = q.getColumn(1).isNull() ? "Unknown" : q.getColumn(1).getString();
+        r.date = text_or(q.getColumn(2), "Unknown");
+        r.amount = q.getColumn(3).isNull() ? 0.0 : q.getColumn(3).getDouble();
+        r.method = text_of(q.getColumn(4));
+        r.status = text_of(q.getColumn(5));
+        r.type = text_of(q.getColumn(6));
+        rows.push_back(std::move(r));
     }
-    const auto none = std::uint32_t(history.students_.size());
-
-    // The distinct created_date values, which many payments share. Each row sorts by its value's place among
-    // them, in the database's order of values: NULL, then numbers, then texts, then blobs, each text by its
-    // bytes.
-    struct Created {
-        int rank = 0;
-        double number = 0;
-        std::string bytes;
-    };
-    std::vector<Created> created = {Created{}};  // NULL first
-    std::unordered_map<double, std::uint32_t> number_ids;
-    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> text_ids[2];  // texts, blobs
-    const auto created_id = [&](sqlite3_stmt* st, int column) -> std::uint32_t {
-        const int type = sqlite3_column_type(st, column);
-        if (type == SQLITE_NULL) return 0;
-        const auto next = std::uint32_t(created.size());
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-            const double number = sqlite3_column_double(st, column);
-            const auto [it, added] = number_ids.emplace(number, next);
-            if (added) created.push_back({1, number, {}});
-            return it->second;
-        }
-        const std::string_view value = bytes_of(st, column);
-        auto& ids = text_ids[type == SQLITE_TEXT ? 0 : 1];
-        if (const auto it = ids.find(value); it != ids.end()) return it->second;
-        ids.emplace(std::string(value), next);
-        created.push_back({type == SQLITE_TEXT ? 2 : 3, 0, std::string(value)});
-        return next;
-    };
-    struct Key {
-        std::uint32_t created = 0;  // in created, then its place among them
-        std::uint32_t row = 0;
-        long long payment_id = 0;
-    };
-    std::vector<Key> keys;
-    std::vector<PaymentHistory::Row> rows;
-    store::RawQuery q(
-        db,
-        std::string("SELECT p.payment_id, p.created_date, p.invoice_number, p.allocation_id, "
-                    "substr(p.created_date, 1, 10), ") +
-            TAKEN +
-            ", p.payment_method, p.status, p.payment_type, p.status = 'paid' COLLATE NOCASE, p.bill_month "
-            "FROM payment p");
-    TakingsByText by_text(takings);
-    sqlite3_stmt* const st = q.get();
-    while (q.step()) {
-        keys.push_back({created_id(st, 1), std::uint32_t(rows.size()), sqlite3_column_int64(st, 0)});
-        PaymentHistory::Row r;
-        r.invoice = keep(st, 2);
-        const auto named = sqlite3_column_type(st, 3) == SQLITE_INTEGER
-                               ? name_of.find(sqlite3_column_int64(st, 3))
-                               : name_of.end();
-        r.student = named == name_of.end() ? none : named->second;
-        r.date = keep(st, 4);
-        const bool taken = sqlite3_column_type(st, 5) != SQLITE_NULL;
-        r.amount = taken ? sqlite3_column_double(st, 5) : 0.0;
-        r.method = keep(st, 6);
-        r.status = keep(st, 7);
-        r.type = keep(st, 8);
-        const bool is_paid = sqlite3_column_int(st, 9) == 1;
-        if (taken) all_amount += r.amount;
-        if (taken && is_paid) {
-            paid_amount += r.amount;
-            by_text.add(bytes_of(st, 10), r.amount);
-        }
-        if (is_paid) ++paid;
-        rows.push_back(r);
-    }
-    // The method the most payments carry; of those used equally often, the first by its text.
-    std::unordered_map<std::string_view, long long> methods;
-    for (const auto& r : rows) ++methods[history.text(r.method)];
-    const std::pair<const std::string_view, long long>* top = nullptr;
-    for (const auto& m : methods)
-        if (!top || m.second > top->second || (m.second == top->second && m.first < top->first)) top = &m;
-    if (top) most_used_method = std::string(top->first);
-
-    std::vector<std::uint32_t> by_value(created.size());
-    for (std::uint32_t i = 0; i < by_value.size(); ++i) by_value[i] = i;
-    std::sort(by_value.begin(), by_value.end(), [&created](std::uint32_t x, std::uint32_t y) {
-        const Created &a = created[x], &b = created[y];
-        if (a.rank != b.rank) return a.rank < b.rank;
-        if (a.number != b.number) return a.number < b.number;
-        return a.bytes < b.bytes;
-    });
-    std::vector<std::uint32_t> place(created.size());
-    for (std::uint32_t i = 0; i < by_value.size(); ++i) place[by_value[i]] = i;
-    for (Key& k : keys) k.created = place[k.created];
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        return a.created != b.created ? a.created > b.created : a.payment_id > b.payment_id;
-    });
-    history.rows_.reserve(rows.size());
-    for (const Key& k : keys) history.rows_.push_back(rows[k.row]);
-}
-
-PaymentHistory::Slice PaymentReader::keep(sqlite3_stmt* st, int column) {
-    const std::string_view bytes = bytes_of(st, column);
-    if (history.texts_.size() + bytes.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("The payment history is too large to show.");
-    PaymentHistory::Slice s{std::uint32_t(history.texts_.size()), std::uint32_t(bytes.size())};
-    history.texts_.append(bytes);
-    return s;
-}
-
-PaymentHistoryView PaymentHistory::operator[](std::size_t i) const {
-    const Row& r = rows_[i];
-    PaymentHistoryView v;
-    v.invoice_number = text(r.invoice);
-    if (v.invoice_number.empty()) v.invoice_number = "N/A";
-    v.student = r.student < students_.size() ? std::string_view(students_[r.student]) : "Unknown";
-    v.date = text(r.date);
-    if (v.date.empty()) v.date = "Unknown";
-    v.amount = r.amount;
-    v.method = text(r.method);
-    v.status = text(r.status);
-    v.type = text(r.type);
-    return v;
+    return rows;
 }
 
 PaymentFigures payment_figures(SQLite::Database& db) {
     PaymentFigures f;
     try {
-        PaymentReader read(db);
-        f.total_payments = read.paid;
-        f.total_amount = read.paid_amount;
+        // One read of the table in stored order, the order the database sums in.
+        long long paid = 0;      // payments "paid" in any case
+        double paid_amount = 0;  // what they took in
+        double all_amount = 0;   // what every payment took in
+        BillMonthTakings takings;
+        TakingsByText by_text(takings);
+        std::unordered_map<std::string, long long, TextHash, std::equal_to<>> methods;
+        store::RawQuery q(db, std::string("SELECT ") + TAKEN +
+                                  ", p.status = 'paid' COLLATE NOCASE, p.payment_method, p.bill_month "
+                                  "FROM payment p");
+        sqlite3_stmt* const st = q.get();
+        while (q.step()) {
+            const bool taken = sqlite3_column_type(st, 0) != SQLITE_NULL;
+            const double amount = taken ? sqlite3_column_double(st, 0) : 0.0;
+            const bool is_paid = sqlite3_column_int(st, 1) == 1;
+            if (taken) all_amount += amount;
+            if (taken && is_paid) {
+                paid_amount += amount;
+                by_text.add(bytes_of(st, 3), amount);
+            }
+            if (is_paid) ++paid;
+            const std::string_view method = bytes_of(st, 2);
+            if (const auto it = methods.find(method); it != methods.end())
+                ++it->second;
+            else
+                methods.emplace(std::string(method), 1);
+        }
+        // The method the most payments carry; of those used equally often, the first by its text.
+        const std::pair<const std::string, long long>* top = nullptr;
+        for (const auto& m : methods)
+            if (!top || m.second > top->second || (m.second == top->second && m.first < top->first)) top = &m;
+        f.total_payments = paid;
+        f.total_amount = paid_amount;
         f.pending_payments = pending_fee_rows(db);
-        const double all = read.all_amount == 0 ? 1.0 : read.all_amount;
-        f.collection_rate = read.paid_amount / all * 100.0;
-        f.avg_payment = read.paid > 0 ? read.paid_amount / double(read.paid) : 0.0;
-        f.most_used_method = read.most_used_method;
-        f.history = std::move(read.history);
-        f.takings = std::move(read.takings);
+        const double all = all_amount == 0 ? 1.0 : all_amount;
+        f.collection_rate = paid_amount / all * 100.0;
+        f.avg_payment = paid > 0 ? paid_amount / double(paid) : 0.0;
+        f.most_used_method = top ? top->first : std::string("N/A");
+        f.takings = std::move(takings);
     } catch (const std::exception& e) {
         f.error = e.what();
         std::cout << "Error updating payment metrics: " << e.what() << std::endl;

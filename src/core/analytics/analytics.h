@@ -2,10 +2,9 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -134,46 +133,27 @@ struct StudentDetail {
     std::string status;
     std::string allocation_date;  // the date part; "Not allocated" without an active allocation
 };
-// One row per student and active allocation (a student without one once), by full name.
-std::vector<StudentDetail> student_details(SQLite::Database& db);
+// One row per student and active allocation (a student without one once), by full name: the `count` rows
+// from the `offset`-th on, which the page reads a stretch at a time as its list is scrolled.
+std::vector<StudentDetail> student_details(SQLite::Database& db, std::size_t offset, std::size_t count);
 
 // ---- Payment Reports tab ----
 
-// A history row as read: its texts are valid while the history it comes from lives.
-struct PaymentHistoryView {
-    std::string_view invoice_number, student, date;
+// A row of the payment history.
+struct PaymentHistoryRow {
+    std::string invoice_number;  // "N/A" when empty
+    std::string student;         // "Unknown" without a student's name
+    std::string date;            // the date part; "Unknown" when empty
     double amount = 0;
-    std::string_view method, status, type;
+    std::string method, status, type;
 };
 
-// Every payment, newest first by created_date, the latest payment first among equal dates. A large hostel's
-// history is tens of thousands of rows: their texts are kept one after another in one buffer and each row
-// is handed out as a view into it.
-class PaymentHistory {
-public:
-    std::size_t size() const { return rows_.size(); }
-    bool empty() const { return rows_.empty(); }
-    PaymentHistoryView operator[](std::size_t i) const;
+// Every payment, newest first by created_date, the latest payment first among equal dates: the `count`
+// rows from the `offset`-th on. A large hostel's history is tens of thousands of rows, which the page reads
+// a stretch at a time as its list is scrolled.
+std::vector<PaymentHistoryRow> payment_history(SQLite::Database& db, std::size_t offset, std::size_t count);
 
-private:
-    friend struct PaymentReader;
-    struct Slice {
-        std::uint32_t at = 0, size = 0;
-    };
-    struct Row {
-        Slice invoice, date, method, status, type;
-        std::uint32_t student = 0;  // in students_; students_.size() for none
-        double amount = 0;
-    };
-    std::string_view text(Slice s) const { return std::string_view(texts_).substr(s.at, s.size); }
-
-    std::string texts_;
-    std::vector<std::string> students_;
-    std::vector<Row> rows_;
-};
-
-// Computed in order, as the financial figures; the payments' own figures and the history come from one read
-// of them.
+// Computed in order, as the financial figures; the payments' own figures come from one read of them.
 struct PaymentFigures {
     std::optional<long long> total_payments;  // paid, in any case
     std::optional<double> total_amount;
@@ -181,7 +161,6 @@ struct PaymentFigures {
     std::optional<double> collection_rate;  // paid / all payment amounts, percent
     std::optional<double> avg_payment;
     std::optional<std::string> most_used_method;  // "N/A" without payments
-    std::optional<PaymentHistory> history;
     std::optional<BillMonthTakings> takings;  // for the revenue chart
     std::string error;
 };

@@ -290,6 +290,8 @@ const char* const PAYMENT_INDEXES[] = {
     "CREATE INDEX IF NOT EXISTS idx_charge_bills_allocation ON charge_bills(allocation_id)",
     // The analytics page counts the months that have fee rows.
     "CREATE INDEX IF NOT EXISTS idx_monthly_fees_period ON monthly_fees(year, month)",
+    // It lists the students by name a stretch at a time, in this index's order.
+    "CREATE INDEX IF NOT EXISTS idx_student_name ON student(full_name)",
 };
 
 // The dashboard reads its figures afresh at every build: the payments of a month, a day and the last six

@@ -468,8 +468,11 @@ void ReportPage::refresh_students() {
     set_figure(STUDENTS, "Inactive Students:", count(c.inactive));
     guarded_quiet(
         [this] {
-            students_->show(
-                analytics::student_details(db()), [](const analytics::StudentDetail& d, int column) {
+            students_->show_stretches<analytics::StudentDetail>(
+                [db = &db()](std::size_t from, std::size_t rows) {
+                    return analytics::student_details(*db, from, rows);
+                },
+                [](const analytics::StudentDetail& d, int column) {
                     const std::string* const cells[] = {&d.student_id, &d.full_name, &d.college,
                                                         &d.room,       &d.status,    &d.allocation_date};
                     return text(*cells[column]);
@@ -486,14 +489,21 @@ void ReportPage::refresh_payments(analytics::PaymentFigures p) {
     if (p.collection_rate) set_figure(PAYMENTS, "Collection Rate:", percent(*p.collection_rate, 2));
     if (p.avg_payment) set_figure(PAYMENTS, "Avg. Payment:", money(*p.avg_payment));
     if (p.most_used_method) set_figure(PAYMENTS, "Most Used Method:", qs(*p.most_used_method));
-    if (!p.history) return;
-    payments_->show(std::move(*p.history),
-                    [symbol = session::get_currency()](const analytics::PaymentHistoryView& r, int column) {
-                        if (column == 3) return qs(util::money(symbol, r.amount));
-                        const std::string_view cells[] = {r.invoice_number, r.student, r.date, {},
-                                                          r.method,         r.status,  r.type};
-                        return text(cells[column]);
-                    });
+    if (!p.total_payments) return;  // the payments could not be read
+    guarded_quiet(
+        [this] {
+            payments_->show_stretches<analytics::PaymentHistoryRow>(
+                [db = &db()](std::size_t from, std::size_t rows) {
+                    return analytics::payment_history(*db, from, rows);
+                },
+                [symbol = session::get_currency()](const analytics::PaymentHistoryRow& r, int column) {
+                    if (column == 3) return qs(util::money(symbol, r.amount));
+                    const std::string* const cells[] = {&r.invoice_number, &r.student, &r.date, nullptr,
+                                                        &r.method,         &r.status,  &r.type};
+                    return text(*cells[column]);
+                });
+        },
+        [](const QString& e) { std::cout << "Error updating payment metrics: " << ss(e) << std::endl; });
 }
 
 void ReportPage::refresh_all_reports() {

@@ -1,5 +1,10 @@
 #include "ui/reports/report_table_model.h"
 
+#include <QWidget>
+
+#include <exception>
+#include <iostream>
+
 namespace bunkhold::ui {
 
 ReportTableModel::ReportTableModel(const QStringList& headings, QObject* parent)
@@ -9,7 +14,46 @@ void ReportTableModel::set_rows(int rows, CellText cell) {
     beginResetModel();
     rows_ = rows;
     cell_ = std::move(cell);
+    more_ = {};
     endResetModel();
+}
+
+void ReportTableModel::set_stretches(ReadMore more, CellText cell) {
+    beginResetModel();
+    cell_ = std::move(cell);
+    more_ = {};
+    rows_ = 0;
+    // The first stretch is read inside the reset; a failure leaves the list empty.
+    try {
+        rows_ = more();
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    if (rows_ == int(STRETCH)) more_ = std::move(more);
+    endResetModel();
+}
+
+bool ReportTableModel::canFetchMore(const QModelIndex& parent) const {
+    // A list on a tab not shown reads no further: Qt asks a hidden view's model for more once it is laid
+    // out, and a shown one asks again as it is scrolled to its end.
+    const auto* view = qobject_cast<const QWidget*>(QObject::parent());
+    return !parent.isValid() && bool(more_) && (!view || view->isVisible());
+}
+
+void ReportTableModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || !more_) return;
+    int read = 0;
+    try {
+        read = more_();
+    } catch (const std::exception& e) {
+        std::cout << "[Reports] Reading more rows: " << e.what() << std::endl;
+    }
+    if (read < int(STRETCH)) more_ = {};
+    if (read <= 0) return;
+    beginInsertRows({}, rows_, rows_ + read - 1);
+    rows_ += read;
+    endInsertRows();
 }
 
 int ReportTableModel::rowCount(const QModelIndex& parent) const {

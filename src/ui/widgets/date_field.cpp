@@ -78,15 +78,6 @@ DateField::DateField(QWidget* parent, bool allow_empty)
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (!internal_change_ && empty_) leave_empty();
     });
-    // A date picked in the calendar replaces whatever was typed.
-    connect(calendarWidget(), &QCalendarWidget::clicked, this, [this] {
-        typing_ = false;
-        leave_empty();
-    });
-    connect(calendarWidget(), &QCalendarWidget::activated, this, [this] {
-        typing_ = false;
-        leave_empty();
-    });
     if (allow_empty_) {
         empty_ = true;
         lineEdit()->setClearButtonEnabled(true);
@@ -161,6 +152,23 @@ void DateField::set_empty_date(const QDate& d) {
     setDate(d);
     internal_change_ = false;
     show_state();
+}
+
+void DateField::follow_calendar() {
+    // Asking for the calendar makes it: a form's date fields are made with the form, and each calendar
+    // widget costs more than the rest of its field, so it waits for the first press, before which the
+    // pop-up cannot open.
+    if (calendar_followed_) return;
+    calendar_followed_ = true;
+    // A date picked in the calendar replaces whatever was typed.
+    connect(calendarWidget(), &QCalendarWidget::clicked, this, [this] {
+        typing_ = false;
+        leave_empty();
+    });
+    connect(calendarWidget(), &QCalendarWidget::activated, this, [this] {
+        typing_ = false;
+        leave_empty();
+    });
 }
 
 void DateField::leave_empty() {
@@ -321,6 +329,7 @@ bool DateField::type_key(QKeyEvent* event) {
 }
 
 void DateField::keyPressEvent(QKeyEvent* event) {
+    follow_calendar();
     const int key = event->key();
     if (allow_empty_ && !is_empty() && (key == Qt::Key_Delete || key == Qt::Key_Backspace) &&
         lineEdit()->selectedText() == lineEdit()->text()) {
@@ -362,6 +371,7 @@ void DateField::focusOutEvent(QFocusEvent* event) {
 
 void DateField::mousePressEvent(QMouseEvent* event) {
     // The calendar opens on the typed date.
+    follow_calendar();
     finish_typing();
     QDateEdit::mousePressEvent(event);
 }

@@ -54,6 +54,8 @@ protected:
     void stepBy(int steps) override;
 
 private:
+    // Follows the calendar pop-up's picks, making the pop-up at the first call.
+    void follow_calendar();
     // The user starts changing an empty field: it shows the date it holds from now on.
     void leave_empty();
     void show_state();
@@ -71,6 +73,7 @@ private:
     bool allow_empty_;
     bool empty_ = false;
     bool internal_change_ = false;
+    bool calendar_followed_ = false;
     QDate empty_date_;
 
     bool typing_ = false;         // the line shows the user's typed text

@@ -106,7 +106,16 @@ TEST_F(AnalyticsTest, FiguresOfASeededHostel) {
     EXPECT_EQ(t.new_this_month, 2);
     EXPECT_DOUBLE_EQ(*t.avg_stay_days, 12.5);
     EXPECT_NEAR(*t.completion_rate, 200.0 / 7, 1e-9);
-    const auto details = analytics::student_details(db);
+    const auto details = analytics::student_details(db, 0, 100);
+    // Read a stretch at a time, the same rows in the same order.
+    std::vector<std::string> whole, stretched;
+    for (const auto& d : details) whole.push_back(d.student_id);
+    for (std::size_t from = 0;; from += 4) {
+        const auto stretch = analytics::student_details(db, from, 4);
+        for (const auto& d : stretch) stretched.push_back(d.student_id);
+        if (stretch.size() < 4) break;
+    }
+    EXPECT_EQ(stretched, whole);
     ASSERT_EQ(details.size(), 11u);
     EXPECT_EQ(details[0].full_name, "Ali");
     EXPECT_EQ(details[0].college, "City College");
@@ -126,13 +135,14 @@ TEST_F(AnalyticsTest, FiguresOfASeededHostel) {
     EXPECT_NEAR(*p.collection_rate, 6200.0 / 6700 * 100, 1e-9);
     EXPECT_EQ(*p.avg_payment, 1550);
     EXPECT_EQ(*p.most_used_method, "Cash");
-    ASSERT_EQ(p.history->size(), 5u);
-    EXPECT_EQ((*p.history)[0].invoice_number, "INV-P5");
-    EXPECT_EQ((*p.history)[0].student, "Unknown");
-    EXPECT_EQ((*p.history)[2].amount, 3000);
-    EXPECT_EQ((*p.history)[3].amount, 1800);
-    EXPECT_EQ((*p.history)[4].student, "Ali");
-    EXPECT_EQ((*p.history)[4].date, "2026-01-05");
+    const auto history = analytics::payment_history(db, 0, 100);
+    ASSERT_EQ(history.size(), 5u);
+    EXPECT_EQ(history[0].invoice_number, "INV-P5");
+    EXPECT_EQ(history[0].student, "Unknown");
+    EXPECT_EQ(history[2].amount, 3000);
+    EXPECT_EQ(history[3].amount, 1800);
+    EXPECT_EQ(history[4].student, "Ali");
+    EXPECT_EQ(history[4].date, "2026-01-05");
 }
 
 TEST_F(AnalyticsTest, HistoryListsTiedAndMissingDatesInTheDatabasesOrder) {
@@ -158,14 +168,22 @@ TEST_F(AnalyticsTest, HistoryListsTiedAndMissingDatesInTheDatabasesOrder) {
     std::vector<std::string> expected;
     SQLite::Statement q(db, "SELECT invoice_number FROM payment ORDER BY created_date DESC, payment_id DESC");
     while (q.executeStep()) expected.push_back(q.getColumn(0).getString());
-    const auto p = analytics::payment_figures(db);
-    ASSERT_TRUE(p.history);
+    const auto history = analytics::payment_history(db, 0, 100);
     std::vector<std::string> listed;
-    for (std::size_t i = 0; i < p.history->size(); ++i) listed.emplace_back((*p.history)[i].invoice_number);
+    for (const auto& row : history) listed.push_back(row.invoice_number);
     EXPECT_EQ(listed, expected);
     // Without a date the row says so.
-    EXPECT_EQ((*p.history)[p.history->size() - 1].date, "Unknown");
-    EXPECT_EQ((*p.history)[p.history->size() - 2].date, "Unknown");
+    ASSERT_GE(history.size(), 2u);
+    EXPECT_EQ(history[history.size() - 1].date, "Unknown");
+    EXPECT_EQ(history[history.size() - 2].date, "Unknown");
+    // Read a stretch at a time, the rows come in the same order, each once.
+    std::vector<std::string> stretched;
+    for (std::size_t from = 0;; from += 3) {
+        const auto stretch = analytics::payment_history(db, from, 3);
+        for (const auto& row : stretch) stretched.push_back(row.invoice_number);
+        if (stretch.size() < 3) break;
+    }
+    EXPECT_EQ(stretched, expected);
 }
 
 TEST(RevenueAxisTop, ATenthAboveTheHighestMonthButNeverBelow100) {

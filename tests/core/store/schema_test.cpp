@@ -88,6 +88,23 @@ TEST_F(SchemaTest, OlderFileGetsTheFeeMonthIndex) {
               "year,month");
 }
 
+// The analytics page lists the students by name a stretch at a time in this index's order, sorting nothing;
+// an older file gets it too.
+TEST_F(SchemaTest, OlderFileGetsTheStudentNameIndex) {
+    store::initialize_database();
+    open_main_db().exec("DROP INDEX idx_student_name");
+    store::initialize_database();
+    auto db = open_main_db();
+    SQLite::Statement plan(db,
+                           "EXPLAIN QUERY PLAN SELECT s.student_id FROM student s "
+                           "LEFT JOIN allocation a ON a.student_id = s.student_id AND a.allocation_status = "
+                           "'Active' ORDER BY s.full_name, s.student_id, a.allocation_id LIMIT 10");
+    std::string steps;
+    while (plan.executeStep()) steps += plan.getColumn(3).getString() + ";";
+    EXPECT_NE(steps.find("idx_student_name"), std::string::npos) << steps;
+    EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << steps;
+}
+
 // The lists of who owes look up each student's unpaid rows in these indexes of unpaid rows alone; a file
 // made before them gets them at start-up, and the look-up finds them.
 TEST_F(SchemaTest, OlderFileGetsTheUnpaidRowIndexes) {

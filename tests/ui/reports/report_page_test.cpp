@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeView>
 
 #include <algorithm>
@@ -150,6 +152,38 @@ TEST_F(ReportPageTest, FiveTabsShowTheFiguresOfASeededHostel) {
     auto* axis = qobject_cast<QBarCategoryAxis*>(revenue->chart()->axes(Qt::Horizontal)[0]);
     EXPECT_EQ(axis->categories(), (QStringList{"January 2026", "February 2026", "March 2026"}));
     EXPECT_TRUE(test::has_log("Refresh Reports", "Date range: 2026-01-15 → 2026-03-02"));
+}
+
+TEST_F(ReportPageTest, TheHistoryReadsOnAsItIsScrolledToItsEnd) {
+    {
+        auto db = test::open_main_db();
+        test::seed_analytics_hostel(db);
+        db.exec("PRAGMA foreign_keys = OFF");
+        // 3,500 older payments, a day apart.
+        db.exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3500) "
+            "INSERT INTO payment (allocation_id, payment_type, payment_cycle, total_amount, bill_month, "
+            "payment_method, status, invoice_number, created_date) "
+            "SELECT 999, 'Monthly Rent', 'Monthly', 10, 'March 2020', 'Cash', 'paid', 'INV-S' || i, "
+            "date('2020-01-01', '-' || i || ' days') FROM n");
+    }
+    open_page();
+    EXPECT_EQ(figure("payments", "Total Payments:"), "3504");
+    test::child<QTabWidget>(page.get(), "reportTabs")->setCurrentIndex(4);
+    auto* tree = test::child<QTreeView>(page.get(), "paymentHistoryTable");
+    QApplication::processEvents();
+    EXPECT_LT(tree->model()->rowCount(), 3505);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(tree, Qt::Key_End);
+        QApplication::processEvents();
+    }
+    // Every payment once, newest first.
+    const auto payments = rows("paymentHistoryTable");
+    ASSERT_EQ(payments.size(), 3505u);
+    EXPECT_EQ(payments[0][0], "INV-P5");
+    EXPECT_EQ(payments[5][0], "INV-S1");
+    EXPECT_EQ(payments[3504][0], "INV-S3500");
+    EXPECT_EQ(payments[3504][2], "2010-06-02");
 }
 
 TEST_F(ReportPageTest, ThePiesLabelsStayInsideTheChartOnASmallScreen) {
