@@ -36,27 +36,6 @@ namespace bunkhold::ui {
 
 namespace {
 
-// The page's palette, by the names its sections use.
-namespace palette {
-const char* const bg = theme::CONTENT_BG;
-const char* const panel = theme::HEADER_BAND;
-const char* const card = theme::DASHBOARD_CARD;
-const char* const green = theme::SUCCESS;
-const char* const blue = theme::INFO;
-const char* const orange = theme::CAUTION;
-const char* const red = theme::DANGER;
-const char* const purple = theme::BOOKING;
-const char* const teal = theme::ALLOCATION;
-const char* const yellow = theme::WARNING;
-const char* const grey = theme::NEUTRAL_SOFT;
-const char* const light_green = theme::SUCCESS_BRIGHT;
-const char* const light_blue = theme::BRAND;
-const char* const pink = theme::CHARGE_FIGURE;
-const char* const navy = theme::DARK_PRESSED;
-}  // namespace palette
-
-const char* const DARK_TEXT = theme::TITLE_TEXT;
-
 constexpr int LIST_HEIGHT = 380;
 constexpr int CHART_HEIGHT = 330;
 
@@ -88,7 +67,7 @@ QLabel* label(QWidget* parent, const QString& text, int size, bool bold, const Q
 }
 
 QLabel* section_heading(QWidget* parent, const QString& text) {
-    return label(parent, text, 13, true, DARK_TEXT);
+    return label(parent, text, 13, true, theme::TITLE_TEXT);
 }
 
 // A white box with a thin border, for the sections that sit on the page background.
@@ -130,13 +109,13 @@ public:
         grid_->setSpacing(0);
         into->addLayout(grid_);
         for (int c = 0; c < headings.size(); ++c) {
-            cell(headings[c], c, true, theme::ON_FILL, palette::panel);
+            cell(headings[c], c, true, theme::ON_FILL, theme::HEADER_BAND);
             grid_->setColumnStretch(c, c == 0 ? 2 : 1);
         }
         ++row_;
     }
     // Adds a cell of the current row; `background` empty for the row's alternating colour.
-    QLabel* cell(const QString& text, int col, bool bold = false, const QString& colour = DARK_TEXT,
+    QLabel* cell(const QString& text, int col, bool bold = false, const QString& colour = theme::TITLE_TEXT,
                  const QString& background = {}) {
         const QString bg =
             !background.isEmpty() ? background : (row_ % 2 == 1 ? theme::ROW_STRIPE_COOL : theme::SURFACE);
@@ -158,7 +137,7 @@ private:
 
 // A dark list with a scroll bar of its own, for the alerts and the activities, its cards in `font`.
 CardList* dark_list(QWidget* parent, QVBoxLayout* into, const QString& name, const QFont& font) {
-    auto* list = new CardList(parent, QColor(palette::panel), font);
+    auto* list = new CardList(parent, QColor(theme::HEADER_BAND), font);
     list->setObjectName(name);
     list->setFixedHeight(LIST_HEIGHT);
     into->addWidget(list);
@@ -242,7 +221,7 @@ void DashboardUI::build_dashboard() {
     content_ = new QWidget;
     content_->setObjectName("dashboardContent");
     content_->setAttribute(Qt::WA_StyledBackground, true);
-    content_->setStyleSheet(QString("#dashboardContent { background: %1; }").arg(palette::bg));
+    content_->setStyleSheet(QString("#dashboardContent { background: %1; }").arg(theme::CONTENT_BG));
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(20, 16, 20, 20);
     column->setSpacing(14);
@@ -268,7 +247,7 @@ void DashboardUI::build_dashboard() {
 
 void DashboardUI::build_title_row(QVBoxLayout* column) {
     auto* row = new QHBoxLayout;
-    auto* title = label(content_, QStringLiteral("📊 Dashboard Overview"), 20, true, DARK_TEXT);
+    auto* title = label(content_, QStringLiteral("📊 Dashboard Overview"), 20, true, theme::TITLE_TEXT);
     title->setObjectName("pageTitle");
     auto* stamp =
         label(content_, QStringLiteral("🕒 ") + qs(dashboard::build_stamp()), 10, false, theme::MUTED);
@@ -323,7 +302,7 @@ QWidget* DashboardUI::create_metric_card(QWidget* parent, const QString& title, 
     name->setFont(platform::font("Arial", 10, true));
     h->addWidget(name, 1);
     v->addWidget(strip);
-    auto* number = label(card, value, 18, true, DARK_TEXT);
+    auto* number = label(card, value, 18, true, theme::TITLE_TEXT);
     number->setObjectName("cardValue");
     number->setAlignment(Qt::AlignCenter);
     v->addWidget(number);
@@ -336,32 +315,32 @@ void DashboardUI::build_cards(QVBoxLayout* column, const dashboard::Metrics& m, 
     struct Card {
         const char* title;
         QString value;
-        const char* colour;
+        const char* colour;  // the strip's: a theme colour that tells the card from its neighbours
         const char* icon;
         bool shown;
     };
     const bool money = !is_staff(role), admin = is_admin(role);
     const Card cards[] = {
-        {"Active Students", count(m.active_students), palette::green, "✅", true},
-        {"Total Rooms", count(m.total_rooms), palette::purple, "🛏", true},
-        {"Occupied Beds", count(m.occupied_beds) + "/" + count(m.total_beds), palette::orange, "🪑", true},
-        {"Booked Beds", count(m.booked_beds), palette::light_blue, "📌", true},
-        {"Active Bookings", count(m.total_bookings), palette::navy, "📚", true},
-        {"Occupancy Rate", qs(m.occupancy_rate.text()) + "%", palette::yellow, "📊", true},
-        {"Pending Fees", count(m.pending_payments), palette::red, "⏳", true},
-        {"Active Allocations", count(m.active_allocations), palette::teal, "📦", true},
-        {"Available Rooms", count(m.available_rooms), palette::blue, "🚪", true},
-        {"Full Rooms", count(m.full_rooms), palette::red, "🔒", true},
-        {"Total Students", count(m.total_students), palette::light_blue, "🧍", money},
-        {"Monthly Revenue", money2(m.monthly_revenue), palette::light_green, "💰", money},
-        {"Charges Payment", money2(m.charges_paid), palette::pink, "🧾", money},
-        {"Monthly Expenses", money2(m.monthly_expenses), palette::grey, "💸", money},
-        {"Total Deposits", money2(m.total_deposits), palette::purple, "🛡", admin},
-        {"Security Fee", money2(m.security_fee), palette::blue, "🔐", admin},
-        {"Advance Fee", money2(m.advance_collected), palette::teal, "💵", admin},
-        {"Inactive Students", count(m.inactive_students), palette::grey, "😴", admin},
-        {"Checked Out Students", count(m.checked_out_students), palette::orange, "👋", admin},
-        {"Unpaid Fee Amount", money2(m.unpaid_fee_amount), palette::red, "❗", admin},
+        {"Active Students", count(m.active_students), theme::SUCCESS, "✅", true},
+        {"Total Rooms", count(m.total_rooms), theme::BOOKING, "🛏", true},
+        {"Occupied Beds", count(m.occupied_beds) + "/" + count(m.total_beds), theme::CAUTION, "🪑", true},
+        {"Booked Beds", count(m.booked_beds), theme::BRAND, "📌", true},
+        {"Active Bookings", count(m.total_bookings), theme::DARK_PRESSED, "📚", true},
+        {"Occupancy Rate", qs(m.occupancy_rate.text()) + "%", theme::WARNING, "📊", true},
+        {"Pending Fees", count(m.pending_payments), theme::DANGER, "⏳", true},
+        {"Active Allocations", count(m.active_allocations), theme::ALLOCATION, "📦", true},
+        {"Available Rooms", count(m.available_rooms), theme::INFO, "🚪", true},
+        {"Full Rooms", count(m.full_rooms), theme::DANGER, "🔒", true},
+        {"Total Students", count(m.total_students), theme::BRAND, "🧍", money},
+        {"Monthly Revenue", money2(m.monthly_revenue), theme::SUCCESS_BRIGHT, "💰", money},
+        {"Charges Payment", money2(m.charges_paid), theme::CHARGE_FIGURE, "🧾", money},
+        {"Monthly Expenses", money2(m.monthly_expenses), theme::NEUTRAL_SOFT, "💸", money},
+        {"Total Deposits", money2(m.total_deposits), theme::BOOKING, "🛡", admin},
+        {"Security Fee", money2(m.security_fee), theme::INFO, "🔐", admin},
+        {"Advance Fee", money2(m.advance_collected), theme::ALLOCATION, "💵", admin},
+        {"Inactive Students", count(m.inactive_students), theme::NEUTRAL_SOFT, "😴", admin},
+        {"Checked Out Students", count(m.checked_out_students), theme::CAUTION, "👋", admin},
+        {"Unpaid Fee Amount", money2(m.unpaid_fee_amount), theme::DANGER, "❗", admin},
     };
     auto* grid = new QGridLayout;
     grid->setSpacing(12);
@@ -385,13 +364,13 @@ void DashboardUI::build_snapshot_row(QVBoxLayout* column, const dashboard::Metri
     auto* s = new QVBoxLayout(snapshot);
     s->setContentsMargins(14, 12, 14, 12);
     s->setSpacing(10);
-    s->addWidget(label(snapshot, QStringLiteral("📅 Today's Snapshot"), 12, true, DARK_TEXT));
+    s->addWidget(label(snapshot, QStringLiteral("📅 Today's Snapshot"), 12, true, theme::TITLE_TEXT));
     if (!is_staff(role)) {
         auto* band = new QFrame(snapshot);
         band->setObjectName("collectionBand");
         band->setAttribute(Qt::WA_StyledBackground, true);
         band->setStyleSheet(
-            QString("#collectionBand { background: %1; border-radius: 3px; }").arg(palette::green));
+            QString("#collectionBand { background: %1; border-radius: 3px; }").arg(theme::SUCCESS));
         auto* b = new QHBoxLayout(band);
         b->setContentsMargins(12, 8, 12, 8);
         b->addWidget(label(band, QStringLiteral("💵  Today's Collection"), 11, true, theme::ON_FILL));
@@ -403,9 +382,9 @@ void DashboardUI::build_snapshot_row(QVBoxLayout* column, const dashboard::Metri
     }
     auto* cells = new QHBoxLayout;
     const std::tuple<QString, long long, const char*, const char*> today[] = {
-        {QStringLiteral("📦 Today Allocations"), m.today_allocation, palette::teal, "todayAllocations"},
-        {QStringLiteral("📌 Today Bookings"), m.today_booking, palette::light_blue, "todayBookings"},
-        {QStringLiteral("👋 Today Checkouts"), m.today_checkout, palette::orange, "todayCheckouts"},
+        {QStringLiteral("📦 Today Allocations"), m.today_allocation, theme::ALLOCATION, "todayAllocations"},
+        {QStringLiteral("📌 Today Bookings"), m.today_booking, theme::BRAND, "todayBookings"},
+        {QStringLiteral("👋 Today Checkouts"), m.today_checkout, theme::CAUTION, "todayCheckouts"},
     };
     for (const auto& [title, value, colour, name] : today) {
         auto* cell = new QVBoxLayout;
@@ -426,7 +405,7 @@ void DashboardUI::build_snapshot_row(QVBoxLayout* column, const dashboard::Metri
     auto* l = new QVBoxLayout(links);
     l->setContentsMargins(14, 12, 14, 12);
     l->setSpacing(8);
-    l->addWidget(label(links, QStringLiteral("⚡ Quick Links"), 12, true, DARK_TEXT));
+    l->addWidget(label(links, QStringLiteral("⚡ Quick Links"), 12, true, theme::TITLE_TEXT));
     auto* map = ui::button(links, QStringLiteral("🏨   Open Rooms && Beds Visualization   ➜"),
                            "openVisualizationButton", ButtonRole::Booking, 0, ButtonShape::Link);
     map->setFont(platform::font("Arial", 11, true));
@@ -477,7 +456,7 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
     auto* pie_box = white_box(content_, "pieBox");
     auto* p = new QVBoxLayout(pie_box);
     p->setContentsMargins(12, 10, 12, 10);
-    p->addWidget(label(pie_box, "Bed Occupancy Overview", 12, true, DARK_TEXT));
+    p->addWidget(label(pie_box, "Bed Occupancy Overview", 12, true, theme::TITLE_TEXT));
     auto* inside = new QHBoxLayout;
     p->addLayout(inside, 1);
 
@@ -511,11 +490,11 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
     };
     figures->addStretch(1);
     for (const auto& [name, value] : lines) {
-        auto* l = label(pie_box, name + value, 10, true, DARK_TEXT);
+        auto* l = label(pie_box, name + value, 10, true, theme::TITLE_TEXT);
         l->setObjectName("pieFigure");
         figures->addWidget(l);
     }
-    auto* bar = progress(pie_box, m.occupancy_rate.value, 120, palette::light_green);
+    auto* bar = progress(pie_box, m.occupancy_rate.value, 120, theme::SUCCESS_BRIGHT);
     bar->setObjectName("occupancyBar");
     figures->addWidget(bar);
     figures->addStretch(1);
@@ -527,7 +506,7 @@ void DashboardUI::build_charts_row(QVBoxLayout* column, const dashboard::Metrics
         auto* box = white_box(content_, "revenueChartBox");
         auto* b = new QVBoxLayout(box);
         b->setContentsMargins(12, 10, 12, 10);
-        b->addWidget(label(box, "6-Month Revenue vs Expenses", 12, true, DARK_TEXT));
+        b->addWidget(label(box, "6-Month Revenue vs Expenses", 12, true, theme::TITLE_TEXT));
         const QColor revenue = with_alpha(theme::SUCCESS_BRIGHT, 0.85f),
                      expenses = with_alpha(theme::DANGER, 0.75f);
         charts::Bars bars{.name = "revenueSeries",
@@ -582,23 +561,23 @@ void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role)
         for (const auto& [name, paid, unpaid] : rows) {
             t.cell(name, 0);
             t.cell(money0(paid), 1);
-            t.cell(money0(unpaid), 2, false, palette::red)->setObjectName("unpaidCell");
+            t.cell(money0(unpaid), 2, false, theme::DANGER)->setObjectName("unpaidCell");
             t.cell(money0(paid + unpaid), 3);
             t.next_row();
         }
         const double paid = f.monthly_paid + f.daily_paid, unpaid = f.monthly_unpaid + f.daily_unpaid;
-        t.cell("TOTAL", 0, true, DARK_TEXT, theme::ROW_TOTAL);
-        t.cell(money0(paid), 1, true, DARK_TEXT, theme::ROW_TOTAL);
-        t.cell(money0(unpaid), 2, true, DARK_TEXT, theme::ROW_TOTAL);
-        t.cell(money0(paid + unpaid), 3, true, DARK_TEXT, theme::ROW_TOTAL);
+        t.cell("TOTAL", 0, true, theme::TITLE_TEXT, theme::ROW_TOTAL);
+        t.cell(money0(paid), 1, true, theme::TITLE_TEXT, theme::ROW_TOTAL);
+        t.cell(money0(unpaid), 2, true, theme::TITLE_TEXT, theme::ROW_TOTAL);
+        t.cell(money0(paid + unpaid), 3, true, theme::TITLE_TEXT, theme::ROW_TOTAL);
         v->addWidget(rule(box));
         const dashboard::Rate rate = f.collection_rate();
         auto* rate_line = label(box, "Collection Rate:  " + qs(rate.text()) + "%", 10, true,
-                                rate.value >= 70 ? palette::green : palette::red);
+                                rate.value >= 70 ? theme::SUCCESS : theme::DANGER);
         rate_line->setObjectName("collectionRate");
         rate_line->setContentsMargins(10, 0, 10, 0);
         v->addWidget(rate_line);
-        auto* bar = progress(box, rate.value, 200, palette::green);
+        auto* bar = progress(box, rate.value, 200, theme::SUCCESS);
         bar->setObjectName("collectionBar");
         auto* bar_row = new QHBoxLayout;
         bar_row->setContentsMargins(10, 0, 10, 0);
@@ -613,32 +592,32 @@ void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role)
         long long total_count = 0;
         double total_advance = 0;
         for (const auto& r : breakdown) {
-            const char* marker = palette::grey;
-            if (r.type == "Pre Book") marker = palette::light_blue;
-            if (r.type == "Paid Book") marker = palette::green;
-            if (r.type == "Confirm Book") marker = palette::teal;
+            const char* marker = theme::NEUTRAL_SOFT;
+            if (r.type == "Pre Book") marker = theme::BRAND;
+            if (r.type == "Paid Book") marker = theme::SUCCESS;
+            if (r.type == "Confirm Book") marker = theme::ALLOCATION;
             auto* type = b.cell(
                 QString("<span style='color:%1'>■</span>&nbsp;%2").arg(marker, qs(r.type).toHtmlEscaped()),
                 0);
             type->setTextFormat(Qt::RichText);
             b.cell(count(r.count), 1);
-            b.cell(money0(r.advance), 2, false, palette::teal);
+            b.cell(money0(r.advance), 2, false, theme::ALLOCATION);
             b.next_row();
             total_count += r.count;
             total_advance += r.advance;
         }
         b.add_widget(rule(bbox));
-        b.cell("TOTAL", 0, true, DARK_TEXT, theme::ROW_TOTAL);
-        b.cell(count(total_count), 1, true, DARK_TEXT, theme::ROW_TOTAL);
-        b.cell(money0(total_advance), 2, true, palette::teal, theme::ROW_TOTAL);
+        b.cell("TOTAL", 0, true, theme::TITLE_TEXT, theme::ROW_TOTAL);
+        b.cell(count(total_count), 1, true, theme::TITLE_TEXT, theme::ROW_TOTAL);
+        b.cell(money0(total_advance), 2, true, theme::ALLOCATION, theme::ROW_TOTAL);
         b.next_row();
         b.add_widget(rule(bbox));
-        const char* colours[] = {palette::green, palette::red};
+        const char* colours[] = {theme::SUCCESS, theme::DANGER};
         const auto statuses = dashboard::get_booking_status_counts(db());
         for (std::size_t i = 0; i < statuses.size() && i < 2; ++i) {
             auto* line = new QHBoxLayout;
             line->setContentsMargins(10, 0, 10, 0);
-            line->addWidget(label(bbox, qs(statuses[i].label), 9, false, DARK_TEXT));
+            line->addWidget(label(bbox, qs(statuses[i].label), 9, false, theme::TITLE_TEXT));
             line->addStretch(1);
             auto* n = label(bbox, count(statuses[i].count), 9, true, colours[i]);
             n->setObjectName("bookingStatusCount");
@@ -655,7 +634,7 @@ void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role)
         QFont italic = platform::font("Arial", 10);
         italic.setItalic(true);
         none->setFont(italic);
-        none->setStyleSheet(QString("color: %1;").arg(palette::grey));
+        none->setStyleSheet(QString("color: %1;").arg(theme::NEUTRAL_SOFT));
         none->setAlignment(Qt::AlignCenter);
         none->setObjectName("noRoomData");
         rv->addWidget(none);
@@ -666,7 +645,7 @@ void DashboardUI::build_panels_row(QVBoxLayout* column, const std::string& role)
             t.cell(qs(r.type), 1);
             t.cell(count(r.total), 2);
             t.cell(count(r.occ), 3);
-            const char* colour = r.pct == 100 ? palette::green : r.pct >= 50 ? palette::orange : palette::red;
+            const char* colour = r.pct == 100 ? theme::SUCCESS : r.pct >= 50 ? theme::CAUTION : theme::DANGER;
             t.cell(count(r.pct) + "%", 4, true, colour)->setObjectName("roomPct");
             t.next_row();
         }
@@ -688,10 +667,10 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
         const char* dot;
         const char* background;
     };
-    const Level critical{"critical", palette::red, "🔴", theme::ALERT_CRITICAL};
-    const Level warning{"warnings", palette::orange, "🟠", theme::ALERT_WARNING};
-    const Level info{"info", palette::light_blue, "🔵", theme::ALERT_INFO};
-    const Level good{"", palette::light_green, "🟢", theme::ALERT_GOOD};
+    const Level critical{"critical", theme::DANGER, "🔴", theme::ALERT_CRITICAL};
+    const Level warning{"warnings", theme::CAUTION, "🟠", theme::ALERT_WARNING};
+    const Level info{"info", theme::BRAND, "🔵", theme::ALERT_INFO};
+    const Level good{"", theme::SUCCESS_BRIGHT, "🟢", theme::ALERT_GOOD};
     CardList* a = dark_list(content_, alerts_side, "alertsPanel", platform::font("Arial", 10, true));
     const dashboard::Alerts alerts = dashboard::filter_alerts_for_role(dashboard::get_alerts(m, db()), role);
     const auto alert_section = [&](const QString& head, const std::vector<dashboard::Alert>& list,
@@ -722,21 +701,21 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
     };
     const Section sections[] = {
         {QStringLiteral("📦 Recent Allocations"), "recent_allocations", &activities.recent_allocations,
-         palette::light_blue, "No recent allocations", true},
+         theme::BRAND, "No recent allocations", true},
         {QStringLiteral("📅 Upcoming Checkouts (7 days)"), "upcoming_checkouts",
-         &activities.upcoming_checkouts, palette::orange, "No upcoming checkouts", true},
+         &activities.upcoming_checkouts, theme::CAUTION, "No upcoming checkouts", true},
         {QStringLiteral("💰 Recent Payments"), "recent_payments", &activities.recent_payments,
-         palette::light_green, "No recent payments", !is_staff(role)},
-        {QStringLiteral("📌 Recent Bookings"), "recent_bookings", &activities.recent_bookings, palette::teal,
-         "No recent bookings", true},
+         theme::SUCCESS_BRIGHT, "No recent payments", !is_staff(role)},
+        {QStringLiteral("📌 Recent Bookings"), "recent_bookings", &activities.recent_bookings,
+         theme::ALLOCATION, "No recent bookings", true},
     };
     CardList* act = dark_list(content_, activity_side, "activitiesPanel", platform::font("Arial", 10));
-    const QColor card(palette::card);
+    const QColor card(theme::DASHBOARD_CARD);
     for (const Section& s : sections) {
         if (!s.shown) continue;
         act->add_head(s.head, s.key);
         for (const auto& line : *s.lines) act->add_card(s.key, false, QColor(s.bar), card, {}, qs(line));
-        if (s.lines->empty()) act->add_card(s.key, true, QColor(palette::grey), card, {}, s.none);
+        if (s.lines->empty()) act->add_card(s.key, true, QColor(theme::NEUTRAL_SOFT), card, {}, s.none);
     }
     row->addLayout(activity_side, 1);
     column->addLayout(row);
