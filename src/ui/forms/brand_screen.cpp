@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/platform/fonts.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
@@ -99,15 +100,7 @@ QLineEdit* card_input(QWidget* card, const QString& object_name, bool masked) {
 }
 
 QPushButton* card_button(QWidget* card, const QString& text, const QString& object_name, int chars_wide) {
-    auto* b = new QPushButton(text, card);
-    b->setObjectName(object_name);
-    b->setFont(platform::font("Segoe UI", 11, true));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet((QString("#%1 { background: ") + theme::BRAND + "; color: " + theme::ON_FILL +
-                      "; border: none; }#%1:hover { background: " + theme::ACCENT_HOVER +
-                      "; }#%1:focus { background: " + theme::ACCENT_HOVER + "; border: 2px solid " +
-                      theme::ACCENT_PRESSED + "; }")
-                         .arg(object_name));
+    auto* b = button(card, text, object_name, ButtonRole::Brand, 0, ButtonShape::Card);
     const QFontMetrics fm(b->font());
     b->setFixedSize(fm.averageCharWidth() * chars_wide + 16, fm.lineSpacing() * 2 + 12);
     return b;

@@ -82,6 +82,8 @@ constexpr ShapeLook SHAPES[] = {
      "border: 2px solid %1;", true, theme::ACCENT_PRESSED},
     {ButtonShape::IconRow, "iconRow", "border: none; border-bottom: 1px solid %1; text-align: left;", nullptr, 0,
      false, nullptr, false, false, Hover::Panel, "background: %2;", true, theme::NEUTRAL_WASH},
+    {ButtonShape::Card, "card", "border: none;", "Segoe UI", 11, true, nullptr, false, false, Hover::RoleHover,
+     "background: %3; border: 2px solid %1;", true, theme::ACCENT_PRESSED},
 };
 
 const RoleLook* look_of(ButtonRole role) {
@@ -127,19 +129,20 @@ void style_button(QPushButton* button, ButtonRole role, ButtonShape shape) {
                         ? QString("QPushButton[role=\"%1\"] { background: %2; }").arg(look->name, theme::SURFACE)
                         : QString("QPushButton[role=\"%1\"] { background: %2; color: %3; }")
                               .arg(look->name, look->fill, look->text);
-    // A shape's texts hold %1 for its line colour and %2 for the panel it lights up with.
-    const auto filled = [&form](const char* text) {
+    // A shape's texts hold %1 for its line colour, %2 for the panel it lights up with and %3 for the role's
+    // own light.
+    const char* lit = look->hover ? look->hover : look->fill;
+    const auto filled = [&form, lit](const char* text) {
         QString t(text);
         if (form.line) t.replace("%1", form.line);
-        return t.replace("%2", theme::PANEL_LIGHT);
+        return t.replace("%2", theme::PANEL_LIGHT).replace("%3", lit);
     };
     sheet += QString("%1 { %2 }").arg(shaped, filled(form.rule));
     if (form.pressed_fill) sheet += QString("%1:pressed { background: %2; }").arg(shaped, form.pressed_fill);
     if (form.drops_when_pressed) sheet += shaped + ":pressed { padding-top: 6px; }";
     if (form.greys_when_disabled)
         sheet += QString("%1:disabled { background: %2; }").arg(shaped, theme::DISABLED);
-    if (form.hover == Hover::RoleHover)
-        sheet += QString("%1:hover { background: %2; }").arg(shaped, look->hover ? look->hover : look->fill);
+    if (form.hover == Hover::RoleHover) sheet += QString("%1:hover { background: %2; }").arg(shaped, lit);
     else if (form.hover == Hover::Panel)
         sheet += QString("%1:hover { background: %2; }").arg(shaped, theme::PANEL_LIGHT);
     if (form.focus) sheet += QString("%1:focus { %2 }").arg(shaped, filled(form.focus));

@@ -48,6 +48,7 @@ enum class ButtonShape {
                // never a dialog's default button
     IconRow,   // a row across its parent: a white surface with a rule below, lit under the pointer or focus;
                // see icon_button
+    Card,      // Segoe UI 11 bold, no padding of its own; lit under the pointer, lit and ringed when focused
 };
 
 // A flat coloured push button with a pointing-hand cursor (none for Plain and Fixed), at least `width_chars`
