@@ -19,6 +19,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/students/student_images.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
@@ -35,10 +36,6 @@ const QSize PHOTO_SIZE(130, 170);
 const QSize PREVIEW_BOX(200, 140);
 const char* const IMAGE_FILTER = "Image files (*.png *.jpg *.jpeg)";
 const char* const DOCUMENT_FILTER = "Images & PDF (*.png *.jpg *.jpeg *.pdf)";
-
-QString button_style(const QString& bg, const QString& fg) {
-    return QString("QPushButton { background: %1; color: %2; border: none; padding: 6px 14px; }").arg(bg, fg);
-}
 
 // What a field shows for a stored path: the resolved path when the file exists, else the stored text.
 std::pair<QString, bool> shown_path(const std::string& stored) {
@@ -80,8 +77,7 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     auto* back = new QPushButton("← Back", header);
     back->setObjectName("backButton");
     back->setFont(platform::font(UI_FONT, 11, true));
-    back->setStyleSheet(button_style(theme::DANGER, theme::ON_FILL));
-    back->setCursor(Qt::PointingHandCursor);
+    style_button(back, ButtonRole::Danger, ButtonShape::Padded);
     connect(back, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { confirm_back(); }); });
     auto* title_label = new QLabel(title, header);
@@ -95,13 +91,11 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     verify_button_ = new QPushButton(header);
     verify_button_->setObjectName("verifyButton");
     verify_button_->setFont(platform::font(UI_FONT, 11, true));
-    verify_button_->setCursor(Qt::PointingHandCursor);
     connect(verify_button_, &QPushButton::clicked, this, [this] { toggle_verified(); });
     save_button_ = new QPushButton(save_text, header);
     save_button_->setObjectName("saveButton");
     save_button_->setFont(platform::font(UI_FONT, 11, true));
-    save_button_->setStyleSheet(button_style(theme::SUCCESS, theme::ON_FILL));
-    save_button_->setCursor(Qt::PointingHandCursor);
+    style_button(save_button_, ButtonRole::Success, ButtonShape::Padded);
     connect(save_button_, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { save_student(); }); });
     hl->addWidget(verify_button_);
@@ -284,11 +278,13 @@ void StudentForm::add_document_picker(QWidget* body, const students::DocumentTyp
     auto* browse = new QPushButton("📂 Browse", picker);
     browse->setObjectName(qs("docBrowse_" + key));
     browse->setFont(platform::font(UI_FONT, 9));
-    browse->setStyleSheet(button_style(theme::BRAND, theme::ON_FILL));
+    style_button(browse, ButtonRole::Brand, ButtonShape::Padded);
+    browse->unsetCursor();  // the pickers' buttons keep the arrow
     auto* clear = new QPushButton("✕", picker);
     clear->setObjectName(qs("docClear_" + key));
     clear->setFont(platform::font(UI_FONT, 9));
-    clear->setStyleSheet(button_style(theme::DISABLED, theme::ON_FILL));
+    style_button(clear, ButtonRole::Discard, ButtonShape::Padded);
+    clear->unsetCursor();
     row->addWidget(label);
     row->addWidget(path, 1);
     row->addWidget(browse);
@@ -371,10 +367,10 @@ void StudentForm::toggle_verified() {
 void StudentForm::_refresh_verify_btn() {
     if (is_verified) {
         verify_button_->setText("✓ Verified");
-        verify_button_->setStyleSheet(button_style(theme::SUCCESS, theme::ON_FILL));
+        style_button(verify_button_, ButtonRole::Success, ButtonShape::Padded);
     } else {
         verify_button_->setText("○ Mark as Verified");
-        verify_button_->setStyleSheet(button_style(theme::DIVIDER, theme::TITLE_TEXT));
+        style_button(verify_button_, ButtonRole::Unverified, ButtonShape::Padded);
     }
 }
 

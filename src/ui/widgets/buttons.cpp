@@ -44,6 +44,8 @@ constexpr RoleLook ROLES[] = {
     {ButtonRole::Charges, "charges", theme::CHARGE_FIGURE, theme::ON_FILL},
     {ButtonRole::Recover, "recover", theme::CARD_BG, theme::LINK},
     {ButtonRole::Back, "back", theme::DISABLED, theme::TITLE_TEXT, theme::NEUTRAL_HOVER},
+    {ButtonRole::Discard, "discard", theme::DISABLED, theme::ON_FILL},
+    {ButtonRole::Unverified, "unverified", theme::DIVIDER, theme::TITLE_TEXT},
 };
 
 // What lights a shape's button under the pointer.
@@ -84,6 +86,7 @@ constexpr ShapeLook SHAPES[] = {
      false, nullptr, false, false, Hover::Panel, "background: %2;", true, theme::NEUTRAL_WASH},
     {ButtonShape::Card, "card", "border: none;", "Segoe UI", 11, true, nullptr, false, false, Hover::RoleHover,
      "background: %3; border: 2px solid %1;", true, theme::ACCENT_PRESSED},
+    {ButtonShape::Padded, "padded", "border: none; padding: 6px 14px;"},
 };
 
 const RoleLook* look_of(ButtonRole role) {

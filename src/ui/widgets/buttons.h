@@ -33,6 +33,8 @@ enum class ButtonRole {
     Charges,     // opening the charges from the dashboard
     Recover,     // opening password recovery (a link on the login card)
     Back,        // stepping back or out of password recovery (dark text on grey)
+    Discard,     // clearing a chosen file (white on grey)
+    Unverified,  // a record not yet marked verified (dark text on a pale fill)
 };
 
 // How much room a button takes: its padding, its font and what it shows when pressed or disabled.
@@ -49,6 +51,7 @@ enum class ButtonShape {
     IconRow,   // a row across its parent: a white surface with a rule below, lit under the pointer or focus;
                // see icon_button
     Card,      // Segoe UI 11 bold, no padding of its own; lit under the pointer, lit and ringed when focused
+    Padded,    // 6 by 14 pixels in the font it is given; no pressed or disabled look
 };
 
 // A flat coloured push button with a pointing-hand cursor (none for Plain and Fixed), at least `width_chars`
