@@ -129,11 +129,14 @@ void profit_and_loss(const Request& rq, ReportData& d) {
 // One row per student with an active stay and something owed; the rent and cycle are those of the
 // student's latest active stay.
 void accounts_receivable(const Request& rq, ReportData& d) {
+    // The stays are read whole ("+" keeps SQLite off the status index): searched by the index, their count is
+    // guessed small, and the planner then scans the owed sums once a stay instead of indexing them, which
+    // grows with the square of the hostel.
     const string sql =
         "WITH " + OWED_BY_STUDENT +
         ", latest AS (SELECT a.student_id, a.rent_amount, a.payment_cycle, ROW_NUMBER() OVER ("
         "  PARTITION BY a.student_id ORDER BY a.allocation_date DESC, a.allocation_id DESC) AS n"
-        "  FROM allocation a WHERE a.allocation_status = 'Active')"
+        "  FROM allocation a WHERE +a.allocation_status = 'Active')"
         " SELECT s.full_name, l.rent_amount, o.monthly, o.daily, o.monthly + o.daily AS due, l.payment_cycle"
         " FROM latest l JOIN student s ON s.student_id = l.student_id JOIN owed o ON o.student_id = "
         "l.student_id"
