@@ -161,14 +161,12 @@ void DateField::follow_calendar() {
     if (calendar_followed_) return;
     calendar_followed_ = true;
     // A date picked in the calendar replaces whatever was typed.
-    connect(calendarWidget(), &QCalendarWidget::clicked, this, [this] {
+    const auto picked = [this] {
         typing_ = false;
         leave_empty();
-    });
-    connect(calendarWidget(), &QCalendarWidget::activated, this, [this] {
-        typing_ = false;
-        leave_empty();
-    });
+    };
+    connect(calendarWidget(), &QCalendarWidget::clicked, this, picked);
+    connect(calendarWidget(), &QCalendarWidget::activated, this, picked);
 }
 
 void DateField::leave_empty() {
