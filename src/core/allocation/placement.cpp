@@ -117,6 +117,10 @@ void write_stay(SQLite::Database& db, const PlacementRequest& in, const RentQuot
         mark.bind(1, in.booking->booking_id);
         if (mark.exec() != 1) throw SaveRefused(SaveRefused::Kind::BookingGone, BOOKING_GONE_TEXT);
     }
+    // The first fee row is the stay's own money: a stay committed without it would be billed a plain rent
+    // for its first month and never its deposit.
+    const double amount = in.booking ? std::max(0.0, q.due_now) : q.due_now;
+    out.first_fee = write_first_fee(db, in, amount);
     scope.release();
 }
 
@@ -210,12 +214,6 @@ PlacementResult place_student(SQLite::Database& db, const PlacementRequest& requ
         } catch (const std::exception&) {
             // The history is a convenience; the stay is what counts.
         }
-    }
-    try {
-        const double amount = in.booking ? std::max(0.0, out.quote.due_now) : out.quote.due_now;
-        out.first_fee = write_first_fee(db, in, amount);
-    } catch (const std::exception& e) {
-        out.fee_error = e.what();
     }
     AssignedCharges assigned;
     try {

@@ -76,15 +76,14 @@ struct FirstFee {
     double amount = 0;
 };
 
-// What each step of a placement did. The stay itself is committed whole or not at all; every later step
-// stands on it, runs on its own and reports its failure here instead of undoing the stay.
+// What each step of a placement did. The stay with its first fee row is committed whole or not at all;
+// every later step stands on it, runs on its own and reports its failure here instead of undoing the stay.
 struct PlacementResult {
     std::int64_t allocation_id = 0;
     RentQuote quote;            // the figures the stay was saved with
     bool bed_released = false;  // the booking's bed was freed for another one
     bool history_written = false;
-    std::optional<FirstFee> first_fee;
-    std::string fee_error;
+    FirstFee first_fee;
     int charges_assigned = 0;
     std::string charges_error;  // nothing of the charges was kept
     int bills_made = 0;
@@ -94,12 +93,11 @@ struct PlacementResult {
 // The whole save of a new stay, on the caller's connection:
 // 1. in one transaction, the "Active" allocation row, the chosen bed "Occupied" (only while it is free for
 //    the allocation date and still has the status it was shown with), the student "Active" (only while the
-//    student has no "Active" stay) and, from a booking, the booking "Allocated" with its bed freed when
-//    another bed was chosen;
+//    student has no "Active" stay), from a booking the booking "Allocated" with its bed freed when another
+//    bed was chosen, and the first fee row "Rent & Security Deposit": the total less the advance (never
+//    below 0 from a booking), in monthly_fees for the allocation date's month or in daily_fees over the stay;
 // 2. the student-history event "allocation_created" (when asked for);
-// 3. the first fee row "Rent & Security Deposit": the total less the advance (never below 0 from a
-//    booking), in monthly_fees for the allocation date's month or in daily_fees over the stay;
-// 4. the chosen charges from the allocation date, and the charge engine's first bills for them.
+// 3. the chosen charges from the allocation date, and the charge engine's first bills for them.
 // Throws SaveRefused, bunkhold::Error (amounts or dates that do not read) or a database error when the
 // stay is not written; nothing is kept then.
 PlacementResult place_student(SQLite::Database& db, const PlacementRequest& in);

@@ -106,11 +106,23 @@ bool AllocateNowForm::_init_logic(const QString& username, const QString& studen
 void AllocateNowForm::build_ui() {
     layout_->addWidget(build_header());
 
-    // Owned by the form's layout from the start, so a part that fails to build below leaks nothing.
-    auto* halves = new QHBoxLayout();
-    layout_->addLayout(halves, 1);
+    // One scrolled part holds both halves, so that where the form has less height than its fields need
+    // (embedded in the student window on a laptop screen) it scrolls instead of squeezing them. Owned by
+    // the form's layout from the start, so a part that fails to build below leaks nothing.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("formScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The form's own background shows through.
+    scroll->viewport()->setAutoFillBackground(false);
+    layout_->addWidget(scroll, 1);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    auto* halves = new QHBoxLayout(content);
     halves->setContentsMargins(10, 10, 10, 10);
-    auto* left = new QGroupBox("Allocation Details", this);
+    auto* left = new QGroupBox("Allocation Details", content);
     left->setObjectName("allocationDetails");
     auto* left_layout = new QVBoxLayout(left);
     left_layout->addWidget(build_student(left));
@@ -127,15 +139,15 @@ void AllocateNowForm::build_ui() {
     left_layout->addStretch(1);
     halves->addWidget(left, 1);
 
-    auto* right = new QGroupBox("Room Selection", this);
+    auto* right = new QGroupBox("Room Selection", content);
     right->setObjectName("roomSelection");
     auto* right_layout = new QVBoxLayout(right);
-    auto* scroll = new QScrollArea(right);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(build_room_section(scroll));
-    right_layout->addWidget(scroll);
+    auto* rooms = new QScrollArea(right);
+    rooms->setWidgetResizable(true);
+    rooms->setFrameShape(QFrame::NoFrame);
+    rooms->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rooms->setWidget(build_room_section(rooms));
+    right_layout->addWidget(rooms);
     halves->addWidget(right, 1);
 }
 
@@ -217,10 +229,9 @@ QWidget* AllocateNowForm::build_terms(QWidget* parent) {
     o.start_label = QStringLiteral("Allocation Date (today):");
     o.advance = StayTermsEditor::Advance::Locked;
     o.advance_label = "Advance Already Paid (" + sym() + ") \u2014 locked:";
-    // The stay days stay as they are, and the check-out moves only with them.
-    o.cycle_change.keep_days_on_daily = true;
+    // The booking's check-out stays: a switch to Daily bills the days up to it.
+    o.cycle_change.on_daily = StayTermsEditor::CycleChange::OnDaily::DaysFromDates;
     o.cycle_change.keep_days_on_monthly = true;
-    o.cycle_change.daily_moves_checkout = false;
     o.days_below_one_count_as_one = true;
     o.totals_name = QStringLiteral("totalsLine");
     o.totals_placeholder = "Total Due Now: " + sym() + " 0.00";
@@ -331,7 +342,6 @@ void AllocateNowForm::_save() {
         return;
     }
 
-    if (!done.fee_error.empty()) log("Fee Create Failed (Allocate Now)", done.fee_error);
     if (!done.charges_error.empty()) log("Charge Assign Failed (Allocate Now)", done.charges_error);
     if (!done.bills_error.empty()) log("Auto Charge Bill Failed (Allocate Now)", done.bills_error);
     log("Allocation Confirmed (from Booking)", "Booking " + std::to_string(booking_.booking_id) +

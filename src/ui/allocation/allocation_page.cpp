@@ -110,16 +110,13 @@ void AllocationPage::allocate_room() {
     const std::string id = std::to_string(done.allocation_id);
     log("Allocate Room", "Student " + std::to_string(in.student_id) + " allocated to room ID: " +
                              std::to_string(in.room_id) + ", bed ID: " + std::to_string(in.bed_id));
-    if (const auto& fee = done.first_fee) {
-        const std::string amount = session::get_currency() + " " + util::real_text(fee->amount);
-        if (fee->monthly)
-            log("Monthly Fee Created",
-                fee->month + " " + std::to_string(fee->year) + ", Allocation " + id + ", " + amount);
-        else
-            log("Daily Fee Created", "Allocation " + id + ", " + amount);
-    } else {
-        log("Allocate Room Error", done.fee_error);
-    }
+    const allocation::FirstFee& fee = done.first_fee;
+    const std::string amount = session::get_currency() + " " + util::real_text(fee.amount);
+    if (fee.monthly)
+        log("Monthly Fee Created",
+            fee.month + " " + std::to_string(fee.year) + ", Allocation " + id + ", " + amount);
+    else
+        log("Daily Fee Created", "Allocation " + id + ", " + amount);
     const std::string context = ss(charges_->context());
     if (!done.charges_error.empty()) log("Charge Assign Failed (" + context + ")", done.charges_error);
     if (!done.bills_error.empty()) log("Auto Charge Bill Failed (" + context + ")", done.bills_error);

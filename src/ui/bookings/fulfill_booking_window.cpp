@@ -393,7 +393,7 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
     o.rent_name = QStringLiteral("rentEntry");
     o.read_days = bookings::whole_days;
     // Daily keeps the days typed before; Monthly starts them again at 1 with a year's stay.
-    o.cycle_change.keep_days_on_daily = true;
+    o.cycle_change.on_daily = StayTermsEditor::CycleChange::OnDaily::KeepDays;
     o.cycle_change.monthly_checkout_days = 365;
     c.terms = new StayTermsEditor(c.frame, std::move(o));
     c.terms->set_meals(meals_);

@@ -357,13 +357,22 @@ void StayTermsEditor::move_checkout(long days_after_start) {
 }
 
 void StayTermsEditor::on_cycle_changed() {
+    using OnDaily = CycleChange::OnDaily;
     const bool daily = cycle() == util::Cycle::Daily;
     const CycleChange& rule = options_.cycle_change;
     days_->setEnabled(daily);
-    const bool keep = daily ? rule.keep_days_on_daily : rule.keep_days_on_monthly;
-    set_stay_days(keep ? std::max(read_days().value_or(1), 1L) : 1L);
-    if (daily && rule.daily_moves_checkout) move_checkout(stay_days());
-    if (!daily && rule.monthly_checkout_days) move_checkout(*rule.monthly_checkout_days);
+    const long typed = std::max(read_days().value_or(1), 1L);
+    if (daily && rule.on_daily == OnDaily::DaysFromDates) {
+        // Dates that make no stay (a check-out before the start) leave the days as typed; the save refuses
+        // such dates.
+        set_stay_days(allocation::stay_days_between(start(), checkout()).value_or(typed));
+    } else if (daily) {
+        set_stay_days(rule.on_daily == OnDaily::KeepDays ? typed : 1L);
+        move_checkout(stay_days());
+    } else {
+        set_stay_days(rule.keep_days_on_monthly ? typed : 1L);
+        if (rule.monthly_checkout_days) move_checkout(*rule.monthly_checkout_days);
+    }
     refresh_rent();
     if (on_cycle_change) on_cycle_change();
 }

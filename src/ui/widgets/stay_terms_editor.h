@@ -50,11 +50,15 @@ public:
     enum class Advance { Hidden, Locked, Editable };
 
     struct CycleChange {
-        // The stay days keep their value (at least 1) on a switch to that cycle; otherwise they become 1.
-        bool keep_days_on_daily = false;
+        // What a switch to Daily does; after each the stay days and the dates agree.
+        enum class OnDaily {
+            OneDay,         // the stay days become 1 and the check-out follows them
+            KeepDays,       // the stay days keep their value (at least 1) and the check-out follows them
+            DaysFromDates,  // the check-out stays and the stay days are the days between the dates
+        };
+        OnDaily on_daily = OnDaily::OneDay;
+        // The stay days keep their value (at least 1) on a switch to Monthly; otherwise they become 1.
         bool keep_days_on_monthly = false;
-        // On a switch to Daily the check-out follows the stay days at once.
-        bool daily_moves_checkout = true;
         // On a switch to Monthly the check-out becomes the start plus these days; without it, it stays.
         std::optional<long> monthly_checkout_days;
     };

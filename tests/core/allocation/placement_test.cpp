@@ -74,10 +74,10 @@ TEST_F(PlacementTest, MonthlyStayWithItsBedStudentHistoryAndFirstRowForTheMonth)
         q("SELECT event_type || ': ' || event_description || ' by ' || created_by FROM student_history"),
         "allocation_created: Allocated Room 101 / Bed 1 with Rent 12500.0 by admin");
 
-    ASSERT_TRUE(done.first_fee);
-    EXPECT_TRUE(done.first_fee->monthly);
+    ASSERT_GT(done.first_fee.fee_id, 0);
+    EXPECT_TRUE(done.first_fee.monthly);
     EXPECT_EQ(rows(*db, "SELECT fee_id, month, year, amount, type, due_date, status FROM monthly_fees"),
-              (Rows{{id(done.first_fee->fee_id), "March", "2026", "17500.0", "Rent & Security Deposit",
+              (Rows{{id(done.first_fee.fee_id), "March", "2026", "17500.0", "Rent & Security Deposit",
                      "2026-03-05", "unpaid"}}));
     // The first row stands for the month's rent.
     EXPECT_EQ(fees::generate_monthly_fees(*db), 0);
@@ -102,7 +102,7 @@ TEST_F(PlacementTest, DailyStayIsBilledForTheDaysOfItsPeriod) {
     in.allocation_date = "2026-02-26";
     done = place_student(*db, in);
     EXPECT_EQ(done.quote.days, 12);
-    EXPECT_EQ(q("SELECT amount FROM daily_fees WHERE fee_id = " + id(done.first_fee->fee_id)),
+    EXPECT_EQ(q("SELECT amount FROM daily_fees WHERE fee_id = " + id(done.first_fee.fee_id)),
               "9500.0");  // 2500 + 1000 + 12 days of the meal at 500
 }
 
@@ -136,7 +136,7 @@ TEST_F(PlacementTest, ChargesAndTheirFirstBillsAndTheirFailures) {
     done = place_student(*db, in);
     EXPECT_EQ(done.charges_assigned, 0);
     EXPECT_NE(done.charges_error.find("no such table"), std::string::npos);
-    EXPECT_TRUE(done.first_fee);
+    EXPECT_GT(done.first_fee.fee_id, 0);
     EXPECT_EQ(q("SELECT allocation_status FROM allocation WHERE allocation_id = " + id(done.allocation_id)),
               "Active");
 }
@@ -311,11 +311,11 @@ TEST_F(BookingPlacementTest, KeepingTheBookingsBedTakesTheAdvanceOff) {
     // Only the status of the booking changes.
     EXPECT_EQ(rows(*db, "SELECT booking_status, allocation_date, advance_paid, cancelled_date FROM booking"),
               (Rows{{"Allocated", "2026-03-10", "500.0", "<null>"}}));
-    ASSERT_TRUE(a.first_fee);
+    ASSERT_GT(a.first_fee.fee_id, 0);
     EXPECT_EQ(
         rows(*db,
              "SELECT month, year, room_id, amount, type, due_date, status FROM monthly_fees WHERE fee_id = " +
-                 std::to_string(a.first_fee->fee_id)),
+                 std::to_string(a.first_fee.fee_id)),
         (Rows{{"March", "2026", "1", "12525.0", "Rent & Security Deposit", "2026-03-10", "unpaid"}}));
 }
 

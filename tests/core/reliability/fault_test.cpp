@@ -42,7 +42,7 @@ struct Action {
     std::function<void(SQLite::Database&)> seed;
     std::function<void()> run;
     // Tables written after the action's own transaction, in steps that report their failure without
-    // undoing the transaction (the first fee row of a new stay). Empty for all-or-nothing actions.
+    // undoing the transaction (the extra charges of a new stay). Empty for all-or-nothing actions.
     std::vector<std::string> later_steps{};
 };
 
@@ -58,11 +58,13 @@ constexpr std::uint64_t RANDOM_SEED = 20260310;
 Action placement() {
     auto g = std::make_shared<Ground>();
     auto student = std::make_shared<Id>();
+    auto laundry = std::make_shared<Id>();
     return {"allocation",
             [=](SQLite::Database& db) {
                 *g = insert_ground(db, {.daily_price = 500, .monthly_price = 12000},
                                    {.meal_type = "Lunch", .price = 500});
                 *student = insert_student(db, {.full_name = "Ali Raza"});
+                *laundry = insert_charge_type(db, {.name = "Laundry", .default_amount = 300});
             },
             [=] {
                 allocation::PlacementRequest in;
@@ -76,14 +78,16 @@ Action placement() {
                 in.rent = "12000";
                 in.deposit = "5000";
                 in.stay_days = "1";
+                in.charges = {{*laundry, "300", 300, false}};
                 in.record_history = false;
                 in.username = "admin";
                 auto db = store::connect_db();
                 auto r = allocation::place_student(db, in);
-                for (const std::string& error : {r.fee_error, r.charges_error, r.bills_error})
+                for (const std::string& error : {r.charges_error, r.bills_error})
                     if (!error.empty()) throw LaterStepFailed{error};
             },
-            {"monthly_fees", "daily_fees"}};
+            // The stay and its first fee row are one commit; only the charges follow it.
+            {"student_charges"}};
 }
 
 Action rent_payment() {

@@ -176,6 +176,58 @@ TEST_F(AllocateNowUiTest, FrameOnAnotherBedAndTheDailyCycle) {
     EXPECT_FALSE(get<QPushButton>(f, "saveAllocationButton")->isEnabled());
 }
 
+TEST_F(AllocateNowUiTest, TheSwitchToDailyBillsEveryDayUpToTheBookingsCheckout) {
+    clock.reset();
+    clock = std::make_unique<util::ScopedFixedClock>("2026-05-15 10:00:00");
+    auto db = store::connect_db();
+    const test::Id tea = test::insert_meal(db, {.meal_type = "Tea", .price = 10});
+    test::exec_main(
+        "UPDATE booking SET expected_checkout = '2026-06-30', security_deposit = 0, "
+        "advance_paid = 100, meal_id = " +
+        id(tea));
+    QPointer<ui::AllocateNowWindow> w = new ui::AllocateNowWindow(nullptr, "admin", QString::number(student));
+    auto* f = w->form();
+    ASSERT_TRUE(f->built());
+
+    auto* cycle = get<QComboBox>(f, "rentType");
+    cycle->setFocus();
+    QTest::keyClick(cycle, Qt::Key_Down);
+    ASSERT_EQ(cycle->currentText(), "Daily");
+    // The booking's check-out stays and the days up to it are billed: 46 days at 500, the meal at 10.
+    EXPECT_EQ(f->findChild<ui::DateField*>("expectedCheckout")->text(), "2026-06-30");
+    EXPECT_EQ(get<QLineEdit>(f, "stayDays")->text(), "46");
+    EXPECT_EQ(get<QLineEdit>(f, "rentAmount")->text(), "23000.0");
+    EXPECT_EQ(get<QLabel>(f, "totalsLine")->text(),
+              "Total: Rs 23,460.00   |   Advance: Rs 100.00   |   Due Now: Rs 23,360.00");
+
+    test::click(f, "saveAllocationButton");
+    EXPECT_EQ(q("SELECT allocation_date, expected_checkout_date, rent_amount, payment_cycle FROM allocation"),
+              (Table{{"2026-05-15", "2026-06-30", "23010.0", "Daily"}}));
+    EXPECT_EQ(q("SELECT start_date, end_date, amount, type FROM daily_fees"),
+              (Table{{"2026-05-15", "2026-06-30", "23360.0", "Rent & Security Deposit"}}));
+    test::settle();
+}
+
+TEST_F(AllocateNowUiTest, InTheStudentWindowOnALaptopScreenNoFieldIsDrawnBelowItsHeight) {
+    QPointer<ui::StudentDetailWindow> win =
+        new ui::StudentDetailWindow(nullptr, QString::number(student), "admin");
+    win->resize(1366, 768);
+    win->show();
+    ASSERT_TRUE(win->show_tab(ui::StudentDetailWindow::ALLOCATION_TAB));
+    test::settle();
+    auto* frame = win->findChild<ui::AllocateNowFrame*>();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->built());
+    for (const char* name : {"allocationDateEntry", "expectedCheckout", "mealPlan", "rentType", "stayDays",
+                             "rentAmount", "securityDeposit", "advancePaid", "saveAllocationButton2"}) {
+        auto* field = get<QWidget>(frame, name);
+        ASSERT_NE(field, nullptr);
+        EXPECT_GE(field->height(), field->minimumSizeHint().height()) << name;
+    }
+    win->close();
+    test::settle();
+}
+
 TEST_F(AllocateNowUiTest, SaveChecksAndAnAdvanceAboveTheTotal) {
     QPointer<ui::AllocateNowWindow> w = new ui::AllocateNowWindow(nullptr, "admin", QString::number(student));
     auto* f = w->form();

@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -153,6 +157,34 @@ TEST_F(AllocationDetailPageTest, AVeryLongNameDoesNotWidenThePage) {
     EXPECT_TRUE(QRect(QPoint(0, 0), content).contains(r)) << r.x() << " " << r.width();
     // The short columns still read whole beside it.
     EXPECT_GE(tree->columnWidth(0), tree->header()->sectionSizeHint(0));
+}
+
+// Beside the list, on a 1366x768 screen, the payment history shows each of its columns whole within its
+// own width: no heading or cell cut, no sideways scroll bar.
+TEST_F(AllocationDetailPageTest, ThePaymentHistoryFitsItsWidthOnALaptopScreen) {
+    const QSize content(1366 - 135, 768 - 40);
+    page->resize(content);
+    QApplication::processEvents();
+    select_row(tree, QString::number(active));
+    child<QTabWidget>(page.get(), "detailTabs")->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* history = child<QTreeWidget>(page.get(), "paymentTree");
+    ASSERT_EQ(history->topLevelItemCount(), 2);
+    EXPECT_FALSE(history->horizontalScrollBar()->isVisible());
+    int used = 0;
+    for (int c = 0; c < history->columnCount(); ++c) {
+        const QString heading = history->headerItem()->text(c);
+        EXPECT_GE(history->columnWidth(c), history->header()->sectionSizeHint(c)) << heading.toStdString();
+        for (int r = 0; r < history->topLevelItemCount(); ++r)
+            EXPECT_GE(history->columnWidth(c),
+                      history->sizeHintForIndex(history->model()->index(r, c)).width())
+                << heading.toStdString() << " row " << r;
+        used += history->columnWidth(c);
+    }
+    EXPECT_LE(used, history->viewport()->width());
+    // The whole details area is on the page too.
+    auto* details = child<QWidget>(page.get(), "detailScroll");
+    EXPECT_FALSE(qobject_cast<QScrollArea*>(details)->horizontalScrollBar()->isVisible());
 }
 
 }  // namespace

@@ -32,8 +32,7 @@ std::vector<Form> forms() {
     StayTermsEditor::Options fixed = titles;
     fixed.fixed_start = "2026-03-10";
     fixed.advance = StayTermsEditor::Advance::Locked;
-    fixed.cycle_change.keep_days_on_daily = true;
-    fixed.cycle_change.daily_moves_checkout = false;
+    fixed.cycle_change.on_daily = StayTermsEditor::CycleChange::OnDaily::DaysFromDates;
     out.push_back({"fixed start", fixed});
     StayTermsEditor::Options boxes = titles;
     boxes.frame = StayTermsEditor::Frame::Boxes;
@@ -43,7 +42,7 @@ std::vector<Form> forms() {
     StayTermsEditor::Options plain;
     plain.frame = StayTermsEditor::Frame::Plain;
     plain.rent_name = "rentEntry";
-    plain.cycle_change.keep_days_on_daily = true;
+    plain.cycle_change.on_daily = StayTermsEditor::CycleChange::OnDaily::KeepDays;
     plain.cycle_change.monthly_checkout_days = 365;
     out.push_back({"plain", plain});
     return out;
@@ -64,7 +63,14 @@ TEST(StayTermsEditorTest, OnTheDailyCycleDaysAndDatesMoveEachOtherAndTheRentFoll
         checkout->setDate(QDate(2026, 3, 20));
         EXPECT_EQ(days(), "1");
 
+        // The switch to Daily leaves days and dates in step, whichever of them it keeps, and the rent
+        // follows the days.
         test::choose(&editor, "rentType", "Daily");
+        const auto between = allocation::stay_days_between(editor.start(), editor.checkout());
+        ASSERT_TRUE(between);
+        EXPECT_EQ(days(), QString::number(*between));
+        EXPECT_EQ(rent(), QString::number(500 * *between) + ".0");
+
         test::type_into(&editor, "stayDays", "4");
         EXPECT_EQ(checkout->text(), "2026-03-14");
         EXPECT_EQ(rent(), "2000.0");
