@@ -257,6 +257,9 @@ QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
     payments_ = centred_tree(history, "paymentTree", {"ID", "Amount", "Date", "Method", "Month", "Status"},
                              {30, 80, 50, 50, 30, 60}, 8);
     payments_->setSelectionMode(QAbstractItemView::NoSelection);
+    // Beside the list on a laptop screen the columns fit the history's width: the payment's time stamp
+    // gives way (elided, whole in its tooltip) so that no heading, month or status is cut or scrolled away.
+    TableColumns::of(payments_)->may_shrink(2);
     history_layout->addWidget(payments_);
     financial_layout->addWidget(history);
     financial_layout->addStretch(1);

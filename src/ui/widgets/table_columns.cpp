@@ -147,9 +147,7 @@ void TableColumns::measure() {
     // elides in its cell instead of widening the page.
     const int widest = view_->fontMetrics().averageCharWidth() * WIDEST_CHARS + PADDING;
     for (int c = 0; c < columns; ++c)
-        if (!h->isSectionHidden(c))
-            needed +=
-                std::max(std::min(content_[std::size_t(c)], widest), shares_.empty() ? minimum_width(c) : 0);
+        if (!h->isSectionHidden(c)) needed += std::min(content_[std::size_t(c)], widest);
     if (needed > view_->minimumWidth()) view_->setMinimumWidth(needed);
 }
 

@@ -50,7 +50,8 @@ public:
     void elide_middle(int column);
     // On a narrow table this column gives way, its text elided at its end (a name, a payment type).
     void may_shrink(int column);
-    // The view asks its layout for the width its columns need (at least the fixed designed widths), so
+    // The view asks its layout for the width its columns' texts need (the designed widths, which give way
+    // first on a narrow table, are left to the room the page has to spare), so
     // that a narrow side column of a page reads whole where the window has the room. The width only
     // grows, so that filtering the rows does not make the page jump.
     void widen_view();

@@ -159,9 +159,10 @@ TEST_F(AllocationDetailPageTest, AVeryLongNameDoesNotWidenThePage) {
     EXPECT_GE(tree->columnWidth(0), tree->header()->sectionSizeHint(0));
 }
 
-// Beside the list, on a 1366x768 screen, the payment history shows each of its columns whole within its
-// own width: no heading or cell cut, no sideways scroll bar.
+// Beside the list, on a 1366x768 screen, the payment history's columns fit its own width: every heading
+// whole, no sideways scroll bar, and only the time stamp may give way.
 TEST_F(AllocationDetailPageTest, ThePaymentHistoryFitsItsWidthOnALaptopScreen) {
+    exec_main("UPDATE payment SET payment_method = 'Bank Transfer' WHERE created_date LIKE '2026-02%'");
     const QSize content(1366 - 135, 768 - 40);
     page->resize(content);
     QApplication::processEvents();
@@ -175,11 +176,12 @@ TEST_F(AllocationDetailPageTest, ThePaymentHistoryFitsItsWidthOnALaptopScreen) {
     for (int c = 0; c < history->columnCount(); ++c) {
         const QString heading = history->headerItem()->text(c);
         EXPECT_GE(history->columnWidth(c), history->header()->sectionSizeHint(c)) << heading.toStdString();
+        used += history->columnWidth(c);
+        if (heading == "Date") continue;
         for (int r = 0; r < history->topLevelItemCount(); ++r)
             EXPECT_GE(history->columnWidth(c),
                       history->sizeHintForIndex(history->model()->index(r, c)).width())
                 << heading.toStdString() << " row " << r;
-        used += history->columnWidth(c);
     }
     EXPECT_LE(used, history->viewport()->width());
     // The whole details area is on the page too.
