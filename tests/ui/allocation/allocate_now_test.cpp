@@ -211,8 +211,9 @@ TEST_F(AllocateNowUiTest, TheSwitchToDailyBillsEveryDayUpToTheBookingsCheckout) 
 TEST_F(AllocateNowUiTest, InTheStudentWindowOnALaptopScreenNoFieldIsDrawnBelowItsHeight) {
     QPointer<ui::StudentDetailWindow> win =
         new ui::StudentDetailWindow(nullptr, QString::number(student), "admin");
+    // The window opens maximized on the test's own screen; it is given a laptop screen's size instead.
+    win->showNormal();
     win->resize(1366, 768);
-    win->show();
     ASSERT_TRUE(win->show_tab(ui::StudentDetailWindow::ALLOCATION_TAB));
     test::settle();
     auto* frame = win->findChild<ui::AllocateNowFrame*>();
