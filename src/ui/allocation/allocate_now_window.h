@@ -43,7 +43,8 @@ class StayTermsEditor;
 // Object names: "saveAllocationButton", "cancelButton" (the header's pair; the second pair ends in "2"),
 // "titleLabel", "studentName", "studentCollege", "studentRoll", "studentPhone", "studentEmail",
 // "studentStatus", "allocationDateEntry", "expectedCheckout", "mealPlan", "rentType", "stayDays",
-// "rentAmount", "securityDeposit", "advancePaid", "totalsLine", and the room-and-bed chooser's.
+// "rentAmount", "securityDeposit", "advancePaid", "totalsLine", "formScroll" (the scrolled part under the
+// header), and the room-and-bed chooser's.
 class AllocateNowForm : public QFrame {
     Q_OBJECT
 public:

@@ -16,7 +16,7 @@ class AdditionalChargesSelector;
 
 // The new-allocation form: a student, the period, the meal plan, the payment cycle with its rent and deposit,
 // extra charges, and a room type, room and bed. "Allocate Room" places the student through one core call
-// (the stay with its bed and student, the history event, the first fee row, the extra charges with their
+// (the stay with its bed, student and first fee row, the history event, the extra charges with their
 // first bills), then clears the form and calls `on_allocated` last. An opener that destroys the page from
 // that callback must do so with deleteLater().
 class AllocationPage : public StayForm {

@@ -274,6 +274,23 @@ TEST_F(AllocateNowUiTest, ABedTakenWhileTheFormWasOpenIsRefused) {
     w->close();
 }
 
+TEST_F(AllocateNowUiTest, AFirstFeeRowThatCannotBeWrittenLeavesNoStay) {
+    test::exec_main(
+        "CREATE TRIGGER refuse_fee BEFORE INSERT ON monthly_fees BEGIN SELECT RAISE(ABORT, 'disk full'); "
+        "END");
+    QPointer<ui::AllocateNowWindow> w = new ui::AllocateNowWindow(nullptr, "admin", QString::number(student));
+    test::click(w->form(), "saveAllocationButton");
+    EXPECT_EQ(dialogs.last().text, "Allocation failed: disk full");
+    EXPECT_TRUE(test::has_log("Allocate Now Failed", "disk full"));
+    EXPECT_EQ(one("SELECT COUNT(*) FROM allocation"), "0");
+    EXPECT_EQ(one("SELECT booking_status FROM booking"), "Active");
+    EXPECT_EQ(bed(ground.first_bed_id), "Booked");
+    EXPECT_EQ(one("SELECT status FROM student"), "Booked");
+    EXPECT_FALSE(w.isNull());  // the form stays open to try again
+    w->close();
+    test::settle();
+}
+
 TEST_F(AllocateNowUiTest, CancelAndTheCloseButtonWriteNothing) {
     QPointer<ui::AllocateNowWindow> w =
         new ui::AllocateNowWindow(nullptr, "admin", QString::number(student), [this] { ++closed; });
