@@ -459,6 +459,7 @@ TEST_F(BadInputTest, EveryTypedDateThatIsNoDayIsRefusedByTheDateRule) {
         {"walk-in token, allocation date", "allocationDate", "bookNowButton", walk_in},
         {"walk-in token, expected check-out", "expectedCheckout", "bookNowButton", walk_in},
     };
+    int tried = 0;
     for (const auto& s : screens) {
         for (const char* typed : {"2026-02-30", "2026-04-31"}) {
             SCOPED_TRACE(std::string(s.screen) + " / " + typed);
@@ -485,8 +486,11 @@ TEST_F(BadInputTest, EveryTypedDateThatIsNoDayIsRefusedByTheDateRule) {
             form.close();
             test::flush_deletes();
             if (HasFailure()) return;
+            ++tried;
         }
     }
+    std::cout << "[bad input] " << tried << " days no month has typed into " << std::size(screens)
+              << " date fields, " << tried << " refused by the date rule, 0 written\n";
 }
 
 }  // namespace
