@@ -53,11 +53,10 @@ std::vector<LogRow> query_logs(const LogFilter& filter) {
             params.push_back(ago(filter.range == TimeRange::Last7Days ? 7 : 30));
             break;
         case TimeRange::CustomRange: {
-            auto from = util::Date::parse(filter.from), to = util::Date::parse(filter.to);
-            if (!from || !to) throw Error("The custom range needs two dates (YYYY-MM-DD).");
+            const util::Date from = util::typed_date(filter.from), to = util::typed_date(filter.to);
             sql += " AND timestamp >= ? AND timestamp < ?";
-            params.push_back(from->str());
-            params.push_back(to->add_days(1).str());
+            params.push_back(from.str());
+            params.push_back(to.add_days(1).str());
             break;
         }
     }

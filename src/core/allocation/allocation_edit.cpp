@@ -13,6 +13,7 @@
 #include "util/bed_status.h"
 #include "util/clock.h"
 #include "util/cycle.h"
+#include "util/date.h"
 #include "util/error.h"
 #include "util/money.h"
 #include "util/real_text.h"
@@ -73,6 +74,7 @@ std::string signed_cents(double v) {
 
 EditResult _save_edit_changes(SQLite::Database& db, const AllocationSummary& record,
                               const EditChanges& changes, const std::string& username) {
+    util::typed_date(changes.expected_checkout);
     EditResult out;
     out.old_rent = record.rent_amount;
     out.new_rent = changes.rent;

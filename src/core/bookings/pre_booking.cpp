@@ -10,6 +10,7 @@
 #include "store/columns.h"
 #include "students/student_store.h"
 #include "util/clock.h"
+#include "util/date.h"
 #include "util/money.h"
 #include "util/student_status.h"
 #include "util/text.h"
@@ -207,6 +208,8 @@ SavedPreBooking save_pre_booking(SQLite::Database& db, const PreBookingInput& in
     const auto typed_advance = util::parse_amount(in.advance, util::AmountSign::AllowNegative);
     if (!typed_advance) throw Error("Advance Paid must be a number, not '" + in.advance + "'.");
     if (*typed_advance < 0) throw Refusal(Refusal::Box::Error, "Invalid", "Advance cannot be negative.");
+    util::typed_date(in.allocation_date);
+    util::typed_date(in.expected_checkout);
     const double advance = *typed_advance + 0.0;
     const std::string cycle = util::cycle_text(in.cycle);
     const std::string method = in.payment_method.empty() ? "Cash" : in.payment_method;

@@ -9,6 +9,7 @@
 #include "store/columns.h"
 #include "util/bed_status.h"
 #include "util/clock.h"
+#include "util/date.h"
 #include "util/money.h"
 #include "util/text.h"
 
@@ -103,6 +104,8 @@ CreatedQuickBooking create_quick_booking(SQLite::Database& db, const QuickBookin
     const double advance = read_advance(in.advance);
     if (std::set<std::int64_t>(in.bed_ids.begin(), in.bed_ids.end()).size() != in.bed_ids.size())
         throw BedsChanged();
+    util::typed_date(in.allocation_date);
+    util::typed_date(in.checkout_date);
 
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
     CreatedQuickBooking made;

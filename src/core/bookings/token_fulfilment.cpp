@@ -302,6 +302,8 @@ std::optional<std::string> validate_cards(const std::vector<FulfilmentCard>& inc
             if (days && *days < 1) return tag + "Stay Days must be \u2265 1.";
             if (!days) return tag + "Stay Days must be a number.";
         }
+        for (const std::string* date : {&c.allocation_date, &c.expected_checkout})
+            if (!util::is_typed_date(*date)) return tag + util::not_a_date_text(*date);
     }
     return std::nullopt;
 }

@@ -44,6 +44,8 @@ Assignment read_assignment(SQLite::Statement& q) {
 }
 
 void bind_input(SQLite::Statement& q, int first, const AssignmentInput& input) {
+    util::typed_date(input.start_date);
+    if (input.end_date) util::typed_date(*input.end_date);
     q.bind(first, input.amount_per_unit);
     q.bind(first + 1, input.start_date);
     if (input.end_date)

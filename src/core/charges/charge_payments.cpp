@@ -290,6 +290,8 @@ ChargePayment pay_charge_bills(SQLite::Database& db, const std::vector<std::int6
 }
 
 std::vector<ChargeInvoice> list_charge_invoices(const InvoiceFilter& filter) {
+    for (const auto* bound : {&filter.from_date, &filter.to_date})
+        if (*bound) util::typed_date(**bound);
     auto db = store::connect_db();
     SQLite::Statement q(
         db,

@@ -183,6 +183,7 @@ bool may_check_out(const std::string& role, const UnpaidSums& dues) {
 }
 
 CheckoutResult check_out(SQLite::Database& db, const CheckoutRequest& request, const std::string& currency) {
+    util::typed_date(request.checkout_date);
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
     const auto a = load_allocation(db, request.allocation_id);
     if (!a) throw Error(ALREADY_CHECKED_OUT_TEXT);

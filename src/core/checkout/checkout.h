@@ -83,7 +83,7 @@ enum class FeeDecision { None, CancelFees, KeepUnpaid };
 
 struct CheckoutRequest {
     std::int64_t allocation_id = 0;
-    std::string checkout_date;  // yyyy-mm-dd, any date
+    std::string checkout_date;  // yyyy-mm-dd, any real date (another text is refused)
     std::string remarks;        // stored trimmed
     FeeDecision decision = FeeDecision::None;
     std::string role;  // the role of the user checking out

@@ -1,6 +1,7 @@
 #include "expenses/expenses.h"
 
 #include "store/db.h"
+#include "util/date.h"
 #include "util/error.h"
 #include "util/money.h"
 #include "util/text.h"
@@ -57,6 +58,7 @@ double parse_price(const std::string& price) {
 
 std::int64_t add_expense(std::optional<std::int64_t> user_id, const ExpenseInput& input) {
     const double price = parse_price(input.price);
+    util::typed_date(input.created_date);
     if (!user_id) throw Error("The expense was not saved: no user account is linked to this page.");
     auto db = store::connect_db();
     SQLite::Statement q(db,
@@ -74,6 +76,7 @@ std::int64_t add_expense(std::optional<std::int64_t> user_id, const ExpenseInput
 
 void update_expense(std::int64_t expense_id, const ExpenseInput& input) {
     const double price = parse_price(input.price);
+    util::typed_date(input.created_date);
     auto db = store::connect_db();
     SQLite::Statement q(
         db,

@@ -1,6 +1,7 @@
 #include "payments/invoices.h"
 
 #include "store/columns.h"
+#include "util/date.h"
 #include "util/fee_status.h"
 #include "util/text.h"
 
@@ -50,6 +51,8 @@ InvoiceList list_student_invoices(SQLite::Database& db, std::int64_t student_id,
     const std::string search = util::to_lower(util::trim(filter.search));
     const std::string from = util::trim(filter.from);
     const std::string to = util::trim(filter.to);
+    for (const std::string* bound : {&from, &to})
+        if (!bound->empty()) util::typed_date(*bound);
     const bool by_status = !filter.status.empty() && filter.status != "All";
 
     std::string sql =
@@ -64,7 +67,6 @@ InvoiceList list_student_invoices(SQLite::Database& db, std::int64_t student_id,
         ":student)";
     if (!search.empty()) sql += " AND lower(p.invoice_number) LIKE :search";
     if (by_status) sql += " AND lower(p.status) = lower(:status)";
-    // A text the database cannot read as a date makes date() null, so the bound keeps no row.
     if (!from.empty()) sql += " AND date(p.created_date) >= date(:from)";
     if (!to.empty()) sql += " AND date(p.created_date) <= date(:to)";
     sql += " ORDER BY p.created_date DESC, p.payment_id DESC";

@@ -1,6 +1,7 @@
 #include "report_register/report_register.h"
 
 #include "util/clock.h"
+#include "util/date.h"
 #include "util/error.h"
 #include "util/files.h"
 #include "util/random.h"
@@ -55,6 +56,8 @@ std::vector<ReportRow> list_reports(SQLite::Database& db) {
 PendingReport::PendingReport(SQLite::Database& db, const NewReport& report,
                              const std::function<bool(std::int64_t)>& file_exists)
     : db_(db), tx_(db, SQLite::TransactionBehavior::IMMEDIATE) {
+    util::typed_date(report.start);
+    util::typed_date(report.end);
     std::int64_t id = next_report_id(db_);
     for (int skipped = 0; file_exists && file_exists(id); ++skipped, ++id)
         if (skipped == MAX_SKIPPED_IDS)

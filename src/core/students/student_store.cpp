@@ -6,6 +6,7 @@
 #include "store/db.h"
 #include "students/student_folder.h"
 #include "util/clock.h"
+#include "util/date.h"
 #include "util/error.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -36,7 +37,7 @@ int bind_fields(SQLite::Statement& q, const StudentFields& f, const std::string&
     q.bind(i++, f.father_name);
     q.bind(i++, stored_photo);
     if (f.dob && !f.dob->empty())
-        q.bind(i++, *f.dob);
+        q.bind(i++, util::typed_date(*f.dob).str());
     else
         q.bind(i++);
     bind_text_or_null(q, i++, f.age);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "util/clock.h"
+#include "util/error.h"
 
 namespace bunkhold::util {
 
@@ -48,6 +49,19 @@ Date Date::from_string(const std::string& text) {
     auto d = parse(text);
     if (!d) throw std::invalid_argument("not a date: '" + text + "'");
     return *d;
+}
+
+std::string not_a_date_text(const std::string& text) {
+    return "\"" + text + "\" is not a date. Type the date as yyyy-MM-dd, for example 2004-05-10.";
+}
+
+bool is_typed_date(const std::string& text) {
+    return text.size() == 10 && Date::parse(text);
+}
+
+Date typed_date(const std::string& text) {
+    if (!is_typed_date(text)) throw InputError(not_a_date_text(text));
+    return *Date::parse(text);
 }
 
 Date Date::today() { return from_string(util::today()); }

@@ -44,6 +44,14 @@ private:
     std::chrono::year_month_day ymd_{std::chrono::year(1970), std::chrono::January, std::chrono::day(1)};
 };
 
+// The one wording for a typed text that is no date; every form and every core function that takes a typed
+// date refuses with it.
+std::string not_a_date_text(const std::string& text);
+// A typed date as exactly YYYY-MM-DD, a real day of the calendar; otherwise throws InputError worded by
+// not_a_date_text, so that nothing is computed or written from it.
+Date typed_date(const std::string& text);
+bool is_typed_date(const std::string& text);
+
 // Monthly due dates from `first` through `last` (both included): each step is one calendar month after the
 // previous step, so a day once cut back stays there (31 Jan, 28 Feb, 28 Mar, ...). Empty when first > last.
 std::vector<Date> monthly_steps(const Date& first, const Date& last);

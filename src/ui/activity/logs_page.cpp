@@ -185,6 +185,10 @@ void LogsPage::populate_filter_options() {
 }
 
 void LogsPage::load_logs() {
+    // The range's dates count only while the custom range is chosen.
+    if (time_range_->currentIndex() == int(activity::TimeRange::CustomRange) &&
+        !dates_are_valid(this, {from_, to_}))
+        return;
     model_->set_rows({});
     total_->setText("Total Logs: 0");
     activity::LogFilter filter;

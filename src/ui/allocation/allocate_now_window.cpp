@@ -304,6 +304,7 @@ double AllocateNowForm::last_total_due() const {
 
 void AllocateNowForm::_save() {
     if (closed_) return;
+    if (!dates_are_valid(this)) return;
     const auto room = chooser_->room_id();
     if (!room) return platform::show_error(this, "Error", "Select a room");
     const auto bed = bed_choice();

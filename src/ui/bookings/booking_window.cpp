@@ -239,6 +239,7 @@ void BookingWindow::_on_room_type_select() {
 
 void BookingWindow::_save() {
     if (!opened_ || !db_) return;
+    if (!dates_are_valid(this)) return;
     bookings::PreBookingInput in;
     in.student_id = student_id_;
     in.existing_booking_id = existing_id_;

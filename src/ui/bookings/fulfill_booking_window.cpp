@@ -28,6 +28,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/acting_user.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/refusal_box.h"
@@ -566,7 +567,10 @@ void FulfillBookingWindow::_confirm_all() {
     rq.token = *token_;
     rq.username = ss(username_);
     for (const auto& c : cards_)
-        if (c->include->isChecked()) rq.included.push_back(card_input(*c));
+        if (c->include->isChecked()) {
+            if (!dates_are_valid(c->terms)) return;
+            rq.included.push_back(card_input(*c));
+        }
     if (const auto error = bookings::validate_cards(rq.included)) {
         platform::show_error(this, "Missing / Invalid", qs(*error));
         return;

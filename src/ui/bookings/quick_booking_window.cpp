@@ -277,6 +277,7 @@ std::vector<std::int64_t> QuickBookingWindow::ticked_beds() const {
 
 void QuickBookingWindow::_book_now() {
     if (!db_) throw Error("The database could not be opened.");
+    if (!dates_are_valid(this)) return;
     bookings::QuickBookingInput in;
     in.bed_ids = ticked_beds();
     in.advance = ss(advance_->text());

@@ -346,6 +346,9 @@ void InvoicesSubTab::_populate_charge_filter() {
 }
 
 void InvoicesSubTab::load() {
+    if (!dates_are_valid(this,
+                         {use_from_->isChecked() ? from_ : nullptr, use_to_->isChecked() ? to_ : nullptr}))
+        return;
     charges::InvoiceFilter filter;
     filter.student = ss(student_->text());
     filter.invoice = ss(invoice_->text());

@@ -22,6 +22,7 @@
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
@@ -340,6 +341,7 @@ void InvoicesPage::_load_invoices() {
     invoices_.clear();
     invoice_count_->setText("0 invoices");
     if (!student_id_) return;
+    if (!typed_date_is_valid(this, from_date_, true) || !typed_date_is_valid(this, to_date_, true)) return;
     payments::InvoiceFilter filter{ss(invoice_search_->text()), ss(status_filter_->currentText()),
                                    ss(from_date_->text()), ss(to_date_->text())};
     payments::InvoiceList list;

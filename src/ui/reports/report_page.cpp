@@ -507,6 +507,7 @@ void ReportPage::refresh_payments(analytics::PaymentFigures p) {
 }
 
 void ReportPage::refresh_all_reports() {
+    if (!dates_are_valid(this, {from_, to_})) return;
     const std::string from = ss(from_->text());
     const std::string to = ss(to_->text());
     log("Refresh Reports", "Date range: " + from + " → " + to);

@@ -400,6 +400,7 @@ void ReportsPage::generate_report() {
         platform::show_error(this, "Input Error", "Please select a report type");
         return;
     }
+    if (!dates_are_valid(this, {from_, to_})) return;
     if (start > end) {
         platform::show_error(this, "Date Error", "Start date cannot be after end date");
         return;

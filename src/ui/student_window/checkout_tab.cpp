@@ -155,6 +155,7 @@ void CheckoutTab::_build() {
 
 void CheckoutTab::_process() {
     if (allocation_id_ == 0) return;
+    if (!dates_are_valid(win, {date_})) return;
     const QString name = qs(win->student_value("full_name"));
     if (!platform::ask_yes_no(
             win, "Confirm Checkout",

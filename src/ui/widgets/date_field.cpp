@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "ui/platform/dialogs.h"
+#include "ui/widgets/qt_text.h"
 
 namespace bunkhold::ui {
 
@@ -383,17 +384,33 @@ void DateField::stepBy(int steps) {
     QDateEdit::stepBy(steps);
 }
 
-bool dates_are_valid(QWidget* form) {
-    for (DateField* field : form->findChildren<DateField*>()) {
-        if (!field->isEnabled() || field->is_valid()) continue;
-        platform::show_warning(form, "Invalid Date",
-                               QStringLiteral("\"%1\" is not a date. Type the date as yyyy-MM-dd, for "
-                                              "example 2004-05-10.")
-                                   .arg(field->text()));
-        field->setFocus();
-        return false;
-    }
+namespace {
+bool refuse_date(QWidget* form, QWidget* field, const QString& text) {
+    platform::show_warning(form, "Invalid Date", qs(util::not_a_date_text(ss(text))));
+    field->setFocus();
+    return false;
+}
+
+template <typename Fields>
+bool fields_hold_dates(QWidget* form, const Fields& fields) {
+    for (DateField* field : fields)
+        if (field && field->isEnabled() && !field->is_valid()) return refuse_date(form, field, field->text());
     return true;
+}
+}  // namespace
+
+bool dates_are_valid(QWidget* form) {
+    return fields_hold_dates(form, form->findChildren<DateField*>());
+}
+
+bool dates_are_valid(QWidget* form, std::initializer_list<DateField*> fields) {
+    return fields_hold_dates(form, fields);
+}
+
+bool typed_date_is_valid(QWidget* form, QLineEdit* box, bool allow_empty) {
+    const QString text = box->text().trimmed();
+    if (text.isEmpty() ? allow_empty : util::is_typed_date(ss(text))) return true;
+    return refuse_date(form, box, text);
 }
 
 }  // namespace bunkhold::ui

@@ -4,9 +4,12 @@
 #include <QDateEdit>
 #include <QString>
 
+#include <initializer_list>
+
 #include "util/date.h"
 
 class QKeyEvent;
+class QLineEdit;
 
 namespace bunkhold::ui {
 
@@ -85,5 +88,9 @@ private:
 // Shows the form's warning for the first visible date field of `form` whose typed text is no date, puts the
 // focus there and returns false; true when every date field holds a date (or is empty where it may be).
 bool dates_are_valid(QWidget* form);
+// As above, for the given fields only: those the action at hand reads.
+bool dates_are_valid(QWidget* form, std::initializer_list<DateField*> fields);
+// The same rule for a date typed into a plain text box; an empty box passes when `allow_empty`.
+bool typed_date_is_valid(QWidget* form, QLineEdit* box, bool allow_empty);
 
 }  // namespace bunkhold::ui

@@ -9,6 +9,7 @@
 #include "support/seed_rows.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
+#include "util/error.h"
 
 using namespace bunkhold;
 using activity::LogFilter;
@@ -61,6 +62,9 @@ TEST_F(LogViewer, FiltersCombineAndRowsComeHighestIdFirst) {
         {make("nobody' OR '1'='1", "All Actions", TimeRange::AllTime), {}},
     };
     for (const auto& c : cases) EXPECT_EQ(ids(c.filter), c.expected) << c.filter.user << " " << c.filter.from;
+    // A custom range with a day its month lacks is refused, not read as another day.
+    EXPECT_THROW(ids(make("All Users", "All Actions", TimeRange::CustomRange, "2026-02-30", "2026-03-05")),
+                 InputError);
 }
 
 TEST_F(LogViewer, FilterOptionsAreDistinctInCharacterCodeOrder) {

@@ -113,6 +113,8 @@ TEST_F(AllocationEditTest, RefusalsKeepEverything) {
         {"bed of another room", [&](EditChanges& c, AllocationSummary&) { c.room_id = 999; }},
         {"meal plan gone", [&](EditChanges& c, AllocationSummary&) { c.meal_id = 999; }},
         {"allocation gone", [&](EditChanges&, AllocationSummary& r) { r.allocation_id = 999; }},
+        {"a check-out day February lacks",
+         [&](EditChanges& c, AllocationSummary&) { c.expected_checkout = "2027-02-30"; }},
     };
     const std::string before = allocation_row();
     for (const auto& k : cases) {

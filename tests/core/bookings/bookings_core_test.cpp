@@ -12,6 +12,7 @@
 #include "support/seed.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
+#include "util/error.h"
 
 using namespace bunkhold;
 using namespace bunkhold::bookings;
@@ -93,6 +94,14 @@ TEST_F(BookingsCoreTest, WalkInRefusalsWriteNothing) {
         in.bed_ids = c.beds;
         in.advance = c.advance;
         EXPECT_EQ(refusal_of([&] { create_quick_booking(*db, in); }), c.refusal);
+    }
+    in.bed_ids = {beds[0]};
+    in.advance = "10";
+    for (std::string QuickBookingInput::*date :
+         {&QuickBookingInput::allocation_date, &QuickBookingInput::checkout_date}) {
+        QuickBookingInput bad = in;
+        bad.*date = "2026-02-30";
+        EXPECT_THROW(create_quick_booking(*db, bad), InputError);
     }
     EXPECT_EQ(test::scalar(*db, "SELECT COUNT(*) FROM quick_booking"), "0");
     EXPECT_EQ(bed(beds[0]), "Available");
@@ -191,6 +200,13 @@ TEST_F(BookingsCoreTest, PreBookingIsSavedThenEditedOntoAnotherBed) {
     in.advance = "450";
     in.payment_method = "Card";
     in.username = "admin";
+    for (std::string PreBookingInput::*date :
+         {&PreBookingInput::allocation_date, &PreBookingInput::expected_checkout}) {
+        PreBookingInput bad = in;
+        bad.*date = "2026-04-31";
+        EXPECT_THROW(save_pre_booking(*db, bad), InputError);
+    }
+    EXPECT_EQ(test::scalar(*db, "SELECT COUNT(*) FROM booking"), "0");
     const auto saved = save_pre_booking(*db, in);
     EXPECT_TRUE(saved.created);
     EXPECT_EQ(saved.total, 400);  // 250 + 100 + 10 x 5

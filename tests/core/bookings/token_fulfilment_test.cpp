@@ -212,6 +212,8 @@ TEST_F(TokenFulfilmentTest, ValidationNamesTheFirstBadCard) {
              x.stay_days = "x";
          },
          tag + "Stay Days must be a number."},
+        {[](FulfilmentCard& x) { x.expected_checkout = "2027-02-30"; },
+         tag + "\"2027-02-30\" is not a date. Type the date as yyyy-MM-dd, for example 2004-05-10."},
     };
     EXPECT_EQ(validate_cards({}), "Please include at least one bed for allocation.");
     EXPECT_EQ(validate_cards({card(1, "Ali"), c}), std::nullopt);

@@ -71,7 +71,14 @@ TEST_F(ChargeAssignmentsTest, AssignWithTheCurrentBillOnlyForFixedTypes) {
     EXPECT_EQ(listed[2].end_date, "2026-12-31");
 
     EXPECT_THROW(assign_charge(999, wifi, input, true), SQLite::Exception);
+    EXPECT_THROW(assign_charge(allocation, wifi, {800, "2026-02-30", std::nullopt, ""}, true), InputError);
+    EXPECT_THROW(assign_charge(allocation, power, {12.5, "2026-03-01", "2026-04-31", ""}, false), InputError);
+    EXPECT_THROW(
+        update_assignment(listed[2].student_charge_id, {12.5, "2026-03-01", "2026-04-31", ""}, false),
+        InputError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM student_charges"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM charge_bills"), 1);
+    EXPECT_EQ(list_assignments(allocation)[2].end_date, "2026-12-31");
 }
 
 TEST_F(ChargeAssignmentsTest, EditRepricesOnlyWhenAskedAndNeverAPaidBill) {

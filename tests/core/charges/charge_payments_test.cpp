@@ -212,6 +212,8 @@ TEST_F(ChargePaymentsTest, InvoiceListHoldsOnlyChargePayments) {
     EXPECT_EQ(names(list_charge_invoices({.invoice = all[1].invoice_number.substr(5, 12)})),
               (std::vector<std::string>{"Ali"}));
     EXPECT_TRUE(list_charge_invoices({.charge = "Power"}).empty());
+    EXPECT_THROW(list_charge_invoices({.from_date = "2026-02-30"}), InputError);
+    EXPECT_THROW(list_charge_invoices({.to_date = "2026-04-31"}), InputError);
 }
 
 TEST_F(ChargePaymentsTest, TheStudentWindowPaysOneBillAndRecordsIt) {

@@ -6,6 +6,8 @@
 #include "support/db_check.h"
 #include "support/seed.h"
 #include "support/temp_home.h"
+#include "util/date.h"
+#include "util/error.h"
 
 using namespace bunkhold;
 using namespace bunkhold::checkout;
@@ -102,6 +104,25 @@ TEST_F(CheckoutTest, ClosesTheStayFreesTheBedAndKeepsTheCreationTime) {
     }
     EXPECT_EQ(scalar(*db, "SELECT status FROM bed WHERE bed_id = " + std::to_string(g.first_bed_id)),
               "Occupied");
+}
+
+// A check-out date that is no day of the calendar is refused before the stay, its bed or its student change.
+TEST_F(CheckoutTest, ADateThatIsNoDayIsRefusedAndNothingChanges) {
+    for (const char* bad : {"2026-02-30", "2026-04-31"}) {
+        CheckoutRequest r = request(FeeDecision::CancelFees);
+        r.checkout_date = bad;
+        try {
+            check_out(*db, r, "Rs");
+            ADD_FAILURE() << bad << " was taken";
+        } catch (const InputError& e) {
+            EXPECT_EQ(e.what(), util::not_a_date_text(bad));
+        }
+    }
+    EXPECT_EQ(scalar(*db, "SELECT allocation_status || '|' || COALESCE(checkout_date, '') FROM allocation"),
+              "Active|");
+    EXPECT_EQ(scalar(*db, "SELECT status FROM bed WHERE bed_id = " + std::to_string(g.first_bed_id)),
+              "Occupied");
+    EXPECT_EQ(scalar(*db, "SELECT status FROM student"), "Active");
 }
 
 TEST_F(CheckoutTest, AnotherActiveStayKeepsTheStudentAndItsFeeRows) {

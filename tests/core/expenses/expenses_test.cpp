@@ -42,6 +42,7 @@ TEST_F(Expenses, BadPriceOrMissingUserSavesNothing) {
     const auto user = test::seed_user("admin");
     EXPECT_THROW(expenses::add_expense(user, input("Gas", "12,5", "2026-03-01")), Error);
     EXPECT_THROW(expenses::add_expense(std::nullopt, input("Gas", "12", "2026-03-01")), Error);
+    EXPECT_THROW(expenses::add_expense(user, input("Gas", "12", "2026-02-30")), InputError);
     auto db = test::open_main_db();
     EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM expenses"), 0);
 
@@ -52,6 +53,7 @@ TEST_F(Expenses, BadPriceOrMissingUserSavesNothing) {
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "Price must be a number");
     }
+    EXPECT_THROW(expenses::update_expense(id, input("Gas", "12", "2026-04-31")), InputError);
     expenses::update_expense(id, input("", "13.5", "2026-03-02", "note"));
     EXPECT_EQ(test::rows(db, "SELECT user_id, expense_category, price, created_date FROM expenses"),
               (std::vector<std::vector<std::string>>{{std::to_string(user), "", "13.5", "2026-03-02"}}));

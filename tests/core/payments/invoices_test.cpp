@@ -8,6 +8,7 @@
 #include "support/db_check.h"
 #include "support/payment_seed.h"
 #include "support/temp_home.h"
+#include "util/error.h"
 
 using namespace bunkhold;
 using namespace bunkhold::test;
@@ -103,12 +104,14 @@ TEST_F(InvoicesTest, PaymentsOfEveryStayWithFiltersAndTotals) {
         {{.from = "2026-01-01"}, {"INV-B", "INV-A"}},
         {{.to = "2025-12-31"}, {"INV-OLD"}},
         {{.from = "2026-03-01", .to = "2026-03-01"}, {"INV-B", "INV-A"}},
-        {{.from = "01/03/2026"}, {}},
-        {{.to = "someday"}, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(invoices(c.filter), c.listed)
             << c.filter.search << c.filter.status << c.filter.from << c.filter.to;
+    // A bound that is no date is refused rather than compared as text.
+    for (const InvoiceFilter& bad : {InvoiceFilter{.from = "01/03/2026"}, InvoiceFilter{.to = "someday"},
+                                     InvoiceFilter{.from = "2026-02-30"}, InvoiceFilter{.to = "2026-04-31"}})
+        EXPECT_THROW(invoices(bad), InputError) << bad.from << bad.to;
 
     const auto none = list_student_invoices(*db, stay.student_id, {.status = "Unpaid"});
     EXPECT_EQ(none.total_paid, 0);

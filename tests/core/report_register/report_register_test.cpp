@@ -6,6 +6,7 @@
 #include "support/db_check.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
+#include "util/error.h"
 
 using namespace bunkhold;
 using report_register::NewReport;
@@ -43,6 +44,13 @@ TEST_F(ReportRegisterTest, ARowIsRegisteredOnlyWithItsFileAndListedNewestFirst) 
                               "Detailed", "CSV"},
                              {});
     }
+    EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM reports"), 1);
+    // A period typed with a day its month lacks registers nothing.
+    EXPECT_THROW(PendingReport(db,
+                               {1, "Expense Detailed Report", "Financial Reports", "2026-02-30", "2026-03-31",
+                                "Detailed", "CSV"},
+                               {}),
+                 InputError);
     EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM reports"), 1);
     clock.advance(std::chrono::seconds(1));
     const auto second = add(db, "Profit & Loss Statement", 2355);

@@ -60,6 +60,10 @@ TEST_F(StudentStore, AFailedDocumentCopyLeavesNoRows) {
     std::vector<students::DocumentInput> docs = {{"id_card_front", good.string()},
                                                  {"b_form", (home->path() / "missing.pdf").string()}};
     EXPECT_THROW(students::add_student(fields(), docs), Error);
+    // A birth date that is no day of the calendar is refused before any document is copied.
+    auto f = fields();
+    f.dob = "2004-02-30";
+    EXPECT_THROW(students::add_student(f, {{"id_card_front", good.string()}}), InputError);
     auto db = test::open_main_db();
     EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM student"), 0);
     EXPECT_EQ(test::scalar_int(db, "SELECT COUNT(*) FROM student_documents"), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "util/date.h"
+#include "util/error.h"
 #include "util/money.h"
 #include "util/text.h"
 
@@ -28,6 +29,22 @@ TEST(DateTest, ParsesOnlyRealDates) {
         EXPECT_FALSE(Date::parse(bad).has_value()) << bad;
     EXPECT_EQ(Date::from_string("2026-03-01").days_until(Date::from_string("2026-02-27")), -2);
     EXPECT_EQ(Date::last_day(2024, 2), 29u);
+}
+
+// A typed date is exactly yyyy-MM-dd and a day of the calendar; any other text is refused in one wording.
+TEST(DateTest, ATypedDateThatIsNoDayIsRefusedInTheDateRulesWords) {
+    EXPECT_EQ(typed_date("2028-02-29").str(), "2028-02-29");
+    EXPECT_EQ(not_a_date_text("2026-02-30"),
+              "\"2026-02-30\" is not a date. Type the date as yyyy-MM-dd, for example 2004-05-10.");
+    for (const char* bad : {"2026-02-30", "2026-04-31", "2027-02-29", "2026-2-3", "2026-02-28 10:00", ""}) {
+        EXPECT_FALSE(is_typed_date(bad)) << bad;
+        try {
+            typed_date(bad);
+            ADD_FAILURE() << bad << " was taken";
+        } catch (const bunkhold::InputError& e) {
+            EXPECT_EQ(e.what(), not_a_date_text(bad));
+        }
+    }
 }
 
 TEST(MoneyTest, FormatsAsShownOnScreen) {

@@ -104,9 +104,18 @@ TEST_F(InvoicesPageTest, ListsAStudentsPaymentsWithTotalsAndFilters) {
     test::type_into(page.get(), "fromDateEntry", "2026-01-01");
     test::click(page.get(), "filterButton");
     EXPECT_EQ(invoices->topLevelItemCount(), 1);
-    test::type_into(page.get(), "fromDateEntry", "not a date");
-    test::click(page.get(), "filterButton");
-    EXPECT_EQ(invoices->topLevelItemCount(), 0);
+    // A bound that is no date is refused by the date rule, as is a day its month lacks.
+    for (const char* bad : {"not a date", "2026-02-30"}) {
+        dialogs.clear();
+        test::type_into(page.get(), "fromDateEntry", bad);
+        test::click(page.get(), "filterButton");
+        EXPECT_EQ(invoices->topLevelItemCount(), 0) << bad;
+        ASSERT_EQ(dialogs.shown().size(), 1u) << bad;
+        EXPECT_EQ(dialogs.last().title, "Invalid Date");
+        EXPECT_EQ(
+            dialogs.last().text,
+            QString("\"%1\" is not a date. Type the date as yyyy-MM-dd, for example 2004-05-10.").arg(bad));
+    }
     test::click(page.get(), "clearFiltersButton");
     EXPECT_EQ(invoices->topLevelItemCount(), 2);
     test::choose(page.get(), "invoiceStatusChoice", "Unpaid");

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -19,6 +21,7 @@
 
 #include "session/state.h"
 #include "store/db.h"
+#include "support/booking_seed.h"
 #include "support/catalogue_seed.h"
 #include "support/db_check.h"
 #include "support/faults.h"
@@ -27,7 +30,10 @@
 #include "support/student_seed.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
+#include "ui/activity/logs_page.h"
+#include "ui/allocation/allocate_now_window.h"
 #include "ui/allocation/allocation_page.h"
+#include "ui/bookings/booking_window.h"
 #include "ui/bookings/quick_booking_window.h"
 #include "ui/catalogue/meal_page.h"
 #include "ui/catalogue/room_page.h"
@@ -35,6 +41,8 @@
 #include "ui/charges/charges_page.h"
 #include "ui/expenses/expenses_management_page.h"
 #include "ui/payments/payment_page.h"
+#include "ui/reports/report_page.h"
+#include "ui/reports/reports_page.h"
 #include "ui/student_window/student_detail_window.h"
 #include "ui/widgets/date_field.h"
 #include "util/clock.h"
@@ -367,6 +375,122 @@ TEST_F(BadInputTest, ADateFieldKeepsAValidDate) {
     }
     std::cout << "[bad input] " << tried << " bad inputs typed into a date field, " << saved
               << " expenses saved with the date the field showed, " << tried - saved << " refused\n";
+}
+
+// A typed date that is no day of the calendar is refused with the one date rule on every screen that takes
+// a date, before anything is worked out or written: no table changes and nothing is logged.
+TEST_F(BadInputTest, EveryTypedDateThatIsNoDayIsRefusedByTheDateRule) {
+    test::Id booked = 0, ali = 0;
+    {
+        auto db = store::connect_db();
+        ali = test::scalar_int(db, "SELECT student_id FROM student WHERE full_name = 'Ali Raza'");
+        booked = test::insert_student(db, {.full_name = "Hina Baig", .status = "Booked"});
+        const test::Id bed = free_room.first_bed_id + 1;
+        db.exec("UPDATE bed SET status = 'Booked' WHERE bed_id = " + std::to_string(bed));
+        test::insert_booking(db, {.student_id = booked,
+                                  .room_id = free_room.room_id,
+                                  .bed_id = bed,
+                                  .meal_id = free_room.meal_id});
+    }
+    const auto page = [](auto make) {
+        return [make] {
+            QWidget* w = make();
+            w->resize(1366, 768);
+            w->show();
+            test::flush_deletes();
+            return OpenForm{w, w};
+        };
+    };
+    const auto checkout_tab = [this] {
+        auto* w = new ui::StudentDetailWindow(nullptr, QString::number(stay.student_id), "admin");
+        test::flush_deletes();
+        EXPECT_TRUE(w->show_tab(ui::StudentDetailWindow::CHECKOUT_TAB));
+        return OpenForm{w, w->tab(ui::StudentDetailWindow::CHECKOUT_TAB)};
+    };
+    const auto logs = [] {
+        auto* w = new ui::LogsPage(nullptr, "admin");
+        w->show();
+        test::choose(w, "timeRangeCombo", "Custom Range");
+        return OpenForm{w, w};
+    };
+    const auto charge_invoices = [] {
+        auto* w = new ui::ChargesPage(nullptr, "admin");
+        w->show();
+        test::child<QTabWidget>(w, "chargesNotebook")->setCurrentIndex(3);
+        test::child<QTabWidget>(w, "paymentsNotebook")->setCurrentIndex(2);
+        auto* from = test::child<QAbstractButton>(w, "invFromCheck");
+        if (from) QTest::mouseClick(from, Qt::LeftButton, {}, QPoint(6, from->height() / 2));
+        return OpenForm{w, w};
+    };
+    const auto allocate_now = [booked] {
+        auto* w = new ui::AllocateNowWindow(nullptr, "admin", QString::number(booked));
+        return OpenForm{w, w->form()};
+    };
+    const auto pre_booking = [ali] {
+        auto* w = new ui::BookingWindow(nullptr, "admin", ali);
+        EXPECT_TRUE(w->opened());
+        return OpenForm{w, w};
+    };
+    const auto walk_in = [this] {
+        auto* w = new ui::QuickBookingWindow(nullptr, "admin", [] {});
+        auto* bed = w->findChild<QAbstractButton*>(QString("bedCheck_%1").arg(free_room.first_bed_id));
+        EXPECT_NE(bed, nullptr);
+        if (bed) QTest::mouseClick(bed, Qt::LeftButton, {}, QPoint(6, bed->height() / 2));
+        return OpenForm{w, w};
+    };
+    const struct {
+        const char* screen;
+        const char* field;
+        const char* action;
+        std::function<OpenForm()> open;
+    } screens[] = {
+        {"student window, check-out tab", "checkoutDate", "processCheckoutButton", checkout_tab},
+        {"report generator, From", "fromDate", "generateButton",
+         page([] { return new ui::ReportsPage(nullptr, "admin"); })},
+        {"report generator, To", "toDate", "generateButton",
+         page([] { return new ui::ReportsPage(nullptr, "admin"); })},
+        {"analytics, From", "fromDate", "applyButton",
+         page([] { return new ui::ReportPage(nullptr, "admin"); })},
+        {"analytics, To", "toDate", "applyButton", page([] { return new ui::ReportPage(nullptr, "admin"); })},
+        {"activity log, custom range", "toDateField", "applyButton", logs},
+        {"charge invoices, From", "invFromDate", "invFilterButton", charge_invoices},
+        {"allocate now, expected check-out", "expectedCheckout", "saveAllocationButton", allocate_now},
+        {"pre-booking, expected check-out", "expectedCheckout", "saveBookingButton", pre_booking},
+        {"walk-in token, allocation date", "allocationDate", "bookNowButton", walk_in},
+        {"walk-in token, expected check-out", "expectedCheckout", "bookNowButton", walk_in},
+    };
+    int tried = 0;
+    for (const auto& s : screens) {
+        for (const char* typed : {"2026-02-30", "2026-04-31"}) {
+            SCOPED_TRACE(std::string(s.screen) + " / " + typed);
+            OpenForm form = s.open();
+            ASSERT_NE(form.root, nullptr);
+            const test::TableDump before = test::dump_main_tables();
+            const auto logged = test::log_entries();
+            dialogs.clear();
+            auto* date = test::child<ui::DateField>(form.root, s.field);
+            ASSERT_NE(date, nullptr);
+            date->setFocus();
+            QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(date, typed);
+            test::click(form.root, s.action);
+            test::flush_deletes();
+            ASSERT_EQ(dialogs.shown().size(), 1u);
+            EXPECT_EQ(dialogs.last().kind, BoxKind::Warning);
+            EXPECT_EQ(dialogs.last().title, "Invalid Date");
+            EXPECT_EQ(dialogs.last().text, QString("\"%1\" is not a date. Type the date as yyyy-MM-dd, for "
+                                                   "example 2004-05-10.")
+                                               .arg(typed));
+            EXPECT_EQ(test::changed_tables(before, test::dump_main_tables()), std::vector<std::string>{});
+            EXPECT_EQ(test::log_entries(), logged);
+            form.close();
+            test::flush_deletes();
+            if (HasFailure()) return;
+            ++tried;
+        }
+    }
+    std::cout << "[bad input] " << tried << " days no month has typed into " << std::size(screens)
+              << " date fields, " << tried << " refused by the date rule, 0 written\n";
 }
 
 }  // namespace
