@@ -26,6 +26,7 @@
 #include "ui/widgets/access_restricted.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/profile_export.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
@@ -52,7 +53,7 @@ QPixmap photo_of(const std::string& stored, int w, int h) {
 
 QLabel* label(QWidget* parent, const QString& text, int size = 10, bool bold = false,
               const char* colour = nullptr) {
-    auto* l = new QLabel(text, parent);
+    auto* l = text_label(text, parent);
     l->setFont(platform::font("Arial", size, bold));
     if (colour) l->setStyleSheet(QString("color: %1;").arg(colour));
     return l;
@@ -306,7 +307,6 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
             b->addWidget(date);
         }
         remarks = label(body, qs(d_.remarks));
-        remarks->setTextFormat(Qt::PlainText);
         remarks->setWordWrap(true);
         remarks->setMaximumWidth(620);
     } else {
@@ -356,6 +356,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
                 "&nbsp;&nbsp;&nbsp;" + total("Total Pending: ", h.pending, checkout::FeeClass::Pending),
             body);
         totals->setObjectName("totalsLabel");
+        totals->setTextFormat(Qt::RichText);
         b->addWidget(totals);
     }
     layout->addWidget(body);

@@ -14,6 +14,7 @@
 #include "students/student_store.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/fee_status.h"
@@ -49,11 +50,11 @@ QWidget* field_grid(QWidget* parent, const std::vector<std::vector<FieldPair>>& 
     for (int r = 0; r < int(rows.size()); ++r) {
         for (int p = 0; p < int(rows[std::size_t(r)].size()); ++p) {
             const auto& [field, value] = rows[std::size_t(r)][std::size_t(p)];
-            auto* name = new QLabel(field, grid_box);
+            auto* name = text_label(field, grid_box);
             name->setMargin(4);
             fill_background(name, QColor(theme::PANEL_LIGHT));
             name->setFont(platform::font("Arial", 10, true));
-            auto* shown = new QLabel(
+            auto* shown = text_label(
                 value.trimmed().isEmpty() && !field.isEmpty() ? QStringLiteral("—") : value, grid_box);
             shown->setMargin(4);
             fill_background(shown, QColor(theme::SURFACE));
@@ -96,7 +97,7 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
 
     // Name row: name, verified badge, photo.
     auto* name_row = new QHBoxLayout;
-    auto* name = new QLabel(v("full_name").toUpper(), content);
+    auto* name = text_label(v("full_name").toUpper(), content);
     name->setObjectName("studentName");
     name->setFont(platform::font("Arial", 20, true));
     set_text_role(name, TextRole::Title);
@@ -173,7 +174,7 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
     }
     for (const auto& [type, path] : documents) {
         auto* row = new QHBoxLayout;
-        auto* label = new QLabel(qs(type), content);
+        auto* label = text_label(qs(type), content);
         label->setFont(platform::font("Arial", 10, true));
         auto* open = ui::button(content, "Open", "openDocumentButton", ButtonRole::Brand);
         const QString stored = qs(path);

@@ -22,6 +22,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/paths.h"
@@ -80,7 +81,7 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     style_button(back, ButtonRole::Danger, ButtonShape::Padded);
     connect(back, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { confirm_back(); }); });
-    auto* title_label = new QLabel(title, header);
+    auto* title_label = text_label(title, header);
     title_label->setObjectName("formTitle");
     title_label->setFont(platform::font(UI_FONT, 16, true));
     set_text_role(title_label, TextRole::OnFill);
