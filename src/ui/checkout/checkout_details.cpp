@@ -26,12 +26,12 @@
 #include "ui/widgets/access_restricted.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/photos.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/profile_export.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
-#include "util/paths.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -44,12 +44,6 @@ constexpr int THUMB_WIDTH = 50, THUMB_HEIGHT = 60;
 constexpr QSize POPUP_SIZE(720, 820);
 // Room for the window manager's title bar and borders, so that the whole pop-up stays on the screen.
 constexpr QSize FRAME_ALLOWANCE(16, 40);
-
-QPixmap photo_of(const std::string& stored, int w, int h) {
-    if (stored.empty()) return {};
-    QPixmap p(qs(util::resolve_stored_path(stored).string()));
-    return p.isNull() ? QPixmap() : p.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
 
 QLabel* label(QWidget* parent, const QString& text, int size = 10, bool bold = false,
               const char* colour = nullptr) {
@@ -145,7 +139,7 @@ void CheckoutDetails::fill(const std::vector<checkout::CheckedOutStudent>& stude
             tree_, {"", qs(s.full_name), qs(s.father_name), qs(s.phone), qs(s.email), qs(s.status)});
         item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(s.student_id));
         item->setSizeHint(0, QSize(PHOTO_COLUMN, ROW_HEIGHT));
-        const QPixmap thumb = photo_of(s.photo, THUMB_WIDTH, THUMB_HEIGHT);
+        const QPixmap thumb = load_stored_photo(s.photo, QSize(THUMB_WIDTH, THUMB_HEIGHT));
         if (!thumb.isNull()) item->setIcon(0, QIcon(thumb));
         for (int c = 1; c < 6; ++c) item->setTextAlignment(c, Qt::AlignCenter);
     }
@@ -258,7 +252,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
     auto* photo = new QLabel(body);
     photo->setFixedSize(140, 180);
     photo->setFrameStyle(QFrame::Box | QFrame::Plain);
-    photo->setPixmap(photo_of(d_.photo, 140, 180));
+    photo->setPixmap(load_stored_photo(d_.photo, QSize(140, 180)));
     name_row->addWidget(photo);
     b->addLayout(name_row);
 

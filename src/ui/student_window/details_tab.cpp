@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include "students/student_store.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/photos.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
@@ -112,17 +112,13 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
         name_row->addWidget(badge, 0, Qt::AlignVCenter);
     }
     name_row->addStretch(1);
-    if (const std::string photo = util::trim(win->student_value("photo")); !photo.empty()) {
-        QImageReader reader(qs(students::resolve_user_path(photo)));
-        const QImage image = reader.read();
-        if (!image.isNull()) {
-            auto* label = new QLabel(content);
-            label->setObjectName("studentPhoto");
-            label->setPixmap(
-                QPixmap::fromImage(image.scaled(120, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-            label->setStyleSheet(QString("border: 2px solid %1;").arg(theme::PHOTO_FRAME));
-            name_row->addWidget(label);
-        }
+    if (const QPixmap photo = load_stored_photo(util::trim(win->student_value("photo")), QSize(120, 150));
+        !photo.isNull()) {
+        auto* label = new QLabel(content);
+        label->setObjectName("studentPhoto");
+        label->setPixmap(photo);
+        label->setStyleSheet(QString("border: 2px solid %1;").arg(theme::PHOTO_FRAME));
+        name_row->addWidget(label);
     }
     layout->addLayout(name_row);
 

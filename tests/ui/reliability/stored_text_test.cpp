@@ -186,10 +186,13 @@ TEST_F(StoredTextTest, EveryScreenShowsAStoredTextAsItWasTyped) {
     };
     auto q = [](const std::string& s) { return QString::fromStdString(s); };
     const std::vector<Screen> screens = {
+        {"student window, header",
+         [&] { return test::child<QWidget>(student_window(h.hamza, W::DETAILS_TAB), "headerBand"); },
+         {upper(HOSTEL), q(CITY)}},
         {"student window, details tab",
-         [&] { return student_window(h.hamza, W::DETAILS_TAB); },
+         [&] { return student_window(h.hamza, W::DETAILS_TAB)->nb()->currentWidget(); },
          {upper(NAME), q(FATHER), q(PHONE), q(EMAIL), q(COLLEGE), q(ROLL), q(CNIC), q(KIN), q(RELATION),
-          q(KIN_PHONE), q(ROOM), q(MEAL), upper(HOSTEL), q(CITY)}},
+          q(KIN_PHONE), q(ROOM), q(MEAL)}},
         {"student window, edit-allocation tab",
          [&] { return student_window(h.hamza, W::EDIT_ALLOCATION_TAB)->nb()->currentWidget(); },
          {q(ROOM + " / 1"), q(MEAL)}},
@@ -311,6 +314,76 @@ TEST_F(StoredTextTest, ATooltipShowsAStoredTextAsItWasTyped) {
         host.resize(600, 200);
         hover.show(&host);
         EXPECT_EQ(test::shown_tooltip().toStdString(), name.toStdString());
+    }
+}
+
+// A stored photo path names a file inside the program's folder, one outside it reached by "..", one outside
+// it by its whole path, or a file that is no picture: only the first is shown, on every screen that shows
+// photos.
+TEST_F(StoredTextTest, PhotosAreReadOnlyFromInsideTheProgramsFolder) {
+    const fs::path inside = test::make_image(util::students_dir() / "Ayesha" / "photo.png", 120, 150);
+    const fs::path outside = test::make_image(home->path() / "private" / "secret.png", 120, 150);
+    const fs::path not_a_picture =
+        test::make_file(util::students_dir() / "Ayesha" / "notes.png", "plain text");
+    struct Case {
+        const char* what;
+        std::string stored;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"inside, relative to HOME", util::to_stored_path(inside), true},
+        {"outside, by ..", "Documents/Bunkhold/Students/../../../private/secret.png", false},
+        {"outside, whole path", outside.string(), false},
+        {"inside, not a picture", not_a_picture.string(), false},
+    };
+    auto has_picture = [](QWidget* root) {
+        for (QLabel* l : root->findChildren<QLabel*>())
+            if (!l->pixmap().isNull()) return true;
+        return false;
+    };
+    struct Screen {
+        const char* name;
+        std::function<bool()> shows_photo;
+    };
+    const std::vector<Screen> screens = {
+        {"students list",
+         [&] {
+             auto* page = keep(new ui::StudentManagementPage(nullptr, "boss"));
+             auto* model = test::child<QTreeView>(page, "tree")->model();
+             for (int r = 0; r < model->rowCount(); ++r)
+                 if (model->index(r, 1).data().toString() == QString::fromStdString(NAME))
+                     return !model->index(r, 0).data(Qt::DecorationRole).value<QPixmap>().isNull();
+             ADD_FAILURE() << "not listed";
+             return false;
+         }},
+        {"student window", [&] { return has_picture(student_window(h.hamza, W::DETAILS_TAB)); }},
+        {"edit-student form",
+         [&] {
+             auto* host = keep(new QWidget);
+             new QVBoxLayout(host);
+             new ui::EditStudentPage(host, "boss", QString::number(h.hamza), [] {});
+             return has_picture(host);
+         }},
+        {"checked-out list",
+         [&] {
+             auto* page = keep(new ui::CheckoutDetails(nullptr, "boss"));
+             auto* tree = test::child<QTreeWidget>(page, "studentsTree");
+             for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                 if (tree->topLevelItem(i)->text(1) == QString::fromStdString(GONE))
+                     return !tree->topLevelItem(i)->icon(0).isNull();
+             ADD_FAILURE() << "not listed";
+             return false;
+         }},
+        {"checked-out pop-up", [&] { return has_picture(checked_out_popup()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::exec_main("UPDATE student SET photo = '" + c.stored + "'");
+        for (const Screen& s : screens) {
+            SCOPED_TRACE(s.name);
+            EXPECT_EQ(s.shows_photo(), c.shown);
+        }
+        close_screens();
     }
 }
 
