@@ -68,7 +68,7 @@ const std::string KIN_PHONE = "<sub>0311</sub>";
 const std::string ROOM = "<b>10</b>";
 const std::string MEAL = "<i>Full</i> Board";
 // The student who booked room 10, bed 2, and the walk-in guest of token 482913.
-const std::string BOOKED = "<q>Sara</q> &lt;A&gt;";
+const std::string BOOKED = "<strong>Sara</strong> &lt;A&gt;";
 const std::string BOOKED_PHONE = "<code>0301</code>";
 const std::string GUEST = "<b>Walk</b> &quot;Guest&quot;";
 const std::string GUEST_PHONE = "<font color=\"red\">0333</font>";
