@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QLabel;
+
 namespace bunkhold::test {
 
 // The messages of the toasts on screen, newest last.
@@ -15,6 +17,13 @@ void process_deletes();
 
 // Makes a shown window the application's active window and waits until the program sees it so.
 bool wait_active(QWidget* window);
+
+// A label's text as a reader sees it: the text itself, or what it shows where the label takes it as markup.
+QString shown_text(const QLabel* label);
+// The shown texts of the labels under `root`, `root` included when it is one.
+QStringList shown_texts(const QWidget* root);
+// The tooltip on the screen as a reader sees it; empty when none is shown.
+QString shown_tooltip();
 
 // A shown top-level window of type T (a dialog the program opened), or nullptr.
 template <class T>

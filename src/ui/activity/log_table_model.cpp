@@ -1,4 +1,5 @@
 #include "ui/activity/log_table_model.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme.h"
 
 #include <QBrush>
@@ -30,8 +31,9 @@ QVariant LogTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(rows_.size())) return {};
     const auto& r = rows_[std::size_t(index.row())];
     switch (role) {
-        case Qt::DisplayRole:
         case Qt::ToolTipRole:
+            return tooltip_text(data(index, Qt::DisplayRole).toString());
+        case Qt::DisplayRole:
             switch (index.column()) {
                 case 0:
                     return QString::number(r.log_id);

@@ -25,6 +25,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/acting_user.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
@@ -119,7 +120,7 @@ void AllocationDetailPage::setup_ui() {
     columns->addWidget(right, 2);
     layout->addLayout(columns, 1);
 
-    status_bar_ = new QLabel("Ready - Select an allocation to view details", this);
+    status_bar_ = text_label("Ready - Select an allocation to view details", this);
     status_bar_->setObjectName("statusBar");
     status_bar_->setFont(platform::font("Arial", 9));
     status_bar_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -206,7 +207,7 @@ QWidget* AllocationDetailPage::detail_frame(QWidget* parent, const QString& titl
     for (const QString& text : labels) {
         auto* label = new QLabel(text, frame);
         label->setFont(platform::font("Arial", 9, true));
-        auto* value = new QLabel(NOT_SELECTED, frame);
+        auto* value = text_label(NOT_SELECTED, frame);
         value->setObjectName(value_name(text));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         if (wrap > 0) {

@@ -14,6 +14,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/money.h"
@@ -41,7 +42,7 @@ RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent,
     heading->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + ";"));
     layout->addWidget(heading);
 
-    auto* figures = new QLabel(qs("Old Rent: " + sym + " " + util::plain(old_rent) + "\nNew Rent: " + sym +
+    auto* figures = text_label(qs("Old Rent: " + sym + " " + util::plain(old_rent) + "\nNew Rent: " + sym +
                                   " " + util::plain(new_rent) + "\nDifference: " + sym + " " +
                                   allocation::signed_cents(diff) + "  (Extra Charge)"),
                                this);
@@ -63,7 +64,7 @@ RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent,
     note_ = new QLineEdit("Rent extra charge for allocation edit", this);
     note_->setObjectName("voucherNote");
     note_->setFixedWidth(platform::char_width(note_, 32));
-    grid->addWidget(new QLabel(qs("Amount (" + sym + "):"), this), 0, 0);
+    grid->addWidget(text_label(qs("Amount (" + sym + "):"), this), 0, 0);
     grid->addWidget(amount_, 0, 1, Qt::AlignLeft);
     grid->addWidget(new QLabel("Method:", this), 1, 0);
     grid->addWidget(method_, 1, 1, Qt::AlignLeft);

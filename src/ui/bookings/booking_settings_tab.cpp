@@ -18,6 +18,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
@@ -81,7 +82,7 @@ BookingSettingsTab::BookingSettingsTab(QWidget* parent, SQLite::Database& db, co
     advance_ = new QLineEdit(qs(bookings::get_setting(db_, bookings::DEFAULT_ADVANCE_KEY, "0")), box);
     advance_->setObjectName("defaultAdvanceEntry");
     advance_->setFixedWidth(platform::char_width(advance_, 14));
-    auto* advance_label = new QLabel(qs("Default Advance Amount (" + session::get_currency() + "):"), box);
+    auto* advance_label = text_label(qs("Default Advance Amount (" + session::get_currency() + "):"), box);
     advance_label->setBuddy(advance_);
     grid->addWidget(advance_label, 1, 0);
     grid->addWidget(advance_, 1, 1);

@@ -8,6 +8,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/room_bed_chooser.h"
 #include "ui/widgets/theme.h"
@@ -36,7 +37,7 @@ ChangeBedDialog::ChangeBedDialog(QWidget* parent, SQLite::Database& db, int card
     auto* heading = new QLabel(QString("Form #%1 — change assignment").arg(card_number), this);
     heading->setFont(platform::font("Arial", 12, true));
     layout->addWidget(heading);
-    auto* now = new QLabel("Current: " + current_title, this);
+    auto* now = text_label("Current: " + current_title, this);
     set_text_role(now, TextRole::Hint);
     layout->addWidget(now);
 

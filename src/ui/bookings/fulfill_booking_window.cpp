@@ -30,6 +30,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/refusal_box.h"
 #include "ui/widgets/stay_terms_editor.h"
@@ -129,7 +130,7 @@ void FulfillBookingWindow::_build_ui() {
     token_label->setBuddy(token_entry_);
     auto* load = new QPushButton(QStringLiteral("📥 Load"), token_box);
     load->setObjectName("loadButton");
-    info_ = new QLabel("Enter a token to begin.", token_box);
+    info_ = text_label("Enter a token to begin.", token_box);
     info_->setObjectName("tokenInfo");
     token_row->addWidget(token_label);
     token_row->addWidget(token_entry_);
@@ -145,7 +146,7 @@ void FulfillBookingWindow::_build_ui() {
     auto* forms_layout = new QVBoxLayout(forms);
     auto* bar = new QHBoxLayout();
     bar->addWidget(new QLabel(QStringLiteral("Apply to ALL forms →"), forms));
-    auto* sec_label = new QLabel(qs("Security Deposit (" + currency() + "):"), forms);
+    auto* sec_label = text_label(qs("Security Deposit (" + currency() + "):"), forms);
     security_all_ = entry(forms, "securityAllEntry", "0");
     sec_label->setBuddy(security_all_);
     auto* apply = new QPushButton("Apply", forms);
@@ -173,7 +174,7 @@ void FulfillBookingWindow::_build_ui() {
     body->addWidget(_build_detail_box(this));
     layout->addLayout(body, 1);
 
-    status_ = new QLabel(this);
+    status_ = text_label(this);
     status_->setObjectName("statusLine");
     status_->setFixedHeight(36);
     status_->setFont(platform::font("Arial", 10, true));
@@ -185,7 +186,7 @@ QWidget* FulfillBookingWindow::_build_detail_box(QWidget* parent) {
     box->setFixedWidth(340);
     auto* form = new QFormLayout(box);
     auto value = [&](const char* label, const char* name) {
-        auto* v = new QLabel(DASH, box);
+        auto* v = text_label(DASH, box);
         v->setObjectName(name);
         v->setWordWrap(true);
         form->addRow(QString(label) + ":", v);
@@ -201,7 +202,7 @@ QWidget* FulfillBookingWindow::_build_detail_box(QWidget* parent) {
     d_advance_ = value("Total Advance", "detailTotalAdvance");
     d_share_ = value("Per-Bed Share", "detailShare");
     form->addRow(new QLabel("Beds in Token", box));
-    d_beds_ = new QLabel("(no beds loaded)", box);
+    d_beds_ = text_label("(no beds loaded)", box);
     d_beds_->setObjectName("bedsInToken");
     d_beds_->setStyleSheet(QString("background: %1; padding: 4px;").arg(theme::SURFACE));
     form->addRow(d_beds_);
@@ -342,7 +343,7 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
     c.include->setChecked(true);
     auto* change = new QPushButton(QStringLiteral("🔁 Change Room / Bed"), c.frame);
     change->setObjectName("changeBedButton");
-    c.advance = new QLabel(c.frame);
+    c.advance = text_label(c.frame);
     c.advance->setObjectName("advanceLine");
     c.advance->setText("Advance applied: " + money2(bookings::preview_fulfilment(*token_, {}).split.share));
     top->addWidget(c.include);
@@ -350,7 +351,7 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
     top->addStretch(1);
     top->addWidget(c.advance);
     layout->addLayout(top);
-    c.bed_state = new QLabel(c.frame);
+    c.bed_state = text_label(c.frame);
     c.bed_state->setObjectName("bedStateLine");
     c.bed_state->setWordWrap(true);
     c.bed_state->setStyleSheet(QString("color: %1; font-weight: bold;").arg(theme::DANGER));
@@ -410,7 +411,7 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
         auto* charges = new QGroupBox("Additional Charges", c.frame);
         auto* cg = new QGridLayout(charges);
         const QStringList heads{"Apply", "Charge", qs("Amount (" + currency() + ")"), "Type"};
-        for (int h = 0; h < heads.size(); ++h) cg->addWidget(new QLabel(heads[h], charges), 0, h);
+        for (int h = 0; h < heads.size(); ++h) cg->addWidget(text_label(heads[h], charges), 0, h);
         int r = 1;
         for (const auto& option : charge_types_) {
             ChargeRow cr{option};
@@ -418,7 +419,7 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
             cr.tick->setObjectName(QString("chargeCheck_%1").arg(option.charge_type_id));
             cr.tick->setChecked(allocation::auto_ticked(option, util::cycle_text(util::Cycle::Monthly)) &&
                                 option.is_mandatory);
-            auto* name = new QLabel(qs(allocation::charge_label(option)), charges);
+            auto* name = text_label(qs(allocation::charge_label(option)), charges);
             cr.tick->setAccessibleName(name->text());
             cr.amount = entry(charges, "", qs(util::real_text(option.default_amount)));
             cr.amount->setObjectName(QString("chargeAmount_%1").arg(option.charge_type_id));
@@ -426,7 +427,7 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
             cg->addWidget(cr.tick, r, 0);
             cg->addWidget(name, r, 1);
             cg->addWidget(cr.amount, r, 2);
-            cg->addWidget(new QLabel(qs(allocation::charge_kind_text(option)), charges), r, 3);
+            cg->addWidget(text_label(qs(allocation::charge_kind_text(option)), charges), r, 3);
             c.charges.push_back(cr);
             ++r;
         }

@@ -25,6 +25,7 @@
 #include "ui/widgets/acting_user.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/refusal_box.h"
 #include "ui/widgets/theme.h"
 #include "util/clock.h"
@@ -44,7 +45,7 @@ QLineEdit* entry(QWidget* parent, const QString& name, int chars) {
     return e;
 }
 QLabel* buddy_label(QWidget* parent, const QString& text, QWidget* field) {
-    auto* l = new QLabel(text, parent);
+    auto* l = text_label(text, parent);
     l->setBuddy(field);
     return l;
 }

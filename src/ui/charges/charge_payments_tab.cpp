@@ -25,6 +25,7 @@
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme.h"
 #include "util/error.h"
 #include "util/money.h"
@@ -40,7 +41,7 @@ const QString ANY = "(any)";
 const QString TICK = QStringLiteral("☑");
 
 QLabel* summary_label(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
+    auto* l = text_label(parent);
     l->setObjectName(name);
     l->setFont(platform::font("Arial", 10, true));
     set_text_role(l, TextRole::Title);

@@ -11,6 +11,7 @@
 
 #include "ui/platform/fonts.h"
 #include "ui/widgets/catalogue_page.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/table_columns.h"
 #include "util/money.h"
 
@@ -21,7 +22,7 @@ void use_background(QWidget* w) {
 }
 
 QLabel* bold_label(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
+    auto* l = text_label(text, parent);
     l->setFont(platform::font("Arial", 10, true));
     return l;
 }

@@ -11,6 +11,7 @@
 
 #include "ui/charges/charges_style.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/plain_text.h"
 
 namespace bunkhold::ui {
 
@@ -28,7 +29,7 @@ PropagateDialog::PropagateDialog(QWidget* parent, const QString& title, const QS
     if (!show_scope_) scope_ = "also_existing";
 
     auto* layout = new QVBoxLayout(this);
-    auto* message = new QLabel(msg, this);
+    auto* message = text_label(msg, this);
     message->setObjectName("propagateMessage");
     message->setFont(platform::font("Arial", 10));
     message->setAlignment(Qt::AlignLeft | Qt::AlignTop);

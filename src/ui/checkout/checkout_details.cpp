@@ -26,11 +26,12 @@
 #include "ui/widgets/access_restricted.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/photos.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/profile_export.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
-#include "util/paths.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -44,15 +45,9 @@ constexpr QSize POPUP_SIZE(720, 820);
 // Room for the window manager's title bar and borders, so that the whole pop-up stays on the screen.
 constexpr QSize FRAME_ALLOWANCE(16, 40);
 
-QPixmap photo_of(const std::string& stored, int w, int h) {
-    if (stored.empty()) return {};
-    QPixmap p(qs(util::resolve_stored_path(stored).string()));
-    return p.isNull() ? QPixmap() : p.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 QLabel* label(QWidget* parent, const QString& text, int size = 10, bool bold = false,
               const char* colour = nullptr) {
-    auto* l = new QLabel(text, parent);
+    auto* l = text_label(text, parent);
     l->setFont(platform::font("Arial", size, bold));
     if (colour) l->setStyleSheet(QString("color: %1;").arg(colour));
     return l;
@@ -144,7 +139,7 @@ void CheckoutDetails::fill(const std::vector<checkout::CheckedOutStudent>& stude
             tree_, {"", qs(s.full_name), qs(s.father_name), qs(s.phone), qs(s.email), qs(s.status)});
         item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(s.student_id));
         item->setSizeHint(0, QSize(PHOTO_COLUMN, ROW_HEIGHT));
-        const QPixmap thumb = photo_of(s.photo, THUMB_WIDTH, THUMB_HEIGHT);
+        const QPixmap thumb = load_stored_photo(s.photo, QSize(THUMB_WIDTH, THUMB_HEIGHT));
         if (!thumb.isNull()) item->setIcon(0, QIcon(thumb));
         for (int c = 1; c < 6; ++c) item->setTextAlignment(c, Qt::AlignCenter);
     }
@@ -257,7 +252,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
     auto* photo = new QLabel(body);
     photo->setFixedSize(140, 180);
     photo->setFrameStyle(QFrame::Box | QFrame::Plain);
-    photo->setPixmap(photo_of(d_.photo, 140, 180));
+    photo->setPixmap(load_stored_photo(d_.photo, QSize(140, 180)));
     name_row->addWidget(photo);
     b->addLayout(name_row);
 
@@ -306,7 +301,6 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
             b->addWidget(date);
         }
         remarks = label(body, qs(d_.remarks));
-        remarks->setTextFormat(Qt::PlainText);
         remarks->setWordWrap(true);
         remarks->setMaximumWidth(620);
     } else {
@@ -356,6 +350,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
                 "&nbsp;&nbsp;&nbsp;" + total("Total Pending: ", h.pending, checkout::FeeClass::Pending),
             body);
         totals->setObjectName("totalsLabel");
+        totals->setTextFormat(Qt::RichText);
         b->addWidget(totals);
     }
     layout->addWidget(body);

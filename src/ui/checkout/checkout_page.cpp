@@ -25,6 +25,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/date.h"
@@ -43,7 +44,7 @@ std::string money(double v) {
 }
 
 QLabel* value_label(QWidget* parent, const char* name) {
-    auto* l = new QLabel(NOT_SELECTED, parent);
+    auto* l = text_label(NOT_SELECTED, parent);
     l->setObjectName(name);
     l->setFont(platform::font("Arial", 10, true));
     return l;
@@ -102,7 +103,7 @@ void CheckoutPage::build_ui() {
     halves->addWidget(build_details(this), 2);
     layout->addLayout(halves, 1);
 
-    status_ = new QLabel("Ready - Select a student to checkout", this);
+    status_ = text_label("Ready - Select a student to checkout", this);
     status_->setObjectName("statusLine");
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status_->setStyleSheet(

@@ -12,6 +12,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/money.h"
@@ -32,7 +33,7 @@ FeeDecisionDialog::FeeDecisionDialog(QWidget* parent, const checkout::UnpaidSums
                          "\n" + QString(34, '-') + "\nTotal:   " + qs(util::money(c, dues.total())) +
                          "\n\nWhat do you want to do?";
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(text, this);
+    auto* label = text_label(text, this);
     label->setObjectName("feeDecisionText");
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(label, 1);

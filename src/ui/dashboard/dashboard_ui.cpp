@@ -27,6 +27,7 @@
 #include "ui/room_map/room_visualization_page.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/charts.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/cycle.h"
@@ -58,7 +59,7 @@ QString count(long long v) {
 
 QLabel* label(QWidget* parent, const QString& text, int size, bool bold, const QString& colour,
               const QString& background = {}) {
-    auto* l = new QLabel(text, parent);
+    auto* l = text_label(text, parent);
     l->setFont(platform::font("Arial", size, bold));
     QString style = "color: " + colour + ";";
     if (!background.isEmpty()) style += " background: " + background + ";";

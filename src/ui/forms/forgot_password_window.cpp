@@ -16,6 +16,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme.h"
 #include "util/text.h"
 
@@ -32,7 +33,7 @@ QLineEdit* step_input(QWidget* parent, const QString& name, bool masked) {
 }
 
 QLabel* small_label(QWidget* parent, const QString& text, const QString& colour, int size = 9) {
-    auto* l = new QLabel(text, parent);
+    auto* l = text_label(text, parent);
     l->setFont(platform::font("Segoe UI", size));
     l->setStyleSheet("color: " + colour + ";");
     return l;

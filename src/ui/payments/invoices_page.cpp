@@ -24,6 +24,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
@@ -244,13 +245,13 @@ QWidget* InvoicesPage::build_invoices_panel() {
     totals->addWidget(invoice_count_);
     totals->addStretch();
     totals->addWidget(new QLabel("Total Paid:", panel));
-    total_paid_ = new QLabel(qs(util::money(symbol, 0)), panel);
+    total_paid_ = text_label(qs(util::money(symbol, 0)), panel);
     total_paid_->setObjectName("totalPaidLabel");
     total_paid_->setStyleSheet((QString("color: ") + theme::SUCCESS + "; font-weight: bold;"));
     totals->addWidget(total_paid_);
     totals->addSpacing(15);
     totals->addWidget(new QLabel("Total Unpaid:", panel));
-    total_unpaid_ = new QLabel(qs(util::money(symbol, 0)), panel);
+    total_unpaid_ = text_label(qs(util::money(symbol, 0)), panel);
     total_unpaid_->setObjectName("totalUnpaidLabel");
     total_unpaid_->setStyleSheet((QString("color: ") + theme::DANGER + "; font-weight: bold;"));
     totals->addWidget(total_unpaid_);

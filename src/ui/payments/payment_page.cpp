@@ -34,6 +34,7 @@
 #include "ui/widgets/catalogue_page.h"
 #include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
@@ -228,7 +229,7 @@ QWidget* PaymentPage::build_right() {
     auto* total_row = new QHBoxLayout();
     total_row->addStretch();
     total_row->addWidget(new QLabel("Selected Total:", pending_box));
-    selected_total_ = new QLabel(qs(util::money_plain(symbol(), 0)), pending_box);
+    selected_total_ = text_label(qs(util::money_plain(symbol(), 0)), pending_box);
     selected_total_->setObjectName("selectedTotalLabel");
     selected_total_->setFont(platform::font("Arial", 10, true));
     selected_total_->setStyleSheet((QString("color: ") + theme::DANGER + ";"));

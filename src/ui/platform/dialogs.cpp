@@ -27,19 +27,31 @@ DialogHook* dialog_hook() {
     return g_hook;
 }
 
+namespace {
+// A box's text is shown as written: it often carries a stored name or a database's own message, which Qt
+// would otherwise take as markup when it looks like some.
+QMessageBox::StandardButton run_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                    const QString& text, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, title, text, buttons, box_parent(parent));
+    box.setTextFormat(Qt::PlainText);
+    if (box.exec() == -1) return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+}  // namespace
+
 void show_info(QWidget* parent, const QString& title, const QString& text) {
     if (g_hook) return g_hook->box(BoxKind::Information, title, text);
-    QMessageBox::information(box_parent(parent), title, text);
+    run_box(parent, QMessageBox::Information, title, text, QMessageBox::Ok);
 }
 
 void show_warning(QWidget* parent, const QString& title, const QString& text) {
     if (g_hook) return g_hook->box(BoxKind::Warning, title, text);
-    QMessageBox::warning(box_parent(parent), title, text);
+    run_box(parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
 }
 
 void show_error(QWidget* parent, const QString& title, const QString& text) {
     if (g_hook) return g_hook->box(BoxKind::Error, title, text);
-    QMessageBox::critical(box_parent(parent), title, text);
+    run_box(parent, QMessageBox::Critical, title, text, QMessageBox::Ok);
 }
 
 bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
@@ -47,7 +59,7 @@ bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
         g_hook->box(BoxKind::YesNo, title, text);
         return g_hook->question(BoxKind::YesNo, title, text) == Answer::Yes;
     }
-    return QMessageBox::question(box_parent(parent), title, text, QMessageBox::Yes | QMessageBox::No) ==
+    return run_box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
@@ -56,8 +68,8 @@ Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& t
         g_hook->box(BoxKind::YesNoCancel, title, text);
         return g_hook->question(BoxKind::YesNoCancel, title, text);
     }
-    auto r = QMessageBox::question(box_parent(parent), title, text,
-                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    auto r = run_box(parent, QMessageBox::Question, title, text,
+                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (r == QMessageBox::Yes) return Answer::Yes;
     if (r == QMessageBox::No) return Answer::No;
     return Answer::Cancel;

@@ -32,6 +32,7 @@
 #include "ui/widgets/charts.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
@@ -222,7 +223,7 @@ QWidget* ReportPage::figure_frame(QWidget* parent, const QString& title, const Q
         auto* name = new QLabel(titles[i], box);
         name->setFont(platform::font("Arial", 10, true));
         set_text_role(name, TextRole::Secondary);
-        auto* value = new QLabel(initial, box);
+        auto* value = text_label(initial, box);
         value->setObjectName(tab + "." + titles[i]);
         value->setFont(platform::font("Arial", 11, true));
         set_text_role(value, TextRole::Title);
@@ -258,7 +259,7 @@ QWidget* ReportPage::build_dashboard_tab() {
         auto* title = new QLabel(s.title, card);
         title->setFont(platform::font("Arial", 11, true));
         set_text_role(title, TextRole::OnFill);
-        auto* value = new QLabel(s.initial, card);
+        auto* value = text_label(s.initial, card);
         value->setObjectName(DASHBOARD + "." + s.title);
         value->setFont(platform::font("Arial", 20, true));
         set_text_role(value, TextRole::OnFill);

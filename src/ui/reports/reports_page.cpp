@@ -30,6 +30,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
@@ -140,7 +141,7 @@ void ReportsPage::build() {
     column->addWidget(build_form(body));
     column->addWidget(build_list(body));
 
-    status_ = new QLabel("Ready to generate reports", body);
+    status_ = text_label("Ready to generate reports", body);
     status_->setObjectName("statusLabel");
     status_->setFont(platform::font("Arial", 10));
     status_->setStyleSheet(

@@ -9,6 +9,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 
@@ -43,7 +44,7 @@ FulfillTokenDialog::FulfillTokenDialog(QWidget* parent, const QString& preset,
     prompt->setBuddy(entry_);
     layout->addWidget(entry_);
 
-    message_ = new QLabel(this);
+    message_ = text_label(this);
     message_->setObjectName("tokenMessage");
     message_->setFont(platform::font("Arial", 9));
     message_->setStyleSheet(QString("color: %1;").arg(theme::DANGER_STRONG));

@@ -15,6 +15,7 @@
 
 #include "ui/platform/fonts.h"
 #include "ui/room_map/room_map_palette.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/text_picture.h"
 #include "ui/widgets/theme.h"
@@ -82,6 +83,7 @@ int tile_height() {
 // A line's height as a label shows it, measured once by a label (its own measure differs from the font's).
 int label_height(const QFont& font, const QString& text) {
     QLabel label(text);
+    label.setTextFormat(Qt::PlainText);
     label.setFont(font);
     return label.sizeHint().height();
 }
@@ -93,6 +95,7 @@ int label_width(const QFont& font, const QString& text) {
     const QString key = font.key() + QChar(0x1f) + text;
     if (auto it = widths.constFind(key); it != widths.constEnd()) return *it;
     QLabel label(text);
+    label.setTextFormat(Qt::PlainText);
     label.setFont(font);
     return *widths.insert(key, label.sizeHint().width());
 }
@@ -318,7 +321,7 @@ RoomGrid::RoomGrid(QWidget* parent) : QListView(parent), model_(new Model(this))
     // The background a scroll area shows under its content, not a list's.
     viewport()->setBackgroundRole(QPalette::NoRole);
 
-    empty_ = new QLabel(viewport());
+    empty_ = text_label(viewport());
     empty_->setObjectName("emptyGridLabel");
     QPalette lp = empty_->palette();
     lp.setColor(QPalette::WindowText, QColor(theme::MUTED));

@@ -30,6 +30,7 @@
 #include "ui/students/student_form.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 
@@ -99,7 +100,7 @@ void show_figure(QLabel* number, const QString& value) {
 }
 
 QLabel* role_label(QWidget* parent, const QString& text, const char* role) {
-    auto* label = new QLabel(text, parent);
+    auto* label = text_label(text, parent);
     label->setProperty("mapRole", role);
     return label;
 }
@@ -351,7 +352,7 @@ QWidget* panel_header(QWidget* parent, const QString& title, const char* colour)
     auto* v = new QVBoxLayout(header);
     v->setContentsMargins(10, 8, 10, 8);
     v->setSpacing(4);
-    auto* label = new QLabel(title, header);
+    auto* label = text_label(title, header);
     label->setObjectName("panelTitle");
     label->setFont(platform::font("Arial", 11, true));
     label->setStyleSheet(QString("color: %1;").arg(theme::ON_FILL));
@@ -423,7 +424,7 @@ void RoomVisualizationPage::_render_detail(const MapBed& bed, const MapRoom& roo
     auto* header =
         panel_header(body, QStringLiteral("Room %1  ·  Bed %2").arg(qs(room.room_number)).arg(bed.bed_number),
                      colours.panel_header);
-    auto* badge = new QLabel("  " + status + "  ", header);
+    auto* badge = text_label("  " + status + "  ", header);
     badge->setObjectName("panelBadge");
     badge->setFont(platform::font("Arial", 8, true));
     badge->setStyleSheet(QString("background: %1; color: %2; border-radius: 3px; padding: 1px 2px;")

@@ -15,6 +15,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/settings/settings_common.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
@@ -34,7 +35,7 @@ GeneralSettingsTab::GeneralSettingsTab(QWidget* parent, const settings::HostelRe
     auto* layout = new QVBoxLayout(this);
 
     if (!read_error.isEmpty()) {
-        auto* warn = new QLabel("Could not read the hostel record: " + read_error, this);
+        auto* warn = text_label("Could not read the hostel record: " + read_error, this);
         warn->setObjectName("hostelReadError");
         warn->setStyleSheet((QString("color: ") + theme::DANGER_STRONG + ";"));
         warn->setWordWrap(true);
@@ -79,7 +80,7 @@ GeneralSettingsTab::GeneralSettingsTab(QWidget* parent, const settings::HostelRe
     const auto& state = session::currency_state();
     country_->setCurrentIndex(country_->findText(qs(state.country)));
     money->addRow("Country *", country_);
-    currency_label_ = new QLabel(currency_text(state.currency_code, state.currency_symbol), this);
+    currency_label_ = text_label(currency_text(state.currency_code, state.currency_symbol), this);
     currency_label_->setObjectName("currencyLabel");
     currency_label_->setStyleSheet((QString("color: ") + theme::ACCENT + "; font-weight: bold;"));
     money->addRow("Currency", currency_label_);

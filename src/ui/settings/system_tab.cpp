@@ -22,6 +22,7 @@
 #include "ui/settings/settings_common.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -68,7 +69,7 @@ SystemSettingsTab::SystemSettingsTab(QWidget* parent, Navigator* navigator)
 
     // Database Management
     QVBoxLayout* dbm = add_section(layout, "Database Management");
-    db_info_ = new QLabel(this);
+    db_info_ = text_label(this);
     db_info_->setObjectName("dbInfoText");
     use_fixed_font(db_info_);
     db_info_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -85,7 +86,7 @@ SystemSettingsTab::SystemSettingsTab(QWidget* parent, Navigator* navigator)
 
     // System Information, made once
     QVBoxLayout* sys = add_section(layout, "System Information");
-    auto* info = new QLabel(this);
+    auto* info = text_label(this);
     info->setObjectName("systemInfoText");
     use_fixed_font(info);
     info->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -14,6 +14,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/settings/settings_common.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme.h"
 #include "util/text.h"
 
@@ -106,7 +107,7 @@ EditUserDialog::EditUserDialog(QWidget* parent, long long user_id, const QString
     setObjectName("editUserDialog");
     QFormLayout* form = nullptr;
     QVBoxLayout* layout = frame(this, "Edit User", 400, 300, &form);
-    auto* name = new QLabel(username, this);
+    auto* name = text_label(username, this);
     name->setObjectName("editUsernameLabel");
     name->setFont(platform::font("Arial", 10, true));
     form->addRow("Username:", name);

@@ -18,6 +18,7 @@
 #include "ui/settings/user_dialogs.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 
@@ -42,7 +43,7 @@ UserManagementTab::UserManagementTab(QWidget* parent, const QString& username)
     auto* layout = new QVBoxLayout(this);
 
     QFormLayout* profile = add_form_section(layout, "Current User Profile");
-    auto* name = new QLabel(username, this);
+    auto* name = text_label(username, this);
     name->setObjectName("profileUsername");
     profile->addRow("Username:", name);
 

@@ -13,6 +13,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/shell/bunkhold_app.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme.h"
 #include "util/error.h"
 
@@ -64,7 +65,7 @@ void DashboardWindow::build_ui() {
     brand->setFont(platform::font("Arial", 16, true));
     set_text_role(brand, TextRole::OnFill);
     const QString role = QString::fromStdString(session::current_role());
-    auto* user = new QLabel(QStringLiteral("👤 %1 - %2").arg(username_, role), header);
+    auto* user = text_label(QStringLiteral("👤 %1 - %2").arg(username_, role), header);
     user->setObjectName("userLabel");
     user->setFont(platform::font("Arial", 12));
     user->setStyleSheet((QString("color: ") + theme::BORDER + ";"));

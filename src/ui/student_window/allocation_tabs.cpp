@@ -17,6 +17,7 @@
 #include "ui/student_window/details_tab.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 
@@ -28,7 +29,7 @@ QString or_dash(const std::string& s) {
 }
 
 QWidget* form_error(QWidget* parent, const QString& heading, const QString& error) {
-    auto* label = new QLabel(heading + "\n" + error, parent);
+    auto* label = text_label(heading + "\n" + error, parent);
     label->setObjectName("formError");
     label->setWordWrap(true);
     label->setFont(platform::font("Arial", 11));
@@ -43,9 +44,9 @@ QWidget* summary_box(QWidget* parent, const QString& title,
                            .arg(background, theme::BRAND));
     auto* grid = new QGridLayout(box);
     for (int i = 0; i < int(pairs.size()); ++i) {
-        auto* name = new QLabel(pairs[std::size_t(i)].first + ":", box);
+        auto* name = text_label(pairs[std::size_t(i)].first + ":", box);
         name->setFont(platform::font("Arial", 9, true));
-        auto* value = new QLabel(pairs[std::size_t(i)].second, box);
+        auto* value = text_label(pairs[std::size_t(i)].second, box);
         value->setFont(platform::font("Arial", 9));
         value->setAccessibleName(pairs[std::size_t(i)].first);
         grid->addWidget(name, i / 2, (i % 2) * 2);
@@ -143,7 +144,7 @@ void EditAllocationTab::_build() {
     title->setObjectName("allocationHeading");
     title->setFont(platform::font("Arial", 14, true));
     set_text_role(title, TextRole::Title);
-    auto* status = new QLabel(QStringLiteral("  •  Status: ") + qs(a->allocation_status_text), content_);
+    auto* status = text_label(QStringLiteral("  •  Status: ") + qs(a->allocation_status_text), content_);
     status->setFont(platform::font("Arial", 10, true));
     status->setStyleSheet(QString("color: %1;").arg(theme::SUCCESS));
     heading->addWidget(title);

@@ -20,6 +20,7 @@
 #include "ui/student_window/details_tab.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/tab_pages.h"
 #include "ui/widgets/table_columns.h"
@@ -347,7 +348,7 @@ StudentChargeBills::StudentChargeBills(QWidget* parent, StudentDetailWindow* w) 
     discount_->setFixedWidth(platform::char_width(discount_, 7));
     discount_label->setBuddy(discount_);
     auto* total_label = new QLabel(" Selected Total: ", this);
-    total_ = new QLabel(window_money(0), this);
+    total_ = text_label(window_money(0), this);
     total_->setObjectName("chargeSelectedTotal");
     total_->setFont(platform::font("Arial", 10, true));
     total_->setStyleSheet(QString("color: %1;").arg(theme::DANGER));

@@ -18,6 +18,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/allocation_status.h"
@@ -89,13 +90,13 @@ void CheckoutTab::_build() {
     for (auto [name, amount] : {std::pair{"Pending Payments", s.pending},
                                 {"Security Refund", s.security_deposit},
                                 {"Advance Paid", s.advance_paid}})
-        grid->addWidget(new QLabel(QString(name) + ": " + qs(util::money(c, amount)), settlement));
+        grid->addWidget(text_label(QString(name) + ": " + qs(util::money(c, amount)), settlement));
     auto* final_row = new QHBoxLayout;
     auto* final_name = new QLabel("Final Settlement:", settlement);
     final_name->setFont(platform::font("Arial", 11, true));
     set_text_role(final_name, TextRole::Title);
     const bool owes = s.student_owes();
-    auto* final_value = new QLabel(qs(util::money(c, owes ? s.final_amount : std::abs(s.final_amount))) +
+    auto* final_value = text_label(qs(util::money(c, owes ? s.final_amount : std::abs(s.final_amount))) +
                                        (owes ? "  (Student owes)" : "  (Refund to student)"),
                                    settlement);
     final_value->setObjectName("finalSettlement");

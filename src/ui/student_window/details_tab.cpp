@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -14,6 +13,8 @@
 #include "students/student_store.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/photos.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/fee_status.h"
@@ -49,11 +50,11 @@ QWidget* field_grid(QWidget* parent, const std::vector<std::vector<FieldPair>>& 
     for (int r = 0; r < int(rows.size()); ++r) {
         for (int p = 0; p < int(rows[std::size_t(r)].size()); ++p) {
             const auto& [field, value] = rows[std::size_t(r)][std::size_t(p)];
-            auto* name = new QLabel(field, grid_box);
+            auto* name = text_label(field, grid_box);
             name->setMargin(4);
             fill_background(name, QColor(theme::PANEL_LIGHT));
             name->setFont(platform::font("Arial", 10, true));
-            auto* shown = new QLabel(
+            auto* shown = text_label(
                 value.trimmed().isEmpty() && !field.isEmpty() ? QStringLiteral("—") : value, grid_box);
             shown->setMargin(4);
             fill_background(shown, QColor(theme::SURFACE));
@@ -96,7 +97,7 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
 
     // Name row: name, verified badge, photo.
     auto* name_row = new QHBoxLayout;
-    auto* name = new QLabel(v("full_name").toUpper(), content);
+    auto* name = text_label(v("full_name").toUpper(), content);
     name->setObjectName("studentName");
     name->setFont(platform::font("Arial", 20, true));
     set_text_role(name, TextRole::Title);
@@ -111,17 +112,13 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
         name_row->addWidget(badge, 0, Qt::AlignVCenter);
     }
     name_row->addStretch(1);
-    if (const std::string photo = util::trim(win->student_value("photo")); !photo.empty()) {
-        QImageReader reader(qs(students::resolve_user_path(photo)));
-        const QImage image = reader.read();
-        if (!image.isNull()) {
-            auto* label = new QLabel(content);
-            label->setObjectName("studentPhoto");
-            label->setPixmap(
-                QPixmap::fromImage(image.scaled(120, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-            label->setStyleSheet(QString("border: 2px solid %1;").arg(theme::PHOTO_FRAME));
-            name_row->addWidget(label);
-        }
+    if (const QPixmap photo = load_stored_photo(util::trim(win->student_value("photo")), QSize(120, 150));
+        !photo.isNull()) {
+        auto* label = new QLabel(content);
+        label->setObjectName("studentPhoto");
+        label->setPixmap(photo);
+        label->setStyleSheet(QString("border: 2px solid %1;").arg(theme::PHOTO_FRAME));
+        name_row->addWidget(label);
     }
     layout->addLayout(name_row);
 
@@ -173,7 +170,7 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
     }
     for (const auto& [type, path] : documents) {
         auto* row = new QHBoxLayout;
-        auto* label = new QLabel(qs(type), content);
+        auto* label = text_label(qs(type), content);
         label->setFont(platform::font("Arial", 10, true));
         auto* open = ui::button(content, "Open", "openDocumentButton", ButtonRole::Brand);
         const QString stored = qs(path);

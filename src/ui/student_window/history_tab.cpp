@@ -11,6 +11,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 
@@ -91,7 +92,7 @@ void HistoryTab::_build() {
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(list_, 1);
 
-    status_ = new QLabel(content_);
+    status_ = text_label(content_);
     status_->setObjectName("historyStatus");
     QFont italic = platform::font("Arial", 9);
     italic.setItalic(true);

@@ -14,6 +14,7 @@
 #include "ui/widgets/amount_cell.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
@@ -37,7 +38,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
         layout->addStretch(1);
         return;
     }
-    auto* info = new QLabel(
+    auto* info = text_label(
         QString("Allocation #%1  •  Room %2/%3  •  Cycle: %4  •  Rent: %5")
             .arg(a->allocation_id)
             .arg(qs(a->room_number), qs(a->bed_number), qs(a->payment_cycle), window_money(a->rent_amount)),
@@ -78,7 +79,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
     discount_->setObjectName("discountEntry");
     discount_label->setBuddy(discount_);
     auto* total_label = new QLabel(" Selected Total: ", this);
-    total_ = new QLabel(window_money(0), this);
+    total_ = text_label(window_money(0), this);
     total_->setObjectName("selectedTotal");
     total_->setFont(platform::font("Arial", 10, true));
     total_->setStyleSheet(QString("color: %1;").arg(theme::DANGER));

@@ -32,6 +32,7 @@
 #include "ui/student_window/payments_tab.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/profile_export.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/tab_pages.h"
@@ -76,7 +77,7 @@ QString title_of(const QString& key) {
 QWidget* failed_tab(QWidget* parent, const QString& error) {
     auto* w = new QWidget(parent);
     auto* layout = new QVBoxLayout(w);
-    auto* label = new QLabel("Could not load this tab:\n" + error, w);
+    auto* label = text_label("Could not load this tab:\n" + error, w);
     label->setObjectName("tabError");
     label->setWordWrap(true);
     label->setStyleSheet(QString("color: %1;").arg(theme::DANGER));
@@ -188,10 +189,10 @@ void StudentDetailWindow::build_header(QWidget* header) {
                               .arg(theme::HEADER_BAND, theme::ON_FILL));
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(16, 8, 16, 8);
-    auto* name = new QLabel(qs(hostel_.hostel_name).toUpper(), header);
+    auto* name = text_label(qs(hostel_.hostel_name).toUpper(), header);
     name->setObjectName("hostelName");
     name->setFont(platform::font("Arial", 18, true));
-    auto* city = new QLabel(qs(hostel_.city), header);
+    auto* city = text_label(qs(hostel_.city), header);
     city->setObjectName("hostelCity");
     city->setFont(platform::font("Arial", 10));
     layout->addWidget(name);

@@ -16,12 +16,14 @@
 
 #include "activity/log_store.h"
 #include "activity/student_history.h"
+#include "students/student_file.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
-#include "ui/students/student_images.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/photos.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/paths.h"
@@ -80,7 +82,7 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
     style_button(back, ButtonRole::Danger, ButtonShape::Padded);
     connect(back, &QPushButton::clicked, this,
             [this] { guarded(this, "Error", [this] { confirm_back(); }); });
-    auto* title_label = new QLabel(title, header);
+    auto* title_label = text_label(title, header);
     title_label->setObjectName("formTitle");
     title_label->setFont(platform::font(UI_FONT, 16, true));
     set_text_role(title_label, TextRole::OnFill);
@@ -551,14 +553,15 @@ void EditStudentPage::_populate_fields() {
         const auto [shown, exists] = shown_path(it->second);
         doc_fields.at(type.key)->setText(shown);
         prefilled_docs_[type.key] = shown;
-        if (exists) _show_doc_preview(type.key, shown);
+        // A stored file is previewed only from inside the program's folder, as every screen reads it.
+        if (exists && students::locate_stored_file(it->second).inside) _show_doc_preview(type.key, shown);
     }
 }
 
 void EditStudentPage::_load_photo_preview(const QString& path) {
     const auto [shown, exists] = shown_path(ss(path));
     photo_path_ = shown;
-    if (exists) set_photo(shown);
+    if (exists && students::resolve_photo_for_reading(ss(path))) set_photo(shown);
 }
 
 std::vector<students::DocumentInput> EditStudentPage::read_documents() const {

@@ -3,7 +3,7 @@
 #include <QPixmap>
 #include <QSize>
 
-#include "ui/students/student_images.h"
+#include "ui/widgets/photos.h"
 
 namespace bunkhold::ui {
 

@@ -3,6 +3,7 @@
 #include <QTreeWidgetItem>
 
 #include "store/columns.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 
 namespace bunkhold::ui {
@@ -14,7 +15,7 @@ void set_amount_cell(QTreeWidgetItem* item, int column, const QString& amount,
         return;
     }
     item->setText(column, store::NOT_A_NUMBER_TEXT);
-    item->setToolTip(column, qs(amount_error));
+    item->setToolTip(column, tooltip_text(qs(amount_error)));
 }
 
 }  // namespace bunkhold::ui

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "ui/widgets/plain_text.h"
+
 namespace bunkhold::ui {
 
 namespace {
@@ -54,22 +56,24 @@ void ElidedLabel::elide() {
     const QString shown = room <= 0 ? full_ : QFontMetrics(font()).elidedText(full_, Qt::ElideRight, room);
     // The shown text never changes the size asked for, so setting it cannot start another layout pass.
     if (shown != text()) QLabel::setText(shown);
-    setToolTip(shown == full_ ? QString() : full_);
+    setToolTip(shown == full_ ? QString() : tooltip_text(full_));
 }
 
 ElidedComboBox::ElidedComboBox(int chars, QWidget* parent) : QComboBox(parent) {
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(chars);
     view()->setTextElideMode(Qt::ElideRight);
-    connect(this, &QComboBox::currentIndexChanged, this, [this] { setToolTip(currentText()); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { setToolTip(tooltip_text(currentText())); });
     // Each entry carries its whole text as tooltip from the moment it is added; the box's own follows the
     // list too, also while its owner holds its signals back during a refill.
     connect(model(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) {
-                for (int i = first; i <= last; ++i) setItemData(i, itemText(i), Qt::ToolTipRole);
-                setToolTip(currentText());
+                for (int i = first; i <= last; ++i)
+                    setItemData(i, tooltip_text(itemText(i)), Qt::ToolTipRole);
+                setToolTip(tooltip_text(currentText()));
             });
-    connect(model(), &QAbstractItemModel::modelReset, this, [this] { setToolTip(currentText()); });
+    connect(model(), &QAbstractItemModel::modelReset, this,
+            [this] { setToolTip(tooltip_text(currentText())); });
 }
 
 // QComboBox's own painting, with the chosen entry cut to the edit field's width.

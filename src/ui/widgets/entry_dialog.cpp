@@ -13,6 +13,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/catalogue_page.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
@@ -32,7 +33,7 @@ EntryDialog::EntryDialog(QWidget* owner, const QString& object_name, const QStri
 
     body_ = new QVBoxLayout(this);
     body_->setContentsMargins(25, 25, 25, 25);
-    heading_ = new QLabel(heading, this);
+    heading_ = text_label(heading, this);
     heading_->setObjectName("headingLabel");
     heading_->setFont(platform::font("Arial", 16, true));
     heading_->setAlignment(Qt::AlignCenter);

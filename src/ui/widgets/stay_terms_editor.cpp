@@ -15,6 +15,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/date.h"
@@ -143,7 +144,7 @@ void StayTermsEditor::build() {
     if (advance_field_) add_row(MONEY, advance_label, advance_field_);
 
     if (options_.totals_text) {
-        totals_ = new QLabel(options_.totals_placeholder, this);
+        totals_ = text_label(options_.totals_placeholder, this);
         totals_->setObjectName(options_.totals_name);
         totals_->setFont(platform::font("Arial", options_.totals_point_size, true));
         const QString colour =

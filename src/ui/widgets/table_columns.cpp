@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <numeric>
 
+#include "ui/widgets/plain_text.h"
+
 namespace bunkhold::ui {
 
 namespace {
@@ -270,7 +272,7 @@ bool TableColumns::show_cut_text(QEvent* event) {
         QToolTip::hideText();
         return true;
     }
-    QToolTip::showText(help->globalPos(), text, view_->viewport(), cell);
+    QToolTip::showText(help->globalPos(), tooltip_text(text), view_->viewport(), cell);
     return true;
 }
 

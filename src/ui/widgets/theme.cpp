@@ -6,6 +6,7 @@
 #include <QPalette>
 
 #include "ui/platform/fonts.h"
+#include "ui/widgets/plain_text.h"
 
 namespace bunkhold::ui {
 
@@ -48,7 +49,7 @@ PageHeader page_header(QWidget* parent, const QString& title, const QString& tit
         fill_background(h.widget, QColor(look.band));
         row->setContentsMargins(16, 10, 16, 10);
     }
-    h.title = new QLabel(title, h.widget);
+    h.title = text_label(title, h.widget);
     h.title->setObjectName(title_name);
     h.title->setFont(platform::font("Arial", 18, true));
     if (look.title_role) set_text_role(h.title, *look.title_role);
@@ -60,7 +61,7 @@ PageHeader page_header(QWidget* parent, const QString& title, const QString& tit
         row->addStretch(1);
     }
     if (status_name.isEmpty()) return h;
-    h.status = new QLabel(look.status_text, h.widget);
+    h.status = text_label(look.status_text, h.widget);
     h.status->setObjectName(status_name);
     if (look.status_size > 0) h.status->setFont(platform::font("Arial", look.status_size));
     h.status->setStyleSheet(QString("color: %1;").arg(look.status_colour));
@@ -76,7 +77,7 @@ void fill_background(QWidget* w, const QColor& colour) {
 }
 
 QLabel* section_title(QWidget* parent, const QString& text) {
-    auto* label = new QLabel(text, parent);
+    auto* label = text_label(text, parent);
     label->setFont(platform::font("Arial", 11, true));
     set_text_role(label, TextRole::Secondary);
     return label;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "ui/platform/fonts.h"
+#include "ui/widgets/plain_text.h"
 
 namespace bunkhold::ui {
 
@@ -17,7 +18,7 @@ QWidget* show_toast(QWidget* parent, const QString& message, int duration, const
     toast->setStyleSheet(QStringLiteral("background: %1;").arg(bg));
     auto* layout = new QVBoxLayout(toast);
     layout->setContentsMargins(20, 10, 20, 10);
-    auto* label = new QLabel(message, toast);
+    auto* label = text_label(message, toast);
     label->setObjectName("toastMessage");
     set_text_role(label, TextRole::OnFill);
     label->setFont(platform::font("Segoe UI", 10, true));

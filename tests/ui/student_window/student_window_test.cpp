@@ -451,7 +451,8 @@ TEST_F(StudentWindowTest, TheVerifiedBadgeIsAsTallAsItsText) {
     test::Id sara = active_student();
     QImage photo(240, 300, QImage::Format_RGB32);
     photo.fill(Qt::darkCyan);
-    const fs::path file = home->path() / "sara.png";
+    const fs::path file = util::students_dir() / "sara.png";
+    fs::create_directories(file.parent_path());
     ASSERT_TRUE(photo.save(QString::fromStdString(file.string())));
     test::exec_main("UPDATE student SET verified = 1, photo = '" + file.string() +
                     "' WHERE student_id = " + std::to_string(sara));

@@ -135,13 +135,13 @@ TEST_F(StudentPageTest, FilterSortAndSearchAsTheUserSetsThem) {
 
 TEST_F(StudentPageTest, ThumbnailsForRelativeAndAbsolutePhotosAndNoneForAGoneFile) {
     fs::path rel = test::make_image(util::students_dir() / "A - NO-CNIC" / "photo.png", 500, 700);
-    fs::path abs = test::make_image(home->path() / "elsewhere" / "b.jpg", 64, 64);
+    fs::path abs = test::make_image(util::app_dir() / "elsewhere" / "b.jpg", 64, 64);
     test::seed_student(test::SeedStudent().name("Rel").with_photo(util::to_stored_path(rel)));
     test::seed_student(test::SeedStudent().name("Abs").with_photo(abs.string()));
     test::seed_student(test::SeedStudent().name("Gone").with_photo("Documents/none.png"));
     test::seed_student(test::SeedStudent().name("None"));
     test::seed_student(test::SeedStudent().name("Text").with_photo(
-        test::make_file(home->path() / "notimage.png", "xx").string()));
+        test::make_file(util::app_dir() / "notimage.png", "xx").string()));
     open_page();
     auto thumbnail = [this](const std::string& name) {
         auto* m = child<QTreeView>("tree")->model();

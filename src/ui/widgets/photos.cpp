@@ -1,10 +1,10 @@
-#include "ui/students/student_images.h"
+#include "ui/widgets/photos.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
-#include "util/paths.h"
+#include "students/student_file.h"
 
 namespace bunkhold::ui {
 
@@ -43,10 +43,15 @@ QPixmap load_fitted_image(const QString& path, const QSize& box) {
     return QPixmap::fromImage(img);
 }
 
+QPixmap load_stored_photo(const std::string& stored, const QSize& size) {
+    const auto file = students::resolve_photo_for_reading(stored);
+    return file ? load_stretched_image(QString::fromStdString(file->string()), size) : QPixmap();
+}
+
 QPixmap ThumbnailCache::get(const QString& stored_path) {
-    if (stored_path.isEmpty()) return {};
-    const QString path =
-        QString::fromStdString(util::resolve_stored_path(stored_path.toStdString()).string());
+    const auto file = students::resolve_photo_for_reading(stored_path.toStdString());
+    if (!file) return {};
+    const QString path = QString::fromStdString(file->string());
     const QFileInfo info(path);
     if (!info.isFile()) return {};
     const QDateTime modified = info.lastModified();
