@@ -20,9 +20,10 @@ void use_background(QWidget* w) {
     fill_background(w, QColor(theme::BACKGROUND));
 }
 
-QLabel* bold_label(QWidget* parent, const QString& text) {
+QLabel* bold_label(QWidget* parent, const QString& text, QWidget* buddy) {
     auto* l = new QLabel(text, parent);
     l->setFont(platform::font("Arial", 10, true));
+    if (buddy) l->setBuddy(buddy);
     return l;
 }
 

@@ -23,6 +23,7 @@
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/spoken_name.h"
 #include "ui/widgets/theme.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -179,6 +180,7 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
             g->addWidget(text_field(body, key, 40), r, 1);
             ++r;
         }
+        tie_labels(g);
     };
     label_rows(
         add_section(column, "academic", "🎓", "Academic Information", false),
@@ -247,6 +249,7 @@ QWidget* StudentForm::labelled_field(QWidget* parent, const QString& label, QWid
     caption->setFont(platform::font(UI_FONT, 10));
     l->addWidget(caption);
     field->setParent(cell);
+    caption->setBuddy(field);
     l->addWidget(field);
     return cell;
 }
