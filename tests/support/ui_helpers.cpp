@@ -1,9 +1,19 @@
 #include "support/ui_helpers.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace bunkhold::test {
@@ -41,6 +51,41 @@ QString shown_tooltip() {
 
 void process_deletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString accessible_name(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    if (!a) return {};
+    if (!w->accessibleName().isEmpty()) return w->accessibleName();
+    for (const auto& [label, relation] : a->relations(QAccessible::Label))
+        if (qobject_cast<QLabel*>(label->object())) return label->text(QAccessible::Name);
+    if (qobject_cast<QComboBox*>(w)) return {};
+    // Qt names a field without a label after its group, which tells the group's fields no apart.
+    const auto* group = qobject_cast<const QGroupBox*>(w->parentWidget());
+    const QString name = a->text(QAccessible::Name);
+    if (group && name == QString(group->title()).replace("&&", "\x01").remove('&').replace('\x01', '&'))
+        return {};
+    return name;
+}
+
+QStringList unnamed_fields(QWidget* root) {
+    QStringList out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        // A table's header is a part of the table, named with it.
+        const bool field = (qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QHeaderView*>(w)) ||
+                           qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                           qobject_cast<QCheckBox*>(w) || qobject_cast<QLineEdit*>(w);
+        const auto* text = qobject_cast<QTextEdit*>(w);
+        const auto* plain = qobject_cast<QPlainTextEdit*>(w);
+        const bool editor = (text && !text->isReadOnly()) || (plain && !plain->isReadOnly());
+        // The editors inside combo and spin boxes are parts of them, not fields of their own.
+        const QWidget* parent = w->parentWidget();
+        const bool part =
+            qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent);
+        if ((field || editor) && !part && w->isVisible() && accessible_name(w).trimmed().isEmpty())
+            out << QString("%1 %2").arg(w->metaObject()->className(), w->objectName());
+    }
+    return out;
 }
 
 ScreenHost::ScreenHost() {

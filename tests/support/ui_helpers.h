@@ -33,6 +33,15 @@ T* visible_window() {
     return nullptr;
 }
 
+// The name a screen reader says for the widget: its accessible name, the text of the label it is the
+// buddy of, or else the name Qt gives it. A combo box's own name is its current text on this platform,
+// where screen readers take its name from its label, so a combo box has no other; nor has a field that Qt
+// names after the group box it sits in, a name all the group's fields share.
+QString accessible_name(QWidget* w);
+// The shown fields (editable text boxes included), lists and tables under root that have no such name, each
+// as "Class objectName".
+QStringList unnamed_fields(QWidget* root);
+
 // A shown, active top-level window with a layout, to host one screen in a test.
 class ScreenHost : public QWidget {
 public:

@@ -25,6 +25,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/spoken_name.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 #include "util/clock.h"
@@ -100,6 +101,7 @@ LogsPage::LogsPage(QWidget* parent, const QString& username) : QWidget(parent), 
     grid->addWidget(action_filter_, 0, 3);
     grid->addWidget(new QLabel("Time Range:", filters), 0, 4);
     grid->addWidget(time_range_, 0, 5);
+    tie_labels(grid);
     grid->setColumnStretch(6, 1);
     auto* apply = ui::button(filters, "🔍 Apply", "applyButton", ButtonRole::Plain);
     auto* clear = ui::button(filters, "🔄 Clear", "clearButton", ButtonRole::Plain);
@@ -118,6 +120,7 @@ LogsPage::LogsPage(QWidget* parent, const QString& username) : QWidget(parent), 
     custom->addWidget(from_);
     custom->addWidget(new QLabel("To:", custom_row_));
     custom->addWidget(to_);
+    tie_labels(custom);
     custom->addStretch();
     grid->addWidget(custom_row_, 1, 4, 1, 5);
     custom_row_->hide();
@@ -138,6 +141,7 @@ LogsPage::LogsPage(QWidget* parent, const QString& username) : QWidget(parent), 
     model_ = new LogTableModel(this);
     table_ = new QTableView(this);
     table_->setObjectName("logsTable");
+    name_after(table_, header->text());
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);

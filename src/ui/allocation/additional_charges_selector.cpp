@@ -88,9 +88,11 @@ AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, store::Con
         name->setObjectName(QString("chargeName_%1").arg(id));
         name->setTextFormat(Qt::PlainText);
         name->setMinimumWidth(platform::char_width(name, options_.name_chars));
+        row.tick->setAccessibleName(name->text());
         row.amount = new QLineEdit(qs(util::real_text(option.default_amount)), content);
         row.amount->setObjectName(QString("chargeAmount_%1").arg(id));
         row.amount->setFixedWidth(platform::char_width(row.amount, 14));
+        row.amount->setAccessibleName(name->text());
         auto* kind = new QLabel(qs(allocation::charge_kind_text(option)), content);
         kind->setTextFormat(Qt::PlainText);
         set_text_role(kind, TextRole::Muted);

@@ -135,23 +135,29 @@ QWidget* AllocationDetailPage::setup_filters(QWidget* parent) {
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    grid->addWidget(new QLabel("Status:", box), 0, 0);
+    auto* status_filter_label = new QLabel("Status:", box);
+    grid->addWidget(status_filter_label, 0, 0);
     status_filter_ = new QComboBox(box);
     status_filter_->setObjectName("statusFilter");
+    status_filter_label->setBuddy(status_filter_);
     status_filter_->addItem(util::allocation_status_text(util::AllocationStatus::Active));
     // "All" is not offered; Clear Filters shows it as the empty choice.
     status_filter_->setPlaceholderText(allocation::FILTER_ALL);
     grid->addWidget(status_filter_, 0, 1);
 
-    grid->addWidget(new QLabel("Room:", box), 0, 2);
+    auto* room_filter_label = new QLabel("Room:", box);
+    grid->addWidget(room_filter_label, 0, 2);
     room_filter_ = new QComboBox(box);
     room_filter_->setObjectName("roomFilter");
+    room_filter_label->setBuddy(room_filter_);
     room_filter_->addItem(allocation::FILTER_ALL);
     grid->addWidget(room_filter_, 0, 3);
 
-    grid->addWidget(new QLabel("Search:", box), 1, 0);
+    auto* search_label = new QLabel("Search:", box);
+    grid->addWidget(search_label, 1, 0);
     search_ = new QLineEdit(box);
     search_->setObjectName("searchEntry");
+    search_label->setBuddy(search_);
     search_->setFixedWidth(platform::char_width(search_, 25));
     search_->installEventFilter(this);
     grid->addWidget(search_, 1, 1, 1, 2);
@@ -185,6 +191,7 @@ QWidget* AllocationDetailPage::setup_allocations_tree(QWidget* parent) {
                          {33, 150, 40, 40, 90, 90, 85, 80}, 15);
     // The list is the page's way in: it takes the width its columns need and the details the rest.
     TableColumns::of(tree_)->widen_view();
+    tree_->setAccessibleName("Allocated Students List");
     connect(tree_, &QTreeWidget::itemSelectionChanged, this,
             [this] { guarded(this, "Error", [this] { on_allocation_select(); }); });
     return tree_;
@@ -261,6 +268,7 @@ QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
     // Beside the list on a laptop screen the columns fit the history's width: the payment's time stamp
     // gives way (elided, whole in its tooltip) so that no heading, month or status is cut or scrolled away.
     TableColumns::of(payments_)->may_shrink(2);
+    payments_->setAccessibleName(history->title());
     history_layout->addWidget(payments_);
     financial_layout->addWidget(history);
     financial_layout->addStretch(1);

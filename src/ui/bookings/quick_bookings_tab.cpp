@@ -59,6 +59,7 @@ QuickBookingsTab::QuickBookingsTab(QWidget* parent, SQLite::Database& db, const 
                                    {"Created", 140},
                                    {"Notes", 180}},
                                   18);
+    table_->setAccessibleName("Bookings");
     layout->addWidget(table_, 1);
     connect(table_, &QTreeWidget::itemDoubleClicked, this,
             [this] { guarded(this, "Error", [this] { view_quick_details(); }); });

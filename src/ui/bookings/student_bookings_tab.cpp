@@ -85,6 +85,7 @@ StudentBookingsTab::StudentBookingsTab(QWidget* parent, SQLite::Database& db, co
                                    {"Advance", 90},
                                    {"Token", 90}},
                                   18);
+    table_->setAccessibleName("Student Bookings");
     layout->addWidget(table_, 1);
     connect(table_, &QTreeWidget::itemDoubleClicked, this,
             [this] { guarded(this, "Error", [this] { view_booking(); }); });

@@ -57,7 +57,7 @@ AssignChargeDialog::AssignChargeDialog(QWidget* parent_tab, const QString& usern
     layout->addLayout(grid);
     int row = 0;
     auto add = [&](const QString& label, QWidget* field) {
-        if (!label.isEmpty()) grid->addWidget(bold_label(this, label), row, 0, Qt::AlignLeft);
+        if (!label.isEmpty()) grid->addWidget(bold_label(this, label, field), row, 0, Qt::AlignLeft);
         grid->addWidget(field, row, label.isEmpty() ? 0 : 1, 1, label.isEmpty() ? 2 : 1);
         ++row;
     };

@@ -26,6 +26,7 @@
 #include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/plain_text.h"
+#include "ui/widgets/spoken_name.h"
 #include "ui/widgets/theme.h"
 #include "util/error.h"
 #include "util/money.h"
@@ -115,10 +116,12 @@ OutstandingBillsSubTab::OutstandingBillsSubTab(QWidget* parent, ChargePaymentsTa
     button(this, bar, QStringLiteral("⟳ Refresh"), "outRefreshButton", ButtonRole::Neutral,
            &OutstandingBillsSubTab::load);
     bar->addStretch();
+    tie_labels(bar);
     layout->addLayout(bar);
     table_ = make_table(this, "outstandingTable",
                         {"Bill ID", "Student", "Room/Bed", "Charge", "Month", "Amount", "Due", "Cycle"},
                         {70, 160, 90, 140, 120, 90, 100, 80}, 18);
+    table_->setAccessibleName("Outstanding Bills");
     layout->addWidget(table_, 1);
     summary_ = summary_label(this, "outstandingSummary");
     layout->addWidget(summary_, 0, Qt::AlignRight);
@@ -198,6 +201,7 @@ ProcessPaymentSubTab::ProcessPaymentSubTab(QWidget* parent, ChargePaymentsTab* p
     button(this, top, QStringLiteral("⟳ Reload Allocations"), "payReloadAllocationsButton",
            ButtonRole::Neutral, &ProcessPaymentSubTab::reload_allocs);
     top->addStretch();
+    tie_labels(top);
     layout->addLayout(top);
 
     auto* second = new QHBoxLayout();
@@ -212,10 +216,12 @@ ProcessPaymentSubTab::ProcessPaymentSubTab(QWidget* parent, ChargePaymentsTab* p
     button(this, second, QStringLiteral("💵 Process Payment"), "processPaymentButton", ButtonRole::Success,
            &ProcessPaymentSubTab::pay);
     second->addStretch();
+    tie_labels(second);
     layout->addLayout(second);
 
     table_ = make_table(this, "payBillsTable", {QStringLiteral("✓"), "Bill ID", "Charge", "Amount", "Status"},
                         {40, 80, 240, 120, 100}, 15);
+    table_->setAccessibleName("Bills to Pay");
     layout->addWidget(table_, 1);
     connect(table_, &QTreeWidget::itemClicked, this, &ProcessPaymentSubTab::_on_click);
     guarded(this, TITLE, [this] { reload_allocs(); });
@@ -313,6 +319,7 @@ InvoicesSubTab::InvoicesSubTab(QWidget* parent, ChargePaymentsTab* parent_tab)
     bar->addWidget(from_);
     use_from_ = new QCheckBox(this);
     use_from_->setObjectName("invFromCheck");
+    use_from_->setAccessibleName("Filter from date");
     bar->addWidget(use_from_);
     bar->addWidget(new QLabel("To:", this));
     to_ = new DateField(this);
@@ -320,17 +327,20 @@ InvoicesSubTab::InvoicesSubTab(QWidget* parent, ChargePaymentsTab* parent_tab)
     bar->addWidget(to_);
     use_to_ = new QCheckBox(this);
     use_to_->setObjectName("invToCheck");
+    use_to_->setAccessibleName("Filter to date");
     bar->addWidget(use_to_);
     button(this, bar, QStringLiteral("🔍 Filter"), "invFilterButton", ButtonRole::Primary,
            &InvoicesSubTab::load);
     button(this, bar, QStringLiteral("✖ Clear"), "invClearButton", ButtonRole::Secondary,
            &InvoicesSubTab::clear);
     bar->addStretch();
+    tie_labels(bar);
     layout->addLayout(bar);
     table_ = make_table(
         this, "invoicesTable",
         {"Invoice #", "Date", "Student", "Charge", "Amount", "Paid", "Method", "Cycle", "Bill Month"},
         {170, 140, 150, 130, 90, 90, 90, 80, 120}, 18);
+    table_->setAccessibleName("Invoices");
     layout->addWidget(table_, 1);
     summary_ = summary_label(this, "invoicesSummary");
     layout->addWidget(summary_, 0, Qt::AlignRight);

@@ -61,6 +61,7 @@ ChargeTypesTab::ChargeTypesTab(QWidget* parent, ChargesPage* page) : QWidget(par
         make_table(this, "typesTable",
                    {"ID", "Name", "Billing", "Default Amount", "Unit", "Mandatory", "Applies To", "Active"},
                    {50, 160, 90, 120, 80, 90, 110, 70}, 18);
+    table_->setAccessibleName("Charge Types");
     layout->addWidget(table_, 1);
     guarded(this, TITLE, [this] { refresh(); });
 }
@@ -146,7 +147,7 @@ ChargeTypeDialog::ChargeTypeDialog(QWidget* parent_tab, const std::optional<char
     layout->addLayout(grid);
     int row = 0;
     auto add = [&](const QString& label, QWidget* field) {
-        auto* l = bold_label(this, label);
+        auto* l = bold_label(this, label, field);
         grid->addWidget(l, row, 0, Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(field, row, 1);
         ++row;

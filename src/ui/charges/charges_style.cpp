@@ -21,9 +21,10 @@ void use_background(QWidget* w) {
     fill_background(w, QColor(theme::BACKGROUND));
 }
 
-QLabel* bold_label(QWidget* parent, const QString& text) {
+QLabel* bold_label(QWidget* parent, const QString& text, QWidget* buddy) {
     auto* l = text_label(text, parent);
     l->setFont(platform::font("Arial", 10, true));
+    if (buddy) l->setBuddy(buddy);
     return l;
 }
 

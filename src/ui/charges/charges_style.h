@@ -28,7 +28,8 @@ inline const QString TITLE = "Charges";
 void use_background(QWidget* w);
 
 // An Arial 10 bold label.
-QLabel* bold_label(QWidget* parent, const QString& text);
+// With a buddy the label names that field for screen readers.
+QLabel* bold_label(QWidget* parent, const QString& text, QWidget* buddy = nullptr);
 
 // A list with headings only (no tree column), every column centred, about `rows` rows high; the widths
 // are the designed ones, widened for the text, the last column filling the table (see TableColumns).

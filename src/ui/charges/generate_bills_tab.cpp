@@ -15,6 +15,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/spoken_name.h"
 #include "ui/widgets/theme.h"
 #include "ui/widgets/units_delegate.h"
 #include "util/money.h"
@@ -74,6 +75,7 @@ GenerateBillsTab::GenerateBillsTab(QWidget* parent, ChargesPage* page) : QWidget
     bar->addWidget(selected_button);
     bar->addWidget(all_button);
     bar->addStretch();
+    tie_labels(bar);
     layout->addLayout(bar);
     auto* hint = new QLabel(
         "Tick the rows you want to bill. For per-unit charges, double-click the Units column "
@@ -88,6 +90,7 @@ GenerateBillsTab::GenerateBillsTab(QWidget* parent, ChargesPage* page) : QWidget
     units_ = new UnitsDelegate(this, TITLE, read_units,
                                [this](const QModelIndex& index, double units) { save_units(index, units); });
     table_->setItemDelegateForColumn(UNITS_COLUMN, units_);
+    table_->setAccessibleName("Bills to Generate");
     layout->addWidget(table_, 1);
 
     connect(load_button, &QPushButton::clicked, this, [this] { guarded(this, TITLE, [this] { load(); }); });

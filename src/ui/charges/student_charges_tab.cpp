@@ -17,6 +17,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/spoken_name.h"
 
 namespace bunkhold::ui {
 
@@ -51,10 +52,12 @@ StudentChargesTab::StudentChargesTab(QWidget* parent, ChargesPage* page) : QWidg
         bar->addWidget(button);
     }
     bar->addStretch();
+    tie_labels(bar);
     layout->addLayout(bar);
     table_ = make_table(this, "chargesTable",
                         {"ID", "Charge", "Billing", "Amount/Unit", "Start", "End", "Active", "Notes"},
                         {50, 160, 80, 110, 100, 100, 70, 220}, 18);
+    table_->setAccessibleName("Student Charges");
     layout->addWidget(table_, 1);
     connect(allocation_, &QComboBox::currentIndexChanged, this,
             [this] { guarded(this, TITLE, [this] { refresh_charges(); }); });

@@ -30,6 +30,7 @@
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/profile_export.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/spoken_name.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 #include "util/text.h"
@@ -115,6 +116,7 @@ CheckoutDetails::CheckoutDetails(QWidget* parent, const QString& username)
 
     tree_ = new QTreeWidget(this);
     tree_->setObjectName("studentsTree");
+    name_after(tree_, title->text());
     tree_->setHeaderLabels({"Photo", "Full Name", "Father Name", "Phone", "Email", "Status"});
     tree_->setRootIsDecorated(false);
     tree_->setUniformRowHeights(true);

@@ -86,6 +86,7 @@ void CheckoutPage::build_ui() {
 
     tree_ = new QTreeWidget(left);
     tree_->setObjectName("allocationsTree");
+    tree_->setAccessibleName(left->title());
     tree_->setHeaderLabels({"ID", "Student Name", "Room", "Bed", "Check-in", "Expected Checkout", "Rent"});
     tree_->setRootIsDecorated(false);
     tree_->setUniformRowHeights(true);

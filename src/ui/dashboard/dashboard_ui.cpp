@@ -673,6 +673,7 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
     const Level info{"info", theme::BRAND, "🔵", theme::ALERT_INFO};
     const Level good{"", theme::SUCCESS_BRIGHT, "🟢", theme::ALERT_GOOD};
     CardList* a = dark_list(content_, alerts_side, "alertsPanel", platform::font("Arial", 10, true));
+    a->setAccessibleName("Alerts & Notifications");
     const dashboard::Alerts alerts = dashboard::filter_alerts_for_role(dashboard::get_alerts(m, db()), role);
     const auto alert_section = [&](const QString& head, const std::vector<dashboard::Alert>& list,
                                    const Level& level, const QString& none) {
@@ -711,6 +712,7 @@ void DashboardUI::build_lists_row(QVBoxLayout* column, const dashboard::Metrics&
          theme::ALLOCATION, "No recent bookings", true},
     };
     CardList* act = dark_list(content_, activity_side, "activitiesPanel", platform::font("Arial", 10));
+    act->setAccessibleName("Recent Activities");
     const QColor card(theme::DASHBOARD_CARD);
     for (const Section& s : sections) {
         if (!s.shown) continue;

@@ -53,7 +53,7 @@ AddHostelPage::AddHostelPage(QWidget* parent, std::function<void()> on_success)
     grid->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     grid->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto add_row = [&](const QString& label, QWidget* input) {
-        grid->addRow(card_label(card, label), input);
+        grid->addRow(card_label(card, label, input), input);
     };
 
     name_ = card_input(card, "hostelName");

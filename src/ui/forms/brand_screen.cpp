@@ -85,9 +85,10 @@ QLabel* card_title(QWidget* card, const QString& text) {
     return l;
 }
 
-QLabel* card_label(QWidget* card, const QString& text) {
+QLabel* card_label(QWidget* card, const QString& text, QWidget* buddy) {
     auto* l = new QLabel(text, card);
     l->setFont(platform::font("Segoe UI", 11));
+    if (buddy) l->setBuddy(buddy);
     return l;
 }
 

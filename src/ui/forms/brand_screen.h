@@ -44,7 +44,8 @@ QFrame* build_brand_screen(QWidget* screen, BrandLayout at, QSize card_size);
 
 // The card's parts in the screens' shared style.
 QLabel* card_title(QWidget* card, const QString& text);
-QLabel* card_label(QWidget* card, const QString& text);
+// A label with a buddy names that input for screen readers and moves the focus to it.
+QLabel* card_label(QWidget* card, const QString& text, QWidget* buddy = nullptr);
 QLineEdit* card_input(QWidget* card, const QString& object_name, bool masked = false);
 QPushButton* card_button(QWidget* card, const QString& text, const QString& object_name, int chars_wide);
 QLabel* card_note(QWidget* card, const QString& text);

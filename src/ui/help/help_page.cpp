@@ -219,6 +219,7 @@ void HelpPage::build_ui() {
     search_row->addWidget(label(content, "🔍 Search in topic:", 10, false, TEXT_FG));
     search_ = new QLineEdit(content);
     search_->setObjectName("helpSearchEdit");
+    search_->setAccessibleName("Search in topic");
     search_->setFont(platform::font(FAMILY, 10));
     search_->setStyleSheet(
         QString("QLineEdit { border: 1px solid %1; background: %2; }").arg(theme::DISABLED, theme::SURFACE));

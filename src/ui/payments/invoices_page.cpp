@@ -26,6 +26,7 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/spoken_name.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 #include "util/error.h"
@@ -161,6 +162,7 @@ QWidget* InvoicesPage::build_students_panel() {
     student_filter_->setObjectName("studentFilterChoice");
     for (const auto& f : payments::STUDENT_FILTERS) student_filter_->addItem(qs(f));
     bar->addWidget(student_filter_);
+    tie_labels(bar);
     layout->addLayout(bar);
     connect(student_search_, &QLineEdit::textEdited, this,
             [this] { guarded(this, "Error", [this] { _load_students(); }); });
@@ -215,6 +217,7 @@ QWidget* InvoicesPage::build_invoices_panel() {
     auto* clear = new QPushButton("Clear", panel);
     clear->setObjectName("clearFiltersButton");
     bar->addWidget(clear);
+    tie_labels(bar);
     layout->addLayout(bar);
     connect(invoice_search_, &QLineEdit::textEdited, this,
             [this] { guarded(this, "Error", [this] { _load_invoices(); }); });

@@ -140,8 +140,10 @@ QWidget* PaymentPage::build_left() {
     auto* layout = new QVBoxLayout(panel);
 
     auto* search_row = new QHBoxLayout();
-    search_row->addWidget(new QLabel("Search Student:", panel));
+    auto* search_label = new QLabel("Search Student:", panel);
+    search_row->addWidget(search_label);
     search_entry_ = field(panel, "searchStudentEntry", false);
+    search_label->setBuddy(search_entry_);
     search_row->addWidget(search_entry_, 1);
     auto* refresh = new QPushButton("Refresh", panel);
     refresh->setObjectName("refreshStudentsButton");
@@ -153,9 +155,11 @@ QWidget* PaymentPage::build_left() {
             [this] { guarded(this, "Error", [this] { load_students(); }); });
 
     auto* pick_row = new QHBoxLayout();
-    pick_row->addWidget(new QLabel("Select Student:", panel));
+    auto* pick_label = new QLabel("Select Student:", panel);
+    pick_row->addWidget(pick_label);
     student_choice_ = new ElidedComboBox(30, panel);
     student_choice_->setObjectName("studentChoice");
+    pick_label->setBuddy(student_choice_);
     pick_row->addWidget(student_choice_, 1);
     layout->addLayout(pick_row);
     connect(student_choice_, &QComboBox::currentIndexChanged, this,
@@ -260,7 +264,9 @@ QWidget* PaymentPage::build_right() {
         {"Final Amount:", final_amount_}, {"Invoice Number:", invoice_number_},
     };
     for (int i = 0; i < 8; ++i) {
-        grid->addWidget(new QLabel(pairs[i].first, entry_box), i / 2, (i % 2) * 2);
+        auto* label = new QLabel(pairs[i].first, entry_box);
+        label->setBuddy(pairs[i].second);
+        grid->addWidget(label, i / 2, (i % 2) * 2);
         grid->addWidget(pairs[i].second, i / 2, (i % 2) * 2 + 1);
     }
     grid->setColumnStretch(1, 1);

@@ -1,5 +1,6 @@
 #include "ui/payments/payment_tables.h"
 
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -17,6 +18,7 @@ View* list_view(QWidget* parent, const QString& object_name) {
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tree->header()->setStretchLastSection(false);
     tree->header()->setDefaultAlignment(Qt::AlignCenter);
+    if (auto* box = qobject_cast<QGroupBox*>(parent)) tree->setAccessibleName(box->title());
     return tree;
 }
 }  // namespace

@@ -236,6 +236,7 @@ QWidget* RoomVisualizationPage::_build_body() {
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
     grid_ = new RoomGrid(body);
+    grid_->setAccessibleName("Rooms & Beds Overview");
     connect(grid_, &RoomGrid::bed_clicked, this,
             [this](std::int64_t id) { guarded(this, "Error", [&] { _on_bed_click(id); }); });
     h->addWidget(grid_, 1);

@@ -68,6 +68,7 @@ BackupRestoreTab::BackupRestoreTab(QWidget* parent, Navigator* navigator)
     QVBoxLayout* hist = add_section(layout, "Backup History");
     history_ = new QTableWidget(0, 4, this);
     history_->setObjectName("backupHistoryTable");
+    history_->setAccessibleName("Backup History");
     history_->setHorizontalHeaderLabels({"Date", "File Name", "Size", "Status"});
     // On a narrow table the file names keep both ends, which tell the backups apart.
     fit_columns(history_, {150, 200, 120, 120})->elide_middle(1);

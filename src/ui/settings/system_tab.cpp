@@ -116,6 +116,9 @@ SystemSettingsTab::SystemSettingsTab(QWidget* parent, Navigator* navigator)
     connect(button(this, folder_row, "📂 Browse", "browseButton"), &QPushButton::clicked, this,
             &SystemSettingsTab::browse_backup_folder);
     app->addRow("Backup Folder:", folder_row);
+    // The row's field is a layout, so the label is tied to the entry in it.
+    if (auto* folder_label = qobject_cast<QLabel*>(app->labelForField(folder_row)))
+        folder_label->setBuddy(backup_folder_);
     auto* save_row = new QHBoxLayout();
     connect(button(this, save_row, "💾 Save Application Settings", "saveAppSettingsButton"),
             &QPushButton::clicked, this, &SystemSettingsTab::save_app_settings);

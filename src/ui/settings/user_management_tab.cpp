@@ -90,6 +90,7 @@ UserManagementTab::UserManagementTab(QWidget* parent, const QString& username)
 
         users_ = new QTableWidget(0, 5, this);
         users_->setObjectName("usersTable");
+        users_->setAccessibleName("User Accounts");
         users_->setHorizontalHeaderLabels({"ID", "Username", "Role", "Email", "Created Date"});
         fit_columns(users_, {50, 100, 100, 150, 120});
         users_->verticalHeader()->hide();

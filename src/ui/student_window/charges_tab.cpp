@@ -110,6 +110,7 @@ StudentAssignedCharges::StudentAssignedCharges(QWidget* parent, StudentDetailWin
     list_ = make_table(this, "assignedChargesList",
                        {"ID", "Charge", "Billing", "Amount/Unit", "Start", "End", "Active", "Notes"},
                        {50, 160, 80, 110, 100, 100, 70, 220}, 14);
+    list_->setAccessibleName("Assigned Charges");
     layout->addWidget(list_, 1);
 }
 
@@ -202,6 +203,7 @@ StudentGenerateBills::StudentGenerateBills(QWidget* parent, StudentDetailWindow*
     units_ = new UnitsDelegate(this, TITLE, charges::read_typed_units,
                                [this](const QModelIndex& index, double units) { save_units(index, units); });
     list_->setItemDelegateForColumn(UNITS_COLUMN, units_);
+    list_->setAccessibleName("Charges of the month");
     layout->addWidget(list_, 1);
 
     // A new month or year is a new list: its units and bills belong to the month shown.
@@ -336,6 +338,7 @@ StudentChargeBills::StudentChargeBills(QWidget* parent, StudentDetailWindow* w) 
     bills_ = make_table(this, "chargeBillList",
                         {"Bill ID", "Charge Name", "Period", "Amount", "Due Date", "Status"},
                         {70, 180, 120, 110, 100, 90}, 9);
+    bills_->setAccessibleName("Charge bills");
     layout->addWidget(bills_, 1);
 
     auto* bar = new QHBoxLayout;
@@ -370,6 +373,7 @@ StudentChargeBills::StudentChargeBills(QWidget* parent, StudentDetailWindow* w) 
                            {"Invoice #", "Date", "Amount", "Method", "Status", "Bill Month"},
                            {190, 150, 110, 110, 80, 120}, 7);
     if (auto* columns = TableColumns::of(invoices_)) columns->elide_middle(0);
+    invoices_->setAccessibleName("Charge invoices");
     layout->addWidget(invoices_, 1);
 
     connect(bill_filter_, &QComboBox::currentIndexChanged, this,

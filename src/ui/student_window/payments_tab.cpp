@@ -62,6 +62,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
 
     fees_ = new QTreeWidget(this);
     fees_->setObjectName("feeList");
+    fees_->setAccessibleName("Fees");
     fees_->setRootIsDecorated(false);
     fees_->setHeaderLabels({"Payment Name", "Type", "Period", "Amount", "Due Date", "Status"});
     fees_->setMinimumHeight(fees_->fontMetrics().height() * 9);
@@ -100,6 +101,7 @@ PaymentsTab::PaymentsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(p
     layout->addWidget(invoices_title);
     invoices_ = new QTreeWidget(this);
     invoices_->setObjectName("invoiceList");
+    invoices_->setAccessibleName("Invoices");
     invoices_->setRootIsDecorated(false);
     invoices_->setHeaderLabels({"Invoice #", "Date", "Amount", "Method", "Status"});
     invoices_->setMinimumHeight(invoices_->fontMetrics().height() * 7);

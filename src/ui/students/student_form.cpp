@@ -25,6 +25,7 @@
 #include "ui/widgets/photos.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/spoken_name.h"
 #include "ui/widgets/theme.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -181,6 +182,7 @@ void StudentForm::build(const QString& title, const QString& save_text, const QS
             g->addWidget(text_field(body, key, 40), r, 1);
             ++r;
         }
+        tie_labels(g);
     };
     label_rows(
         add_section(column, "academic", "🎓", "Academic Information", false),
@@ -249,6 +251,7 @@ QWidget* StudentForm::labelled_field(QWidget* parent, const QString& label, QWid
     caption->setFont(platform::font(UI_FONT, 10));
     l->addWidget(caption);
     field->setParent(cell);
+    caption->setBuddy(field);
     l->addWidget(field);
     return cell;
 }

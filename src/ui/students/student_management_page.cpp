@@ -140,9 +140,11 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     // Search row.
     auto* search_row = new QHBoxLayout();
     search_row->addStretch(1);
-    search_row->addWidget(new QLabel("Search:", frame));
+    auto* search_label = new QLabel("Search:", frame);
+    search_row->addWidget(search_label);
     lv.search_entry = new QLineEdit(frame);
     lv.search_entry->setObjectName("searchEntry");
+    search_label->setBuddy(lv.search_entry);
     lv.search_entry->setFixedWidth(platform::char_width(lv.search_entry, 30));
     search_row->addWidget(lv.search_entry);
     auto* search =
@@ -161,16 +163,22 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     status_label->setFont(platform::font("Arial", 10, true));
     filter_row->addWidget(status_label);
     lv.status_filter_var = make_choice(frame, "statusFilter", to_list(students::status_filters()), 16);
+    status_label->setBuddy(lv.status_filter_var);
     filter_row->addWidget(lv.status_filter_var);
-    filter_row->addWidget(new QLabel("Sort by:", frame));
+    auto* sort_label = new QLabel("Sort by:", frame);
+    filter_row->addWidget(sort_label);
     lv.sort_field_var = make_choice(frame, "sortField", to_list(students::SORT_FIELDS), 24);
+    sort_label->setBuddy(lv.sort_field_var);
     filter_row->addWidget(lv.sort_field_var);
     lv.sort_order_var =
         make_choice(frame, "sortOrder", {students::SORT_ASCENDING, students::SORT_DESCENDING}, 12);
+    lv.sort_order_var->setAccessibleName("Sort order");
     filter_row->addWidget(lv.sort_order_var);
-    filter_row->addWidget(new QLabel("Sequence:", frame));
+    auto* sequence_label = new QLabel("Sequence:", frame);
+    filter_row->addWidget(sequence_label);
     lv.status_sequence_var = new QLineEdit(students::INITIAL_SEQUENCE, frame);
     lv.status_sequence_var->setObjectName("sequenceEntry");
+    sequence_label->setBuddy(lv.status_sequence_var);
     lv.status_sequence_var->setFixedWidth(platform::char_width(lv.status_sequence_var, 46));
     filter_row->addWidget(lv.status_sequence_var);
     auto* apply = ui::button(frame, "Apply", "applyButton", ButtonRole::Primary, 0, ButtonShape::Compact);
@@ -204,6 +212,7 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
 
     lv.tree = new QTreeView(frame);
     lv.tree->setObjectName("tree");
+    lv.tree->setAccessibleName("Students");
     lv.tree->setRootIsDecorated(false);
     lv.tree->setItemsExpandable(false);
     lv.tree->setUniformRowHeights(true);

@@ -14,6 +14,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/spoken_name.h"
 #include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 
@@ -55,9 +56,11 @@ void CataloguePage::build(const Layout& layout) {
 
     auto* search_row = new QHBoxLayout();
     search_row->addStretch();
-    search_row->addWidget(new QLabel(layout.search_label, this));
+    auto* search_label = new QLabel(layout.search_label, this);
+    search_row->addWidget(search_label);
     search_entry_ = new QLineEdit(this);
     search_entry_->setObjectName("searchEntry");
+    search_label->setBuddy(search_entry_);
     search_entry_->setFixedWidth(platform::char_width(search_entry_, 40));
     search_row->addWidget(search_entry_);
     auto* search_button = ui::button(this, QStringLiteral("🔍 Search"), "searchButton", ButtonRole::Primary, 0,
@@ -82,6 +85,7 @@ void CataloguePage::build(const Layout& layout) {
 
     tree_ = new QTreeWidget(this);
     tree_->setObjectName("table");
+    name_after(tree_, layout.title);
     tree_->setColumnCount(int(layout.headings.size()));
     tree_->setHeaderLabels(layout.headings);
     tree_->setRootIsDecorated(false);

@@ -47,6 +47,7 @@ QLabel* EntryDialog::add_field(const QString& label, QWidget* field) {
     const int row = grid_->rowCount();
     auto* l = new QLabel(label, this);
     l->setFont(platform::font("Arial", 11));
+    l->setBuddy(field);
     grid_->addWidget(l, row, 0, Qt::AlignLeft);
     grid_->addWidget(field, row, 1, Qt::AlignLeft);
     return l;

@@ -194,6 +194,8 @@ RoomBedChooser::RoomBedChooser(QWidget* parent, store::Connection& db, Options o
     room_list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     room_list_->setFixedHeight(room_list_->fontMetrics().height() * 8 + 12);
     rooms_label->setBuddy(room_list_);
+    // A list takes no name from its label.
+    room_list_->setAccessibleName(rooms_label->text());
     connect(room_list_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) on_room_select();
     });

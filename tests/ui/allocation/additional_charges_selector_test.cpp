@@ -11,6 +11,7 @@
 #include "support/db_check.h"
 #include "support/seed.h"
 #include "support/temp_home.h"
+#include "support/ui_helpers.h"
 #include "support/ui_input.h"
 #include "ui/allocation/additional_charges_selector.h"
 #include "util/clock.h"
@@ -107,6 +108,21 @@ TEST_F(ChargesSelectorTest, AFailedWriteKeepsNothing) {
     EXPECT_TRUE(tick(s.get(), wifi)->isChecked());
     EXPECT_THROW(bunkhold::allocation::assign_charges(*db, allocation, "2026-03-05", s->picks()),
                  SQLite::Exception);
+}
+
+// Screen readers name each row's tick box and amount after the charge beside them.
+TEST_F(ChargesSelectorTest, EachTickAndAmountIsNamedForItsCharge) {
+    const test::Id laundry = test::insert_charge_type(*db, {.name = "Laundry"});
+    const test::Id wifi = test::insert_charge_type(*db, {.name = "Wi-Fi", .is_mandatory = 1});
+    auto s = build();
+    for (test::Id id : {laundry, wifi}) {
+        const QString charge = test::child<QLabel>(s.get(), QString("chargeName_%1").arg(id))->text();
+        EXPECT_EQ(test::accessible_name(tick(s.get(), id)), charge);
+        EXPECT_EQ(test::accessible_name(test::child<QLineEdit>(s.get(), QString("chargeAmount_%1").arg(id))),
+                  charge);
+    }
+    EXPECT_TRUE(test::unnamed_fields(s.get()).isEmpty())
+        << test::unnamed_fields(s.get()).join(", ").toStdString();
 }
 
 }  // namespace

@@ -123,4 +123,16 @@ TEST_F(HostelScreen, ReturnWalksTheInputsInOrderAndSavesOnTheButton) {
     EXPECT_EQ(dialogs.last().text, "Required fields missing");  // Return on the button saved
 }
 
+TEST_F(HostelScreen, ScreenReadersNameEachFieldByItsLabel) {
+    const std::pair<const char*, const char*> fields[] = {
+        {"hostelName", "Hostel Name"}, {"hostelType", "Hostel Type"},
+        {"ownerName", "Owner Name"},   {"phoneNumber", "Phone Number"},
+        {"hostelEmail", "E-mail"},     {"establishedYear", "Established Year"},
+        {"country", "Country"},        {"description", "Description"},
+        {"address", "Address"},        {"city", "City"},
+        {"area", "Area / Sector"},     {"postalCode", "Postal Code"}};
+    for (const auto& [name, label] : fields)
+        EXPECT_EQ(test::accessible_name(input<QWidget>(name)), label) << name;
+}
+
 }  // namespace

@@ -120,4 +120,12 @@ TEST_F(RegisterScreen, APasswordLongerThanBcryptReadsIsRefusedBeforeThePolicyDia
     EXPECT_EQ(successes, 0);
 }
 
+TEST_F(RegisterScreen, ScreenReadersNameEachFieldByItsLabel) {
+    const std::pair<const char*, const char*> fields[] = {{"registerUsername", "Username"},
+                                                          {"registerPassword", "Password"},
+                                                          {"registerEmail", "Email"},
+                                                          {"registerRecoveryWord", "Recovery Word"}};
+    for (const auto& [name, label] : fields) EXPECT_EQ(test::accessible_name(field(name)), label) << name;
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/seed_hostel.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
+#include "support/ui_helpers.h"
 #include "ui/payments/payment_page.h"
 #include "util/clock.h"
 #include "util/paths.h"
@@ -256,6 +257,18 @@ TEST_F(PaymentPageTest, WithNobodyOwingThePageIsEmptyAndAsksForAStudent) {
     EXPECT_EQ(dialogs.last().text, "Please select a student first");
     test::click(page.get(), "generateReceiptButton");
     EXPECT_EQ(dialogs.last().text, "Please select a student first");
+}
+
+// Screen readers name each field of the payment entry by its own label, not by the group's title.
+TEST_F(PaymentPageTest, EachPaymentEntryFieldIsNamedByItsLabel) {
+    open_page();
+    const std::pair<const char*, const char*> fields[] = {
+        {"paymentTypeChoice", "Payment Type:"}, {"paymentMethodChoice", "Payment Method:"},
+        {"billMonthChoice", "Bill Month:"},     {"paymentStatusChoice", "Status:"},
+        {"totalAmountEntry", "Total Amount:"},  {"discountEntry", "Discount (%):"},
+        {"finalAmountEntry", "Final Amount:"},  {"invoiceNumberEntry", "Invoice Number:"}};
+    for (const auto& [name, label] : fields)
+        EXPECT_EQ(test::accessible_name(test::child<QWidget>(page.get(), name)), label) << name;
 }
 
 TEST_F(PaymentPageTest, DailyStaysShowTheirDailyRowsAndSearchNarrowsTheList) {

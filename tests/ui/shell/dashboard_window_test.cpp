@@ -1,19 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include "session/state.h"
+#include "store/db.h"
+#include "support/dashboard_seed.h"
 #include "support/db_check.h"
+#include "support/seed_accounts.h"
 #include "support/temp_home.h"
+#include "support/ui_actions.h"
 #include "support/ui_helpers.h"
-#include "ui/dashboard/dashboard_ui.h"
 #include "ui/bookings/booking_management_page.h"
+#include "ui/dashboard/dashboard_ui.h"
 #include "ui/help/about_page.h"
 #include "ui/help/policies_page.h"
 #include "ui/reports/reports_navigation_page.h"
 #include "ui/shell/dashboard_window.h"
+#include "util/clock.h"
 
 using namespace bunkhold;
 using test::BoxKind;
@@ -48,6 +57,38 @@ protected:
         for (const auto& e : test::log_entries())
             if (e[1] == action) ++n;
         return n;
+    }
+
+    // An admin with an account of their own, on a hostel with one of every thing, at 1366x768.
+    void open_seeded_hostel() {
+        {
+            SQLite::Database db = store::connect_db();
+            test::seed_dashboard_hostel(db);
+        }
+        test::seed_user("sam", "pw");
+        open_as("sam", "Admin");
+        host->resize(1366, 768);
+    }
+
+    // The unnamed fields the scope shows, and those of every tab of its tab widgets opened in turn, each
+    // after where it was found.
+    static QStringList unnamed_on_every_tab(QWidget* scope, const QString& where) {
+        QStringList out;
+        for (const QString& f : test::unnamed_fields(scope)) out << where + ": " + f;
+        const auto nested = [scope](QWidget* w) {
+            for (QWidget* p = w->parentWidget(); p && p != scope; p = p->parentWidget())
+                if (qobject_cast<QTabWidget*>(p)) return true;
+            return false;
+        };
+        for (QTabWidget* tabs : scope->findChildren<QTabWidget*>()) {
+            // A tab widget inside another's tab is walked from that tab.
+            if (!tabs->isVisible() || nested(tabs)) continue;
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                out << unnamed_on_every_tab(tabs->widget(i), where + " / " + tabs->tabText(i));
+            }
+        }
+        return out;
     }
 
     std::unique_ptr<test::ScreenHost> host;
@@ -181,6 +222,109 @@ TEST_F(MainWindow, EveryAdminEntryOpensItsPage) {
         EXPECT_NE(window->current_page(), nullptr) << b.label.toStdString();
         EXPECT_FALSE(dialogs.any(BoxKind::Error)) << b.label.toStdString() << ": "
                                                   << (dialogs.shown().empty() ? "" : dialogs.last().text.toStdString());
+    }
+}
+
+// Every field, list and table a page shows, on every tab of it, is named for screen readers.
+TEST_F(MainWindow, EveryFieldListAndTableOfEveryPageHasAName) {
+    util::ScopedFixedClock clock(test::DASHBOARD_TODAY);
+    open_seeded_hostel();
+    QStringList unnamed;
+    const auto visit = [&](QWidget* scope, const QString& where) {
+        unnamed << unnamed_on_every_tab(scope, where);
+    };
+    for (const auto& b : window->menu_buttons()) {
+        if (b.label == "Logout") continue;
+        click_entry(b.label);
+        test::process_deletes();
+        visit(window->current_page(), b.label);
+        // A section with a bar of tabs: each of its tabs in turn.
+        if (auto* bar = window->current_page()->findChild<QWidget*>("tabBar")) {
+            for (QPushButton* tab : bar->findChildren<QPushButton*>()) {
+                QTest::mouseClick(tab, Qt::LeftButton);
+                test::process_deletes();
+                visit(window->current_page(), b.label + " / " + tab->text());
+            }
+        }
+    }
+    unnamed.removeDuplicates();
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join("\n").toStdString();
+}
+
+// The forms and windows that the pages' add buttons open name their fields too.
+TEST_F(MainWindow, EveryFieldOfThePagesFormsHasAName) {
+    util::ScopedFixedClock clock(test::DASHBOARD_TODAY);
+    open_seeded_hostel();
+    struct Case {
+        const char* entry;
+        const char* tab;  // a tab of the section's bar, or none
+        const char* button;
+        const char* list = nullptr;  // a list whose first row is picked first
+    };
+    const Case cases[] = {
+        {"Students", nullptr, "addStudentButton"},
+        {"Rooms", "roomsTab", "addButton"},
+        {"Rooms", "roomTypesTab", "addButton"},
+        {"Rooms", "visualizationTab", "addStudentButton"},
+        {"Meal Plans", nullptr, "addButton"},
+        {"Expenses", nullptr, "addButton"},
+        {"Bookings", nullptr, "newBookingButton"},
+        {"Charges", nullptr, "addTypeButton"},
+        {"Charges", nullptr, "addChargeButton"},
+        {"Settings", nullptr, "addUserButton"},
+        {"Students", nullptr, "viewProfileButton", "tree"},
+    };
+    QStringList unnamed;
+    for (const Case& c : cases) {
+        const QString where = QString("%1 / %2").arg(c.entry, c.button);
+        click_entry(c.entry);
+        test::process_deletes();
+        if (c.tab) test::click(window->current_page(), c.tab);
+        test::process_deletes();
+        auto* button = window->current_page()->findChild<QPushButton*>(c.button);
+        if (!button) {
+            ADD_FAILURE() << "no button " << where.toStdString();
+            continue;
+        }
+        if (c.list) {
+            auto* list = test::child<QAbstractItemView>(window->current_page(), c.list);
+            list->setCurrentIndex(list->model()->index(0, 0));
+        }
+        const QWidgetList before = QApplication::topLevelWidgets();
+        button->click();
+        unnamed << unnamed_on_every_tab(window, where);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (before.contains(top) || !top->isVisible()) continue;
+            unnamed << unnamed_on_every_tab(top, where);
+            top->close();
+        }
+        dialogs.clear();
+    }
+    unnamed.removeDuplicates();
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join("\n").toStdString();
+}
+
+// The list pages' search fields are named by the label beside them, their lists after the page.
+TEST_F(MainWindow, TheListPagesSearchFieldsAndListsAreNamedByTheirLabels) {
+    open_as("sam", "Admin");
+    struct Case {
+        const char* entry;
+        const char* list;
+        const char* search_name;
+        const char* list_name;
+    };
+    const Case cases[] = {{"Students", "tree", "Search:", "Students"},
+                          {"Rooms", "table", "Search Rooms:", "Room Management"},
+                          {"Meal Plans", "table", "Search Meals:", "Meal Management"},
+                          {"Expenses", "table", "Search Expenses:", "Expenses Management"}};
+    for (const Case& c : cases) {
+        click_entry(c.entry);
+        test::process_deletes();
+        QWidget* page = window->current_page();
+        EXPECT_EQ(test::accessible_name(test::child<QLineEdit>(page, "searchEntry")), c.search_name)
+            << c.entry;
+        EXPECT_EQ(test::accessible_name(test::child<QAbstractItemView>(page, c.list)), c.list_name)
+            << c.entry;
     }
 }
 
