@@ -120,6 +120,25 @@ TEST_F(ReceiptTest, ChargeItemsGrowThePageInNameOrderAndRedrawingReplacesTheFile
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(util::receipts_dir()), {}), 1);
 }
 
+// A right-to-left symbol is drawn before the amount, as every other symbol is.
+TEST_F(ReceiptTest, ARightToLeftSymbolStandsBeforeTheAmount) {
+    session::currency_state().currency_symbol = "؋";
+    const auto pdf = read_pdf(documents::generate_unified_receipt(pay("Paid", "INV-AF"))->toStdString());
+    EXPECT_NE(pdf.text.find("12,000.00"), std::string::npos);
+    const auto& words = pdf.first_page_words;
+    int amounts = 0;
+    for (const auto& amount : words) {
+        if (amount.text != "12,000.00") continue;
+        ++amounts;
+        const auto symbol = std::find_if(words.begin(), words.end(), [&](auto& w) {
+            return w.text == "؋" && w.bottom > amount.top && w.top < amount.bottom;
+        });
+        ASSERT_NE(symbol, words.end());
+        EXPECT_LT(symbol->right, amount.left);
+    }
+    EXPECT_EQ(amounts, 2);  // the total and the final amount
+}
+
 TEST_F(ReceiptTest, ChargeVariantHasNoPaymentTypeButHeadingsAndCredit) {
     auto id = pay("paid", "INV-V");
     auto pdf = read_pdf(documents::generate_charge_receipt_pdf(id)->toStdString());
