@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <stdexcept>
@@ -70,6 +71,33 @@ private:
     double width_;
 };
 
+// The hostel name as the header draws it, between the margins of the item lines: at 14 pt when it fits,
+// else at the largest half-point size down to 9 pt that fits, else at 9 pt on two lines, broken after the
+// last word that fits (a second line still too wide ends in "…").
+struct HeaderName {
+    double size = 14;
+    QStringList lines;
+};
+
+HeaderName fit_header_name(const QString& name, double room, const QPaintDevice* device) {
+    for (double size = 14; size >= 9; size -= 0.5)
+        if (QFontMetricsF(pdf_font("Bold", size), device).horizontalAdvance(name) <= room)
+            return {size, {name}};
+    const QFont font = pdf_font("Bold", 9);
+    QTextLayout layout(name, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(room);
+    layout.endLayout();
+    const QString rest = name.mid(first.textLength()).trimmed();
+    return {9,
+            {name.left(first.textLength()).trimmed(),
+             QFontMetricsF(font, device).elidedText(rest, Qt::ElideRight, room)}};
+}
+
 void draw_qr(QPainter& p, const QString& payload, double left, double top, double size) {
     auto m = qr_matrix(payload);
     if (m.empty()) return;
@@ -128,7 +156,18 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
 
         // 2. Header
         const auto& h = d.hostel;
-        page.centred(20, q(h.name).toUpper(), "Bold", 14);
+        const HeaderName name = fit_header_name(q(h.name).toUpper(), width - 16, &writer);
+        if (name.lines.size() == 1) {
+            page.centred(20, name.lines[0], "Bold", name.size);
+        } else {
+            // The two lines share the middle of where a single line's capitals stand.
+            const QFontMetricsF single(pdf_font("Bold", 14), &writer),
+                small(pdf_font("Bold", name.size), &writer);
+            const double first =
+                20 - single.capHeight() / 2 + small.capHeight() / 2 - small.lineSpacing() / 2;
+            for (int i = 0; i < name.lines.size(); ++i)
+                page.centred(first + i * small.lineSpacing(), name.lines[i], "Bold", name.size);
+        }
         page.centred(35, q(h.address), "", 8);
         page.centred(45, q(h.area + ", " + h.city + " - " + h.postal_code), "", 8);
         page.centred(55, q("Ph: " + h.phone + " | Email: " + h.email), "", 8);

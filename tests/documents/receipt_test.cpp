@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+
+#include <QString>
 
 #include "documents/receipt.h"
 #include "payments/receipt_data.h"
@@ -118,6 +121,65 @@ TEST_F(ReceiptTest, ChargeItemsGrowThePageInNameOrderAndRedrawingReplacesTheFile
                              "Issued by: Green View"})
         EXPECT_NE(pdf.text.find(part), std::string::npos) << part;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(util::receipts_dir()), {}), 1);
+}
+
+// The hostel name in capitals stays inside the frame: a long one is drawn smaller, a longer one on two
+// lines; every word is there, above the address.
+TEST_F(ReceiptTest, TheHostelNameFitsTheReceiptsWidth) {
+    struct Case {
+        const char* name;
+        std::size_t lines;
+    };
+    std::vector<double> heights;
+    for (Case c : {Case{"Cedar Hall", 1}, Case{"Cedar Court Student Hostel", 1},
+                   Case{"The Royal Cedar Court International Student Residence Hostel", 2}}) {
+        exec_main("DELETE FROM hostel");
+        exec_main(
+            std::string("INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, "
+                        "address, city) VALUES ('") +
+            c.name + "', 'Boys', 'o', '0300', 'c@h.pk', 'Mall', 'Lahore')");
+        auto path =
+            documents::generate_unified_receipt(pay("Pending", "INV-" + std::to_string(heights.size())));
+        const auto pdf = read_pdf(path->toStdString());
+        const double width = pdf.width_mm * 72 / 25.4;
+        const auto& words = pdf.first_page_words;
+        const auto address =
+            std::find_if(words.begin(), words.end(), [](auto& w) { return w.text == "Mall"; });
+        ASSERT_NE(address, words.end());
+        const QStringList parts = QString(c.name).toUpper().split(' ');
+        std::set<long> tops;
+        for (const auto& part : parts) {
+            const auto word = std::find_if(words.begin(), words.end(), [&](auto& w) {
+                return w.text == part.toStdString() && w.bottom <= address->top;
+            });
+            ASSERT_NE(word, words.end()) << c.name << ": " << part.toStdString();
+            EXPECT_GE(word->left, 2) << part.toStdString();
+            EXPECT_LE(word->right, width - 2) << part.toStdString();
+            tops.insert(std::lround(word->top));
+            if (part == parts[0]) heights.push_back(word->bottom - word->top);
+        }
+        EXPECT_EQ(tops.size(), c.lines) << c.name;
+    }
+    EXPECT_GT(heights[0], heights[1]);  // a short name keeps its size, a long one is made smaller
+}
+
+// A right-to-left symbol is drawn before the amount, as every other symbol is.
+TEST_F(ReceiptTest, ARightToLeftSymbolStandsBeforeTheAmount) {
+    session::currency_state().currency_symbol = "؋";
+    const auto pdf = read_pdf(documents::generate_unified_receipt(pay("Paid", "INV-AF"))->toStdString());
+    EXPECT_NE(pdf.text.find("12,000.00"), std::string::npos);
+    const auto& words = pdf.first_page_words;
+    int amounts = 0;
+    for (const auto& amount : words) {
+        if (amount.text != "12,000.00") continue;
+        ++amounts;
+        const auto symbol = std::find_if(words.begin(), words.end(), [&](auto& w) {
+            return w.text == "؋" && w.bottom > amount.top && w.top < amount.bottom;
+        });
+        ASSERT_NE(symbol, words.end());
+        EXPECT_LT(symbol->right, amount.left);
+    }
+    EXPECT_EQ(amounts, 2);  // the total and the final amount
 }
 
 TEST_F(ReceiptTest, ChargeVariantHasNoPaymentTypeButHeadingsAndCredit) {

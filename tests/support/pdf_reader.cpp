@@ -30,6 +30,11 @@ PdfInfo read_pdf(const std::string& path) {
         for (const auto& box : page->text_list()) {
             auto word = box.text().to_utf8();
             info.words.emplace_back(word.begin(), word.end());
+            if (i == 0) {
+                const auto b = box.bbox();
+                info.first_page_words.push_back(
+                    {info.words.back(), b.left(), b.top(), b.right(), b.bottom()});
+            }
         }
     }
     return info;

@@ -1,6 +1,7 @@
 #include "allocation/allocation_form.h"
 
 #include "store/columns.h"
+#include "util/money.h"
 #include "util/real_text.h"
 #include "util/text.h"
 
@@ -61,7 +62,7 @@ std::optional<StudentDetails> load_student_details(SQLite::Database& db, std::in
 }
 
 std::string meal_entry(const MealChoice& m, const std::string& symbol) {
-    return m.meal_type + " - " + symbol + " " + util::real_text(m.price);
+    return m.meal_type + " - " + util::money_symbol(symbol) + " " + util::real_text(m.price);
 }
 
 std::vector<MealChoice> load_meal_choices(SQLite::Database& db) {
@@ -73,7 +74,7 @@ std::vector<MealChoice> load_meal_choices(SQLite::Database& db) {
 }
 
 std::string room_type_entry(const RoomTypeChoice& t, const std::string& symbol) {
-    return t.name + " - " + symbol + " " + util::real_text(t.monthly_price) + "/month";
+    return t.name + " - " + util::money_symbol(symbol) + " " + util::real_text(t.monthly_price) + "/month";
 }
 
 std::vector<RoomTypeChoice> load_room_type_choices(SQLite::Database& db) {

@@ -84,8 +84,6 @@ struct StudentBillPaid {
 // as 0 to 100 throws InputError before anything is written; any other failure rolls back and throws.
 StudentBillPaid pay_student_charge_bill(SQLite::Database& db, const StudentBillPayment& payment);
 
-inline constexpr const char* UNITS_NEGATIVE = "Units cannot be negative.";
-
 // Units typed for a per-unit charge: empty is 0, none for a text that is not a number. Throws Error
 // UNITS_NEGATIVE for a number below 0.
 std::optional<double> read_typed_units(const std::string& text);

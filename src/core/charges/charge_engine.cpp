@@ -89,15 +89,19 @@ std::string _invoice_number(SQLite::Database& db, std::set<std::string>& taken) 
 
 double Units::read() const {
     if (std::holds_alternative<std::monostate>(value_)) return 0.0;
+    double units = 0.0;
     if (const double* v = std::get_if<double>(&value_)) {
         if (!std::isfinite(*v)) throw Error("Units must be a number.");
-        return *v;
+        units = *v;
+    } else {
+        const std::string& text = std::get<std::string>(value_);
+        if (util::trim(text).empty()) return 0.0;
+        auto typed = util::parse_amount(text, util::AmountSign::AllowNegative);
+        if (!typed) throw Error("Units must be a number, not '" + text + "'.");
+        units = *typed;
     }
-    const std::string& text = std::get<std::string>(value_);
-    if (util::trim(text).empty()) return 0.0;
-    auto v = util::parse_amount(text, util::AmountSign::AllowNegative);
-    if (!v) throw Error("Units must be a number, not '" + text + "'.");
-    return *v;
+    if (units < 0) throw Error(UNITS_NEGATIVE);
+    return units;
 }
 
 // ---- single bill ----

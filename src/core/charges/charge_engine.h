@@ -53,6 +53,8 @@ std::string _invoice_number(SQLite::Database& db);
 // numbers before it stores them.
 std::string _invoice_number(SQLite::Database& db, std::set<std::string>& taken);
 
+inline constexpr const char* UNITS_NEGATIVE = "Units cannot be negative.";
+
 // Units as a caller hands them over: a number, a text that should read as one, or nothing.
 class Units {
 public:
@@ -64,7 +66,7 @@ public:
     Units(const char* text) : value_(std::string(text)) {}
 
     // The units as a real number; nothing or an empty text is 0. Throws bunkhold::Error for a text that is
-    // not a number.
+    // not a number, and UNITS_NEGATIVE for a number below 0 (no bill or stored units count backwards).
     double read() const;
 
 private:

@@ -99,7 +99,7 @@ std::pair<int, int> cancel_stay_fees(SQLite::Database& db, const CheckoutAllocat
 }
 
 std::string amount_left_text(double net, const std::string& currency) {
-    if (util::money_equal(net, 0)) return currency + " 0.00 (settled)";
+    if (util::money_equal(net, 0)) return util::money(currency, 0) + " (settled)";
     if (net > 0) return util::money(currency, net) + " (student owes)";
     return util::money(currency, std::fabs(net)) + " (refund to student)";
 }

@@ -49,14 +49,50 @@ std::string format(double amount, int decimals, bool group) {
     std::string out = group ? group_digits(whole_part) : whole_part;
     return (negative ? "-" : "") + out + fraction;
 }
+
+// Whether the UTF-8 text holds a character of the right-to-left scripts a currency symbol is written in:
+// Hebrew, Arabic, Syriac and Thaana (U+0590 to U+08FF) and the Hebrew and Arabic presentation forms
+// (U+FB1D to U+FDFF, U+FE70 to U+FEFC).
+bool right_to_left(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+        if (length == 1 || i + length > text.size()) {
+            i += length;
+            continue;
+        }
+        char32_t code = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if ((code >= 0x0590 && code <= 0x08FF) || (code >= 0xFB1D && code <= 0xFDFF) ||
+            (code >= 0xFE70 && code <= 0xFEFC))
+            return true;
+        i += length;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string grouped(double amount) { return format(amount, 2, true); }
 std::string plain(double amount) { return format(amount, 2, false); }
 std::string whole(double amount) { return format(amount, 0, true); }
 
-std::string money(const std::string& symbol, double amount) { return symbol + " " + grouped(amount); }
-std::string money_plain(const std::string& symbol, double amount) { return symbol + " " + plain(amount); }
-std::string money_whole(const std::string& symbol, double amount) { return symbol + " " + whole(amount); }
+std::string money_symbol(const std::string& symbol) {
+    // U+200E LEFT-TO-RIGHT MARK, U+2067 RIGHT-TO-LEFT ISOLATE, U+2069 POP DIRECTIONAL ISOLATE: the mark
+    // makes the text left-to-right also where its direction is read from its first letter; the isolate
+    // keeps the symbol drawn as it is on its own and away from the digits.
+    return right_to_left(symbol) ? "\u200E\u2067" + symbol + "\u2069" : symbol;
+}
+
+std::string money(const std::string& symbol, double amount) {
+    return money_symbol(symbol) + " " + grouped(amount);
+}
+std::string money_plain(const std::string& symbol, double amount) {
+    return money_symbol(symbol) + " " + plain(amount);
+}
+std::string money_whole(const std::string& symbol, double amount) {
+    return money_symbol(symbol) + " " + whole(amount);
+}
 
 }  // namespace bunkhold::util

@@ -25,7 +25,13 @@ std::string plain(double amount);
 // "1,235"
 std::string whole(double amount);
 
-// "{symbol} 1,234.50" with the current currency symbol passed in.
+// The symbol as a money text puts it before the amount. A symbol of a right-to-left script ("؋", "د.إ")
+// would take the digits after it into its own run and be drawn right of them ("0.00 ؋"); it is given an
+// isolate of its own behind a left-to-right mark, so that the text reads symbol, blank, amount from the
+// left whatever its surroundings. Any other symbol comes back as it is.
+std::string money_symbol(const std::string& symbol);
+
+// "{symbol} 1,234.50" with the current currency symbol passed in (through money_symbol).
 std::string money(const std::string& symbol, double amount);
 // "{symbol} 1234.50"
 std::string money_plain(const std::string& symbol, double amount);

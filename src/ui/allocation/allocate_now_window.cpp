@@ -234,7 +234,7 @@ QWidget* AllocateNowForm::build_terms(QWidget* parent) {
     o.cycle_change.keep_days_on_monthly = true;
     o.days_below_one_count_as_one = true;
     o.totals_name = QStringLiteral("totalsLine");
-    o.totals_placeholder = "Total Due Now: " + sym() + " 0.00";
+    o.totals_placeholder = "Total Due Now: " + qs(util::money(session::get_currency(), 0));
     const double advance = booking_.advance_paid;
     o.totals_text = [advance](const std::optional<allocation::RentQuote>& q) {
         if (!q) return std::string("Total: error");

@@ -126,10 +126,10 @@ void AllocationEditPage::_save_edit_changes() {
     const double diff = allocation::rent_difference(record.rent_amount, changes.rent);
     std::string question = "Save these allocation changes?\n\nRoom/Bed \u2192 Room " +
                            std::to_string(changes.room_id) + " / Bed " + std::to_string(changes.bed_id) +
-                           "\nMeal     \u2192 " + meal_entry + "\nRent     \u2192 " + sym + " " +
-                           util::plain(changes.rent) + "\n";
+                           "\nMeal     \u2192 " + meal_entry + "\nRent     \u2192 " +
+                           util::money_plain(sym, changes.rent) + "\n";
     if (allocation::rent_changed(diff))
-        question += "Rent change: " + sym + " " + allocation::signed_cents(diff) + "\n";
+        question += "Rent change: " + util::money_symbol(sym) + " " + allocation::signed_cents(diff) + "\n";
     question += "Expected Checkout \u2192 " + changes.expected_checkout;
     if (!platform::ask_yes_no(this, "Confirm", qs(question))) return;
 

@@ -21,6 +21,7 @@
 #include "ui/widgets/refusal_box.h"
 #include "ui/widgets/theme.h"
 #include "util/date.h"
+#include "util/money.h"
 #include "util/real_text.h"
 
 namespace bunkhold::ui {
@@ -111,7 +112,8 @@ void AllocationPage::allocate_room() {
     log("Allocate Room", "Student " + std::to_string(in.student_id) + " allocated to room ID: " +
                              std::to_string(in.room_id) + ", bed ID: " + std::to_string(in.bed_id));
     const allocation::FirstFee& fee = done.first_fee;
-    const std::string amount = session::get_currency() + " " + util::real_text(fee.amount);
+    const std::string amount =
+        util::money_symbol(session::get_currency()) + " " + util::real_text(fee.amount);
     if (fee.monthly)
         log("Monthly Fee Created",
             fee.month + " " + std::to_string(fee.year) + ", Allocation " + id + ", " + amount);

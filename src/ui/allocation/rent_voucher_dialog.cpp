@@ -42,10 +42,11 @@ RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent,
     heading->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + ";"));
     layout->addWidget(heading);
 
-    auto* figures = text_label(qs("Old Rent: " + sym + " " + util::plain(old_rent) + "\nNew Rent: " + sym +
-                                  " " + util::plain(new_rent) + "\nDifference: " + sym + " " +
-                                  allocation::signed_cents(diff) + "  (Extra Charge)"),
-                               this);
+    auto* figures = text_label(
+        qs("Old Rent: " + util::money_plain(sym, old_rent) +
+           "\nNew Rent: " + util::money_plain(sym, new_rent) + "\nDifference: " + util::money_symbol(sym) +
+           " " + allocation::signed_cents(diff) + "  (Extra Charge)"),
+        this);
     figures->setObjectName("voucherFigures");
     layout->addWidget(figures);
 

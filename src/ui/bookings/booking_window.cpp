@@ -127,7 +127,7 @@ QWidget* BookingWindow::build_left(QWidget* parent) {
     o.cycle_change.monthly_checkout_days = 1;
     o.days_below_one_count_as_one = true;
     o.totals_name = QStringLiteral("totalsLine");
-    o.totals_placeholder = "Total: " + qs(session::get_currency()) + " 0.00";
+    o.totals_placeholder = "Total: " + qs(util::money(session::get_currency(), 0));
     o.totals_point_size = 11;
     o.totals_colour = theme::DANGER_STRONG;
     o.totals_text = [](const std::optional<allocation::RentQuote>& q) {

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "charges/allocation_charges.h"
 #include "charges/charge_bill_run.h"
 #include "ui/charges/charges_page.h"
 #include "ui/charges/charges_style.h"
@@ -18,7 +19,6 @@
 #include "ui/widgets/spoken_name.h"
 #include "ui/widgets/theme.h"
 #include "ui/widgets/units_delegate.h"
-#include "util/money.h"
 #include "util/text.h"
 
 namespace bunkhold::ui {
@@ -33,12 +33,6 @@ constexpr int ID_ROLE = Qt::UserRole;
 constexpr int BILLING_ROLE = Qt::UserRole + 1;
 constexpr int UNITS_ROLE = Qt::UserRole + 2;
 const QString TICK = QStringLiteral("☑");
-
-// Typed units: empty is 0, a text that is no number keeps the cell.
-std::optional<double> read_units(const std::string& text) {
-    if (util::trim(text).empty()) return 0.0;
-    return util::parse_amount(text, util::AmountSign::AllowNegative);
-}
 
 std::optional<int> read_year(const QLineEdit* entry) {
     auto year = util::parse_int(util::trim(ss(entry->text())));
@@ -87,7 +81,8 @@ GenerateBillsTab::GenerateBillsTab(QWidget* parent, ChargesPage* page) : QWidget
         this, "billsTable",
         {QStringLiteral("✓"), "Student", "Room/Bed", "Cycle", "Charge", "Billing", "Amount/Unit", "Units"},
         {40, 160, 100, 80, 140, 80, 100, 80}, 18);
-    units_ = new UnitsDelegate(this, TITLE, read_units,
+    // Typed units: empty is 0, a text that is no number keeps the cell, a number below 0 is refused.
+    units_ = new UnitsDelegate(this, TITLE, charges::read_typed_units,
                                [this](const QModelIndex& index, double units) { save_units(index, units); });
     table_->setItemDelegateForColumn(UNITS_COLUMN, units_);
     table_->setAccessibleName("Bills to Generate");

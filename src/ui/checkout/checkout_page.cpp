@@ -140,7 +140,7 @@ QWidget* CheckoutPage::build_details(QWidget* parent) {
     refund_label_ = add(settle_form, settle, "Security Deposit Refund:", "depositRefundLabel");
     refund_label_->setStyleSheet(QString("color: %1;").arg(theme::SUCCESS));
     final_label_ = add(settle_form, settle, "Final Amount:", "finalLabel");
-    refund_label_->setText(qs(session::get_currency()) + " 0.00");
+    refund_label_->setText(qs(money(0)));
     final_label_->setText(refund_label_->text());
     layout->addWidget(settle);
 
@@ -374,7 +374,7 @@ void CheckoutPage::clear_selection() {
     selected_.reset();
     set_info_fields(NOT_SELECTED);
     pending_label_->setText("No pending payments");
-    refund_label_->setText(qs(session::get_currency()) + " 0.00");
+    refund_label_->setText(qs(money(0)));
     final_label_->setText(refund_label_->text());
     remarks_->clear();
     date_->set_date(util::Date::today());

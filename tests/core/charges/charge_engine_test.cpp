@@ -307,6 +307,26 @@ TEST_F(ChargeEngineTest, PendingUnitsAreReplacedAndBadUnitsRefused) {
     EXPECT_EQ(scalar(*db, "SELECT units FROM pending_charge_units"), "7.0");
 }
 
+// Units below 0, typed or stored earlier, make no bill and are not stored; a fixed bill ignores its units.
+TEST_F(ChargeEngineTest, NegativeUnitsAreNeitherBilledNorStored) {
+    Id type = insert_charge_type(*db, {.name = "Electricity", .billing_type = "per_unit"});
+    Id sc = assign(stay(), type, 14.5);
+    exec_main("INSERT INTO pending_charge_units (student_charge_id, month, year, units) VALUES (" +
+              std::to_string(sc) + ", 'May', 2025, -5)");
+    const double stored = *util::parse_double(scalar(*db, "SELECT units FROM pending_charge_units"));
+    for (const Units& units : {Units(stored), Units("-5"), Units(-0.5)}) {
+        BillResult r = _generate_single_bill(sc, "May", 2025, units);
+        EXPECT_FALSE(r.success);
+        EXPECT_EQ(r.message, UNITS_NEGATIVE);
+        EXPECT_THROW(_save_pending_units(sc, "May", 2025, units), Error);
+    }
+    EXPECT_EQ(written(), 0);
+    EXPECT_EQ(scalar(*db, "SELECT units FROM pending_charge_units"), "-5.0");
+
+    Id fixed = assign(stay(), insert_charge_type(*db, {.name = "Wi-Fi"}), 500);
+    EXPECT_TRUE(_generate_single_bill(fixed, "May", 2025, -5).success);
+}
+
 TEST_F(ChargeEngineTest, RepricingTouchesOnlyTheUnpaidCurrentMonthBill) {
     util::ScopedFixedClock clock("2025-06-15 10:00:00");
     Id fixed = insert_charge_type(*db, {.name = "Wi-Fi"});

@@ -57,6 +57,21 @@ TEST(MoneyTest, FormatsAsShownOnScreen) {
     EXPECT_TRUE(money_equal(0.1 + 0.2, 0.3));
 }
 
+// A right-to-left symbol is isolated behind a left-to-right mark, so that the text still reads symbol,
+// blank, amount; every other symbol is left as it is.
+TEST(MoneyTest, ARightToLeftSymbolStillReadsBeforeTheAmount) {
+    struct Case {
+        const char* symbol;
+        const char* text;
+    };
+    for (Case c : {Case{"؋", "\u200E\u2067؋\u2069 -1,500.00"}, Case{"د.إ", "\u200E\u2067د.إ\u2069 -1,500.00"},
+                   Case{"﷼", "\u200E\u2067﷼\u2069 -1,500.00"}, Case{"₨", "₨ -1,500.00"},
+                   Case{"so'm", "so'm -1,500.00"}, Case{"", " -1,500.00"}})
+        EXPECT_EQ(money(c.symbol, -1500), c.text) << c.symbol;
+    EXPECT_EQ(money_plain("؋", 1234.5), "\u200E\u2067؋\u2069 1234.50");
+    EXPECT_EQ(money_whole("ر.ع.", 999.5), "\u200E\u2067ر.ع.\u2069 1,000");
+}
+
 TEST(TextTest, NumbersAndIdentifiers) {
     EXPECT_EQ(parse_int("42"), 42);
     EXPECT_EQ(parse_int("-7"), -7);

@@ -443,6 +443,39 @@ TEST_F(ChargesPageTest, GenerateAMonthsBillsWithUnits) {
     EXPECT_EQ(dialogs.last().text, "Year must be a number.");
 }
 
+// Units below 0 are refused where they are typed, and units stored below 0 earlier make no bill either.
+TEST_F(ChargesPageTest, NegativeUnitsAreRefusedAndNeverBilled) {
+    const Id power = test::insert_charge_type(*db, {.name = "Power", .billing_type = "per_unit"});
+    const Id sc = place->assign(place->stay("Ali"), power, 14.5);
+    open_page(2);
+    auto* bills = table("billsTable");
+    test::click(page.get(), "loadPendingButton");
+    ASSERT_TRUE(test::wait_active(page.get()));
+    click_cell(bills, 0, 7, true);
+    auto* editor = bills->findChild<QLineEdit*>("unitsEditor");
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "-5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    test::flush_deletes();
+    EXPECT_EQ(dialogs.last().kind, BoxKind::Warning);
+    EXPECT_EQ(dialogs.last().title, "Charges");
+    EXPECT_EQ(dialogs.last().text, "Units cannot be negative.");
+    EXPECT_EQ(bills->topLevelItem(0)->text(7), "0");
+    EXPECT_EQ(test::scalar_int(*db, "SELECT COUNT(*) FROM pending_charge_units"), 0);
+
+    db->exec("INSERT INTO pending_charge_units (student_charge_id, month, year, units) VALUES (" +
+             std::to_string(sc) + ", 'March', 2026, -5)");
+    test::click(page.get(), "loadPendingButton");
+    ASSERT_EQ(bills->topLevelItem(0)->text(7), "-5");
+    test::click(page.get(), "generateAllButton");
+    EXPECT_EQ(dialogs.last().text, "Created: 0\nSkipped: 1");
+    EXPECT_EQ(test::scalar_int(*db,
+                               "SELECT (SELECT COUNT(*) FROM charge_bills) + "
+                               "(SELECT COUNT(*) FROM monthly_fees)"),
+              0);
+}
+
 // A bill whose stored amount is not a number (a file edited by hand) is named, neither totalled nor paid.
 TEST_F(ChargesPageTest, ABillWhoseAmountIsNotANumberIsNamedAndNeitherTotalledNorPaid) {
     const Id wifi = test::insert_charge_type(*db, {.name = "WiFi"});

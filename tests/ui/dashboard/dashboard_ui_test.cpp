@@ -15,12 +15,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 #include <QValueAxis>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
+#include "session/currency.h"
 #include "session/state.h"
 #include "store/db.h"
 #include "support/dashboard_seed.h"
@@ -71,10 +74,14 @@ protected:
             out << c->property("title").toString();
         return out;
     }
-    QString card_value(const QString& title) {
+    QLabel* card_value_label(const QString& title) {
         for (auto* c : page()->content()->findChildren<QWidget*>("metricCard"))
-            if (c->property("title") == title) return c->findChild<QLabel*>("cardValue")->text();
-        return "<no card>";
+            if (c->property("title") == title) return c->findChild<QLabel*>("cardValue");
+        return nullptr;
+    }
+    QString card_value(const QString& title) {
+        QLabel* label = card_value_label(title);
+        return label ? label->text() : "<no card>";
     }
     ui::CardList* list(const QString& name) { return find<ui::CardList>(name); }
     // The cards of a list as it shows them: the dot, when the card has one, ahead of the text.
@@ -232,6 +239,40 @@ TEST_F(DashboardPage, AnEmptyHostelShowsZerosAndTheGoodAlerts) {
                                  QStringLiteral("🟠 Warnings"), "No warnings #2ecc71 #0d3520",
                                  QStringLiteral("🔵 Info"), "Occupancy is low at 0% #3498db #0d2d45"}));
     EXPECT_EQ(card_texts("activitiesPanel", "recent_bookings"), QStringList{"No recent bookings"});
+}
+
+// Where a one-line label draws the characters [from, to) of its text: their leftmost and rightmost edge.
+std::pair<double, double> drawn_span(const QLabel* label, qsizetype from, qsizetype to) {
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setTextDirection(label->layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    std::pair<double, double> span{1e9, -1e9};
+    for (qsizetype i = from; i <= to; ++i) {
+        const double x = line.cursorToX(int(i));
+        span = {std::min(span.first, x), std::max(span.second, x)};
+    }
+    return span;
+}
+
+TEST_F(DashboardPage, AmountsReadSymbolFirstWhateverTheSymbolsScript) {
+    for (const char* symbol : {"؋", "د.إ", "₨"}) {
+        session::currency_state().currency_symbol = symbol;
+        open_as("Manager");
+        const QString sym = QString::fromUtf8(symbol);
+        for (QLabel* label : {find<QLabel>("todayCollection"), card_value_label("Monthly Revenue")}) {
+            ASSERT_NE(label, nullptr);
+            const QString text = label->text();
+            const qsizetype at = text.indexOf(sym), digits = text.indexOf("0.00");
+            ASSERT_TRUE(at >= 0 && digits >= 0) << text.toStdString();
+            EXPECT_LT(drawn_span(label, at, at + sym.size()).second,
+                      drawn_span(label, digits, digits + 4).first)
+                << symbol << ": " << text.toStdString();
+        }
+    }
 }
 
 TEST_F(DashboardPage, ThePieSharesEveryBedAsTheFiguresBesideItCountThem) {
