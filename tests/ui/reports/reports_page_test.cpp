@@ -120,10 +120,11 @@ TEST_F(ReportsPageTest, GeneratesRegistersListsAndLogsAReport) {
 // The list of generated reports is ten rows high; the rest scroll.
 TEST_F(ReportsPageTest, TheListShowsTenRowsAndScrollsTheRest) {
     for (int i = 1; i <= 12; ++i)
-        test::exec_main("INSERT INTO reports (user_id, reports_type, category, start_date, end_date, "
-                        "created_date, detail_level, output_format, file_size) VALUES (1, 'Revenue Summary "
-                        "Report', 'Financial Reports', '2026-03-01', '2026-03-05', '2026-03-05 10:00:" +
-                        QString::number(10 + i).toStdString() + "', 'Summary', 'PDF', 812)");
+        test::exec_main(
+            "INSERT INTO reports (user_id, reports_type, category, start_date, end_date, "
+            "created_date, detail_level, output_format, file_size) VALUES (1, 'Revenue Summary "
+            "Report', 'Financial Reports', '2026-03-01', '2026-03-05', '2026-03-05 10:00:" +
+            QString::number(10 + i).toStdString() + "', 'Summary', 'PDF', 812)");
     open_page();
     QApplication::processEvents();
     ASSERT_EQ(table->topLevelItemCount(), 12);
