@@ -120,7 +120,8 @@ TEST_F(CheckoutPageTest, ColumnsShareTheListsWidthAndTheRemarksBoxIsOneLineHigh)
         page->resize(screen - QSize(135, 40));
         QApplication::processEvents();
         const int shared = tree->width() - 10 * 7;
-        for (int c = 0; c < 7; ++c) EXPECT_EQ(tree->columnWidth(c), int(shared * shares[c])) << "column " << c;
+        for (int c = 0; c < 7; ++c)
+            EXPECT_EQ(tree->columnWidth(c), int(shared * shares[c])) << "column " << c;
     }
     auto* remarks = child<QTextEdit>(page.get(), "remarksText");
     const int line = remarks->fontMetrics().lineSpacing();
