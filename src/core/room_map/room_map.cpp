@@ -210,11 +210,11 @@ namespace {
 
 bool matches_search(const MapRoom& room, const std::string& needle) {
     if (needle.empty()) return true;
-    if (util::to_lower(room.room_number).find(needle) != std::string::npos) return true;
+    if (util::fold_case(room.room_number).find(needle) != std::string::npos) return true;
     for (const MapBed& bed : room.beds) {
-        if (bed.occupant && util::to_lower(bed.occupant->full_name).find(needle) != std::string::npos)
+        if (bed.occupant && util::fold_case(bed.occupant->full_name).find(needle) != std::string::npos)
             return true;
-        if (bed.token && util::to_lower(bed.token->token).find(needle) != std::string::npos) return true;
+        if (bed.token && util::fold_case(bed.token->token).find(needle) != std::string::npos) return true;
     }
     return false;
 }
@@ -228,7 +228,7 @@ bool has_bed_in(const MapRoom& room, util::BedStatus status) {
 }  // namespace
 
 bool room_passes(const MapRoom& room, const std::string& search, Filter filter) {
-    if (!matches_search(room, util::to_lower(util::trim(search)))) return false;
+    if (!matches_search(room, util::fold_case(util::trim(search)))) return false;
     switch (filter) {
         case Filter::All:
             return true;

@@ -105,9 +105,9 @@ inline constexpr std::array<Filter, 4> FILTERS = {Filter::All, Filter::Available
 // "All rooms", "Available only", "Occupied", "Out of order"
 const char* filter_label(Filter filter);
 
-// Whether a room is drawn: the search text (trimmed, any case) is in its room number, in the name of a
-// bed's occupant or in a bed's token; then the filter asks for one bed of its status. A room without beds
-// passes only Filter::All.
+// Whether a room is drawn: the search text (trimmed, in any case of any script) is in its room number, in
+// the name of a bed's occupant or in a bed's token; then the filter asks for one bed of its status. A room
+// without beds passes only Filter::All.
 bool room_passes(const MapRoom& room, const std::string& search, Filter filter);
 
 // The rooms drawn, in map order.

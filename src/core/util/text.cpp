@@ -4,6 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cwchar>
+#include <locale>
+#include <stdexcept>
+#include <utility>
 
 namespace bunkhold::util {
 
@@ -17,6 +21,88 @@ std::string trim(const std::string& s) {
 std::string to_lower(const std::string& s) {
     std::string out = s;
     for (auto& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+namespace {
+
+const std::ctype<wchar_t>& unicode_ctype() {
+    static const std::locale locale = [] {
+        try {
+            return std::locale("C.UTF-8");
+        } catch (const std::runtime_error&) {
+            return std::locale::classic();
+        }
+    }();
+    return std::use_facet<std::ctype<wchar_t>>(locale);
+}
+
+// The code point of the UTF-8 sequence at `i` and its length in bytes; a length of 0 for a byte that starts
+// no well-formed sequence (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF).
+std::pair<char32_t, std::size_t> decode_utf8(const std::string& s, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t length = 0;
+    char32_t cp = 0, lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, cp = lead & 0x1Fu, lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, cp = lead & 0x0Fu, lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, cp = lead & 0x07u, lowest = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (i + length > s.size()) return {0, 0};
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0u) != 0x80u) return {0, 0};
+        cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+    }
+    if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+    return {cp, length};
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string fold_case(const std::string& s) {
+    const std::ctype<wchar_t>& ctype = unicode_ctype();
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto [cp, length] = decode_utf8(s, i);
+        if (length == 0) {
+            out += s[i++];
+            continue;
+        }
+        i += length;
+        if (cp > char32_t(WCHAR_MAX)) {
+            append_utf8(out, cp);
+            continue;
+        }
+        const wchar_t folded = ctype.tolower(ctype.toupper(wchar_t(cp)));
+        // A mapping outside the well-formed range is not a character: keep the one read.
+        const auto result = char32_t(folded);
+        append_utf8(out, result > 0x10FFFF || (result >= 0xD800 && result <= 0xDFFF) ? cp : result);
+    }
     return out;
 }
 

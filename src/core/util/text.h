@@ -8,6 +8,11 @@ namespace bunkhold::util {
 
 std::string trim(const std::string& s);
 std::string to_lower(const std::string& s);
+// Text to compare without regard to case, in any script: each character of the UTF-8 text is upper-cased
+// and then lower-cased by the Unicode tables of the C library's "C.UTF-8" locale. Going through the capital
+// joins forms that lower-casing alone keeps apart: Turkish dotless "ı" and "i" both meet "I", final "ς"
+// meets "σ". Bytes that are not UTF-8 stay as they are; without that locale only ASCII letters fold.
+std::string fold_case(const std::string& s);
 bool iequals(const std::string& a, const std::string& b);
 std::vector<std::string> split(const std::string& s, char sep);
 std::string join(const std::vector<std::string>& parts, const std::string& sep);

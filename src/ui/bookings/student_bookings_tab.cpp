@@ -167,7 +167,9 @@ void StudentBookingsTab::cancel_selected(bool refund) {
     if (!id) return;
     const std::string role = session::current_role();
     const std::string user = ss(username_);
-    const bool ran = run_cancellation(this, [&] {
+    // Only a done cancellation reloads: answering "No" leaves the list and its focused row as they were.
+    bool cancelled = false;
+    run_cancellation(this, [&] {
         const auto state = bookings::check_booking_cancellation(db_, role, *id, refund);
         if (!state) return;
         const QString question = QString(
@@ -181,13 +183,14 @@ void StudentBookingsTab::cancel_selected(bool refund) {
             platform::show_warning(this, "No booking", "This booking is not active.");
             return;
         }
+        cancelled = true;
         activity::log_action(user, std::string("Booking ") + util::booking_status_text(done->new_status),
                              "Booking " + std::to_string(*id) + " student " +
                                  std::to_string(done->student_id) + " (type=" + done->booking_type +
                                  ", advance=" + util::real_text(done->advance) + ", reason=manual cancel)");
         platform::show_info(this, "Done", qs(bookings::cancelled_booking_text(*done)));
     });
-    if (ran) load_bookings();
+    if (cancelled) load_bookings();
 }
 
 }  // namespace bunkhold::ui

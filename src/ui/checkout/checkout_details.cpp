@@ -25,6 +25,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/widgets/access_restricted.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/photos.h"
 #include "ui/widgets/plain_text.h"
@@ -46,12 +47,22 @@ constexpr QSize POPUP_SIZE(720, 820);
 // Room for the window manager's title bar and borders, so that the whole pop-up stays on the screen.
 constexpr QSize FRAME_ALLOWANCE(16, 40);
 
-QLabel* label(QWidget* parent, const QString& text, int size = 10, bool bold = false,
-              const char* colour = nullptr) {
-    auto* l = text_label(text, parent);
+template <class Label>
+Label* styled(Label* l, int size, bool bold, const char* colour) {
     l->setFont(platform::font("Arial", size, bold));
     if (colour) l->setStyleSheet(QString("color: %1;").arg(colour));
     return l;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int size = 10, bool bold = false,
+              const char* colour = nullptr) {
+    return styled(text_label(text, parent), size, bold, colour);
+}
+
+// A value of any length on one line: what does not fit the window's width elides, with its tooltip.
+ElidedLabel* value_label(QWidget* parent, const QString& text, int size = 10, bool bold = false,
+                         const char* colour = nullptr) {
+    return styled(new ElidedLabel(text, parent), size, bold, colour);
 }
 
 QWidget* section_heading(QWidget* parent, const QString& text, int bar) {
@@ -91,10 +102,12 @@ CheckoutDetails::CheckoutDetails(QWidget* parent, const QString& username)
     search_label->setBuddy(search_);
     auto* search = ui::button(this, QStringLiteral("🔍 Search"), "searchButton", ButtonRole::Primary);
     auto* refresh = ui::button(this, QStringLiteral("⟳ Refresh"), "refreshButton", ButtonRole::Secondary);
+    search_->setFixedWidth(platform::char_width(search_, 35));
     row->addWidget(search_label);
-    row->addWidget(search_, 1);
+    row->addWidget(search_);
     row->addWidget(search);
     row->addWidget(refresh);
+    row->addStretch(1);
     layout->addLayout(row);
     // Staff never reach this point; the actions are for the roles that manage stays.
     const std::string& role = session::current_role();
@@ -241,16 +254,20 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
     band->setStyleSheet(QString("background: %1;").arg(theme::HEADER_BAND));
     auto* band_layout = new QVBoxLayout(band);
     band_layout->addWidget(
-        label(band, QString::fromStdString(d_.hostel_name).toUpper(), 20, true, theme::ON_FILL));
-    band_layout->addWidget(label(band, qs(d_.city), 10, false, theme::ON_FILL));
+        value_label(band, QString::fromStdString(d_.hostel_name).toUpper(), 20, true, theme::ON_FILL));
+    band_layout->addWidget(value_label(band, qs(d_.city), 10, false, theme::ON_FILL));
     layout->addWidget(band);
 
     auto* body = new QWidget(content);
     auto* b = new QVBoxLayout(body);
     b->setContentsMargins(20, 10, 20, 0);
     auto* name_row = new QHBoxLayout();
-    name_row->addWidget(label(body, QString::fromStdString(d_.full_name).toUpper(), 22, true), 1,
-                        Qt::AlignTop);
+    // A long name wraps beside the photo instead of pushing the photo off the window.
+    auto* name = label(body, QString::fromStdString(d_.full_name).toUpper(), 22, true);
+    name->setObjectName("nameLabel");
+    name->setWordWrap(true);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name_row->addWidget(name, 1, Qt::AlignTop);
     auto* photo = new QLabel(body);
     photo->setFixedSize(140, 180);
     photo->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -273,10 +290,12 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
                                                          {"Status", d_.status}};
     for (int i = 0; i < 5; ++i) {
         grid->addWidget(label(info, QString(left[i].first) + ":", 10, true), i, 0);
-        grid->addWidget(label(info, qs(left[i].second)), i, 1);
+        grid->addWidget(value_label(info, qs(left[i].second)), i, 1);
         grid->addWidget(label(info, QString(right[i].first) + ":", 10, true), i, 2);
-        grid->addWidget(label(info, qs(right[i].second)), i, 3);
+        grid->addWidget(value_label(info, qs(right[i].second)), i, 3);
     }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     b->addWidget(info);
 
     b->addWidget(section_heading(body, "STUDENT DOCUMENTS", 220));
@@ -329,8 +348,8 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
         table->setObjectName("historyTable");
         table->setRootIsDecorated(false);
         table->setHeaderLabels({h.daily ? "Date" : "Month", "Amount", "Status", "Paid On"});
-        const int widths[] = {140, 100, 110, 160};
-        for (int i = 0; i < 4; ++i) table->setColumnWidth(i, widths[i]);
+        // The columns are as wide as their texts (a daily period reads whole), at least as designed.
+        fit_columns(table, {140, 100, 110, 160});
         for (const auto& r : h.records) {
             auto* item = new QTreeWidgetItem(table, {qs(r.period), qs(r.amount), qs(r.status), "-"});
             for (int c = 0; c < 4; ++c) {

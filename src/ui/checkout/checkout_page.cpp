@@ -8,11 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "activity/log_store.h"
 #include "session/currency.h"
@@ -37,6 +40,11 @@ namespace bunkhold::ui {
 namespace {
 
 const char* const NOT_SELECTED = "Not selected";
+// The list's columns share its width by these parts, in column order.
+constexpr double COLUMN_SHARES[] = {0.08, 0.25, 0.10, 0.08, 0.15, 0.18, 0.16};
+// Left free for each column out of the list's width, and the least width shared out.
+constexpr int COLUMN_ALLOWANCE = 10;
+constexpr int LEAST_SHARED = 100;
 const char* const SYSTEM_USER = "SYSTEM";
 
 std::string money(double v) {
@@ -92,10 +100,9 @@ void CheckoutPage::build_ui() {
     tree_->setUniformRowHeights(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tree_->header()->setStretchLastSection(false);
-    tree_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     tree_->header()->setDefaultAlignment(Qt::AlignCenter);
+    tree_->installEventFilter(this);
     tree_->setMinimumHeight((tree_->fontMetrics().height() + 6) * 15 + tree_->header()->sizeHint().height());
     connect(tree_, &QTreeWidget::itemSelectionChanged, this,
             [this] { guarded(this, "Error", [this] { on_allocation_select(); }); });
@@ -152,7 +159,9 @@ QWidget* CheckoutPage::build_details(QWidget* parent) {
     remarks_ = new QTextEdit(box);
     remarks_->setObjectName("remarksText");
     remarks_->setAcceptRichText(false);
-    remarks_->setFixedHeight(remarks_->fontMetrics().height() * 2 + 10);
+    // One line high; more lines scroll inside it.
+    remarks_->setFixedHeight(remarks_->fontMetrics().lineSpacing() +
+                             2 * int(remarks_->document()->documentMargin()) + 2 * remarks_->frameWidth());
     form->addRow("Remarks:", remarks_);
     for (int row = 0; row < form->rowCount(); ++row)
         if (auto* l = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget()))
@@ -178,7 +187,16 @@ QWidget* CheckoutPage::build_details(QWidget* parent) {
 bool CheckoutPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == search_ && event->type() == QEvent::KeyRelease)
         guarded(this, "Error", [this] { filter_allocations(); });
+    if (watched == tree_ && event->type() == QEvent::Resize) share_column_widths();
     return QFrame::eventFilter(watched, event);
+}
+
+void CheckoutPage::share_column_widths() {
+    const int width = tree_->width();
+    if (width <= COLUMN_ALLOWANCE) return;
+    const int shared = std::max(LEAST_SHARED, width - COLUMN_ALLOWANCE * tree_->columnCount());
+    for (int c = 0; c < tree_->columnCount() && c < int(std::size(COLUMN_SHARES)); ++c)
+        tree_->setColumnWidth(c, int(shared * COLUMN_SHARES[c]));
 }
 
 void CheckoutPage::load_active_allocations() {

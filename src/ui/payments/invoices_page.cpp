@@ -39,6 +39,8 @@ namespace bunkhold::ui {
 namespace {
 
 const char* const BOX = "□";
+constexpr int TYPE_COLUMN = 3;
+constexpr int TYPE_CHARS = 28;
 const char* const TICK = "✓";
 
 struct Column {
@@ -57,9 +59,9 @@ QColor status_colour(const std::string& status) {
     return {};
 }
 
-// `shrinking` are the columns that give way on a narrow page, the first of them taking the spare width.
-void set_columns(QTreeWidget* tree, const std::vector<Column>& columns,
-                 std::initializer_list<int> shrinking) {
+// `stretch` takes the spare width; `shrinking` are the columns that give way on a narrow page.
+TableColumns* set_columns(QTreeWidget* tree, const std::vector<Column>& columns, int stretch,
+                          std::initializer_list<int> shrinking) {
     QStringList headings;
     for (const auto& c : columns) headings << c.heading;
     tree->setColumnCount(int(columns.size()));
@@ -69,8 +71,9 @@ void set_columns(QTreeWidget* tree, const std::vector<Column>& columns,
         widths.push_back(std::max(30, columns[std::size_t(i)].width));
         tree->headerItem()->setTextAlignment(i, columns[std::size_t(i)].align | Qt::AlignVCenter);
     }
-    TableColumns* fit = fit_columns(tree, widths, *shrinking.begin());
+    TableColumns* fit = fit_columns(tree, widths, stretch);
     for (int c : shrinking) fit->may_shrink(c);
+    return fit;
 }
 
 QTreeWidgetItem* make_row(const QStringList& cells, const std::vector<Column>& columns) {
@@ -140,10 +143,8 @@ void InvoicesPage::build() {
     outer->addWidget(header.widget);
 
     auto* panels = new QHBoxLayout();
-    // The invoices list has more than twice the students list's columns: it gets twice the share, so that
-    // on a laptop screen neither list is cut while the other has room to spare.
     panels->addWidget(build_students_panel(), 1);
-    panels->addWidget(build_invoices_panel(), 2);
+    panels->addWidget(build_invoices_panel(), 1);
     outer->addLayout(panels, 1);
 }
 
@@ -172,7 +173,7 @@ QWidget* InvoicesPage::build_students_panel() {
     students_table_ = make_list_table(panel, "studentsTable");
     students_table_->setSelectionMode(QAbstractItemView::SingleSelection);
     // The name gives way before the roll number, room and fee status, which are short and tell rows apart.
-    set_columns(students_table_, student_columns(), {1});
+    set_columns(students_table_, student_columns(), 1, {1});
     set_rows_high(students_table_, 20);
     layout->addWidget(students_table_);
     connect(students_table_, &QTreeWidget::itemSelectionChanged, this,
@@ -194,7 +195,8 @@ QWidget* InvoicesPage::build_invoices_panel() {
     bar->addWidget(new QLabel("Search:", panel));
     invoice_search_ = new QLineEdit(panel);
     invoice_search_->setObjectName("invoiceSearchEntry");
-    invoice_search_->setMinimumWidth(platform::char_width(invoice_search_, 12));
+    // The bar's fields and buttons may narrow on a laptop screen, so that the two panels stay equal.
+    invoice_search_->setMinimumWidth(platform::char_width(invoice_search_, 6));
     bar->addWidget(invoice_search_, 1);
     bar->addWidget(new QLabel("Status:", panel));
     status_filter_ = new QComboBox(panel);
@@ -218,6 +220,8 @@ QWidget* InvoicesPage::build_invoices_panel() {
     clear->setObjectName("clearFiltersButton");
     bar->addWidget(clear);
     tie_labels(bar);
+    for (QPushButton* b : {filter, clear})
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + platform::char_width(b, 2));
     layout->addLayout(bar);
     connect(invoice_search_, &QLineEdit::textEdited, this,
             [this] { guarded(this, "Error", [this] { _load_invoices(); }); });
@@ -232,9 +236,10 @@ QWidget* InvoicesPage::build_invoices_panel() {
     invoices_table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     invoices_table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const std::string symbol = session::get_currency();
-    // The invoice number is the row's identity and the amounts and statuses are short: the descriptive
-    // columns give way instead.
-    set_columns(invoices_table_, invoice_columns(symbol), {3, 5, 4, 2});
+    // Every column reads whole; only the payment type, a free text, is cut at a readable length (its
+    // whole text the tooltip). Where the panel is narrower than that, the list scrolls sideways.
+    set_columns(invoices_table_, invoice_columns(symbol), TYPE_COLUMN, {})
+        ->limit_width(TYPE_COLUMN, TYPE_CHARS);
     set_rows_high(invoices_table_, 16);
     layout->addWidget(invoices_table_);
     connect(invoices_table_, &QTreeWidget::itemSelectionChanged, this,

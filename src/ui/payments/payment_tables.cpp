@@ -1,7 +1,11 @@
 #include "ui/payments/payment_tables.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 namespace bunkhold::ui {
@@ -35,6 +39,22 @@ void set_rows_high(QTreeView* tree, int rows) {
     const int row = tree->fontMetrics().height() + 6;
     const int header = tree->header()->sizeHint().height();
     tree->setFixedHeight(header + rows * row + 2 * tree->frameWidth() + 2);
+}
+
+void set_visible_rows(QTreeView* tree, int rows) {
+    // A row of text as the view's item delegate sizes it, measured before any row exists.
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.font = tree->font();
+    option.fontMetrics = tree->fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Ag");
+    QStyle* style = tree->style() ? tree->style() : QApplication::style();
+    const int row = style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), tree).height();
+    int height = tree->header()->sizeHint().height() + rows * row + 2 * tree->frameWidth();
+    if (tree->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        height += tree->horizontalScrollBar()->sizeHint().height();
+    tree->setFixedHeight(height);
 }
 
 }  // namespace bunkhold::ui

@@ -95,6 +95,16 @@ void TableColumns::may_shrink(int column) {
     apply();
 }
 
+void TableColumns::limit_width(int column, int chars) {
+    limited_.emplace_back(column, chars);
+    fit();
+}
+
+bool TableColumns::is_limited(int column) const {
+    return std::any_of(limited_.begin(), limited_.end(),
+                       [column](const auto& l) { return l.first == column; });
+}
+
 bool TableColumns::is_shrinking(int column) const {
     return std::find(shrinking_.begin(), shrinking_.end(), column) != shrinking_.end();
 }
@@ -138,6 +148,13 @@ void TableColumns::measure() {
             read_rows = read_rows || cells >= 0;
             content_[std::size_t(c)] = std::max(h->sectionSizeHint(c), cells) + PADDING;
         }
+    const int char_width = view_->fontMetrics().averageCharWidth();
+    for (const auto& [c, chars] : limited_)
+        if (c < columns && !h->isSectionHidden(c))
+            content_[std::size_t(c)] =
+                std::max(h->sectionSizeHint(c),
+                         std::min(content_[std::size_t(c)] - PADDING, char_width * chars)) +
+                PADDING;
     for (const auto& [c, width] : fixed_)
         if (c < columns) content_[std::size_t(c)] = width;
     stale_ = !read_rows;
@@ -196,7 +213,7 @@ void TableColumns::apply() {
             return std::max(0, widths[std::size_t(c)] - floor);
         };
         const bool stretch_shares = is_shrinking(stretch);
-        if (!stretch_shares) {
+        if (!stretch_shares && !is_limited(stretch)) {
             const int give = std::min(spare(stretch, heading(stretch)), overflow);
             widths[std::size_t(stretch)] -= give;
             overflow -= give;

@@ -18,11 +18,11 @@ namespace bunkhold::ui {
 // resize precision allows, so very long lists stay fast), and as wide as its designed width where the
 // table has room for it; the stretch column takes whatever is left of the table's width. On a narrow
 // table the designed widths give way first, then the stretch column shrinks (unless it is marked with
-// may_shrink()), then the columns marked with elide_middle() or may_shrink() share the shortfall in
-// proportion to what each can spare, down to their headings (those marked with may_shrink() then further,
-// down to a few characters); only then does the horizontal scroll bar appear. The other columns keep their
-// text's width, so a column that tells rows apart (an invoice number) is never cut while another can give
-// way.
+// may_shrink() or limit_width()), then the columns marked with elide_middle() or may_shrink() share the
+// shortfall in proportion to what each can spare, down to their headings (those marked with may_shrink()
+// then further, down to a few characters); only then does the horizontal scroll bar appear. The other
+// columns keep their text's width, so a column that tells rows apart (an invoice number) is never cut while
+// another can give way.
 //
 // A cell whose text does not fit shows it elided (in the middle for the columns marked with
 // elide_middle(), for file names whose ends tell rows apart; at its end for the others) and shows the
@@ -50,6 +50,10 @@ public:
     void elide_middle(int column);
     // On a narrow table this column gives way, its text elided at its end (a name, a payment type).
     void may_shrink(int column);
+    // A free text of any length (a payment type, a note): the column asks for no more than `chars`
+    // characters, a longer text elided at its end, and keeps that width on a narrow table, which scrolls
+    // sideways rather than cut it further. It still takes spare width as the stretch column.
+    void limit_width(int column, int chars);
     // The view asks its layout for the width its columns' texts need (the designed widths, which give way
     // first on a narrow table, are left to the room the page has to spare), so
     // that a narrow side column of a page reads whole where the window has the room. The width only
@@ -73,6 +77,7 @@ private:
     void measure();
     int minimum_width(int column) const;
     bool is_shrinking(int column) const;
+    bool is_limited(int column) const;
     void apply();
     bool show_cut_text(QEvent* event);
 
@@ -86,7 +91,8 @@ private:
     std::vector<int> content_;
     std::vector<int> elided_;
     std::vector<int> shrinking_;
-    std::vector<std::pair<int, int>> fixed_;  // column, width
+    std::vector<std::pair<int, int>> fixed_;    // column, width
+    std::vector<std::pair<int, int>> limited_;  // column, characters
     int stretch_;
     // The rows or headings changed, or the view changed its font, since the last measure that read the
     // rows: showing the view measures again only then.

@@ -183,6 +183,16 @@ TEST_F(RoomMapTest, SearchAndFiltersChooseTheRoomsDrawn) {
     EXPECT_EQ(empty_grid_text("  ", Filter::All), "No rooms have been added yet.");
 }
 
+// A name outside ASCII is found whatever the case of either text.
+TEST(RoomMapSearchTest, FindsANameInAnyCaseOfItsScript) {
+    MapRoom room;
+    room.room_number = "12";
+    room.beds.emplace_back().occupant.emplace().full_name = "Çağrı Öztürk";
+    for (const char* search : {"öztürk", "ÇAĞRI", "çağrı öz", " ÇAĞRI ÖZTÜRK "})
+        EXPECT_TRUE(room_passes(room, search, Filter::All)) << search;
+    EXPECT_FALSE(room_passes(room, "öztürkler", Filter::All));
+}
+
 TEST_F(RoomMapTest, TileCaptionsCutLongNamesAndShowTokensOrTheStatus) {
     const RoomMap map = load();
     EXPECT_EQ(tile_caption(bed_of(map, h.r2b2)), "Bilal Hassan");   // 12 characters: whole

@@ -84,4 +84,17 @@ TEST(TextTest, NumbersAndIdentifiers) {
     EXPECT_EQ(trim("  x y \t"), "x y");
 }
 
+// Case folds in every script the same way for the searched text and the text searched; bytes that are not
+// UTF-8 pass unchanged instead of being dropped or read as other letters.
+TEST(TextTest, FoldCaseJoinsTheCasesOfEveryScript) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Çağrı ÖZTÜRK", "çağri öztürk"},            // dotless ı and I meet
+        {"İSTANBUL istanbul", "istanbul istanbul"},  // so do dotted İ and i
+        {"ΟΔΥΣΣΕΥΣ Οδυσσευς", "οδυσσευσ οδυσσευσ"},  // final ς meets σ
+        {"Room B1 / 482913", "room b1 / 482913"},
+        {std::string("a\xC3(\xFF\xE2\x82Z"), std::string("a\xC3(\xFF\xE2\x82z")},
+    };
+    for (const auto& [text, folded] : cases) EXPECT_EQ(fold_case(text), folded) << text;
+}
+
 }  // namespace

@@ -402,6 +402,52 @@ TEST_F(BookingsUiTest, AdminCancelsAStudentBookingFromThePage) {
                                                       " (type=Booked, advance=250.0, reason=manual cancel)"));
 }
 
+// "No" to the question changes nothing: the list is not reloaded, so its focused row stays, and the next
+// press asks again instead of asking for a row.
+TEST_F(BookingsUiTest, AnsweringNoToACancellationKeepsTheFocusedRow) {
+    auto db = store::connect_db();
+    const auto older = make_token({room101.first_bed_id}, "0");
+    const auto token = make_token({room102.first_bed_id}, "0");
+    (void)older;
+    const auto student = test::insert_student(db, {.full_name = "Ali", .status = "Booked"});
+    const auto booking = test::insert_booking(db, {.student_id = student,
+                                                   .room_id = room101.room_id,
+                                                   .bed_id = room101.first_bed_id + 1,
+                                                   .meal_id = room101.meal_id});
+    test::insert_booking(db, {.student_id = test::insert_student(db, {.full_name = "Bilal"}),
+                              .room_id = room102.room_id,
+                              .bed_id = room102.first_bed_id + 1,
+                              .meal_id = room102.meal_id});
+    auto page = open_page();
+    struct Case {
+        const char* tab;
+        QWidget* widget;
+        QTreeWidget* table;
+        const char* button;
+        test::Id id;
+    };
+    const Case cases[] = {
+        {"bookings", page->quick_tab(), test::child<QTreeWidget>(page.get(), "tokenTable"),
+         "cancelTokenButton", token.quick_booking_id},
+        {"students", page->student_tab(), page->student_tab()->table(), "cancelBookingButton", booking}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        page->show_tab(c.tab);
+        ASSERT_EQ(c.table->topLevelItemCount(), 2);
+        test::select_row(c.table, QString::number(c.id));
+        QTreeWidgetItem* focused = c.table->currentItem();
+        for (int press = 0; press < 2; ++press) {
+            dialogs.next_answer(test::Answer::No);
+            test::click(c.widget, c.button);
+            EXPECT_EQ(dialogs.last().title, "Confirm") << "press " << press;
+            ASSERT_EQ(c.table->currentItem(), focused);
+            EXPECT_TRUE(focused->isSelected());
+        }
+    }
+    EXPECT_EQ(q("SELECT status FROM quick_booking"), (Table{{"Active"}, {"Active"}}));
+    EXPECT_EQ(q("SELECT booking_status FROM booking"), (Table{{"Active"}, {"Active"}}));
+}
+
 TEST_F(BookingsUiTest, StatusFilterKeepsTheChosenStatusAndRowsTakeTheirStatusColour) {
     auto db = store::connect_db();
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -145,6 +146,75 @@ TEST_F(CheckoutDetailsTest, ThePopupIsCentredAndFitsTheScreen) {
     EXPECT_GE(scroll->verticalScrollBar()->maximum(),
               scroll->widget()->minimumSizeHint().height() - scroll->viewport()->height());
     EXPECT_LE(child<QPushButton>(popup, "downloadPdfButton")->geometry().right(), popup->width());
+}
+
+// The pop-up's content takes the window's width: a long name wraps beside the photo, long values elide
+// with their tooltip, and a daily period reads whole in its history.
+TEST_F(CheckoutDetailsTest, ThePopupKeepsLongValuesInsideTheWindow) {
+    const std::string name = "Muhammad Abdullah Rehman Siddiqui Chaudhry";
+    const std::string email = "muhammad.abdullah.rehman.siddiqui.chaudhry@university-of-lahore.edu.pk";
+    {
+        auto db = store::connect_db();
+        const Id id = insert_student(db, {.full_name = name, .status = "Checked out"});
+        db.exec("UPDATE student SET email = '" + email +
+                "', college = 'University of Engineering and Technology Lahore', year = '4th', "
+                "roll_number = 'UET-2023-CS-117-EVENING' WHERE student_id = " +
+                std::to_string(id));
+        insert_allocation(db, {.student_id = id,
+                               .room_id = g.room_id,
+                               .bed_id = g.first_bed_id + 1,
+                               .meal_id = g.meal_id,
+                               .allocation_date = "2026-05-15",
+                               .checkout_date = "2026-05-19",
+                               .status = "Checked Out",
+                               .payment_cycle = "Daily"});
+        insert_daily_fee(db, {.student_id = id,
+                              .start_date = "2026-05-15",
+                              .end_date = "2026-05-19",
+                              .room_id = g.room_id,
+                              .amount = 2500});
+    }
+    click(page.get(), "refreshButton");
+    focus(QString::fromStdString(name));
+    click(page.get(), "viewDetailButton");
+    auto* popup = page->findChild<ui::CheckedOutStudentPopup*>();
+    ASSERT_NE(popup, nullptr);
+    QApplication::processEvents();
+    auto* scroll = popup->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    const auto right_edge = [&](const QWidget* w) { return w->mapTo(popup, QPoint(w->width(), 0)).x(); };
+
+    auto* heading = popup->findChild<QLabel*>("nameLabel");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), QString::fromStdString(name).toUpper());
+    EXPECT_LE(right_edge(heading), popup->width());
+    EXPECT_GT(heading->height(), heading->fontMetrics().lineSpacing());  // wrapped onto a second line
+    for (const QLabel* l : popup->findChildren<QLabel*>()) {
+        if (!l->isVisible()) continue;
+        SCOPED_TRACE(l->text().toStdString());
+        EXPECT_LE(right_edge(l), scroll->viewport()->width());
+    }
+    bool email_shown = false;
+    for (const QLabel* l : popup->findChildren<QLabel*>())
+        if (l->toolTip() == QString::fromStdString(email)) email_shown = l->text().endsWith(QChar(0x2026));
+    EXPECT_TRUE(email_shown);
+
+    auto* history = child<QTreeWidget>(popup, "historyTable");
+    ASSERT_EQ(history->topLevelItemCount(), 1);
+    EXPECT_EQ(history->topLevelItem(0)->text(0), "2026-05-15 to 2026-05-19");
+    EXPECT_GE(history->columnWidth(0), history->sizeHintForIndex(history->model()->index(0, 0)).width());
+    EXPECT_LE(right_edge(history), scroll->viewport()->width());
+}
+
+// The search field is about 35 characters wide, not the page's width.
+TEST_F(CheckoutDetailsTest, TheSearchFieldIsThirtyFiveCharactersWide) {
+    page->resize(1366 - 135, 700);
+    QApplication::processEvents();
+    auto* search = child<QLineEdit>(page.get(), "searchEntry");
+    const int chars = search->width() / search->fontMetrics().averageCharWidth();
+    EXPECT_GE(chars, 33);
+    EXPECT_LE(chars, 40);
 }
 
 TEST_F(CheckoutDetailsTest, PopupShowsRemarksAndHistoryAndWritesTheProfile) {

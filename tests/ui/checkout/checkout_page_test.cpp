@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -106,6 +107,26 @@ TEST_F(CheckoutPageTest, ManagerChecksOutAStudentWithoutDues) {
     EXPECT_TRUE(table_rows(tree).empty());
     EXPECT_EQ(text("valueStudentName"), "Not selected");
     EXPECT_EQ(text("statusLine"), "Loaded 0 active allocations");
+}
+
+// The list's columns take their parts of its width whatever their texts, on a laptop and on a wide screen;
+// the remarks box is one line high.
+TEST_F(CheckoutPageTest, ColumnsShareTheListsWidthAndTheRemarksBoxIsOneLineHigh) {
+    test::exec_main("UPDATE student SET full_name = 'Muhammad Abdullah Rehman Siddiqui Chaudhry'");
+    open_as("Admin");
+    const double shares[] = {0.08, 0.25, 0.10, 0.08, 0.15, 0.18, 0.16};
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(screen.width()));
+        page->resize(screen - QSize(135, 40));
+        QApplication::processEvents();
+        const int shared = tree->width() - 10 * 7;
+        for (int c = 0; c < 7; ++c)
+            EXPECT_EQ(tree->columnWidth(c), int(shared * shares[c])) << "column " << c;
+    }
+    auto* remarks = child<QTextEdit>(page.get(), "remarksText");
+    const int line = remarks->fontMetrics().lineSpacing();
+    EXPECT_GE(remarks->viewport()->height(), line);
+    EXPECT_LT(remarks->viewport()->height(), 2 * line);
 }
 
 TEST_F(CheckoutPageTest, ManagerIsNotOfferedCheckoutWhileFeesAreUnpaid) {

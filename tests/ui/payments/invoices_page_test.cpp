@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <filesystem>
 #include <memory>
@@ -197,10 +199,14 @@ TEST_F(InvoicesPageTest, AnInvoiceNumberThatCannotNameAFileIsRefused) {
     EXPECT_TRUE(desktop.opened.isEmpty());
 }
 
-// On a laptop screen (the page beside the sidebar) both lists show every column without scrolling
-// sideways; the invoice number, which tells the rows apart, and the amounts and statuses read whole, while
-// names, dates, cycles, methods and payment types give way where the room runs short.
-TEST_F(InvoicesPageTest, BothListsShowEveryColumnOnALaptopScreen) {
+// On a laptop and a wide screen (the page beside the sidebar) the two panels are equally wide. The students
+// list shows every column without scrolling sideways, names giving way on a laptop. Every invoice column
+// reads whole, dates, cycles and methods included; only a long payment type, a free text, is cut at a
+// readable length with its whole text as tooltip. Where the panel is narrower than that, the invoices
+// list scrolls sideways and each column fits its view.
+TEST_F(InvoicesPageTest, PanelsAreEqualAndEveryInvoiceColumnReadsWhole) {
+    const std::string long_type =
+        "Rent Adjustment \u2014 stay shortened by two weeks after the exam schedule moved";
     {
         auto db = test::open_main_db();
         const auto guest = test::insert_stay(db, {.full_name = "Muhammad Abdul Rehman Siddiqui Qureshi",
@@ -210,7 +216,8 @@ TEST_F(InvoicesPageTest, BothListsShowEveryColumnOnALaptopScreen) {
         for (const auto& [number, type, method, status] :
              {std::tuple{"INV-20260315-123456-1251", "Rent & Security Deposit", "Bank Transfer", "Unpaid"},
               std::tuple{"INV-20260315-123456-1252", "Overstay Rent & Meal", "Cash", "Partial"},
-              std::tuple{"INV-20260402-093015-1388", "Monthly Rent", "Online", "Paid"}})
+              std::tuple{"INV-20260402-093015-1388", "Monthly Rent", "Online", "Paid"},
+              std::tuple{"INV-20260402-093015-1389", long_type.c_str(), "Online", "Paid"}})
             test::insert_payment(db, {.allocation_id = guest.allocation_id,
                                       .invoice_number = number,
                                       .created_date = "2026-03-15 12:34:56",
@@ -223,38 +230,48 @@ TEST_F(InvoicesPageTest, BothListsShowEveryColumnOnALaptopScreen) {
     }
     open_page();
     test::select_row(students, "3");
-    ASSERT_EQ(invoices->topLevelItemCount(), 3);
+    ASSERT_EQ(invoices->topLevelItemCount(), 4);
+    int long_row = 0;
+    while (invoices->topLevelItem(long_row)->text(3) != QString::fromStdString(long_type)) ++long_row;
+    const auto whole = [](QTreeWidget* tree, int row, int c) {
+        return tree->sizeHintForIndex(tree->model()->index(row, c)).width() <= tree->columnWidth(c);
+    };
 
     struct Case {
         QSize screen;
-        std::vector<int> whole_students, whole_invoices;  // the columns whose every cell reads whole
+        std::vector<int> whole_students;  // the students' columns whose every cell reads whole
     };
-    const Case cases[] = {{{1366, 768}, {0, 2, 3, 4}, {0, 1, 6, 7, 8, 9, 10}},
-                          {{1920, 1080}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}};
-    for (const auto& [screen, whole_students, whole_invoices] : cases) {
+    const Case cases[] = {{{1366, 768}, {0, 2, 3, 4}}, {{1920, 1080}, {0, 1, 2, 3, 4}}};
+    for (const auto& [screen, whole_students] : cases) {
         SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
         page->resize(screen - QSize(135, 40));
         QApplication::processEvents();
-        for (const auto& [tree, whole] :
-             {std::pair{students, &whole_students}, std::pair{invoices, &whole_invoices}}) {
-            SCOPED_TRACE(tree->objectName().toStdString());
-            const int room = tree->viewport()->width();
-            EXPECT_FALSE(tree->horizontalScrollBar()->isVisible());
-            EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
-            for (int c = 0; c < tree->columnCount(); ++c) {
-                const int left = tree->header()->sectionViewportPosition(c);
-                EXPECT_GE(left, 0) << "column " << c;
-                EXPECT_LE(left + tree->columnWidth(c), room) << "column " << c;
-            }
-            for (int c : *whole) {
-                EXPECT_GE(tree->columnWidth(c), tree->header()->sectionSizeHint(c)) << "heading " << c;
-                for (int row = 0; row < tree->topLevelItemCount(); ++row)
-                    EXPECT_LE(tree->sizeHintForIndex(tree->model()->index(row, c)).width(),
-                              tree->columnWidth(c))
-                        << "row " << row << " column " << c;
+        QWidget* left = page->findChild<QWidget*>("studentsPanel");
+        QWidget* right = page->findChild<QWidget*>("invoicesPanel");
+        EXPECT_LE(std::abs(left->width() - right->width()), 1) << left->width() << " " << right->width();
+        EXPECT_LE(right->geometry().right(), page->width());
+
+        EXPECT_EQ(students->horizontalScrollBar()->maximum(), 0);
+        for (int c : whole_students) {
+            EXPECT_GE(students->columnWidth(c), students->header()->sectionSizeHint(c)) << "heading " << c;
+            for (int row = 0; row < students->topLevelItemCount(); ++row)
+                EXPECT_TRUE(whole(students, row, c)) << "row " << row << " column " << c;
+        }
+
+        for (int c = 0; c < invoices->columnCount(); ++c) {
+            EXPECT_GE(invoices->columnWidth(c), invoices->header()->sectionSizeHint(c)) << "heading " << c;
+            EXPECT_LE(invoices->columnWidth(c), invoices->viewport()->width()) << "column " << c;
+            for (int row = 0; row < invoices->topLevelItemCount(); ++row) {
+                if (row == long_row && c == 3) continue;
+                EXPECT_TRUE(whole(invoices, row, c)) << "row " << row << " column " << c;
             }
         }
+        EXPECT_FALSE(whole(invoices, long_row, 3));  // the long type is cut, its whole text the tooltip
     }
+    const QRect cell = invoices->visualRect(invoices->model()->index(long_row, 3));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), invoices->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(invoices->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QString::fromStdString(long_type));
 }
 
 }  // namespace

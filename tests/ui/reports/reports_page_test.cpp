@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <filesystem>
@@ -113,6 +115,27 @@ TEST_F(ReportsPageTest, GeneratesRegistersListsAndLogsAReport) {
     test::click(page.get(), "generateButton");
     EXPECT_TRUE(fs::is_regular_file(report_file("Check-in_Check-out_Report_2_2026-03-01_to_2026-03-05.pdf")));
     EXPECT_EQ(test::table_rows(table)[0][0], "2");
+}
+
+// The list of generated reports is ten rows high; the rest scroll.
+TEST_F(ReportsPageTest, TheListShowsTenRowsAndScrollsTheRest) {
+    for (int i = 1; i <= 12; ++i)
+        test::exec_main(
+            "INSERT INTO reports (user_id, reports_type, category, start_date, end_date, "
+            "created_date, detail_level, output_format, file_size) VALUES (1, 'Revenue Summary "
+            "Report', 'Financial Reports', '2026-03-01', '2026-03-05', '2026-03-05 10:00:" +
+            QString::number(10 + i).toStdString() + "', 'Summary', 'PDF', 812)");
+    open_page();
+    QApplication::processEvents();
+    ASSERT_EQ(table->topLevelItemCount(), 12);
+    int whole = 0;
+    for (int row = 0; row < table->topLevelItemCount(); ++row) {
+        const QRect rect = table->visualItemRect(table->topLevelItem(row));
+        if (rect.top() >= 0 && rect.bottom() < table->viewport()->height()) ++whole;
+    }
+    EXPECT_EQ(whole, 10);
+    EXPECT_LT(table->viewport()->height(), 11 * table->visualItemRect(table->topLevelItem(0)).height());
+    EXPECT_TRUE(table->verticalScrollBar()->isVisible());
 }
 
 TEST_F(ReportsPageTest, RefusesBadInputAndRegistersNothingWithoutData) {

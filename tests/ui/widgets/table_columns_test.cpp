@@ -125,4 +125,26 @@ TEST(TableColumnsTest, ColumnsThatMayShrinkGiveWaySoTheOthersReadWhole) {
     }
 }
 
+// A limited free-text column takes spare width as the stretch column; on a narrow table it cuts only a text
+// longer than its limit and keeps that width, the table scrolling sideways rather than cut other columns.
+TEST(TableColumnsTest, ALimitedColumnCutsOnlyALongTextAndNeverShrinksFurther) {
+    const QString note = "Rent Adjustment - stay shortened by two weeks after the exam schedule moved";
+    for (const int width : {900, 300}) {
+        SCOPED_TRACE(width);
+        Table t(width, {"Date", "Type", "Method"});
+        t.add({"2026-03-15", "Monthly Rent", "Bank Transfer"});
+        t.add({"2026-03-16", note, "Cash"});
+        ui::fit_columns(&t.tree, {}, 1)->limit_width(1, 20);
+        for (int c : {0, 1, 2}) EXPECT_TRUE(t.whole(0, c)) << "column " << c;
+        if (width == 900) {
+            EXPECT_EQ(t.total(), t.viewport());
+        } else {
+            EXPECT_FALSE(t.whole(1, 1));
+            EXPECT_GE(t.width(1), t.tree.fontMetrics().averageCharWidth() * 20);
+            EXPECT_GT(t.total(), t.viewport());
+            EXPECT_EQ(t.tooltip_at(1, 1), note);
+        }
+    }
+}
+
 }  // namespace
