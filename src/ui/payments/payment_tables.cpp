@@ -36,12 +36,6 @@ QTreeView* make_list_view(QWidget* parent, const QString& object_name) {
 }
 
 void set_rows_high(QTreeView* tree, int rows) {
-    const int row = tree->fontMetrics().height() + 6;
-    const int header = tree->header()->sizeHint().height();
-    tree->setFixedHeight(header + rows * row + 2 * tree->frameWidth() + 2);
-}
-
-void set_visible_rows(QTreeView* tree, int rows) {
     // A row of text as the view's item delegate sizes it, measured before any row exists.
     QStyleOptionViewItem option;
     option.initFrom(tree->viewport());

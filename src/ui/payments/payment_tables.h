@@ -14,10 +14,8 @@ QTreeWidget* make_list_table(QWidget* parent, const QString& object_name);
 // The same table over a model of its own, for lists too long to hold as items.
 QTreeView* make_list_view(QWidget* parent, const QString& object_name);
 
-// Fixes the table's height to show `rows` rows under its header.
-void set_rows_high(QTreeView* tree, int rows);
 // Fixes the table's height to show exactly `rows` rows of one line of text, at the height its delegate
 // draws them, under its header; more rows scroll.
-void set_visible_rows(QTreeView* tree, int rows);
+void set_rows_high(QTreeView* tree, int rows);
 
 }  // namespace bunkhold::ui

@@ -282,7 +282,7 @@ QWidget* ReportsPage::build_list(QWidget* parent) {
     table_->setColumnCount(int(COLUMNS.size()));
     table_->setHeaderLabels(COLUMNS);
     fit_columns(table_, {40, 200, 120, 85, 85, 55, 70, 140, 70}, 1);
-    set_visible_rows(table_, 10);
+    set_rows_high(table_, 10);
     layout->addWidget(table_);
 
     auto* buttons = new QHBoxLayout();
