@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
+#include <utility>
+
 namespace bunkhold::test {
 
 ScriptedDialogs::ScriptedDialogs() {
@@ -14,7 +19,7 @@ ScriptedDialogs::~ScriptedDialogs() {
 ShownBox ScriptedDialogs::last() const {
     if (shown_.empty()) {
         ADD_FAILURE() << "no message box was shown";
-        return {BoxKind::Information, {}, {}};
+        return {BoxKind::Information, {}, {}, {}};
     }
     return shown_.back();
 }
@@ -31,8 +36,18 @@ bool ScriptedDialogs::shown_with(BoxKind kind, const QString& part) const {
     return false;
 }
 
-void ScriptedDialogs::box(BoxKind kind, const QString& title, const QString& text) {
-    shown_.push_back({kind, title, text});
+void ScriptedDialogs::box(QWidget* over, BoxKind kind, const QString& title, const QString& text) {
+    shown_.push_back({kind, title, text, over});
+    if (while_open_ && title == while_open_title_) {
+        const auto work = std::exchange(while_open_, {});
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            work();
+            // Queued behind what `work` posted, so the box's loop delivers that first.
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        });
+        loop.exec();
+    }
 }
 
 Answer ScriptedDialogs::question(BoxKind, const QString&, const QString&) {

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -605,8 +606,9 @@ void FulfillBookingWindow::_confirm_all() {
     if (r.shares.any_returned()) text += "\n• Refund recorded: " + util::money(currency(), r.shares.returned);
     if (r.shares.any_distributed())
         text += "\n• Redistributed: " + util::money(currency(), r.shares.distributed);
+    QPointer<FulfillBookingWindow> self(this);
     platform::show_info(this, "Allocated", qs(text));
-    _close();
+    if (self) _close();
 }
 
 }  // namespace bunkhold::ui

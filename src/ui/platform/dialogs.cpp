@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "ui/platform/box_loops.h"
 #include "ui/platform/dialog_parent.h"
 
 namespace bunkhold::ui::platform {
@@ -40,23 +41,27 @@ QMessageBox::StandardButton run_box(QWidget* parent, QMessageBox::Icon icon, con
 }  // namespace
 
 void show_info(QWidget* parent, const QString& title, const QString& text) {
-    if (g_hook) return g_hook->box(BoxKind::Information, title, text);
+    const OpenBox open;
+    if (g_hook) return g_hook->box(box_parent(parent), BoxKind::Information, title, text);
     run_box(parent, QMessageBox::Information, title, text, QMessageBox::Ok);
 }
 
 void show_warning(QWidget* parent, const QString& title, const QString& text) {
-    if (g_hook) return g_hook->box(BoxKind::Warning, title, text);
+    const OpenBox open;
+    if (g_hook) return g_hook->box(box_parent(parent), BoxKind::Warning, title, text);
     run_box(parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
 }
 
 void show_error(QWidget* parent, const QString& title, const QString& text) {
-    if (g_hook) return g_hook->box(BoxKind::Error, title, text);
+    const OpenBox open;
+    if (g_hook) return g_hook->box(box_parent(parent), BoxKind::Error, title, text);
     run_box(parent, QMessageBox::Critical, title, text, QMessageBox::Ok);
 }
 
 bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
+    const OpenBox open;
     if (g_hook) {
-        g_hook->box(BoxKind::YesNo, title, text);
+        g_hook->box(box_parent(parent), BoxKind::YesNo, title, text);
         return g_hook->question(BoxKind::YesNo, title, text) == Answer::Yes;
     }
     return run_box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
@@ -64,8 +69,9 @@ bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
 }
 
 Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& text) {
+    const OpenBox open;
     if (g_hook) {
-        g_hook->box(BoxKind::YesNoCancel, title, text);
+        g_hook->box(box_parent(parent), BoxKind::YesNoCancel, title, text);
         return g_hook->question(BoxKind::YesNoCancel, title, text);
     }
     auto r = run_box(parent, QMessageBox::Question, title, text,
@@ -77,17 +83,20 @@ Answer ask_yes_no_cancel(QWidget* parent, const QString& title, const QString& t
 
 QString get_open_file_name(QWidget* parent, const QString& caption, const QString& dir,
                            const QString& filter) {
+    const OpenBox open;
     if (g_hook) return g_hook->file(DialogHook::FileKind::Open, caption, dir, filter);
     return QFileDialog::getOpenFileName(box_parent(parent), caption, dir, filter);
 }
 
 QString get_save_file_name(QWidget* parent, const QString& caption, const QString& dir,
                            const QString& filter) {
+    const OpenBox open;
     if (g_hook) return g_hook->file(DialogHook::FileKind::Save, caption, dir, filter);
     return QFileDialog::getSaveFileName(box_parent(parent), caption, dir, filter);
 }
 
 QString get_existing_directory(QWidget* parent, const QString& caption, const QString& dir) {
+    const OpenBox open;
     if (g_hook) return g_hook->file(DialogHook::FileKind::Folder, caption, dir, {});
     return QFileDialog::getExistingDirectory(box_parent(parent), caption, dir);
 }

@@ -28,7 +28,8 @@ QString get_existing_directory(QWidget* parent, const QString& caption, const QS
 class DialogHook {
 public:
     virtual ~DialogHook() = default;
-    virtual void box(BoxKind kind, const QString& title, const QString& text) = 0;
+    // `over`: the window the box would be shown over (nullptr: none).
+    virtual void box(QWidget* over, BoxKind kind, const QString& title, const QString& text) = 0;
     // Answer for a question box (YesNo or YesNoCancel).
     virtual Answer question(BoxKind kind, const QString& title, const QString& text) = 0;
     enum class FileKind { Open, Save, Folder };

@@ -13,6 +13,7 @@
 #include "ui/allocation/allocate_now_window.h"
 #include "ui/allocation/allocation_edit_page.h"
 #include "ui/allocation/allocation_page.h"
+#include "ui/platform/box_loops.h"
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
 #include "ui/widgets/buttons.h"
@@ -70,8 +71,8 @@ void RebuiltTab::refresh_on_selection() {
 QVBoxLayout* RebuiltTab::fresh_content() {
     // A form may be rebuilt from its own callback, so the old content is then taken out of the tab and
     // deleted later, not now. Taking a tree out restyles all of it, which a rebuild on selection, when
-    // nothing of it is running, saves by deleting it at once.
-    if (content_ && drop_at_once_) {
+    // nothing of it is running (no box of it is open), saves by deleting it at once.
+    if (content_ && drop_at_once_ && !platform::box_open()) {
         delete content_;
     } else if (content_) {
         content_->setParent(nullptr);

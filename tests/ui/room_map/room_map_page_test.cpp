@@ -386,9 +386,9 @@ TEST_F(RoomMapPageTest, MarkingABedChangesItOnlyWhileItHasTheShownStatus) {
         test::ScriptedDialogs& answers;
         std::function<void()> on_box;
         Watch(test::ScriptedDialogs& d, std::function<void()> f) : answers(d), on_box(std::move(f)) {}
-        void box(BoxKind kind, const QString& title, const QString& text) override {
+        void box(QWidget* over, BoxKind kind, const QString& title, const QString& text) override {
             if (kind == BoxKind::Warning) on_box();
-            answers.box(kind, title, text);
+            answers.box(over, kind, title, text);
         }
         Answer question(BoxKind kind, const QString& title, const QString& text) override {
             return answers.question(kind, title, text);

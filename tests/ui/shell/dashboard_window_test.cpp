@@ -4,19 +4,26 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
 
 #include "session/state.h"
 #include "store/db.h"
 #include "support/dashboard_seed.h"
 #include "support/db_check.h"
+#include "support/seed.h"
 #include "support/seed_accounts.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
 #include "support/ui_helpers.h"
 #include "ui/bookings/booking_management_page.h"
+#include "ui/bookings/fulfill_booking_window.h"
+#include "ui/catalogue/meal_page.h"
 #include "ui/dashboard/dashboard_ui.h"
 #include "ui/help/about_page.h"
 #include "ui/help/policies_page.h"
@@ -25,6 +32,7 @@
 #include "util/clock.h"
 
 using namespace bunkhold;
+using test::Answer;
 using test::BoxKind;
 
 namespace {
@@ -46,6 +54,12 @@ protected:
         QStringList out;
         for (const auto& b : window->menu_buttons()) out << b.label;
         return out;
+    }
+    QPushButton* entry(const QString& label) {
+        for (const auto& b : window->menu_buttons())
+            if (b.label == label) return b.button;
+        ADD_FAILURE() << "no sidebar entry " << label.toStdString();
+        return nullptr;
     }
     void click_entry(const QString& label) {
         for (const auto& b : window->menu_buttons())
@@ -325,6 +339,79 @@ TEST_F(MainWindow, TheListPagesSearchFieldsAndListsAreNamedByTheirLabels) {
             << c.entry;
         EXPECT_EQ(test::accessible_name(test::child<QAbstractItemView>(page, c.list)), c.list_name)
             << c.entry;
+    }
+}
+
+// A modal box blocks the mouse, not assistive technology: through it a sidebar entry is activated while a
+// page's box is open, inside the box's own event loop. The code under the box goes on with its page or
+// window once the box returns; both must still be there then, and go once that code is done.
+TEST_F(MainWindow, APageReplacedWhileItsBoxIsOpenFinishesItsWorkFirst) {
+    util::ScopedFixedClock clock("2026-03-10 10:00:00");
+    {
+        auto db = store::connect_db();
+        const auto g = test::insert_ground(db, {}, {.meal_type = "Lunch", .price = 150}, 1);
+        const std::string bed = std::to_string(g.first_bed_id);
+        db.exec("UPDATE bed SET status = 'Booked' WHERE bed_id = " + bed);
+        db.exec(
+            "INSERT INTO quick_booking (token_number, guest_name, guest_cnic, guest_phone, bed_ids, "
+            "bed_count, advance_amount, status, created_date, booked_date) VALUES ('482913', 'Guest One', "
+            "'35202-1', '0300-1', '" +
+            bed + "', 1, 0, 'Active', '2026-03-01', '2026-03-01')");
+        db.exec("INSERT INTO meal (meal_type, price) VALUES ('Tea', 5)");
+    }
+    struct Case {
+        const char* page;
+        std::function<void(QWidget* page)> act;  // ends in the box
+        const char* box;
+        const char* next_entry;
+        const char* next_page;  // its class
+        const char* logged;     // by the code under the box
+        const char* stored;     // a query of what that code wrote, and its answer
+        const char* stored_value;
+    };
+    const Case cases[] = {
+        // The fulfilment window, a child of the bookings page, after its save.
+        {"Bookings",
+         [](QWidget* page) {
+             test::click(page, "fulfillTokenButton");
+             auto* fulfil = test::visible_window<ui::FulfillBookingWindow>();
+             ASSERT_NE(fulfil, nullptr);
+             test::type_into(fulfil, "tokenEntry", "482913");
+             test::click(fulfil, "loadButton");
+             test::click(fulfil, "confirmButton");
+         },
+         "Allocated", "Students", "bunkhold::ui::StudentManagementPage", "Fulfill Token Confirmed",
+         "SELECT status FROM quick_booking", "Allocated"},
+        // The page's own question, after which it deletes the meal and reloads its list.
+        {"Meal Plans",
+         [](QWidget* page) {
+             test::select_row(page->findChild<QTreeWidget*>("table"), "2");
+             test::click(page, "deleteButton");
+         },
+         "Confirm Delete", "About", "bunkhold::ui::AboutPage", "Delete Meal",
+         "SELECT group_concat(meal_type) FROM meal", "Lunch"},
+    };
+    open_as("sam", "Admin");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        click_entry(c.page);
+        QPointer<QWidget> page = window->current_page();
+        bool box_open = false;
+        dialogs.while_box_open(c.box, [&] {
+            box_open = true;
+            // As assistive technology presses a button: past the modal box.
+            entry(c.next_entry)->click();
+        });
+        c.act(page);
+        ASSERT_TRUE(box_open);
+        EXPECT_TRUE(test::has_log(c.logged));
+        EXPECT_EQ(test::main_scalar(c.stored), c.stored_value);
+        test::process_deletes();
+        EXPECT_TRUE(page.isNull());
+        ASSERT_NE(window->current_page(), nullptr);
+        EXPECT_STREQ(window->current_page()->metaObject()->className(), c.next_page);
+        EXPECT_EQ(window->content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
+        EXPECT_EQ(test::visible_window<ui::FulfillBookingWindow>(), nullptr);
     }
 }
 
