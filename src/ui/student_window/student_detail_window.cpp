@@ -108,7 +108,12 @@ StudentDetailWindow::StudentDetailWindow(QWidget* parent, const QString& student
             allocation_ = allocation::load_allocation_summary(*db_, *id);
     });
     if (!loaded || !found) {
-        if (loaded) platform::show_error(parent, "Error", "Student data not found");
+        if (loaded) {
+            // This window never took the slot: the box goes over the student window opened before, while
+            // one is open, as every box does then; else over the opener.
+            QWidget* before = platform::box_parent(nullptr);
+            platform::show_error(before ? before : parent, "Error", "Student data not found");
+        }
         on_close_ = {};
         deleteLater();
         return;

@@ -150,6 +150,26 @@ TEST_F(StudentWindowTest, BoxesWithoutAParentGoOverTheNewestStudentWindow) {
     EXPECT_EQ(ui::platform::box_parent(nullptr), nullptr);
 }
 
+// A window whose student is gone never becomes the newest student window, so its box goes where every box
+// without a window of its own goes: over the student window opened before while there is one.
+TEST_F(StudentWindowTest, TheNotFoundBoxGoesOverTheStudentWindowOpenedBefore) {
+    const test::Id a = test::insert_student(*db, {.full_name = "A"});
+    QWidget opener;
+    for (const bool one_open : {true, false}) {
+        SCOPED_TRACE(one_open ? "a student window open" : "none open");
+        QPointer<W> before = one_open ? new W(nullptr, QString::number(a), "staff1") : nullptr;
+        dialogs.clear();
+        QPointer<W> missing = new W(&opener, "9999", "staff1");
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.last().text, "Student data not found");
+        EXPECT_EQ(dialogs.last().over.data(), one_open ? static_cast<QWidget*>(before.data()) : &opener);
+        test::flush_deletes();
+        EXPECT_TRUE(missing.isNull());
+        if (before) before->close();
+        test::flush_deletes();
+    }
+}
+
 TEST_F(StudentWindowTest, UploadsADocumentAndOpensIt) {
     test::Id sara = active_student();
     open(sara);
