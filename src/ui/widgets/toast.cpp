@@ -1,15 +1,22 @@
 #include "ui/widgets/toast.h"
 #include "ui/widgets/theme.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "ui/platform/fonts.h"
 #include "ui/widgets/plain_text.h"
 
 namespace bunkhold::ui {
+
+namespace {
+constexpr int WRAP_WIDTH = 300;
+}
 
 QWidget* show_toast(QWidget* parent, const QString& message, int duration, const QString& bg) {
     auto* toast = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::ToolTip);
@@ -23,8 +30,11 @@ QWidget* show_toast(QWidget* parent, const QString& message, int duration, const
     set_text_role(label, TextRole::OnFill);
     label->setFont(platform::font("Segoe UI", 10, true));
     label->setWordWrap(true);
-    label->setMaximumWidth(300);
     label->setAlignment(Qt::AlignCenter);
+    // Wrapped at 300 pixels: a word-wrapped label would otherwise choose a narrower shape of its own.
+    const QRect wrapped = label->fontMetrics().boundingRect(QRect(0, 0, WRAP_WIDTH, 100000),
+                                                            Qt::TextWordWrap | Qt::AlignCenter, message);
+    label->setFixedWidth(std::min(wrapped.width(), WRAP_WIDTH));
     layout->addWidget(label);
     toast->adjustSize();
     if (parent) {
