@@ -2,6 +2,7 @@
 #include <QEvent>
 #include <QSessionManager>
 #include <QTimer>
+#include <QWidget>
 
 #include <clocale>
 #include <cstdlib>
@@ -77,6 +78,13 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::cerr << "Bunkhold could not start: " << e.what() << std::endl;
         bunkhold::activity::flush_remaining_logs();
+        // A signal closes the box (hiding a box ends its own event loop), and the program ends.
+        QObject::connect(&quit_signals, &bunkhold::ui::QuitSignals::received, &app, [](int signal_number) {
+            std::cout << "Ended by signal " << bunkhold::ui::QuitSignals::name_of(signal_number).toStdString()
+                      << std::endl;
+            for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+        });
+        quit_signals.listen();
         bunkhold::ui::platform::show_error(nullptr, "Bunkhold",
                                            QString("Bunkhold could not start:\n%1").arg(e.what()));
         return 1;

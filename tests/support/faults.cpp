@@ -333,10 +333,15 @@ void kill_at_write(int k) {
 }
 
 bool killed_at_write(int k, const std::function<void()>& work) {
+    return killed_in_child(
+        SIGKILL, [k] { kill_at_write(k); }, work);
+}
+
+bool killed_in_child(int signal, const std::function<void()>& arm, const std::function<void()>& work) {
     std::cout.flush();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        kill_at_write(k);
+        arm();
         int code = 0;
         try {
             work();
@@ -348,7 +353,7 @@ bool killed_at_write(int k, const std::function<void()>& work) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) {
-        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        EXPECT_EQ(WTERMSIG(status), signal);
         return true;
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the work failed without a kill";

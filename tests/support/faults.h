@@ -84,6 +84,10 @@ void kill_at_write(int k);
 // otherwise (`work` threw) is a test failure.
 bool killed_at_write(int k, const std::function<void()>& work);
 
+// Runs `work` in a forked child after `arm`, which arranges for the child to be killed by `signal`; true
+// when the child was killed so, false when `work` finished. A child that ends otherwise is a test failure.
+bool killed_in_child(int signal, const std::function<void()>& arm, const std::function<void()>& work);
+
 // Every table of the main database (sqlite_sequence included) with its rows in rowid order, each row as
 // one text, read on a fresh connection: two dumps are equal when no table changed.
 using TableDump = std::map<std::string, std::vector<std::string>>;

@@ -9,6 +9,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "support/faults.h"
+
 namespace bunkhold::test {
 
 ChildOutcome run_with_file_size_limit(std::uintmax_t max_bytes, const std::function<void()>& work) {
@@ -53,6 +55,17 @@ ChildOutcome run_with_file_size_limit(std::uintmax_t max_bytes, const std::funct
     if (report == "ok") return {false, ""};
     if (report.rfind("threw:", 0) == 0) return {true, report.substr(6)};
     return {true, "no report from the child"};
+}
+
+bool killed_at_file_size(std::uintmax_t max_bytes, const std::function<void()>& work) {
+    const auto arm = [max_bytes] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit no_core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        const rlimit limit{rlim_t(max_bytes), rlim_t(max_bytes)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    return killed_in_child(SIGXFSZ, arm, work);
 }
 
 std::string file_bytes(const std::string& path) {

@@ -17,6 +17,11 @@ struct ChildOutcome {
 // left them. `work` must not use GoogleTest assertions.
 ChildOutcome run_with_file_size_limit(std::uintmax_t max_bytes, const std::function<void()>& work);
 
+// Runs `work` in a forked child that is killed (SIGXFSZ, left to its default action) at its first write
+// past `max_bytes` into any file, as a power cut or a killed program stops a copy at that write. True when
+// the child was killed so, false when `work` finished; a child that ends otherwise is a test failure.
+bool killed_at_file_size(std::uintmax_t max_bytes, const std::function<void()>& work);
+
 // A file's whole content, for byte-for-byte comparisons.
 std::string file_bytes(const std::string& path);
 

@@ -10,6 +10,7 @@
 #include "store/settings.h"
 #include "util/error.h"
 #include "util/files.h"
+#include "util/leftovers.h"
 #include "util/paths.h"
 #include "util/text.h"
 
@@ -137,6 +138,16 @@ BackupResult write_backup(RetentionTest test) {
     BackupResult result{target, {}};
     result.deleted = apply_retention(folder, backup_retention_days(), test, target);
     return result;
+}
+
+int remove_interrupted_backups() {
+    const fs::path standard = util::default_backup_dir();
+    const fs::path configured = get_configured_backup_dir();
+    int removed = util::remove_interrupted_backup_copies(standard);
+    std::error_code ec;
+    if (configured != standard && !fs::equivalent(configured, standard, ec))
+        removed += util::remove_interrupted_backup_copies(configured);
+    return removed;
 }
 
 std::vector<fs::path> list_backups(const fs::path& folder) {

@@ -55,6 +55,10 @@ int backup_retention_days();
 // throws after the copy, which stays.
 BackupResult write_backup(RetentionTest test);
 
+// Removes the hidden temporary copies a backup stopped half-way (a killed program) left in the default and
+// in the configured backup folder; nothing else of either folder. Run at start-up. Returns how many went.
+int remove_interrupted_backups();
+
 // The backup files of a folder, newest name first.
 std::vector<fs::path> list_backups(const fs::path& folder);
 

@@ -12,25 +12,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The hidden name of a temporary copy (copy_to_temp), with the journal SQLite may have made beside one.
+bool is_temporary_copy_name(const std::string& n) {
+    return starts_with(n, ".bunkhold-") && (ends_with(n, ".tmp") || ends_with(n, ".tmp-journal"));
+}
+
 // One of the hidden temporary names those writes use.
 bool is_interrupted_copy_name(const fs::path& name) {
     const std::string n = name.string();
-    if (starts_with(n, ".bunkhold-")) return ends_with(n, ".tmp") || ends_with(n, ".tmp-journal");
+    if (starts_with(n, ".bunkhold-")) return is_temporary_copy_name(n);
     return n.size() > 6 && n[0] == '.' && ends_with(n, ".part");
 }
 
-bool remove_if_leftover(const fs::directory_entry& entry) {
+using NameTest = bool (*)(const fs::path&);
+
+bool remove_if_leftover(const fs::directory_entry& entry, NameTest is_leftover) {
     std::error_code ec;
     if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) return false;
-    if (!is_interrupted_copy_name(entry.path().filename())) return false;
+    if (!is_leftover(entry.path().filename())) return false;
     return fs::remove(entry.path(), ec);
 }
 
-int sweep_folder(const fs::path& dir) {
+int sweep_folder(const fs::path& dir, NameTest is_leftover = is_interrupted_copy_name) {
     int removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        removed += remove_if_leftover(*it);
+        removed += remove_if_leftover(*it, is_leftover);
     return removed;
 }
 
@@ -56,6 +63,10 @@ int remove_interrupted_copies() {
     removed += sweep_student_folders(students_dir());
     removed += sweep_folder(reports_dir());
     return removed;
+}
+
+int remove_interrupted_backup_copies(const fs::path& folder) {
+    return sweep_folder(folder, [](const fs::path& name) { return is_temporary_copy_name(name.string()); });
 }
 
 }  // namespace bunkhold::util

@@ -11,4 +11,8 @@ namespace bunkhold::util {
 // before the database is opened; a file that cannot be removed is left. Returns how many were removed.
 int remove_interrupted_copies();
 
+// The same for a backup folder, which may be any folder the user chose: only the program's own hidden
+// copies (".bunkhold-*.tmp") that a backup stopped half-way leaves go; every other file stays.
+int remove_interrupted_backup_copies(const std::filesystem::path& folder);
+
 }  // namespace bunkhold::util

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "activity/log_store.h"
 #include "backup/backup.h"
@@ -70,6 +72,8 @@ BunkholdApp::BunkholdApp() : QWidget(nullptr) {
     util::remove_interrupted_copies();
 
     store::initialize_database();
+    // The backup folder may be configured in the database, so it is swept once that is open.
+    backup::remove_interrupted_backups();
     const auto set_aside = activity::initialize_db_setting_broken_file_aside();
     activity::cleanup_old_logs();
     session::load_currency_from_db();
@@ -200,13 +204,16 @@ void BunkholdApp::logout() {
     show_login();
 }
 
-void BunkholdApp::run_exit_backup() {
-    if (store::load_setting("auto_backup", "0") != "1") return;
+std::optional<std::string> BunkholdApp::run_exit_backup() {
+    if (store::load_setting("auto_backup", "0") != "1") return std::nullopt;
     try {
         auto result = backup::write_backup(backup::RetentionTest::Exit);
         std::cout << "[Auto-backup] Saved → " << result.path.string() << std::endl;
+        return std::nullopt;
     } catch (const std::exception& e) {
         std::cout << "[Auto-backup] Failed: " << e.what() << std::endl;
+        log_action("SYSTEM", "Auto-backup Failed", e.what());
+        return std::string(e.what());
     }
 }
 
@@ -215,7 +222,13 @@ void BunkholdApp::on_app_close() {
     const std::string user = session::current_user();
     const std::string role = session::current_role();
 
-    run_exit_backup();
+    // Said before the question, so the user who counted on the backup can still stay and make one.
+    if (const auto failed = run_exit_backup()) {
+        platform::show_error(this, "Auto-backup",
+                             QString::fromStdString("Failed to create backup: " + *failed +
+                                                    "\n\nThe database was not backed up on this exit."));
+        if (exited_) return;  // the system ended the program while the box was open
+    }
 
     if (!user.empty()) {
         if (!platform::ask_yes_no(this, "Exit Application",

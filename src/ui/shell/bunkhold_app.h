@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 namespace bunkhold::ui {
@@ -53,7 +54,8 @@ private:
     void bind_shortcuts();
     void show_in_mode();
     void set_screen(QWidget* screen);
-    void run_exit_backup();
+    // The exit backup when it is on; the reason when it failed (also printed and logged).
+    std::optional<std::string> run_exit_backup();
     // The "Application Exit" entry: how the program ended, under the user and role it ended with.
     void log_exit(const std::string& user, const std::string& role, const std::string& how);
     void finish_exit();

@@ -3,6 +3,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "backup/backup.h"
 #include "backup/restore.h"
@@ -82,6 +86,48 @@ TEST_F(BackupTest, ABackupThatFailsHalfWayLeavesNothingAndSaysWhy) {
     EXPECT_NE(outcome.message.find("Not enough disk space"), std::string::npos) << outcome.message;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 0);
     EXPECT_TRUE(backup::load_backup_history().empty());
+}
+
+// Killed at each write of its copy, the exit backup leaves its hidden temporary copy; the next start removes
+// it from the default and from the configured folder, and nothing else of either.
+TEST_F(BackupTest, WhatAKilledBackupLeavesGoesAtTheNextStart) {
+    test::exec_main("CREATE TABLE filler (x TEXT)");
+    test::exec_main("INSERT INTO filler VALUES (hex(randomblob(150000)))");
+    const std::uintmax_t size = fs::file_size(util::main_db_path());
+    const fs::path chosen = home->path() / "My Backups";
+    const std::map<std::string, std::string> own = {{"hostel_backup_20260301_100000.db", "backup"},
+                                                    {"notes.tmp", "n"},
+                                                    {".bunkhold-notes.txt", "h"},
+                                                    {".photo.jpg.part", "p"},
+                                                    {"bunkhold-Ab12Cd.tmp", "b"}};
+    for (const fs::path& folder : {util::default_backup_dir(), chosen}) {
+        SCOPED_TRACE(folder.string());
+        store::save_setting("backup_folder", folder == chosen ? folder.string() : "");
+        fs::create_directories(folder);
+        for (const auto& [name, bytes] : own) std::ofstream(folder / name) << bytes;
+        int kills = 0;
+        // A write of the copy is 64 KiB; every one of them, and the last byte, is once the write killed.
+        std::vector<std::uintmax_t> limits;
+        for (std::uintmax_t at = 0; at < size; at += 1 << 16) limits.push_back(at);
+        limits.push_back(size - 1);
+        for (const std::uintmax_t limit : limits) {
+            SCOPED_TRACE("killed past " + std::to_string(limit) + " bytes");
+            ASSERT_TRUE(
+                killed_at_file_size(limit, [] { backup::write_backup(backup::RetentionTest::Exit); }));
+            ++kills;
+            std::map<std::string, std::string> left;
+            for (const auto& e : fs::directory_iterator(folder))
+                left[e.path().filename().string()] = file_bytes(e.path());
+            EXPECT_EQ(left.size(), own.size() + 1);  // the hidden copy
+            EXPECT_EQ(backup::remove_interrupted_backups(), 1);
+            left.clear();
+            for (const auto& e : fs::directory_iterator(folder))
+                left[e.path().filename().string()] = file_bytes(e.path());
+            EXPECT_EQ(left, own);
+        }
+        std::cout << "[crash] exit backup into " << folder.filename() << ": " << kills
+                  << " kills, every copy left behind removed at start-up, nothing else\n";
+    }
 }
 
 TEST_F(BackupTest, RetentionOutsideItsRangeFallsBackToFifteenDays) {

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "activity/log_store.h"
 #include "backup/backup.h"
@@ -128,6 +130,47 @@ TEST_F(ShellTest, AnEndTheUserDidNotChooseAsksNothingAndKeepsTheLogAndTheBackup)
     app.shut_down_without_questions("the end of the desktop session");
     EXPECT_EQ(exits().size(), 1u);
     EXPECT_EQ(backup::list_backups(util::default_backup_dir()).size(), 1u);
+}
+
+// A failed exit backup is said in a box at a close the user asked for, before the question, so the user
+// still can stay and make one; at the system's end of the program the console line and a log entry say it.
+TEST_F(ShellTest, AFailedExitBackupIsToldBeforeTheProgramEnds) {
+    seed_user_and_hostel(true);
+    store::save_setting("auto_backup", "1");
+    // A file stands where the backup folder would be made.
+    const fs::path blocker = home.path() / "blocker";
+    std::ofstream(blocker) << "x";
+    store::save_setting("backup_folder", (blocker / "Backups").string());
+    const std::string reason = "Cannot create the folder " + (blocker / "Backups").string() + ": ";
+    int failures = 0;
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen ? "closed by the user" : "ended by a signal");
+        reset_process_state();
+        dialogs.clear();
+        ui::BunkholdApp app;
+        session::set_logged_in("admin", "Admin", 1);
+        if (chosen)
+            app.on_app_close();
+        else
+            app.shut_down_without_questions("signal SIGTERM");
+        EXPECT_TRUE(app.has_exited());
+        std::vector<std::pair<BoxKind, QString>> boxes;
+        for (const auto& b : dialogs.shown()) boxes.emplace_back(b.kind, b.title);
+        if (chosen) {
+            EXPECT_EQ(boxes, (std::vector<std::pair<BoxKind, QString>>{
+                                 {BoxKind::Error, "Auto-backup"}, {BoxKind::YesNo, "Exit Application"}}));
+            EXPECT_TRUE(dialogs.shown_with(BoxKind::Error,
+                                           QString::fromStdString("Failed to create backup: " + reason)));
+            EXPECT_EQ(dialogs.shown().front().over, &app);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        ++failures;
+        int logged = 0;
+        for (const auto& e : log_entries())
+            logged += e[0] == "SYSTEM" && e[1] == "Auto-backup Failed" && e[2].rfind(reason, 0) == 0;
+        EXPECT_EQ(logged, failures);
+    }
 }
 
 TEST_F(ShellTest, OnlyAutoBackupOneMakesABackup) {

@@ -4,9 +4,13 @@
 
 #include <QProcess>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,17 @@ namespace {
 
 using Entries = std::vector<std::vector<std::string>>;
 
+// A database with an account and a hostel: the program starts at the login screen.
+void seed_login_screen() {
+    store::initialize_database();
+    exec_main(
+        "INSERT INTO user (username, password, email, recovery_word, created_date) VALUES "
+        "('admin', 'x', 'e', 'r', 'd')");
+    exec_main(
+        "INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, address, "
+        "city) VALUES ('H', 'Boys', 'o', 'p', 'e', 'a', 'c')");
+}
+
 // The program, started on a database with an account and a hostel, so it waits at the login screen with
 // its first entries queued in memory.
 class RunningProgram {
@@ -42,8 +57,10 @@ public:
 
     // True once the program has passed the point where start-up purges the log, after its signal handlers
     // are in place.
-    bool wait_until_started() {
-        while (!output_.contains("[Logs] Purged")) {
+    bool wait_until_started() { return wait_for("[Logs] Purged"); }
+    // True once the program has printed `text`.
+    bool wait_for(const QString& text) {
+        while (!output_.contains(text)) {
             if (!process_.waitForReadyRead(30000)) return false;
             output_ += QString::fromUtf8(process_.readAll());
         }
@@ -72,13 +89,7 @@ TEST(QuitSignal, EachQuitSignalEndsTheProgramAsItsOwnCloseDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.box_at_start ? " with a message box open" : ""));
         fs::remove_all(util::app_dir());
-        store::initialize_database();
-        exec_main(
-            "INSERT INTO user (username, password, email, recovery_word, created_date) VALUES "
-            "('admin', 'x', 'e', 'r', 'd')");
-        exec_main(
-            "INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, address, "
-            "city) VALUES ('H', 'Boys', 'o', 'p', 'e', 'a', 'c')");
+        seed_login_screen();
         store::save_setting("auto_backup", "1");
         if (c.box_at_start) std::ofstream(util::log_db_path(), std::ios::binary) << std::string(5000, 'z');
 
@@ -99,6 +110,66 @@ TEST(QuitSignal, EachQuitSignalEndsTheProgramAsItsOwnCloseDoes) {
                                  {"Unknown", "Application Exit",
                                   std::string("Application ended by signal ") + c.name + " (role: None)"}}));
         EXPECT_EQ(backup::list_backups(util::default_backup_dir()).size(), 1u);
+    }
+}
+
+// The exit backup failing at a signal's end: the program still ends normally, and says why on the console
+// and in the log (no box: nobody asked for this end at the screen).
+TEST(QuitSignal, AFailedExitBackupAtASignalIsPrintedAndLogged) {
+    TempHome home;
+    seed_login_screen();
+    store::save_setting("auto_backup", "1");
+    const fs::path blocker = home.path() / "blocker";
+    std::ofstream(blocker) << "x";
+    store::save_setting("backup_folder", (blocker / "Backups").string());
+
+    RunningProgram program;
+    ASSERT_TRUE(program.wait_until_started()) << program.output().toStdString();
+    ASSERT_EQ(::kill(pid_t(program.process().processId()), SIGTERM), 0);
+    ASSERT_TRUE(program.process().waitForFinished(60000)) << program.output().toStdString();
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), 0);
+    const std::string reason = "Cannot create the folder " + (blocker / "Backups").string() + ": ";
+    EXPECT_TRUE(program.output().contains(QString::fromStdString("[Auto-backup] Failed: " + reason)))
+        << program.output().toStdString();
+    int logged = 0;
+    for (const auto& e : log_entries()) logged += e[1] == "Auto-backup Failed" && e[2].rfind(reason, 0) == 0;
+    EXPECT_EQ(logged, 1);
+}
+
+// While the box "Bunkhold could not start" is open, a signal closes it and the program ends.
+TEST(QuitSignal, ASignalEndsAStartThatFailed) {
+    TempHome home;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<SQLite::Database>()> spoil;  // what it returns is held meanwhile
+    };
+    const Case cases[] = {
+        {"a file that is not a database",
+         [] {
+             fs::create_directories(util::database_dir());
+             std::ofstream(util::main_db_path(), std::ios::binary) << std::string(5000, 'z');
+             return std::unique_ptr<SQLite::Database>();
+         }},
+        {"a database locked by another program",
+         [] {
+             store::initialize_database();
+             auto other =
+                 std::make_unique<SQLite::Database>(util::main_db_path().string(), SQLite::OPEN_READWRITE);
+             other->exec("BEGIN EXCLUSIVE");
+             return other;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(util::app_dir());
+        const auto held = c.spoil();
+        RunningProgram program;
+        ASSERT_TRUE(program.wait_for("Bunkhold could not start")) << program.output().toStdString();
+        ASSERT_EQ(::kill(pid_t(program.process().processId()), SIGTERM), 0);
+        ASSERT_TRUE(program.process().waitForFinished(20000)) << program.output().toStdString();
+        EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit) << program.output().toStdString();
+        EXPECT_EQ(program.process().exitCode(), 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "store/schema.h"
+#include "store/settings.h"
 #include "support/student_seed.h"
 #include "support/temp_home.h"
 #include "ui/shell/bunkhold_app.h"
@@ -35,6 +36,8 @@ TEST_F(StartupLeftoversTest, StartingRemovesWhatKilledWritesLeftAndNothingElse) 
     const fs::path db = util::database_dir();
     const fs::path docs = util::student_documents_dir() / "1";
     const fs::path forms = util::students_dir() / "Sara Khan - NO-CNIC";
+    const fs::path chosen = home.path() / "Desktop";
+    store::save_setting("backup_folder", chosen.string());
     const Case cases[] = {
         // A restore killed part-way: the incoming copy, the journal of its upgrade, the safety copy.
         {db / ".bunkhold-Ab12Cd.tmp", true},
@@ -54,6 +57,13 @@ TEST_F(StartupLeftoversTest, StartingRemovesWhatKilledWritesLeftAndNothingElse) 
         {db / "notes.tmp", false},
         {util::reports_dir() / "Revenue_Summary_Report_2_2026-03-01_to_2026-03-31.pdf", false},
         {util::default_backup_dir() / "hostel_backup_20260301_100000.db", false},
+        // Backups killed part-way, in the default and in the configured folder: only their own copies go
+        // from a folder that may be any of the user's.
+        {util::default_backup_dir() / ".bunkhold-Kd93Lp.tmp", true},
+        {chosen / ".bunkhold-Zx81Qa.tmp", true},
+        {chosen / "hostel_backup_20260301_100000.db", false},
+        {chosen / ".download.zip.part", false},
+        {chosen / "notes.tmp", false},
     };
     for (const Case& c : cases) {
         fs::create_directories(c.path.parent_path());
