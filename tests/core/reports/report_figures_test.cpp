@@ -250,11 +250,13 @@ TEST_F(ReportTest, PaymentListsLeaveOutPaymentsWithoutAStayOrStudent) {
         EXPECT_EQ(std::count(invoices.begin(), invoices.end(), "INV-007"), 0) << list.type;
         EXPECT_EQ(std::count(invoices.begin(), invoices.end(), "INV-012"), 0) << list.type;
         // Every name is the student of the payment's own stay.
-        for (std::size_t i = 0; i < invoices.size(); ++i)
-            if (invoices[i] == "INV-004")
+        for (std::size_t i = 0; i < invoices.size(); ++i) {
+            if (invoices[i] == "INV-004") {
                 EXPECT_EQ(names[i], "Ali Raza") << list.type;
-            else if (invoices[i] == "INV-003")
+            } else if (invoices[i] == "INV-003") {
                 EXPECT_EQ(names[i], "Bilal Khan") << list.type;
+            }
+        }
     }
     EXPECT_EQ(summary_value(run("Invoice Register Report"), "Invoices"), "3");
     EXPECT_EQ(summary_value(run("Payment Collection Report", "Detailed"), "Payments"), "2");
