@@ -137,9 +137,12 @@ click_content -116 144; shot 30-add-meal
 open_page Allocations; shot 40-allocations
 click 340 79; shot 41-allocation-details
 click 280 311; shot 42-allocation-of-a-student
-# The detail tabs sit at the same place on every screen size: the list beside them keeps its width.
-click 1111 187; shot 43-allocation-financial
-click 1246 187; shot 44-allocation-emergency
+# The list beside the detail tabs keeps the width of its rows where the screen has room for both; on a
+# laptop screen it gives way to the payment history and the tabs sit further left.
+tabs=1111
+[ "$width" -lt 1600 ] && tabs=985
+click "$tabs" 187; shot 43-allocation-financial
+click $((tabs + 135)) 187; shot 44-allocation-emergency
 open_page Bookings; shot 45-bookings
 open_page Payments; shot 50-payments
 open_page Charges; shot 55-charge-types

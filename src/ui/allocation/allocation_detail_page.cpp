@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -56,7 +58,7 @@ QString value_name(const QString& label) {
 }
 
 QTreeWidget* centred_tree(QWidget* parent, const QString& name, const QStringList& headings,
-                          std::vector<int> widths, int visible_rows) {
+                          std::vector<int> widths, int visible_rows, int stretch = TableColumns::LAST) {
     auto* tree = new QTreeWidget(parent);
     tree->setObjectName(name);
     tree->setColumnCount(int(headings.size()));
@@ -66,7 +68,7 @@ QTreeWidget* centred_tree(QWidget* parent, const QString& name, const QStringLis
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (int i = 0; i < tree->columnCount(); ++i) tree->headerItem()->setTextAlignment(i, Qt::AlignCenter);
-    fit_columns(tree, std::move(widths));
+    fit_columns(tree, std::move(widths), stretch);
     const int row = tree->fontMetrics().height() + 6;
     tree->setMinimumHeight(row * visible_rows + tree->header()->sizeHint().height() + 4);
     return tree;
@@ -112,12 +114,14 @@ void AllocationDetailPage::setup_ui() {
     left_layout->addWidget(setup_allocations_tree(left), 1);
     left_layout->addWidget(setup_summary(left));
     columns->addWidget(left, 1);
+    list_frame_ = left;
 
     auto* right = new QGroupBox("Allocation Details", this);
     right->setObjectName("allocationDetailsFrame");
     auto* right_layout = new QVBoxLayout(right);
     right_layout->addWidget(setup_details_tabs(right));
     columns->addWidget(right, 2);
+    details_frame_ = right;
     layout->addLayout(columns, 1);
 
     status_bar_ = text_label("Ready - Select an allocation to view details", this);
@@ -179,6 +183,44 @@ QWidget* AllocationDetailPage::setup_filters(QWidget* parent) {
     return box;
 }
 
+void AllocationDetailPage::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    share_width();
+}
+
+void AllocationDetailPage::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    share_width();
+}
+
+// The list is the page's way in: it takes the width that shows its rows whole, and the details the rest,
+// as long as the payment history beside it keeps the width that shows its columns whole. On a page too
+// narrow for both (a laptop screen) the list's free texts (name, room) give way, down to their headings,
+// so that no month or status of the history is cut or scrolled out of sight. What the list asks
+// for only grows, so filtering its rows does not make the page jump.
+void AllocationDetailPage::share_width() {
+    // Measured only as laid out on the screen: before that the frames' widths are not the page's.
+    if (!list_frame_ || !details_frame_ || !isVisible()) return;
+    const int total = list_frame_->width() + details_frame_->width();
+    const int list_chrome = list_frame_->width() - tree_->width();
+    // A tab is laid out only while it is shown: the history's room inside its tab is measured when the tab
+    // is shown and, until then, taken from the style's margins (the tab's and the history box's).
+    QWidget* shown_tab = tabs_->currentWidget();
+    if (payments_->isVisible()) history_inset_ = shown_tab->width() - payments_->width();
+    const int margins = style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                        style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+    const int inset = history_inset_ >= 0 ? history_inset_ : 2 * margins + 4;
+    // The tabs may be wider than their scrolling area (a long value on another tab): the history gets the
+    // area's width, not the tabs'.
+    const int area = tabs_->parentWidget()->width();
+    const int details_chrome = details_frame_->width() - area + (tabs_->width() - shown_tab->width()) + inset;
+    list_need_ = std::max(list_need_, TableColumns::of(tree_)->whole_width() + list_chrome);
+    details_need_ = TableColumns::of(payments_)->whole_width() + details_chrome;
+    const int compact = TableColumns::of(tree_)->compact_width() + list_chrome;
+    const int list = std::min(list_need_, std::max(compact, total - details_need_));
+    if (list != list_frame_->minimumWidth()) list_frame_->setMinimumWidth(list);
+}
+
 bool AllocationDetailPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == search_ && event->type() == QEvent::KeyRelease)
         guarded(this, "Error", [this] { load_allocated_students(); });
@@ -188,9 +230,11 @@ bool AllocationDetailPage::eventFilter(QObject* watched, QEvent* event) {
 QWidget* AllocationDetailPage::setup_allocations_tree(QWidget* parent) {
     tree_ = centred_tree(parent, "allocationsTree",
                          {"ID", "Student Name", "Room", "Bed", "Allocated", "Expected Out", "Status", "Rent"},
-                         {33, 150, 40, 40, 90, 90, 85, 80}, 15);
-    // The list is the page's way in: it takes the width its columns need and the details the rest.
-    TableColumns::of(tree_)->widen_view();
+                         {33, 150, 40, 40, 90, 90, 85, 80}, 15, 1);
+    // The name takes the spare width; where the page is short of room (share_width) the free texts give
+    // way, elided with their tooltips, and every date, status and amount still reads whole.
+    TableColumns::of(tree_)->may_shrink(1);
+    TableColumns::of(tree_)->may_shrink(2);
     tree_->setAccessibleName("Allocated Students List");
     connect(tree_, &QTreeWidget::itemSelectionChanged, this,
             [this] { guarded(this, "Error", [this] { on_allocation_select(); }); });
@@ -285,6 +329,7 @@ QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
     tabs_->addTab(emergency, "Emergency Contacts");
 
     scroll->setWidget(tabs_);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { share_width(); });
     return scroll;
 }
 
@@ -335,6 +380,7 @@ void AllocationDetailPage::load_allocated_students() {
     summary_->setText(qs("Total: " + std::to_string(c.total) + " | " + counts));
     status_bar_->setText(qs("Loaded " + std::to_string(c.total) + " allocations"));
     log("View Allocations", "Loaded " + std::to_string(c.total) + " allocations | " + counts);
+    share_width();
 }
 
 void AllocationDetailPage::clear_filters() {
@@ -422,6 +468,7 @@ void AllocationDetailPage::load_payment_history(std::int64_t allocation_id) {
         set_value("Total Paid:", money(h->total_paid));
         set_value("Pending Amount:", money(h->pending));
         set_value("Last Payment:", h->last_payment ? qs(*h->last_payment) : QStringLiteral("Not available"));
+        share_width();
     } catch (const std::exception& e) {
         std::cout << "Payment load error: " << e.what() << std::endl;
     }

@@ -44,6 +44,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setup_ui();
@@ -54,6 +56,7 @@ private:
     QWidget* detail_frame(QWidget* parent, const QString& title, const QStringList& labels, int wrap = 0);
     void set_value(const QString& label, const QString& value);
     void log(const std::string& action, const std::string& details) const;
+    void share_width();
 
     QString username_;
     // The page's connection, opened when it is built; the page only reads through it.
@@ -63,6 +66,11 @@ private:
     QComboBox* status_filter_ = nullptr;
     QComboBox* room_filter_ = nullptr;
     QLineEdit* search_ = nullptr;
+    QWidget* list_frame_ = nullptr;
+    QWidget* details_frame_ = nullptr;
+    int list_need_ = 0;
+    int details_need_ = 0;
+    int history_inset_ = -1;
     QTreeWidget* tree_ = nullptr;
     QLabel* summary_ = nullptr;
     QLabel* status_bar_ = nullptr;

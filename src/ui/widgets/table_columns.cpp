@@ -23,7 +23,7 @@ namespace {
 
 // Room on either side of the widest text, so that neighbouring columns do not run together.
 constexpr int PADDING = 12;
-// The most characters a widened view gives one column.
+// The most characters a column asks for in the width that shows a view whole.
 constexpr int WIDEST_CHARS = 40;
 // The fewest characters a column that may shrink keeps on a table too narrow even for its heading.
 constexpr int FEWEST_CHARS = 4;
@@ -109,11 +109,6 @@ bool TableColumns::is_shrinking(int column) const {
     return std::find(shrinking_.begin(), shrinking_.end(), column) != shrinking_.end();
 }
 
-void TableColumns::widen_view() {
-    widen_view_ = true;
-    fit();
-}
-
 QHeaderView* TableColumns::header() const {
     if (auto* tree = qobject_cast<QTreeView*>(view_)) return tree->header();
     return static_cast<QTableView*>(view_)->horizontalHeader();
@@ -139,8 +134,8 @@ void TableColumns::measure() {
     const int columns = h->count();
     content_.assign(std::size_t(columns), 0);
     // The rows of a hidden view (a tab not shown) are measured when it is shown: a long list's texts cost
-    // time to measure. A view that widens its page is measured at once, so the page does not grow later.
-    const bool rows = view_->isVisible() || widen_view_;
+    // time to measure.
+    const bool rows = view_->isVisible();
     bool read_rows = !view_->model() || view_->model()->rowCount(view_->rootIndex()) == 0;
     for (int c = 0; c < columns; ++c)
         if (!h->isSectionHidden(c)) {
@@ -158,16 +153,31 @@ void TableColumns::measure() {
     for (const auto& [c, width] : fixed_)
         if (c < columns) content_[std::size_t(c)] = width;
     stale_ = !read_rows;
-    if (!widen_view_) return;
+}
+
+int TableColumns::width_needed(bool compact) const {
+    QHeaderView* h = header();
     int needed = 2 * view_->frameWidth();
     if (view_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
         needed += view_->verticalScrollBar()->sizeHint().width();
     // A column asks for no more than a line of a readable length: a longer text (a name stored as typed)
     // elides in its cell instead of widening the page.
     const int widest = view_->fontMetrics().averageCharWidth() * WIDEST_CHARS + PADDING;
-    for (int c = 0; c < columns; ++c)
-        if (!h->isSectionHidden(c)) needed += std::min(content_[std::size_t(c)], widest);
-    if (needed > view_->minimumWidth()) view_->setMinimumWidth(needed);
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c)) continue;
+        const int heading = h->sectionSizeHint(c) + PADDING;
+        const int whole = std::min(std::max(heading, view_->sizeHintForColumn(c) + PADDING), widest);
+        needed += compact && is_shrinking(c) ? std::min(whole, heading) : whole;
+    }
+    return needed;
+}
+
+int TableColumns::whole_width() const {
+    return width_needed(false);
+}
+
+int TableColumns::compact_width() const {
+    return width_needed(true);
 }
 
 int TableColumns::minimum_width(int column) const {

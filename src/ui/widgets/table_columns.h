@@ -54,11 +54,13 @@ public:
     // characters, a longer text elided at its end, and keeps that width on a narrow table, which scrolls
     // sideways rather than cut it further. It still takes spare width as the stretch column.
     void limit_width(int column, int chars);
-    // The view asks its layout for the width its columns' texts need (the designed widths, which give way
-    // first on a narrow table, are left to the room the page has to spare), so
-    // that a narrow side column of a page reads whole where the window has the room. The width only
-    // grows, so that filtering the rows does not make the page jump.
-    void widen_view();
+
+    // The width the view needs to show every column's heading and text whole (each at most a line of a
+    // readable length), its frame and vertical scroll bar included; the rows are read even while hidden.
+    int whole_width() const;
+    // The same with the columns that may shrink cut back to their headings: the narrowest the view gets
+    // while every other column still reads whole.
+    int compact_width() const;
 
     // Measures the columns and shares out the width now (it otherwise happens on the next event-loop turn
     // after a change of rows).
@@ -77,6 +79,7 @@ private:
     void measure();
     int minimum_width(int column) const;
     bool is_shrinking(int column) const;
+    int width_needed(bool compact) const;
     bool is_limited(int column) const;
     void apply();
     bool show_cut_text(QEvent* event);
@@ -98,7 +101,6 @@ private:
     // rows: showing the view measures again only then.
     bool stale_ = true;
     bool applying_ = false;
-    bool widen_view_ = false;
 };
 
 // Attaches a TableColumns to the view and returns it.

@@ -189,4 +189,38 @@ TEST_F(AllocationDetailPageTest, ThePaymentHistoryFitsItsWidthOnALaptopScreen) {
     EXPECT_FALSE(qobject_cast<QScrollArea*>(details)->horizontalScrollBar()->isVisible());
 }
 
+// A list whose rows want more than their share of a laptop screen (long names and room numbers, five-figure
+// rents) gives way in its free texts only: the history beside it still fits, and the list's dates, statuses
+// and amounts read whole. On a wide screen both read whole.
+TEST_F(AllocationDetailPageTest, TheListsFreeTextsGiveWayToTheHistoryOnALaptopScreen) {
+    exec_main("UPDATE payment SET payment_method = 'Bank Transfer' WHERE created_date LIKE '2026-02%'");
+    exec_main("UPDATE student SET full_name = 'Muhammad Usman Tariq Qureshi' WHERE full_name = 'Bina'");
+    exec_main("UPDATE room SET room_number = '104-Dormitory-East' WHERE room_number = '101'");
+    exec_main("UPDATE allocation SET rent_amount = 18150");
+    const auto whole = [](QTreeWidget* t, int c) {
+        for (int r = 0; r < t->topLevelItemCount(); ++r)
+            if (t->columnWidth(c) < t->sizeHintForIndex(t->model()->index(r, c)).width()) return false;
+        return t->columnWidth(c) >= t->header()->sectionSizeHint(c);
+    };
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(screen.width()));
+        page = std::make_unique<ui::AllocationDetailPage>(nullptr, "");
+        page->resize(screen - QSize(135, 40));
+        page->show();
+        QApplication::processEvents();
+        tree = child<QTreeWidget>(page.get(), "allocationsTree");
+        select_row(tree, QString::number(active));
+        child<QTabWidget>(page.get(), "detailTabs")->setCurrentIndex(1);
+        QApplication::processEvents();
+        auto* history = child<QTreeWidget>(page.get(), "paymentTree");
+        EXPECT_EQ(history->horizontalScrollBar()->maximum(), 0);
+        for (int c : {0, 1, 3, 4, 5}) EXPECT_TRUE(whole(history, c)) << "history column " << c;
+        EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
+        for (int c : {0, 3, 4, 5, 6, 7}) EXPECT_TRUE(whole(tree, c)) << "list column " << c;
+        if (screen.width() == 1920) {
+            for (int c : {1, 2}) EXPECT_TRUE(whole(tree, c)) << "list column " << c;
+        }
+    }
+}
+
 }  // namespace
