@@ -1,5 +1,6 @@
 #include "util/money.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "util/real_text.h"
@@ -55,19 +56,11 @@ std::string format(double amount, int decimals, bool group) {
 // (U+FB1D to U+FDFF, U+FE70 to U+FEFC).
 bool right_to_left(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
-        if (length == 1 || i + length > text.size()) {
-            i += length;
-            continue;
-        }
-        char32_t code = lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        const auto [code, length] = decode_utf8(text, i);
         if ((code >= 0x0590 && code <= 0x08FF) || (code >= 0xFB1D && code <= 0xFDFF) ||
             (code >= 0xFE70 && code <= 0xFEFC))
             return true;
-        i += length;
+        i += std::max<std::size_t>(length, 1);
     }
     return false;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bunkhold::util {
@@ -13,6 +15,10 @@ std::string to_lower(const std::string& s);
 // joins forms that lower-casing alone keeps apart: Turkish dotless "ı" and "i" both meet "I", final "ς"
 // meets "σ". Bytes that are not UTF-8 stay as they are; without that locale only ASCII letters fold.
 std::string fold_case(const std::string& s);
+// The code point of the UTF-8 sequence that starts at byte `i` of `s`, and its length in bytes; a length of
+// 0 for a byte that starts no well-formed sequence (a stray continuation byte, an overlong form, a
+// surrogate, beyond U+10FFFF).
+std::pair<char32_t, std::size_t> decode_utf8(const std::string& s, std::size_t i);
 bool iequals(const std::string& a, const std::string& b);
 std::vector<std::string> split(const std::string& s, char sep);
 std::string join(const std::vector<std::string>& parts, const std::string& sep);

@@ -214,10 +214,10 @@ void AllocationDetailPage::share_width() {
     // area's width, not the tabs'.
     const int area = tabs_->parentWidget()->width();
     const int details_chrome = details_frame_->width() - area + (tabs_->width() - shown_tab->width()) + inset;
-    list_need_ = std::max(list_need_, TableColumns::of(tree_)->whole_width() + list_chrome);
-    details_need_ = TableColumns::of(payments_)->whole_width() + details_chrome;
-    const int compact = TableColumns::of(tree_)->compact_width() + list_chrome;
-    const int list = std::min(list_need_, std::max(compact, total - details_need_));
+    const TableColumns::NeededWidths list_widths = TableColumns::of(tree_)->needed_widths();
+    list_need_ = std::max(list_need_, list_widths.whole + list_chrome);
+    const int details_need = TableColumns::of(payments_)->needed_widths().whole + details_chrome;
+    const int list = std::min(list_need_, std::max(list_widths.compact + list_chrome, total - details_need));
     if (list != list_frame_->minimumWidth()) list_frame_->setMinimumWidth(list);
 }
 

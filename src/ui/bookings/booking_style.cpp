@@ -127,10 +127,9 @@ QGroupBox* section(QWidget* parent, const QString& title,
     return box;
 }
 
-bool run_cancellation(QWidget* parent, const std::function<void()>& body, const QString& prefix) {
+bool run_cancellation(QWidget* parent, const std::function<bool()>& body, const QString& prefix) {
     try {
-        body();
-        return true;
+        return body();
     } catch (const Refusal& r) {
         show_refusal(parent, r);
     } catch (const std::exception& e) {

@@ -56,8 +56,8 @@ QGroupBox* section(QWidget* parent, const QString& title,
                    const std::vector<std::pair<QString, QString>>& pairs, int rows, const QString& prefix);
 
 // Runs one cancellation: a refusal is shown as such, any other error as "Error" with "{prefix}{error}".
-// Returns whether it ran through.
-bool run_cancellation(QWidget* parent, const std::function<void()>& body,
+// `body` returns whether it cancelled (not when the user answered "No"); so does this, false on an error.
+bool run_cancellation(QWidget* parent, const std::function<bool()>& body,
                       const QString& prefix = "Cancellation failed: ");
 
 }  // namespace bunkhold::ui::booking_style

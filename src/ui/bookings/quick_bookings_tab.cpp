@@ -125,22 +125,21 @@ void QuickBookingsTab::_cancel_quick_selected(bool refund) {
     const std::string role = session::current_role();
     const std::string user = ss(username_);
     // Only a done cancellation reloads: answering "No" leaves the list and its focused row as they were.
-    bool cancelled = false;
-    run_cancellation(this, [&] {
+    const bool cancelled = run_cancellation(this, [&] {
         const auto token = bookings::check_token_cancellation(db_, role, *id, refund);
         const QString question =
             QString(
                 "Are you sure you want to %1 token %2?\n\nAll booked beds for this token "
                 "will be released.")
                 .arg(refund ? "REFUND and cancel" : "CANCEL", qs(token.token));
-        if (!platform::ask_yes_no(this, "Confirm", question)) return;
+        if (!platform::ask_yes_no(this, "Confirm", question)) return false;
         const auto done = bookings::cancel_quick_booking(db_, user, role, *id, refund);
-        cancelled = true;
         const std::string new_status = util::booking_status_text(done.new_status);
         activity::log_action(user, "Quick Booking " + new_status,
                              "Token " + done.token + " (qid=" + std::to_string(*id) +
                                  ", advance=" + util::real_text(done.advance) + ")");
         platform::show_info(this, "Done", qs("Token " + done.token + " marked as " + new_status + "."));
+        return true;
     });
     if (cancelled) load_quick_bookings();
 }

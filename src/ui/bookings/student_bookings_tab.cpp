@@ -168,27 +168,26 @@ void StudentBookingsTab::cancel_selected(bool refund) {
     const std::string role = session::current_role();
     const std::string user = ss(username_);
     // Only a done cancellation reloads: answering "No" leaves the list and its focused row as they were.
-    bool cancelled = false;
-    run_cancellation(this, [&] {
+    const bool cancelled = run_cancellation(this, [&] {
         const auto state = bookings::check_booking_cancellation(db_, role, *id, refund);
-        if (!state) return;
+        if (!state) return false;
         const QString question = QString(
                                      "Are you sure you want to %1 booking #%2?\n\nBed will be freed and the "
                                      "student will become Inactive.")
                                      .arg(refund ? "REFUND and cancel" : "CANCEL")
                                      .arg(*id);
-        if (!platform::ask_yes_no(this, "Confirm", question)) return;
+        if (!platform::ask_yes_no(this, "Confirm", question)) return false;
         const auto done = bookings::cancel_booking(db_, user, role, *id, refund);
         if (!done) {
             platform::show_warning(this, "No booking", "This booking is not active.");
-            return;
+            return false;
         }
-        cancelled = true;
         activity::log_action(user, std::string("Booking ") + util::booking_status_text(done->new_status),
                              "Booking " + std::to_string(*id) + " student " +
                                  std::to_string(done->student_id) + " (type=" + done->booking_type +
                                  ", advance=" + util::real_text(done->advance) + ", reason=manual cancel)");
         platform::show_info(this, "Done", qs(bookings::cancelled_booking_text(*done)));
+        return true;
     });
     if (cancelled) load_bookings();
 }

@@ -1,6 +1,5 @@
 #include "ui/payments/payment_tables.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -43,8 +42,7 @@ void set_rows_high(QTreeView* tree, int rows) {
     option.fontMetrics = tree->fontMetrics();
     option.features = QStyleOptionViewItem::HasDisplay;
     option.text = QStringLiteral("Ag");
-    QStyle* style = tree->style() ? tree->style() : QApplication::style();
-    const int row = style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), tree).height();
+    const int row = tree->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), tree).height();
     int height = tree->header()->sizeHint().height() + rows * row + 2 * tree->frameWidth();
     if (tree->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
         height += tree->horizontalScrollBar()->sizeHint().height();

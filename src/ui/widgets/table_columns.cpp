@@ -155,11 +155,12 @@ void TableColumns::measure() {
     stale_ = !read_rows;
 }
 
-int TableColumns::width_needed(bool compact) const {
+TableColumns::NeededWidths TableColumns::needed_widths() const {
     QHeaderView* h = header();
-    int needed = 2 * view_->frameWidth();
+    int chrome = 2 * view_->frameWidth();
     if (view_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-        needed += view_->verticalScrollBar()->sizeHint().width();
+        chrome += view_->verticalScrollBar()->sizeHint().width();
+    NeededWidths needed{chrome, chrome};
     // A column asks for no more than a line of a readable length: a longer text (a name stored as typed)
     // elides in its cell instead of widening the page.
     const int widest = view_->fontMetrics().averageCharWidth() * WIDEST_CHARS + PADDING;
@@ -167,17 +168,10 @@ int TableColumns::width_needed(bool compact) const {
         if (h->isSectionHidden(c)) continue;
         const int heading = h->sectionSizeHint(c) + PADDING;
         const int whole = std::min(std::max(heading, view_->sizeHintForColumn(c) + PADDING), widest);
-        needed += compact && is_shrinking(c) ? std::min(whole, heading) : whole;
+        needed.whole += whole;
+        needed.compact += is_shrinking(c) ? std::min(whole, heading) : whole;
     }
     return needed;
-}
-
-int TableColumns::whole_width() const {
-    return width_needed(false);
-}
-
-int TableColumns::compact_width() const {
-    return width_needed(true);
 }
 
 int TableColumns::minimum_width(int column) const {

@@ -55,12 +55,15 @@ public:
     // sideways rather than cut it further. It still takes spare width as the stretch column.
     void limit_width(int column, int chars);
 
-    // The width the view needs to show every column's heading and text whole (each at most a line of a
-    // readable length), its frame and vertical scroll bar included; the rows are read even while hidden.
-    int whole_width() const;
-    // The same with the columns that may shrink cut back to their headings: the narrowest the view gets
-    // while every other column still reads whole.
-    int compact_width() const;
+    // The widths the view needs, its frame and vertical scroll bar included, measured in one reading of the
+    // rows (read even while the view is hidden): `whole` shows every column's heading and text whole (each
+    // at most a line of a readable length); `compact` has the columns that may shrink cut back to their
+    // headings, the narrowest the view gets while every other column still reads whole.
+    struct NeededWidths {
+        int whole = 0;
+        int compact = 0;
+    };
+    NeededWidths needed_widths() const;
 
     // Measures the columns and shares out the width now (it otherwise happens on the next event-loop turn
     // after a change of rows).
@@ -79,7 +82,6 @@ private:
     void measure();
     int minimum_width(int column) const;
     bool is_shrinking(int column) const;
-    int width_needed(bool compact) const;
     bool is_limited(int column) const;
     void apply();
     bool show_cut_text(QEvent* event);
