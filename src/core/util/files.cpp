@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "util/error.h"
@@ -140,14 +141,39 @@ std::string describe_file_error(const std::error_code& ec) {
     return ec.message();
 }
 
+namespace {
+
+// The temporary copies' names: the prefix, the random part of mkstemps (XXXXXX, made of ASCII letters and
+// digits) and the suffix.
+constexpr std::string_view TEMP_PREFIX = ".bunkhold-", TEMP_SUFFIX = ".tmp";
+constexpr std::size_t TEMP_RANDOM_CHARS = 6;
+
+bool is_ascii_letter_or_digit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+bool is_temp_copy_name(const std::string& name) {
+    const std::string_view n = name;
+    if (n.size() != TEMP_PREFIX.size() + TEMP_RANDOM_CHARS + TEMP_SUFFIX.size()) return false;
+    if (n.substr(0, TEMP_PREFIX.size()) != TEMP_PREFIX ||
+        n.substr(n.size() - TEMP_SUFFIX.size()) != TEMP_SUFFIX)
+        return false;
+    const std::string_view random = n.substr(TEMP_PREFIX.size(), TEMP_RANDOM_CHARS);
+    return std::all_of(random.begin(), random.end(), is_ascii_letter_or_digit);
+}
+
 fs::path copy_to_temp(const fs::path& from, const fs::path& dir, bool keep_times) {
     Fd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) throw Error("Cannot read " + from.string() + ": " + describe_file_error(last_error()));
 
-    std::string name = (dir / ".bunkhold-XXXXXX.tmp").string();
+    const std::string name =
+        (dir / (std::string(TEMP_PREFIX) + std::string(TEMP_RANDOM_CHARS, 'X') + std::string(TEMP_SUFFIX)))
+            .string();
     std::vector<char> templ(name.begin(), name.end());
     templ.push_back('\0');
-    Fd out{::mkstemps(templ.data(), 4)};  // made with mode 0600
+    Fd out{::mkstemps(templ.data(), int(TEMP_SUFFIX.size()))};  // made with mode 0600
     if (out.fd < 0) throw Error(describe_file_error(last_error()) + " in " + dir.string());
     const fs::path temp(templ.data());
 

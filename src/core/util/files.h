@@ -29,6 +29,9 @@ std::string describe_file_error(const std::error_code& ec);
 // list of the program shows), flushed to disk, and returns its path. `keep_times` gives it the source's
 // modification time. On failure nothing is left behind and bunkhold::Error says why in plain words.
 fs::path copy_to_temp(const fs::path& from, const fs::path& dir, bool keep_times);
+// Whether a file name is of the exact form copy_to_temp gives: ".bunkhold-", the six letters or digits the
+// system puts in place of the pattern's XXXXXX, then ".tmp".
+bool is_temp_copy_name(const std::string& name);
 
 // Renames a complete file into place, replacing `to`, and flushes the folder so the rename survives a
 // crash. Throws bunkhold::Error in plain words; `from` stays when the rename fails.

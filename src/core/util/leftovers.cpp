@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "util/files.h"
 #include "util/paths.h"
 #include "util/text.h"
 
@@ -12,9 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The hidden name of a temporary copy (copy_to_temp), with the journal SQLite may have made beside one.
+// The hidden name of a temporary copy (copy_to_temp), or of the journal SQLite may have made beside one.
+// Only the exact form: a folder may be the user's, with hidden files of names much alike.
 bool is_temporary_copy_name(const std::string& n) {
-    return starts_with(n, ".bunkhold-") && (ends_with(n, ".tmp") || ends_with(n, ".tmp-journal"));
+    static const std::string journal = "-journal";
+    if (ends_with(n, journal)) return is_temp_copy_name(n.substr(0, n.size() - journal.size()));
+    return is_temp_copy_name(n);
 }
 
 // One of the hidden temporary names those writes use.

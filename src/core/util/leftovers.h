@@ -5,14 +5,14 @@
 namespace bunkhold::util {
 
 // Removes what a write stopped half-way (a killed or crashed program) leaves behind: the hidden temporary
-// copies (".bunkhold-*.tmp", with the journal SQLite may have made beside one) in the database folder and in
+// copies (copy_to_temp, with the journal SQLite may have made beside one) in the database folder and in
 // the students' folders, the hidden ".part" files of document uploads and report deletes, and the safety copy
 // of an unfinished restore. The files in place are always whole, so none of these is needed. Run at start-up,
 // before the database is opened; a file that cannot be removed is left. Returns how many were removed.
 int remove_interrupted_copies();
 
 // The same for a backup folder, which may be any folder the user chose: only the program's own hidden
-// copies (".bunkhold-*.tmp") that a backup stopped half-way leaves go; every other file stays.
+// copies (copy_to_temp, with a journal) that a backup stopped half-way leaves go; every other file stays.
 int remove_interrupted_backup_copies(const std::filesystem::path& folder);
 
 }  // namespace bunkhold::util

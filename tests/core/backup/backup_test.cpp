@@ -16,6 +16,7 @@
 #include "support/temp_home.h"
 #include "util/clock.h"
 #include "util/files.h"
+#include "util/leftovers.h"
 #include "util/paths.h"
 
 using namespace bunkhold;
@@ -127,6 +128,59 @@ TEST_F(BackupTest, WhatAKilledBackupLeavesGoesAtTheNextStart) {
         }
         std::cout << "[crash] exit backup into " << folder.filename() << ": " << kills
                   << " kills, every copy left behind removed at start-up, nothing else\n";
+    }
+}
+
+// The sweep knows the program's temporary copies by the exact name it gives them: ".bunkhold-", the six
+// letters or digits of the temporary-file pattern, ".tmp", and the journal SQLite may make beside one. A
+// user's own hidden file that merely looks alike stays, in a backup folder the user chose and in the
+// database folder alike.
+TEST_F(BackupTest, TheSweepTakesOnlyTheNamesOfTheProgramsOwnCopies) {
+    const fs::path chosen = home->path() / "Desktop";
+    store::save_setting("backup_folder", chosen.string());
+    const char* const own[] = {".bunkhold-Ab12Cd.tmp", ".bunkhold-Ab12Cd.tmp-journal", ".bunkhold-000000.tmp",
+                               ".bunkhold-zZ9aY0.tmp-journal"};
+    const char* const users[] = {
+        ".bunkhold-notes.tmp",           // five letters
+        ".bunkhold-x.tmp-journal",       // one
+        ".bunkhold-.tmp",                // none
+        ".bunkhold-Ab12Cde.tmp",         // seven
+        ".bunkhold-Ab12Cd-notes.tmp",    // more after the six
+        ".bunkhold-Ab 2Cd.tmp",          // a blank among them
+        ".bunkhold-Ab-2Cd.tmp",          // signs the pattern never uses
+        ".bunkhold-Ab_2Cd.tmp",
+        ".bunkhold-Ab.2Cd.tmp",
+        ".bunkhold-Äb12C.tmp",           // six bytes, not six letters
+        ".bunkhold-Ab12Cd.tmp-journal.tmp",
+        ".bunkhold-Ab12Cd.tmp.tmp",
+    };
+    struct Sweep {
+        const char* name;
+        fs::path folder;
+        int (*run)();
+    };
+    const Sweep sweeps[] = {{"chosen backup folder", chosen, backup::remove_interrupted_backups},
+                            {"database folder", util::database_dir(), util::remove_interrupted_copies}};
+    for (const Sweep& sweep : sweeps) {
+        SCOPED_TRACE(sweep.name);
+        fs::create_directories(sweep.folder);
+        std::vector<fs::path> swept, kept;
+        // Names the program really made, each with a journal beside it.
+        for (int i = 0; i < 20; ++i) {
+            const fs::path made = util::copy_to_temp(util::main_db_path(), sweep.folder, false);
+            const fs::path journal = made.string() + "-journal";
+            std::ofstream(journal) << "j";
+            swept.insert(swept.end(), {made, journal});
+        }
+        for (const char* name : own) swept.push_back(sweep.folder / name);
+        for (const char* name : users) kept.push_back(sweep.folder / name);
+        for (const auto& list : {swept, kept})
+            for (const fs::path& p : list)
+                if (!fs::exists(p)) std::ofstream(p) << "x";
+
+        EXPECT_EQ(sweep.run(), int(swept.size()));
+        for (const fs::path& p : swept) EXPECT_FALSE(fs::exists(p)) << p;
+        for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
     }
 }
 
