@@ -14,8 +14,10 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/layout_fonts.h"
 #include "ui/shell/bunkhold_app.h"
+#include "ui/shell/data_folder_lock.h"
 #include "ui/shell/quit_signals.h"
 #include "util/memory.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -43,6 +45,19 @@ private:
     bool seen_ = false;
 };
 
+// Says in a box why the program does not start, and ends it. A signal closes the box (hiding a box ends its
+// own event loop), and the program ends.
+int refuse_start(bunkhold::ui::QuitSignals& quit_signals, const QString& text) {
+    QObject::connect(&quit_signals, &bunkhold::ui::QuitSignals::received, qApp, [](int signal_number) {
+        std::cout << "Ended by signal " << bunkhold::ui::QuitSignals::name_of(signal_number).toStdString()
+                  << std::endl;
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    });
+    quit_signals.listen();
+    bunkhold::ui::platform::show_error(nullptr, "Bunkhold", text);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +71,19 @@ int main(int argc, char** argv) {
     if (std::getenv("BUNKHOLD_EXIT_AT_FIRST_FRAME")) app.installEventFilter(&probe);
     // Installed before start-up, so that a signal during it is kept until the event loop runs.
     bunkhold::ui::QuitSignals quit_signals;
+    // Taken before anything of the data folder is read or swept, and held until the program returns.
+    bunkhold::ui::DataFolderLock data_folder;
     try {
+        if (!data_folder.take()) {
+            const std::string dir = bunkhold::util::app_dir().string();
+            std::cerr << "Bunkhold is already running with the data folder " << dir << " (process "
+                      << data_folder.holder() << "); this one ends without changing anything." << std::endl;
+            return refuse_start(quit_signals,
+                                QString("Bunkhold is already running with the data folder:\n%1\n\n"
+                                        "Only one Bunkhold at a time can use it; this one ends "
+                                        "without changing anything.")
+                                    .arg(QString::fromStdString(dir)));
+        }
         bunkhold::ui::BunkholdApp root;
         QObject::connect(&quit_signals, &bunkhold::ui::QuitSignals::received, &root,
                          [&root](int signal_number) {
@@ -78,15 +105,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::cerr << "Bunkhold could not start: " << e.what() << std::endl;
         bunkhold::activity::flush_remaining_logs();
-        // A signal closes the box (hiding a box ends its own event loop), and the program ends.
-        QObject::connect(&quit_signals, &bunkhold::ui::QuitSignals::received, &app, [](int signal_number) {
-            std::cout << "Ended by signal " << bunkhold::ui::QuitSignals::name_of(signal_number).toStdString()
-                      << std::endl;
-            for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
-        });
-        quit_signals.listen();
-        bunkhold::ui::platform::show_error(nullptr, "Bunkhold",
-                                           QString("Bunkhold could not start:\n%1").arg(e.what()));
-        return 1;
+        return refuse_start(quit_signals, QString("Bunkhold could not start:\n%1").arg(e.what()));
     }
 }

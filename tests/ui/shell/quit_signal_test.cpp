@@ -2,8 +2,6 @@
 // as it does on its own, with every queued log entry written and the exit backup made.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <csignal>
@@ -15,9 +13,9 @@
 #include <vector>
 
 #include "backup/backup.h"
-#include "store/schema.h"
 #include "store/settings.h"
 #include "support/db_check.h"
+#include "support/running_program.h"
 #include "support/temp_home.h"
 #include "util/paths.h"
 
@@ -28,52 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Entries = std::vector<std::vector<std::string>>;
-
-// A database with an account and a hostel: the program starts at the login screen.
-void seed_login_screen() {
-    store::initialize_database();
-    exec_main(
-        "INSERT INTO user (username, password, email, recovery_word, created_date) VALUES "
-        "('admin', 'x', 'e', 'r', 'd')");
-    exec_main(
-        "INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, address, "
-        "city) VALUES ('H', 'Boys', 'o', 'p', 'e', 'a', 'c')");
-}
-
-// The program, started on a database with an account and a hostel, so it waits at the login screen with
-// its first entries queued in memory.
-class RunningProgram {
-public:
-    RunningProgram() {
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(BUNKHOLD_APP_PATH, {});
-    }
-    ~RunningProgram() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-
-    // True once the program has passed the point where start-up purges the log, after its signal handlers
-    // are in place.
-    bool wait_until_started() { return wait_for("[Logs] Purged"); }
-    // True once the program has printed `text`.
-    bool wait_for(const QString& text) {
-        while (!output_.contains(text)) {
-            if (!process_.waitForReadyRead(30000)) return false;
-            output_ += QString::fromUtf8(process_.readAll());
-        }
-        return true;
-    }
-
-    QProcess& process() { return process_; }
-    QString output() { return output_ + QString::fromUtf8(process_.readAll()); }
-
-private:
-    QProcess process_;
-    QString output_;
-};
 
 TEST(QuitSignal, EachQuitSignalEndsTheProgramAsItsOwnCloseDoes) {
     TempHome home;
