@@ -1,5 +1,6 @@
 #include "support/faults.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sqlite3.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -63,10 +65,21 @@ int full_close(sqlite3_file* f) {
 int full_read(sqlite3_file* f, void* buf, int amt, sqlite3_int64 ofst) {
     return real_of(f)->pMethods->xRead(real_of(f), buf, amt, ofst);
 }
+// One more step that changes a file; the process dies here when this is the step it is to be killed at.
+void reach_write_point() {
+    DiskState& d = disk();
+    if (d.kill_at >= 0 && d.writes_seen++ == d.kill_at) ::kill(::getpid(), SIGKILL);
+}
+
+bool watched_name(const char* name) {
+    const std::string& prefix = disk().watched_prefix;
+    return name && !prefix.empty() && std::strncmp(name, prefix.c_str(), prefix.size()) == 0;
+}
+
 int full_write(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 ofst) {
     auto* ff = reinterpret_cast<FullFile*>(f);
     DiskState& d = disk();
-    if (ff->watched && d.kill_at >= 0 && d.writes_seen++ == d.kill_at) ::kill(::getpid(), SIGKILL);
+    if (ff->watched) reach_write_point();
     if (ff->watched && d.full) {
         if (d.writes_allowed > 0) {
             --d.writes_allowed;
@@ -135,14 +148,15 @@ int full_open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* o
     auto* ff = reinterpret_cast<FullFile*>(f);
     ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
     ff->base.pMethods = nullptr;
-    const std::string& prefix = disk().watched_prefix;
-    ff->watched = name && !prefix.empty() && std::strncmp(name, prefix.c_str(), prefix.size()) == 0;
+    ff->watched = watched_name(name);
     int rc = real_vfs->xOpen(real_vfs, name, ff->real, flags, out_flags);
     if (rc == SQLITE_OK && ff->real->pMethods) ff->base.pMethods = &FULL_METHODS;
     return rc;
 }
 
 int full_delete(sqlite3_vfs*, const char* name, int sync_dir) {
+    // Deleting the journal is what commits a transaction.
+    if (watched_name(name)) reach_write_point();
     return real_vfs->xDelete(real_vfs, name, sync_dir);
 }
 int full_access(sqlite3_vfs*, const char* name, int flags, int* out) {
@@ -401,3 +415,12 @@ std::vector<std::string> changed_tables(const TableDump& before, const TableDump
 }
 
 }  // namespace bunkhold::test
+
+// Renaming a file is one of the steps kill_at_write counts, as the program puts its files in place by
+// renaming them: a process killed between a rename and a commit must leave what one that ran on would.
+extern "C" int rename(const char* from, const char* to) noexcept {
+    using Rename = int (*)(const char*, const char*);
+    static const auto real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
+    bunkhold::test::reach_write_point();
+    return real(from, to);
+}

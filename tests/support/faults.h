@@ -76,12 +76,14 @@ public:
 };
 
 // For a forked child only: from now on the process kills itself (SIGKILL) when it is about to make its
-// write number `k` (from 0) to a file of the main database, as a power cut or a killed program would stop it.
+// write number `k` (from 0), as a power cut or a killed program would stop it. The writes counted are those
+// to a file of the main database, the delete of its journal (which commits a transaction) and every rename
+// of a file.
 void kill_at_write(int k);
 
-// Runs `work` in a forked child that kills itself (SIGKILL) at its write number `k` to a file of the main
-// database (kill_at_write); true when the child was killed, false when `work` finished. A child that ends
-// otherwise (`work` threw) is a test failure.
+// Runs `work` in a forked child that kills itself (SIGKILL) at its write number `k` (kill_at_write); true
+// when the child was killed, false when `work` finished. A child that ends otherwise (`work` threw) is a
+// test failure.
 bool killed_at_write(int k, const std::function<void()>& work);
 
 // Runs `work` in a forked child after `arm`, which arranges for the child to be killed by `signal`; true

@@ -104,6 +104,7 @@ CreatedQuickBooking create_quick_booking(SQLite::Database& db, const QuickBookin
     const double advance = read_advance(in.advance);
     if (std::set<std::int64_t>(in.bed_ids.begin(), in.bed_ids.end()).size() != in.bed_ids.size())
         throw BedsChanged();
+    util::typed_date(util::trim(in.booked_date));
     util::typed_date(in.allocation_date);
     util::typed_date(in.checkout_date);
 

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "students/student_store.h"
 #include "util/error.h"
 #include "util/files.h"
 #include "util/paths.h"
-#include "util/random.h"
 #include "util/text.h"
 
 namespace bunkhold::students {
@@ -74,6 +75,48 @@ bool is_uploadable_document(const fs::path& path) {
     return std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return ext == a; });
 }
 
+namespace {
+
+// A copy waiting for its row: ".{file name}.{uploaded date as 14 digits}.upload" beside the file it
+// replaces. The row's path and upload time say whether the upload committed; when an earlier row had the
+// same path and the same second, the two rows are the same, so putting the copy in place is right either way.
+constexpr std::string_view WAITING_SUFFIX = ".upload";
+
+std::string waiting_name(const std::string& file_name, const std::string& uploaded) {
+    std::string digits;
+    for (char c : uploaded)
+        if (c >= '0' && c <= '9') digits += c;
+    return "." + file_name + "." + digits + std::string(WAITING_SUFFIX);
+}
+
+struct Waiting {
+    std::string file_name;
+    std::string uploaded;  // yyyy-MM-dd hh:mm:ss, as the row holds it
+};
+
+std::optional<Waiting> parse_waiting_name(const std::string& name) {
+    if (name.size() < 1 + 1 + 1 + 14 + WAITING_SUFFIX.size() || name[0] != '.' ||
+        !util::ends_with(name, std::string(WAITING_SUFFIX)))
+        return std::nullopt;
+    const std::string inner = name.substr(1, name.size() - 1 - WAITING_SUFFIX.size());
+    const std::size_t dot = inner.rfind('.');
+    if (dot == std::string::npos || dot == 0 || inner.size() - dot - 1 != 14) return std::nullopt;
+    const std::string d = inner.substr(dot + 1);
+    if (!std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    return Waiting{inner.substr(0, dot), d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) + " " +
+                                             d.substr(8, 2) + ":" + d.substr(10, 2) + ":" + d.substr(12, 2)};
+}
+
+// Gives a waiting copy the name its committed row names: it is there already when `linked`.
+void put_in_place(const fs::path& waiting, const fs::path& target, bool linked) {
+    if (!linked) return util::rename_into_place(waiting, target);
+    // A second name that stays (a crash here) is what the start-up removes.
+    std::error_code ignored;
+    fs::remove(waiting, ignored);
+}
+
+}  // namespace
+
 fs::path upload_document(SQLite::Database& db, const std::string& student_id, const std::string& type,
                          const fs::path& source) {
     auto id = id_of(student_id);
@@ -90,52 +133,101 @@ fs::path upload_document(SQLite::Database& db, const std::string& student_id, co
 
     const fs::path folder = util::student_documents_dir() / std::to_string(*id);
     util::make_private_dirs(folder);
-    const fs::path target = fs::absolute(folder / (type + source.extension().string()));
-    // The copy is whole and on disk under a hidden temporary name before the row is touched; it is renamed
-    // into place inside the row's transaction, so the row never commits without its file.
+    const std::string file_name = type + source.extension().string();
+    const fs::path target = fs::absolute(folder / file_name);
+    // The copy takes the name only after the commit, so what stands there must be replaceable by then.
+    std::error_code no_status;
+    if (fs::is_directory(fs::symlink_status(target, no_status)))
+        throw Error("Cannot put " + target.string() + " in place: " +
+                    util::describe_file_error(std::make_error_code(std::errc::is_a_directory)));
+    // The copy is whole and on disk under a hidden temporary name before the row is touched.
     const fs::path staged = util::copy_to_temp(source, folder, /*keep_times=*/false);
-    fs::path kept;  // a second name of the file being replaced, to put it back if the commit fails
-    bool placed = false;
+    fs::path waiting;
+    bool linked = false;  // the name was free and already shows the copy (a second link to it)
     try {
         SQLite::Transaction tx(db);
+        const std::string uploaded = [&] {
+            SQLite::Statement now(db, "SELECT datetime('now')");
+            now.executeStep();
+            return now.getColumn(0).getString();
+        }();
         SQLite::Statement update(db,
-                                 "UPDATE student_documents SET file_path = ?, uploaded_date = "
-                                 "datetime('now') WHERE student_id = ? AND document_type = ?");
+                                 "UPDATE student_documents SET file_path = ?, uploaded_date = ? "
+                                 "WHERE student_id = ? AND document_type = ?");
         update.bind(1, target.string());
-        update.bind(2, static_cast<int64_t>(*id));
-        update.bind(3, type);
+        update.bind(2, uploaded);
+        update.bind(3, static_cast<int64_t>(*id));
+        update.bind(4, type);
         if (update.exec() == 0) {
             SQLite::Statement insert(db,
                                      "INSERT INTO student_documents (student_id, document_type, file_path, "
-                                     "uploaded_date) VALUES (?, ?, ?, datetime('now'))");
+                                     "uploaded_date) VALUES (?, ?, ?, ?)");
             insert.bind(1, static_cast<int64_t>(*id));
             insert.bind(2, type);
             insert.bind(3, target.string());
+            insert.bind(4, uploaded);
             insert.exec();
         }
-        std::error_code no_link;
-        const fs::path link = folder / ("." + type + "." + util::random_digits(8) + ".part");
-        if (fs::is_regular_file(target, no_link)) {
-            fs::create_hard_link(target, link, no_link);
-            if (!no_link) kept = link;
-        }
-        util::rename_into_place(staged, target);
-        placed = true;
+        // Renamed (and the folder flushed) before the commit, so that a committed row always finds its copy.
+        const fs::path named = folder / waiting_name(file_name, uploaded);
+        util::rename_into_place(staged, named);
+        waiting = named;
+        // A free name shows the copy at once, so the committed row never names a missing file; a file that
+        // is there stays as it is until the row has committed.
+        linked = util::link_into_place(waiting, target);
         tx.commit();
     } catch (...) {
         std::error_code ignored;
-        if (!placed)
-            fs::remove(staged, ignored);
-        else if (!kept.empty())
-            fs::rename(kept, target, ignored);
-        else
-            fs::remove(target, ignored);
-        if (!kept.empty()) fs::remove(kept, ignored);
+        if (linked) fs::remove(target, ignored);
+        fs::remove(waiting.empty() ? staged : waiting, ignored);
         throw;
     }
-    std::error_code ignored;
-    if (!kept.empty()) fs::remove(kept, ignored);
+    // The row is committed: the copy takes the name. Should this fail, the copy waits and the next start
+    // puts it in place.
+    put_in_place(waiting, target, linked);
     return target;
+}
+
+int finish_interrupted_uploads(SQLite::Database& db) {
+    int finished = 0;
+    SQLite::Statement committed(db,
+                                "SELECT 1 FROM student_documents WHERE student_id = ? AND file_path = ? AND "
+                                "uploaded_date = ?");
+    std::error_code ec;
+    for (fs::directory_iterator dir(util::student_documents_dir(), ec), end; !ec && dir != end;
+         dir.increment(ec)) {
+        std::error_code type;
+        if (!dir->is_directory(type) || dir->is_symlink(type)) continue;
+        const auto student = util::parse_int(dir->path().filename().string());
+        if (!student) continue;
+        std::error_code inner;
+        for (fs::directory_iterator it(dir->path(), inner); !inner && it != end; it.increment(inner)) {
+            std::error_code kind;
+            if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+            const auto waiting = parse_waiting_name(it->path().filename().string());
+            if (!waiting) continue;
+            const fs::path target = fs::absolute(dir->path() / waiting->file_name);
+            committed.reset();
+            committed.bind(1, static_cast<int64_t>(*student));
+            committed.bind(2, target.string());
+            committed.bind(3, waiting->uploaded);
+            // The name shows this very copy when the upload linked it before its commit.
+            std::error_code other;
+            const bool linked = fs::equivalent(it->path(), target, other);
+            try {
+                if (committed.executeStep()) {
+                    put_in_place(it->path(), target, linked);
+                } else {
+                    if (linked) fs::remove(target);
+                    fs::remove(it->path());
+                }
+                ++finished;
+            } catch (const std::exception&) {
+                // Left for the next start.
+            }
+        }
+    }
+    return finished;
 }
 
 StoredFile locate_stored_file(const std::string& stored) {

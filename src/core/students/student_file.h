@@ -34,12 +34,18 @@ std::vector<std::pair<std::string, std::string>> load_documents(SQLite::Database
 bool is_uploadable_document(const std::filesystem::path& path);
 
 // Copies `source` into StudentDocuments/{student id}/{type}{ext} (folder 0700, file 0600) and points the
-// student's row of that type at it (or adds one). The file is complete and in place before the row commits:
-// a failed step removes what the upload wrote and puts back a file it replaced, so the row and its file
-// change together or not at all. Returns the new absolute path. Throws bunkhold::Error for a refused file
-// or a failed copy ("Not enough disk space" for a full disk).
+// student's row of that type at it (or adds one). The copy waits on disk under a hidden name that says
+// which row it belongs to, and replaces the file of that name only once the row has committed: a failed
+// step removes what the upload wrote and leaves the earlier row and file untouched, and an upload killed
+// after its commit is finished by finish_interrupted_uploads. Returns the new absolute path. Throws
+// bunkhold::Error for a refused file or a failed copy ("Not enough disk space" for a full disk).
 std::filesystem::path upload_document(SQLite::Database& db, const std::string& student_id,
                                       const std::string& type, const std::filesystem::path& source);
+
+// At start-up, before any document is listed: each copy an upload left waiting is put in place when its row
+// committed, and removed when it did not, so every student's documents are either the row with its new
+// file or the earlier row with its earlier file. Returns how many copies it put in place or removed.
+int finish_interrupted_uploads(SQLite::Database& db);
 
 // A stored path made absolute (relative to HOME) and followed through links, and whether it lies inside
 // the program's own folder: the one check made before any stored file is opened or read, so that no other

@@ -55,8 +55,17 @@ std::string not_a_date_text(const std::string& text) {
     return "\"" + text + "\" is not a date. Type the date as yyyy-MM-dd, for example 2004-05-10.";
 }
 
+Date earliest_typed_date() {
+    return Date(1752, 9, 14);
+}
+Date latest_typed_date() {
+    return Date(9999, 12, 31);
+}
+
 bool is_typed_date(const std::string& text) {
-    return text.size() == 10 && Date::parse(text);
+    if (text.size() != 10) return false;
+    const auto d = Date::parse(text);
+    return d && *d >= earliest_typed_date() && *d <= latest_typed_date();
 }
 
 Date typed_date(const std::string& text) {

@@ -47,10 +47,14 @@ private:
 // The one wording for a typed text that is no date; every form and every core function that takes a typed
 // date refuses with it.
 std::string not_a_date_text(const std::string& text);
-// A typed date as exactly YYYY-MM-DD, a real day of the calendar; otherwise throws InputError worded by
-// not_a_date_text, so that nothing is computed or written from it.
+// A typed date as exactly YYYY-MM-DD, a real day of the calendar from earliest_typed_date() to
+// latest_typed_date(); otherwise throws InputError worded by not_a_date_text, so that nothing is computed or
+// written from it. The date fields hold the same range, so a plain text box and a date field agree.
 Date typed_date(const std::string& text);
 bool is_typed_date(const std::string& text);
+// 1752-09-14, the first day of the calendar in use where the date pickers start, and 9999-12-31.
+Date earliest_typed_date();
+Date latest_typed_date();
 
 // Monthly due dates from `first` through `last` (both included): each step is one calendar month after the
 // previous step, so a day once cut back stays there (31 Jan, 28 Feb, 28 Mar, ...). Empty when first > last.

@@ -212,6 +212,12 @@ void rename_into_place(const fs::path& from, const fs::path& to) {
     sync_folder(to.parent_path());
 }
 
+bool link_into_place(const fs::path& from, const fs::path& to) {
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    sync_folder(to.parent_path());
+    return true;
+}
+
 void copy_file_atomically(const fs::path& from, const fs::path& to, bool keep_times) {
     const fs::path temp = copy_to_temp(from, to.parent_path(), keep_times);
     try {

@@ -37,6 +37,10 @@ bool is_temp_copy_name(const std::string& name);
 // crash. Throws bunkhold::Error in plain words; `from` stays when the rename fails.
 void rename_into_place(const fs::path& from, const fs::path& to);
 
+// Gives a complete file the second name `to` when that name is free, and flushes the folder so the name
+// survives a crash. False, with nothing changed, when the name is taken or the file system cannot link.
+bool link_into_place(const fs::path& from, const fs::path& to);
+
 // Copies through a temporary file renamed into place: `to` is either the old file or the complete copy.
 void copy_file_atomically(const fs::path& from, const fs::path& to, bool keep_times);
 

@@ -6,9 +6,11 @@ namespace bunkhold::util {
 
 // Removes what a write stopped half-way (a killed or crashed program) leaves behind: the hidden temporary
 // copies (copy_to_temp, with the journal SQLite may have made beside one) in the database folder and in
-// the students' folders, the hidden ".part" files of document uploads and report deletes, and the safety copy
-// of an unfinished restore. The files in place are always whole, so none of these is needed. Run at start-up,
-// before the database is opened; a file that cannot be removed is left. Returns how many were removed.
+// the students' folders, the hidden ".part" files of report deletes (and of uploads by earlier versions), and
+// the safety copy of an unfinished restore. The files in place are always whole, so none of these is needed.
+// Run at start-up, before the database is opened; a file that cannot be removed is left. Returns how many
+// were removed. An upload's copy that waits for its row is not among them:
+// students::finish_interrupted_uploads settles it once the database is open.
 int remove_interrupted_copies();
 
 // The same for a backup folder, which may be any folder the user chose: only the program's own hidden

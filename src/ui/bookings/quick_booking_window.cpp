@@ -278,7 +278,8 @@ std::vector<std::int64_t> QuickBookingWindow::ticked_beds() const {
 
 void QuickBookingWindow::_book_now() {
     if (!db_) throw Error("The database could not be opened.");
-    if (!dates_are_valid(this)) return;
+    // The booked date is read-only on screen, but assistive technology can still change its text.
+    if (!dates_are_valid(this) || !typed_date_is_valid(this, booked_date_, false)) return;
     bookings::QuickBookingInput in;
     in.bed_ids = ticked_beds();
     in.advance = ss(advance_->text());

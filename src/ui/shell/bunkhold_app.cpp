@@ -23,6 +23,7 @@
 #include "store/db.h"
 #include "store/schema.h"
 #include "store/settings.h"
+#include "students/student_file.h"
 #include "ui/forms/add_hostel_page.h"
 #include "ui/forms/login_window.h"
 #include "ui/forms/register_window.h"
@@ -72,6 +73,13 @@ BunkholdApp::BunkholdApp() : QWidget(nullptr) {
     util::remove_interrupted_copies();
 
     store::initialize_database();
+    // Before any screen lists a document: an upload killed at its commit is finished or undone.
+    try {
+        SQLite::Database db = store::connect_db();
+        students::finish_interrupted_uploads(db);
+    } catch (const std::exception& e) {
+        std::cout << e.what() << std::endl;
+    }
     // The backup folder may be configured in the database, so it is swept once that is open.
     backup::remove_interrupted_backups();
     const auto set_aside = activity::initialize_db_setting_broken_file_aside();

@@ -58,17 +58,21 @@ TypedSection section_at(const QString& text, int cursor) {
     if (s.end < 0) s.end = int(text.size());
     return s;
 }
+QDate as_qdate(const util::Date& d) {
+    return QDate(d.year(), int(d.month()), int(d.day()));
+}
 }  // namespace
 
 QDate DateField::today() {
-    const util::Date d = util::Date::today();
-    return QDate(d.year(), int(d.month()), int(d.day()));
+    return as_qdate(util::Date::today());
 }
 
 DateField::DateField(QWidget* parent, bool allow_empty)
     : QDateEdit(parent), allow_empty_(allow_empty), empty_date_(today()) {
     setCalendarPopup(true);
     setDisplayFormat(FORMAT);
+    // The range of the one date rule, which plain text boxes and the core apply too.
+    setDateRange(as_qdate(util::earliest_typed_date()), as_qdate(util::latest_typed_date()));
     // The field reads its typed text itself; the spin box only sees whole dates.
     setKeyboardTracking(false);
     // An empty field holds today too, so its calendar opens at this month.

@@ -98,11 +98,13 @@ TEST_F(BookingsCoreTest, WalkInRefusalsWriteNothing) {
     in.bed_ids = {beds[0]};
     in.advance = "10";
     for (std::string QuickBookingInput::*date :
-         {&QuickBookingInput::allocation_date, &QuickBookingInput::checkout_date}) {
-        QuickBookingInput bad = in;
-        bad.*date = "2026-02-30";
-        EXPECT_THROW(create_quick_booking(*db, bad), InputError);
-    }
+         {&QuickBookingInput::booked_date, &QuickBookingInput::allocation_date,
+          &QuickBookingInput::checkout_date})
+        for (const char* typed : {"2026-02-30", "0000-01-01", "2026-13-01", "15-05-2026"}) {
+            QuickBookingInput bad = in;
+            bad.*date = typed;
+            EXPECT_THROW(create_quick_booking(*db, bad), InputError) << typed;
+        }
     EXPECT_EQ(test::scalar(*db, "SELECT COUNT(*) FROM quick_booking"), "0");
     EXPECT_EQ(bed(beds[0]), "Available");
     in.bed_ids = {beds[0]};

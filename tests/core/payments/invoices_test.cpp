@@ -110,7 +110,8 @@ TEST_F(InvoicesTest, PaymentsOfEveryStayWithFiltersAndTotals) {
             << c.filter.search << c.filter.status << c.filter.from << c.filter.to;
     // A bound that is no date is refused rather than compared as text.
     for (const InvoiceFilter& bad : {InvoiceFilter{.from = "01/03/2026"}, InvoiceFilter{.to = "someday"},
-                                     InvoiceFilter{.from = "2026-02-30"}, InvoiceFilter{.to = "2026-04-31"}})
+                                     InvoiceFilter{.from = "2026-02-30"}, InvoiceFilter{.to = "2026-04-31"},
+                                     InvoiceFilter{.from = "0000-01-01"}, InvoiceFilter{.to = "0000-01-01"}})
         EXPECT_THROW(invoices(bad), InputError) << bad.from << bad.to;
 
     const auto none = list_student_invoices(*db, stay.student_id, {.status = "Unpaid"});

@@ -328,8 +328,13 @@ TEST_F(DocumentUploadTest, AKilledUploadNeverLeavesARowWithoutItsFile) {
         // A fresh connection plays back the journal the killed writer left.
         for (const auto& row : main_rows("SELECT file_path FROM student_documents"))
             EXPECT_EQ(file_bytes(row[0]), SOURCE_BYTES) << row[0];
-        // What the killed upload left under temporary names goes at the next start.
+        // What the killed upload left under temporary names goes at the next start, which also finishes
+        // or undoes an upload that waited for its commit.
         util::remove_interrupted_copies();
+        {
+            auto db = store::connect_db();
+            students::finish_interrupted_uploads(db);
+        }
         for (const auto& [name, bytes] : dump_folder(folder)) EXPECT_EQ(name, "b_form.pdf");
         if (HasFailure()) return;
         if (!killed) break;
@@ -339,6 +344,78 @@ TEST_F(DocumentUploadTest, AKilledUploadNeverLeavesARowWithoutItsFile) {
     EXPECT_GT(kills, 0);
     EXPECT_EQ(rows(), "1");
     std::cout << "[crash] document upload: " << kills << " kills, none left a row without its file\n";
+}
+
+// An upload killed at any of its writes (the copy, the renames, the database's writes and the journal
+// delete that commits) leaves, once the next start has finished or undone it, either the new row with its
+// new file or the earlier row with its earlier file, and no file that no row names: as a first upload of
+// its type and as one that replaces the earlier file of the same name.
+TEST_F(DocumentUploadTest, AKilledUploadLeavesTheNewDocumentOrTheEarlierOneAndNoFileWithoutItsRow) {
+    const std::string type = "other";
+    const fs::path target = folder / "other.pdf";
+    const std::string rows_sql =
+        "SELECT document_type, file_path, uploaded_date, verified FROM student_documents "
+        "WHERE student_id = " + student;
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing the earlier file" : "first upload");
+        const auto seed = [&] {
+            fs::remove_all(folder);
+            exec_main("DELETE FROM student_documents");
+            if (!replacing) return;
+            auto db = store::connect_db();
+            students::upload_document(db, student, type, make_file(home->path() / "earlier.pdf", "earlier"));
+            db.exec("UPDATE student_documents SET uploaded_date = '2026-01-05 09:00:00'");
+        };
+        seed();
+        const auto earlier_rows = main_rows(rows_sql);
+        const auto earlier_files = dump_folder(folder);
+        const auto upload = [&] {
+            auto db = store::connect_db();
+            students::upload_document(db, student, type, source);
+        };
+        int kills = 0, kept = 0, finished = 0;
+        // What one kill left, judged after the next start's clean-up.
+        const auto judge = [&](const std::string& at) {
+            SCOPED_TRACE(at);
+            util::remove_interrupted_copies();
+            {
+                auto db = store::connect_db();
+                students::finish_interrupted_uploads(db);
+            }
+            const auto rows = main_rows(rows_sql);
+            auto files = dump_folder(folder);
+            for (auto& [name, bytes] : files)
+                if (bytes == SOURCE_BYTES) bytes = "(the new document)";
+            if (rows == earlier_rows) {
+                EXPECT_EQ(files, earlier_files);
+                ++kept;
+            } else {
+                ASSERT_EQ(rows.size(), 1u);
+                EXPECT_EQ(rows[0][1], target.string());
+                EXPECT_NE(rows[0][2], "2026-01-05 09:00:00");
+                EXPECT_EQ(files, (std::map<std::string, std::string>{{"other.pdf", "(the new document)"}}));
+                ++finished;
+            }
+            ++kills;
+            seed();
+        };
+        for (int k = 0; k < 200; ++k) {
+            if (!killed_at_write(k, upload)) break;
+            judge("killed at write " + std::to_string(k));
+            if (HasFailure()) return;
+        }
+        // The copy itself, stopped at its first byte and at its last.
+        for (std::uintmax_t limit : {std::uintmax_t(0), std::uintmax_t(SOURCE_BYTES.size() - 1)}) {
+            EXPECT_TRUE(killed_at_file_size(limit, upload));
+            judge("killed at file size " + std::to_string(limit));
+            if (HasFailure()) return;
+        }
+        EXPECT_GT(kept, 0);
+        EXPECT_GT(finished, 0);
+        std::cout << "[crash] document upload, " << (replacing ? "replacing a file" : "first of its type")
+                  << ": " << kills << " kills, " << kept << " left the earlier document, " << finished
+                  << " the new one, 0 a file without its row\n";
+    }
 }
 
 }  // namespace

@@ -33,10 +33,13 @@ TEST(DateTest, ParsesOnlyRealDates) {
 
 // A typed date is exactly yyyy-MM-dd and a day of the calendar; any other text is refused in one wording.
 TEST(DateTest, ATypedDateThatIsNoDayIsRefusedInTheDateRulesWords) {
-    EXPECT_EQ(typed_date("2028-02-29").str(), "2028-02-29");
+    // The first and last days a date field holds.
+    for (const char* good : {"2028-02-29", "1752-09-14", "9999-12-31"})
+        EXPECT_EQ(typed_date(good).str(), good);
     EXPECT_EQ(not_a_date_text("2026-02-30"),
               "\"2026-02-30\" is not a date. Type the date as yyyy-MM-dd, for example 2004-05-10.");
-    for (const char* bad : {"2026-02-30", "2026-04-31", "2027-02-29", "2026-2-3", "2026-02-28 10:00", ""}) {
+    for (const char* bad : {"2026-02-30", "2026-04-31", "2027-02-29", "2026-2-3", "2026-02-28 10:00", "",
+                            "0000-01-01", "1752-09-13", "2026-13-01", "15-05-2026"}) {
         EXPECT_FALSE(is_typed_date(bad)) << bad;
         try {
             typed_date(bad);

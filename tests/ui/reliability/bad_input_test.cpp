@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -38,8 +39,11 @@
 #include "ui/catalogue/meal_page.h"
 #include "ui/catalogue/room_page.h"
 #include "ui/catalogue/room_type_management_page.h"
+#include "ui/charges/assign_charge_dialog.h"
 #include "ui/charges/charges_page.h"
+#include "ui/checkout/checkout_page.h"
 #include "ui/expenses/expenses_management_page.h"
+#include "ui/payments/invoices_page.h"
 #include "ui/payments/payment_page.h"
 #include "ui/reports/report_page.h"
 #include "ui/reports/reports_page.h"
@@ -413,13 +417,39 @@ TEST_F(BadInputTest, EveryTypedDateThatIsNoDayIsRefusedByTheDateRule) {
         test::choose(w, "timeRangeCombo", "Custom Range");
         return OpenForm{w, w};
     };
-    const auto charge_invoices = [] {
-        auto* w = new ui::ChargesPage(nullptr, "admin");
+    const auto tick = [](QWidget* root, const char* name) {
+        auto* box = test::child<QAbstractButton>(root, name);
+        EXPECT_NE(box, nullptr) << name;
+        if (box) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    };
+    const auto charge_invoices = [tick](const char* check) {
+        return [tick, check] {
+            auto* w = new ui::ChargesPage(nullptr, "admin");
+            w->show();
+            test::child<QTabWidget>(w, "chargesNotebook")->setCurrentIndex(3);
+            test::child<QTabWidget>(w, "paymentsNotebook")->setCurrentIndex(2);
+            tick(w, check);
+            return OpenForm{w, w};
+        };
+    };
+    {
+        auto db = store::connect_db();
+        test::insert_charge_type(db, {.name = "WiFi", .default_amount = 800});
+    }
+    const auto assign_charge = [this, tick](bool with_end) {
+        return [this, tick, with_end] {
+            auto* opener = new QWidget;
+            auto* d = new ui::AssignChargeDialog(opener, "admin", stay.allocation_id, [] {});
+            test::choose(d, "typeChoice", "WiFi (fixed)");
+            if (with_end) tick(d, "noEndCheck");
+            return OpenForm{opener, d};
+        };
+    };
+    const auto checkout_page = [this] {
+        auto* w = new ui::CheckoutPage(nullptr, "admin");
+        w->resize(1366, 768);
         w->show();
-        test::child<QTabWidget>(w, "chargesNotebook")->setCurrentIndex(3);
-        test::child<QTabWidget>(w, "paymentsNotebook")->setCurrentIndex(2);
-        auto* from = test::child<QAbstractButton>(w, "invFromCheck");
-        if (from) QTest::mouseClick(from, Qt::LeftButton, {}, QPoint(6, from->height() / 2));
+        test::select_row(test::child<QTreeWidget>(w, "allocationsTree"), QString::number(stay.allocation_id));
         return OpenForm{w, w};
     };
     const auto allocate_now = [booked] {
@@ -438,11 +468,21 @@ TEST_F(BadInputTest, EveryTypedDateThatIsNoDayIsRefusedByTheDateRule) {
         if (bed) QTest::mouseClick(bed, Qt::LeftButton, {}, QPoint(6, bed->height() / 2));
         return OpenForm{w, w};
     };
+    const auto invoices = [this] {
+        auto* w = new ui::InvoicesPage(nullptr, "admin");
+        w->show();
+        test::select_row(test::child<QTreeWidget>(w, "studentsTable"), QString::number(stay.student_id));
+        return OpenForm{w, w};
+    };
+    // How the text reaches the box: typed into a date field or a plain text box, or set through the
+    // accessibility interface, which also reaches a box that is read-only on screen.
+    enum class Box { DateField, TextBox, ReadOnlyBox };
     const struct {
         const char* screen;
         const char* field;
         const char* action;
         std::function<OpenForm()> open;
+        Box box = Box::DateField;
     } screens[] = {
         {"student window, check-out tab", "checkoutDate", "processCheckoutButton", checkout_tab},
         {"report generator, From", "fromDate", "generateButton",
@@ -453,26 +493,50 @@ TEST_F(BadInputTest, EveryTypedDateThatIsNoDayIsRefusedByTheDateRule) {
          page([] { return new ui::ReportPage(nullptr, "admin"); })},
         {"analytics, To", "toDate", "applyButton", page([] { return new ui::ReportPage(nullptr, "admin"); })},
         {"activity log, custom range", "toDateField", "applyButton", logs},
-        {"charge invoices, From", "invFromDate", "invFilterButton", charge_invoices},
+        {"charge invoices, From", "invFromDate", "invFilterButton", charge_invoices("invFromCheck")},
+        {"charge invoices, To", "invToDate", "invFilterButton", charge_invoices("invToCheck")},
+        {"assigned charge, start", "startDate", "saveChargeButton", assign_charge(false)},
+        {"assigned charge, end", "endDate", "saveChargeButton", assign_charge(true)},
+        {"check-out page", "checkoutDate", "checkoutButton", checkout_page},
         {"allocate now, expected check-out", "expectedCheckout", "saveAllocationButton", allocate_now},
         {"pre-booking, expected check-out", "expectedCheckout", "saveBookingButton", pre_booking},
         {"walk-in token, allocation date", "allocationDate", "bookNowButton", walk_in},
         {"walk-in token, expected check-out", "expectedCheckout", "bookNowButton", walk_in},
+        {"walk-in token, booked date", "bookedDate", "bookNowButton", walk_in, Box::ReadOnlyBox},
+        {"student invoices, From", "fromDateEntry", "filterButton", invoices, Box::TextBox},
+        {"student invoices, To", "toDateEntry", "filterButton", invoices, Box::TextBox},
     };
     int tried = 0;
     for (const auto& s : screens) {
-        for (const char* typed : {"2026-02-30", "2026-04-31"}) {
+        for (const char* typed : {"2026-02-30", "2026-04-31", "0000-01-01", "2026-13-01", "15-05-2026"}) {
             SCOPED_TRACE(std::string(s.screen) + " / " + typed);
             OpenForm form = s.open();
             ASSERT_NE(form.root, nullptr);
             const test::TableDump before = test::dump_main_tables();
             const auto logged = test::log_entries();
             dialogs.clear();
-            auto* date = test::child<ui::DateField>(form.root, s.field);
-            ASSERT_NE(date, nullptr);
-            date->setFocus();
-            QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(date, typed);
+            // A date field keeps what typing can make of the text (a year typed after the day is cut to two
+            // digits); the box refuses what it shows.
+            QString shown = typed;
+            if (s.box == Box::DateField) {
+                auto* date = test::child<ui::DateField>(form.root, s.field);
+                ASSERT_NE(date, nullptr);
+                date->setFocus();
+                QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(date, typed);
+                shown = date->text();
+                EXPECT_FALSE(date->is_valid()) << shown.toStdString();
+            } else if (s.box == Box::TextBox) {
+                test::type_into(form.root, s.field, typed);
+            } else {
+                auto* box = test::child<QLineEdit>(form.root, s.field);
+                ASSERT_NE(box, nullptr);
+                ASSERT_TRUE(box->isReadOnly());
+                QAccessibleInterface* access = QAccessible::queryAccessibleInterface(box);
+                ASSERT_NE(access, nullptr);
+                access->setText(QAccessible::Value, typed);
+                ASSERT_EQ(box->text(), typed);
+            }
             test::click(form.root, s.action);
             test::flush_deletes();
             ASSERT_EQ(dialogs.shown().size(), 1u);
@@ -480,7 +544,7 @@ TEST_F(BadInputTest, EveryTypedDateThatIsNoDayIsRefusedByTheDateRule) {
             EXPECT_EQ(dialogs.last().title, "Invalid Date");
             EXPECT_EQ(dialogs.last().text, QString("\"%1\" is not a date. Type the date as yyyy-MM-dd, for "
                                                    "example 2004-05-10.")
-                                               .arg(typed));
+                                               .arg(shown));
             EXPECT_EQ(test::changed_tables(before, test::dump_main_tables()), std::vector<std::string>{});
             EXPECT_EQ(test::log_entries(), logged);
             form.close();
@@ -489,8 +553,8 @@ TEST_F(BadInputTest, EveryTypedDateThatIsNoDayIsRefusedByTheDateRule) {
             ++tried;
         }
     }
-    std::cout << "[bad input] " << tried << " days no month has typed into " << std::size(screens)
-              << " date fields, " << tried << " refused by the date rule, 0 written\n";
+    std::cout << "[bad input] " << tried << " texts that are no date typed into " << std::size(screens)
+              << " date boxes, " << tried << " refused by the date rule, 0 written\n";
 }
 
 }  // namespace

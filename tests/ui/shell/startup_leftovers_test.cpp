@@ -4,6 +4,8 @@
 
 #include "store/schema.h"
 #include "store/settings.h"
+#include "support/db_check.h"
+#include "support/file_size_limit.h"
 #include "support/student_seed.h"
 #include "support/temp_home.h"
 #include "ui/shell/bunkhold_app.h"
@@ -76,6 +78,27 @@ TEST_F(StartupLeftoversTest, StartingRemovesWhatKilledWritesLeftAndNothingElse) 
     for (const Case& c : cases) EXPECT_EQ(fs::exists(c.path), !c.removed) << c.path;
     EXPECT_TRUE(fs::is_directory(docs / ".keep.part"));
     EXPECT_EQ(app.current_screen()->objectName(), "registerWindow");
+}
+
+// An upload killed between its commit and putting its copy in place is finished at the next start, and
+// one killed before its commit is undone: the copies that waited for their rows are gone either way.
+TEST_F(StartupLeftoversTest, StartingFinishesACommittedUploadAndUndoesOneThatDidNotCommit) {
+    store::initialize_database();
+    const std::string student = std::to_string(seed_student(SeedStudent().name("Sara Khan")));
+    const fs::path docs = util::student_documents_dir() / student;
+    fs::create_directories(docs);
+    make_file(docs / "other.pdf", "earlier");
+    make_file(docs / ".other.pdf.20260310100000.upload", "new");
+    exec_main("INSERT INTO student_documents (student_id, document_type, file_path, uploaded_date) VALUES (" +
+              student + ", 'other', '" + (docs / "other.pdf").string() + "', '2026-03-10 10:00:00')");
+    // No row names this one: its upload never committed.
+    make_file(docs / ".b_form.pdf.20260310100000.upload", "never committed");
+
+    ui::BunkholdApp app;
+    EXPECT_EQ(file_bytes((docs / "other.pdf").string()), "new");
+    EXPECT_FALSE(fs::exists(docs / ".other.pdf.20260310100000.upload"));
+    EXPECT_FALSE(fs::exists(docs / ".b_form.pdf.20260310100000.upload"));
+    EXPECT_FALSE(fs::exists(docs / "b_form.pdf"));
 }
 
 }  // namespace
