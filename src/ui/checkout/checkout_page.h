@@ -46,7 +46,17 @@ private:
     void build_ui();
     QWidget* build_details(QWidget* parent);
     void log(const std::string& action, const std::string& details, const std::string& user = {}) const;
-    void finish_checkout(checkout::FeeDecision decision);
+    // What a check-out acts on, taken when the user is asked: a row chosen while the question or the fee
+    // decision is open must not change whom the answer checks out.
+    struct AskedCheckout {
+        checkout::CheckoutAllocation stay;
+        std::string name;  // as the question showed it
+        std::string checkout_date;
+        std::string remarks;
+    };
+    // False, having said so, when the stay asked about has ended meanwhile.
+    bool still_active(SQLite::Database& db, const AskedCheckout& asked);
+    void finish_checkout(const AskedCheckout& asked, checkout::FeeDecision decision);
     void set_info_fields(const QString& text);
     // The list's columns take their parts of its width, less a margin for each column.
     void share_column_widths();
