@@ -323,14 +323,11 @@ void CheckoutPage::process_checkout() {
                               .checkout_date = ss(date_->text()),
                               .remarks = ss(remarks_->toPlainText())};
     log("Checkout Attempt", "Allocation ID " + std::to_string(asked.stay.allocation_id));
-    if (!platform::ask_yes_no(
-            this, "Confirm Checkout",
-            qs("Are you sure you want to checkout " + asked.name + "?\n\nThis action cannot be undone.")))
-        return;
+    if (!confirm_checkout(this, asked)) return;
     checkout::UnpaidSums dues;
     try {
         auto db = store::connect_db();
-        if (!still_active(db, asked)) return;
+        if (!still_active(this, db, asked)) return;
         dues = checkout::unpaid_sums(db, asked.stay.student_id);
     } catch (const std::exception& e) {
         log("Checkout Error", e.what(), SYSTEM_USER);
@@ -349,14 +346,6 @@ void CheckoutPage::process_checkout() {
     dialog->show();
 }
 
-bool CheckoutPage::still_active(SQLite::Database& db, const AskedCheckout& asked) {
-    if (checkout::stay_is_active(db, asked.stay.allocation_id)) return true;
-    platform::show_warning(this, "Stay Not Active",
-                           qs("The stay of " + asked.name + " in Room " + asked.stay.room_number + " / Bed " +
-                              asked.stay.bed_number + " is no longer active.\n\nNothing was changed."));
-    return false;
-}
-
 void CheckoutPage::finish_checkout(const AskedCheckout& asked, checkout::FeeDecision decision) {
     const checkout::CheckoutRequest request{.allocation_id = asked.stay.allocation_id,
                                             .checkout_date = asked.checkout_date,
@@ -366,7 +355,7 @@ void CheckoutPage::finish_checkout(const AskedCheckout& asked, checkout::FeeDeci
     checkout::CheckoutResult result;
     try {
         auto db = store::connect_db();
-        if (!still_active(db, asked)) return;
+        if (!still_active(this, db, asked)) return;
         result = checkout::check_out(db, request, session::get_currency());
     } catch (const Error& e) {
         platform::show_error(this, "Checkout Error",

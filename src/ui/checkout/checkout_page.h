@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "checkout/checkout.h"
+#include "ui/checkout/asked_checkout.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -46,16 +47,6 @@ private:
     void build_ui();
     QWidget* build_details(QWidget* parent);
     void log(const std::string& action, const std::string& details, const std::string& user = {}) const;
-    // What a check-out acts on, taken when the user is asked: a row chosen while the question or the fee
-    // decision is open must not change whom the answer checks out.
-    struct AskedCheckout {
-        checkout::CheckoutAllocation stay;
-        std::string name;  // as the question showed it
-        std::string checkout_date;
-        std::string remarks;
-    };
-    // False, having said so, when the stay asked about has ended meanwhile.
-    bool still_active(SQLite::Database& db, const AskedCheckout& asked);
     void finish_checkout(const AskedCheckout& asked, checkout::FeeDecision decision);
     void set_info_fields(const QString& text);
     // The list's columns take their parts of its width, less a margin for each column.

@@ -4,6 +4,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -32,25 +33,29 @@
 #include "ui/checkout/checkout_page.h"
 #include "ui/expenses/expenses_management_page.h"
 #include "ui/settings/user_management_tab.h"
+#include "ui/student_window/student_detail_window.h"
+#include "ui/widgets/date_field.h"
 #include "util/clock.h"
 
-// A page that asks before it acts acts on the row it asked about: choosing another row while the question
-// is open changes nothing of that, and a row that stopped being valid meanwhile is refused with a word to
-// the user.
+// A page that asks before it acts acts on the row it asked about: choosing another row, or rebuilding the
+// page, while the question is open changes nothing of that, and a row that stopped being valid meanwhile
+// is refused with a word to the user.
 using namespace bunkhold;
 using namespace bunkhold::test;
 
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
+// Presses a page's action on the chosen row; runs `meanwhile` while the page waits for the answer.
+using Act = std::function<void(const std::function<void()>& meanwhile)>;
 
-// One page with two rows of its list: the one asked about and another.
+// One page with the row to be asked about and a way to change the page's choice while it is asked.
 struct Subject {
     std::unique_ptr<QWidget> page;
-    QAbstractItemView* list = nullptr;
-    QString asked, other;  // the rows' first cells
-    // Presses the page's action on the chosen row; runs `meanwhile` while the page waits for the answer.
-    std::function<void(const std::function<void()>& meanwhile)> act;
+    std::function<void()> choose;  // chooses the row to be asked about, as a user would
+    // What a user may do while the page waits for the answer: choose another row, or rebuild the page.
+    std::function<void()> choose_other;
+    Act act;
     std::vector<std::string> state;   // queries over what the action writes
     Rows acted;                       // what they read once the row asked about has been acted on
     std::function<void()> end_asked;  // makes the row asked about no longer valid, as another screen would
@@ -89,18 +94,37 @@ Subject on_page(std::unique_ptr<Page> page, const char* list, std::int64_t asked
     page->resize(1366, 768);
     page->show();
     Subject t;
-    t.list = child<List>(page.get(), list);
+    if (QAbstractItemView* rows = child<List>(page.get(), list)) {
+        t.choose = [rows, asked] { choose_row(rows, QString::number(asked)); };
+        t.choose_other = [rows, other] { choose_row(rows, QString::number(other)); };
+    }
     t.page = std::move(page);
-    t.asked = QString::number(asked);
-    t.other = QString::number(other);
     return t;
 }
 
 // The page asks with a message box titled `title`.
-auto asks(ScriptedDialogs& dialogs, QWidget* root, const char* button, const char* title) {
+Act asks(ScriptedDialogs& dialogs, QWidget* root, const char* button, const char* title) {
     return [&dialogs, root, button, title](const std::function<void()>& meanwhile) {
         dialogs.while_box_open(title, meanwhile);
         click(root, button);
+    };
+}
+
+// Yes to the question, then the meanwhile under the "Unpaid Fees Found" decision that `window` opens, which
+// keeps the fees unpaid.
+Act keeps_fees_unpaid(QWidget* window, const char* button) {
+    return [window, button](const std::function<void()>& meanwhile) {
+        bool decided = false;
+        // A timer, so that a dialog run in a loop of its own is answered as well as one only shown.
+        QTimer::singleShot(0, window, [&, window] {
+            decided = true;
+            QDialog* d = open_dialog(window, "feeDecisionDialog");
+            ASSERT_NE(d, nullptr);
+            meanwhile();
+            click(d, "keepUnpaidButton");
+        });
+        click(window, button);
+        while (!decided) QApplication::processEvents();
     };
 }
 
@@ -119,25 +143,8 @@ Subject checkout(ScriptedDialogs& dialogs, bool with_dues) {
             db, {.student_id = hina, .month = "March", .year = 2026, .room_id = g.room_id, .amount = 1200});
     Subject t =
         on_page<QTreeWidget>(std::make_unique<ui::CheckoutPage>(nullptr, "boss"), "allocationsTree", a, b);
-    if (!with_dues) {
-        t.act = asks(dialogs, t.page.get(), "checkoutButton", "Confirm Checkout");
-    } else {
-        // Yes to the question, then the meanwhile under the "Unpaid Fees Found" decision.
-        QWidget* page = t.page.get();
-        t.act = [page](const std::function<void()>& meanwhile) {
-            bool decided = false;
-            // A timer, so that a dialog run in a loop of its own is answered as well as one only shown.
-            QTimer::singleShot(0, page, [&, page] {
-                decided = true;
-                QDialog* d = open_dialog(page, "feeDecisionDialog");
-                ASSERT_NE(d, nullptr);
-                meanwhile();
-                click(d, "keepUnpaidButton");
-            });
-            click(page, "checkoutButton");
-            while (!decided) QApplication::processEvents();
-        };
-    }
+    t.act = with_dues ? keeps_fees_unpaid(t.page.get(), "checkoutButton")
+                      : asks(dialogs, t.page.get(), "checkoutButton", "Confirm Checkout");
     t.state = {
         "SELECT s.full_name, a.allocation_status, COALESCE(a.checkout_date, '-'), b.status, s.status FROM "
         "allocation a JOIN student s ON s.student_id = a.student_id JOIN bed b ON b.bed_id = a.bed_id "
@@ -150,6 +157,60 @@ Subject checkout(ScriptedDialogs& dialogs, bool with_dues) {
         auto db = store::connect_db();
         checkout::check_out(
             db, {.allocation_id = a, .checkout_date = "2026-03-14", .remarks = "", .role = "Admin"}, "Rs");
+    };
+    return t;
+}
+
+// The student window's check-out tab, with a date and remarks of the user's own. "↻ Refresh" while asked
+// gives the tab a new date field and empty remarks; a stay that ends while asked, the student placed anew
+// and the tab selected again, gives it another stay.
+Subject student_checkout(ScriptedDialogs& dialogs, bool with_dues) {
+    auto db = store::connect_db();
+    const Ground g = insert_ground(db, {}, {}, 2, "Dorm-401A");
+    const Id zoya = insert_student(db, {.full_name = "Zoya Çelik Øvergård", .status = "Active"});
+    db.exec("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + s(g.first_bed_id));
+    const Id a = insert_allocation(
+        db, {.student_id = zoya, .room_id = g.room_id, .bed_id = g.first_bed_id, .meal_id = g.meal_id});
+    if (with_dues)
+        insert_monthly_fee(
+            db, {.student_id = zoya, .month = "March", .year = 2026, .room_id = g.room_id, .amount = 1200});
+    auto* win = new ui::StudentDetailWindow(nullptr, QString::number(zoya), "boss");
+    Subject t;
+    t.page.reset(win);
+    win->show_tab(ui::StudentDetailWindow::CHECKOUT_TAB);
+    QWidget* tab = win->tab(ui::StudentDetailWindow::CHECKOUT_TAB);
+    const QString remarks = "  Leaving for Dorm-402B — شکریہ  ";
+    t.choose = [tab, remarks] {
+        child<ui::DateField>(tab, "checkoutDate")->set_text("2026-03-12");
+        child<QTextEdit>(tab, "checkoutRemarks")->setPlainText(remarks);
+    };
+    t.choose_other = [tab] { click(tab, "refreshCheckoutButton"); };
+    t.act = with_dues ? keeps_fees_unpaid(win, "processCheckoutButton")
+                      : asks(dialogs, win, "processCheckoutButton", "Confirm Checkout");
+    t.state = {
+        "SELECT a.allocation_id, a.allocation_status, COALESCE(a.checkout_date, '-'), COALESCE(a.remarks, "
+        "'-'), b.status FROM allocation a JOIN bed b ON b.bed_id = a.bed_id ORDER BY a.allocation_id",
+        "SELECT status FROM student",
+        "SELECT event_description FROM student_history WHERE event_type = 'checkout'",
+        "SELECT status FROM monthly_fees"};
+    t.acted = {
+        {s(a), "Checked Out", "2026-03-12", "Leaving for Dorm-402B — شکریہ", "Available"},
+        {"Checked out"},
+        {"Checked out on 2026-03-12. Remarks: Leaving for Dorm-402B — شکریہ. Settlement: fees retained"}};
+    if (with_dues) t.acted.push_back({"unpaid"});
+    t.end_asked = [win, a, zoya, g] {
+        auto db = store::connect_db();
+        checkout::check_out(
+            db, {.allocation_id = a, .checkout_date = "2026-03-14", .remarks = "", .role = "Admin"}, "Rs");
+        insert_allocation(db, {.student_id = zoya,
+                               .room_id = g.room_id,
+                               .bed_id = g.first_bed_id + 1,
+                               .meal_id = g.meal_id,
+                               .allocation_date = "2026-03-14"});
+        db.exec("UPDATE student SET status = 'Active'");
+        db.exec("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + s(g.first_bed_id + 1));
+        win->show_tab(ui::StudentDetailWindow::DETAILS_TAB);
+        win->show_tab(ui::StudentDetailWindow::CHECKOUT_TAB);
     };
     return t;
 }
@@ -320,6 +381,8 @@ void PrintTo(const PageCase& c, std::ostream* os) {
 const PageCase PAGES[] = {
     {"Checkout", [](ScriptedDialogs& d) { return checkout(d, false); }},
     {"CheckoutFeeDecision", [](ScriptedDialogs& d) { return checkout(d, true); }},
+    {"StudentCheckout", [](ScriptedDialogs& d) { return student_checkout(d, false); }},
+    {"StudentCheckoutFeeDecision", [](ScriptedDialogs& d) { return student_checkout(d, true); }},
     {"TokenCancel", [](ScriptedDialogs& d) { return token_cancel(d, false); }},
     {"TokenRefund", [](ScriptedDialogs& d) { return token_cancel(d, true); }},
     {"BookingCancel", [](ScriptedDialogs& d) { return booking_cancel(d, false); }},
@@ -339,9 +402,9 @@ protected:
         clock = std::make_unique<util::ScopedFixedClock>("2026-03-15 10:00:00");
         session::set_logged_in("boss", "Admin", seed_user("boss", "Admin"));
         subject = GetParam().make(dialogs);
-        ASSERT_NE(subject.list, nullptr);
+        ASSERT_TRUE(subject.choose && subject.choose_other);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(subject.page.get()));
-        choose_row(subject.list, subject.asked);
+        subject.choose();
         dialogs.clear();
     }
     void TearDown() override {
@@ -357,7 +420,7 @@ TEST_P(AskedRowTest, AnotherRowChosenWhileAskedIsLeftAlone) {
     bool asked = false;
     subject.act([&] {
         asked = true;
-        choose_row(subject.list, subject.other);
+        subject.choose_other();
     });
     ASSERT_TRUE(asked);
     flush_deletes();
