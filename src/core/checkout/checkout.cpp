@@ -157,6 +157,13 @@ std::optional<CheckoutAllocation> load_allocation(SQLite::Database& db, std::int
     return a;
 }
 
+bool stay_is_active(SQLite::Database& db, std::int64_t allocation_id) {
+    SQLite::Statement q(db,
+                        "SELECT 1 FROM allocation WHERE allocation_id = ? AND allocation_status = 'Active'");
+    q.bind(1, allocation_id);
+    return q.executeStep();
+}
+
 Settlement settle(SQLite::Database& db, const CheckoutAllocation& a) {
     Settlement s;
     s.dues = unpaid_sums(db, a.student_id);

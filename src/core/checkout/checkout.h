@@ -52,6 +52,9 @@ struct CheckoutAllocation {
 // The allocation with its student, room and bed; nothing when one of them is gone.
 std::optional<CheckoutAllocation> load_allocation(SQLite::Database& db, std::int64_t allocation_id);
 
+// Whether the stay is still "Active": one that a screen asked about may have ended before the answer came.
+bool stay_is_active(SQLite::Database& db, std::int64_t allocation_id);
+
 // The student's unpaid rows in each fee table, whatever the cycle.
 struct UnpaidSums {
     double monthly = 0;

@@ -103,12 +103,13 @@ void BedManagementPage::update_status(const Shown& bed, QComboBox* choice, Entry
         log("Edit Bed Status", "No change applied | " + where + ", Status remains '" + bed.status + "'");
         return;
     }
+    // A status other than the shown one was picked, so the combo has a current entry. It is taken before
+    // the question, so the status written is the one the question names.
+    const util::BedStatus picked = catalogue::BED_STATUS_OPTIONS.at(std::size_t(choice->currentIndex()));
     if (!platform::ask_yes_no(dialog, "Confirm Status Change",
                               qs("Change status of Bed " + bed.bed_number + " in Room " + bed.room_number +
                                  " from '" + bed.status + "' to '" + chosen + "'?")))
         return;
-    // A status other than the shown one was picked, so the combo has a current entry.
-    const util::BedStatus picked = catalogue::BED_STATUS_OPTIONS.at(std::size_t(choice->currentIndex()));
     if (!catalogue::set_bed_status(bed.bed_id, bed.status, picked)) {
         platform::show_warning(dialog, "Bed Changed",
                                qs("Bed " + bed.bed_number + " in Room " + bed.room_number +

@@ -147,7 +147,10 @@ bool toggle_charge_assignment(QWidget* parent, std::int64_t student_charge_id) {
                              .arg(now.year);
     const platform::Answer answer = platform::ask_yes_no_cancel(parent, "Deactivate Charge", text);
     if (answer == platform::Answer::Cancel) return false;
-    charges::deactivate_assignment(student_charge_id, answer == platform::Answer::No);
+    // Switched off or removed while the question was open: the list is shown again as it now stands.
+    if (!charges::deactivate_assignment(student_charge_id, answer == platform::Answer::No))
+        platform::show_warning(parent, "Deactivate Charge",
+                               "This charge is no longer active; nothing was changed.");
     return true;
 }
 

@@ -15,7 +15,8 @@ class ElidedComboBox;
 class ChargesPage;
 
 // Switches an assignment off (asking whether this month's unpaid bill stays) or on again. False when it is
-// gone or the user cancelled; a failure of the write throws and changes nothing.
+// gone or the user cancelled; true, having said so, when it stopped being active while the user was asked.
+// A failure of the write throws and changes nothing.
 bool toggle_charge_assignment(QWidget* parent, std::int64_t student_charge_id);
 
 // The second tab of the charges page: the charges assigned to one active allocation, with assign, edit

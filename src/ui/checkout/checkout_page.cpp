@@ -318,15 +318,17 @@ void CheckoutPage::process_checkout() {
         platform::show_warning(this, "No Selection", "Please select a student to checkout");
         return;
     }
-    log("Checkout Attempt", "Allocation ID " + std::to_string(selected_->allocation_id));
-    if (!platform::ask_yes_no(this, "Confirm Checkout",
-                              "Are you sure you want to checkout " + student_name_->text() +
-                                  "?\n\nThis action cannot be undone."))
-        return;
+    const AskedCheckout asked{.stay = *selected_,
+                              .name = ss(student_name_->text()),
+                              .checkout_date = ss(date_->text()),
+                              .remarks = ss(remarks_->toPlainText())};
+    log("Checkout Attempt", "Allocation ID " + std::to_string(asked.stay.allocation_id));
+    if (!confirm_checkout(this, asked)) return;
     checkout::UnpaidSums dues;
     try {
         auto db = store::connect_db();
-        dues = checkout::unpaid_sums(db, selected_->student_id);
+        if (!still_active(this, db, asked)) return;
+        dues = checkout::unpaid_sums(db, asked.stay.student_id);
     } catch (const std::exception& e) {
         log("Checkout Error", e.what(), SYSTEM_USER);
         platform::show_error(this, "Checkout Error",
@@ -334,26 +336,26 @@ void CheckoutPage::process_checkout() {
         return;
     }
     if (!dues.any()) {
-        finish_checkout(checkout::FeeDecision::None);
+        finish_checkout(asked, checkout::FeeDecision::None);
         return;
     }
     auto* dialog = new FeeDecisionDialog(this, dues, session::current_role() == session::ROLE_ADMIN,
-                                         [this](checkout::FeeDecision d) {
-                                             if (d != checkout::FeeDecision::None) finish_checkout(d);
+                                         [this, asked](checkout::FeeDecision d) {
+                                             if (d != checkout::FeeDecision::None) finish_checkout(asked, d);
                                          });
     dialog->show();
 }
 
-void CheckoutPage::finish_checkout(checkout::FeeDecision decision) {
-    if (!selected_) return;
-    const checkout::CheckoutRequest request{.allocation_id = selected_->allocation_id,
-                                            .checkout_date = ss(date_->text()),
-                                            .remarks = ss(remarks_->toPlainText()),
+void CheckoutPage::finish_checkout(const AskedCheckout& asked, checkout::FeeDecision decision) {
+    const checkout::CheckoutRequest request{.allocation_id = asked.stay.allocation_id,
+                                            .checkout_date = asked.checkout_date,
+                                            .remarks = asked.remarks,
                                             .decision = decision,
                                             .role = session::current_role()};
     checkout::CheckoutResult result;
     try {
         auto db = store::connect_db();
+        if (!still_active(this, db, asked)) return;
         result = checkout::check_out(db, request, session::get_currency());
     } catch (const Error& e) {
         platform::show_error(this, "Checkout Error",
@@ -366,7 +368,7 @@ void CheckoutPage::finish_checkout(checkout::FeeDecision decision) {
                              QStringLiteral("Failed to process checkout: ") + e.what());
         return;
     }
-    const std::string name = ss(student_name_->text());
+    const std::string& name = asked.name;
     log("Student Checked Out", "Student '" + name + "' | Allocation ID " +
                                    std::to_string(request.allocation_id) + " | Checkout Date " +
                                    request.checkout_date + " | Amount Left " + result.amount_left +

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "checkout/checkout.h"
+#include "ui/checkout/asked_checkout.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -46,7 +47,7 @@ private:
     void build_ui();
     QWidget* build_details(QWidget* parent);
     void log(const std::string& action, const std::string& details, const std::string& user = {}) const;
-    void finish_checkout(checkout::FeeDecision decision);
+    void finish_checkout(const AskedCheckout& asked, checkout::FeeDecision decision);
     void set_info_fields(const QString& text);
     // The list's columns take their parts of its width, less a margin for each column.
     void share_column_widths();

@@ -37,7 +37,7 @@ void CheckoutTab::_build() {
     QVBoxLayout* layout = fresh_content();
     date_ = nullptr;
     remarks_ = nullptr;
-    allocation_id_ = 0;
+    stay_.reset();
     const auto& a = win->allocation();
     const bool active =
         util::read_student_status(util::trim(win->student_value("status"))) == util::StudentStatus::Active &&
@@ -60,7 +60,7 @@ void CheckoutTab::_build() {
         layout->addStretch(1);
         return;
     }
-    allocation_id_ = stay->allocation_id;
+    stay_ = stay;
 
     auto* banner =
         new QLabel("Process checkout for this student. Review pending fees before confirming.", content_);
@@ -155,45 +155,48 @@ void CheckoutTab::_build() {
 }
 
 void CheckoutTab::_process() {
-    if (allocation_id_ == 0) return;
+    if (!stay_) return;
     if (!dates_are_valid(win, {date_})) return;
-    const QString name = qs(win->student_value("full_name"));
-    if (!platform::ask_yes_no(
-            win, "Confirm Checkout",
-            "Are you sure you want to checkout " + name + "?\n\nThis action cannot be undone."))
-        return;
+    // "↻ Refresh" or a rebuild while the question or the fee decision is open replaces the date field, the
+    // remarks and perhaps the stay, so the check-out keeps what the user was asked about.
+    const AskedCheckout asked{.stay = *stay_,
+                              .name = win->student_value("full_name"),
+                              .checkout_date = ss(date_->text()),
+                              .remarks = util::trim(ss(remarks_->toPlainText()))};
+    if (!confirm_checkout(win, asked)) return;
     // The dues are read again now: fees paid or added since the tab was built count as they stand.
     checkout::UnpaidSums dues;
     try {
-        auto id = util::parse_int(ss(win->student_id()));
-        dues = checkout::unpaid_sums(win->db(), id.value_or(0));
+        if (!still_active(win, win->db(), asked)) return;
+        dues = checkout::unpaid_sums(win->db(), asked.stay.student_id);
     } catch (const std::exception& e) {
         platform::show_error(win, "Checkout", QStringLiteral("Failed: ") + e.what());
         return;
     }
     if (!dues.any()) {
-        finish(checkout::FeeDecision::None);
+        finish(asked, checkout::FeeDecision::None);
         return;
     }
     QPointer<CheckoutTab> self(this);
     auto* dialog = new FeeDecisionDialog(
         win, dues, session::current_role() == session::ROLE_ADMIN,
-        [self](checkout::FeeDecision d) {
-            if (self && d != checkout::FeeDecision::None) guarded(self, "Checkout", [&] { self->finish(d); });
+        [self, asked](checkout::FeeDecision d) {
+            if (self && d != checkout::FeeDecision::None)
+                guarded(self, "Checkout", [&] { self->finish(asked, d); });
         },
         QSize(420, 230));
     dialog->setObjectName("feeDecisionDialog");
     dialog->show();
 }
 
-void CheckoutTab::finish(checkout::FeeDecision decision) {
-    if (allocation_id_ == 0 || !date_) return;
-    const checkout::CheckoutRequest request{.allocation_id = allocation_id_,
-                                            .checkout_date = ss(date_->text()),
-                                            .remarks = util::trim(ss(remarks_->toPlainText())),
+void CheckoutTab::finish(const AskedCheckout& asked, checkout::FeeDecision decision) {
+    const checkout::CheckoutRequest request{.allocation_id = asked.stay.allocation_id,
+                                            .checkout_date = asked.checkout_date,
+                                            .remarks = asked.remarks,
                                             .decision = decision,
                                             .role = session::current_role()};
     try {
+        if (!still_active(win, win->db(), asked)) return;
         checkout::check_out(win->db(), request, StudentDetailWindow::currency());
     } catch (const std::exception& e) {
         platform::show_error(win, "Checkout", QStringLiteral("Failed: ") + e.what());
@@ -210,8 +213,7 @@ void CheckoutTab::finish(checkout::FeeDecision decision) {
                          "Student " + id + " | Allocation " + std::to_string(request.allocation_id) +
                              " | Date " + request.checkout_date);
     platform::show_info(win, "Checkout",
-                        qs(win->student_value("full_name")) +
-                            " has been checked out.\nCheckout date: " + qs(request.checkout_date));
+                        qs(asked.name + " has been checked out.\nCheckout date: " + request.checkout_date));
     // This tab's own button is on the stack, so the tabs are rebuilt once it has returned.
     QPointer<StudentDetailWindow> window(win);
     QTimer::singleShot(0, win, [window] {

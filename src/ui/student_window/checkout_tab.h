@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "checkout/checkout.h"
+#include "ui/checkout/asked_checkout.h"
 #include "ui/student_window/allocation_tabs.h"
 
 class QTextEdit;
@@ -23,8 +26,8 @@ public:
     void _process();
 
 private:
-    void finish(checkout::FeeDecision decision);
-    std::int64_t allocation_id_ = 0;
+    void finish(const AskedCheckout& asked, checkout::FeeDecision decision);
+    std::optional<checkout::CheckoutAllocation> stay_;  // the stay shown, while there is one to check out
     DateField* date_ = nullptr;
     QTextEdit* remarks_ = nullptr;
 };

@@ -84,6 +84,22 @@ TEST_F(BedPageTest, BookedBedCanBeFreedWithoutTouchingItsToken) {
     EXPECT_EQ(test::scalar(db, "SELECT status FROM quick_booking"), "Active");
 }
 
+// The status written is the one the question named, whatever the choice reads by the answer.
+TEST_F(BedPageTest, TheStatusAskedAboutIsTheStatusWritten) {
+    QDialog* d = open_status_dialog(2);
+    ASSERT_NE(d, nullptr);
+    test::choose(d, "statusChoice", "Out of Order");
+    bool asked = false;
+    dialogs.while_box_open("Confirm Status Change", [&] {
+        asked = true;
+        test::choose(d, "statusChoice", "Available");
+    });
+    test::click(d, "updateButton");
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(status(2), "Out of Order");
+    EXPECT_TRUE(test::has_log("Edit Bed Status", "From 'Booked' to 'Out of Order'"));
+}
+
 TEST_F(BedPageTest, AStaleRowChangesNothingAndReloads) {
     QDialog* d = open_status_dialog(3);
     ASSERT_NE(d, nullptr);

@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bookings/quick_bookings.h"
+#include "checkout/checkout.h"
+#include "session/state.h"
+#include "store/db.h"
+#include "support/booking_seed.h"
+#include "support/catalogue_seed.h"
+#include "support/db_check.h"
+#include "support/seed.h"
+#include "support/temp_home.h"
+#include "support/ui_actions.h"
+#include "ui/bookings/booking_management_page.h"
+#include "ui/bookings/quick_bookings_tab.h"
+#include "ui/bookings/student_bookings_tab.h"
+#include "ui/catalogue/meal_page.h"
+#include "ui/catalogue/room_page.h"
+#include "ui/catalogue/room_type_management_page.h"
+#include "ui/charges/charges_page.h"
+#include "ui/checkout/checkout_page.h"
+#include "ui/expenses/expenses_management_page.h"
+#include "ui/settings/user_management_tab.h"
+#include "ui/student_window/student_detail_window.h"
+#include "ui/widgets/date_field.h"
+#include "util/clock.h"
+
+// A page that asks before it acts acts on the row it asked about: choosing another row, or rebuilding the
+// page, while the question is open changes nothing of that, and a row that stopped being valid meanwhile
+// is refused with a word to the user.
+using namespace bunkhold;
+using namespace bunkhold::test;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+// Presses a page's action on the chosen row; runs `meanwhile` while the page waits for the answer.
+using Act = std::function<void(const std::function<void()>& meanwhile)>;
+
+// One page with the row to be asked about and a way to change the page's choice while it is asked.
+struct Subject {
+    std::unique_ptr<QWidget> page;
+    std::function<void()> choose;  // chooses the row to be asked about, as a user would
+    // What a user may do while the page waits for the answer: choose another row, or rebuild the page.
+    std::function<void()> choose_other;
+    Act act;
+    std::vector<std::string> state;   // queries over what the action writes
+    Rows acted;                       // what they read once the row asked about has been acted on
+    std::function<void()> end_asked;  // makes the row asked about no longer valid, as another screen would
+};
+
+using Make = Subject (*)(ScriptedDialogs&);
+
+std::string s(std::int64_t v) {
+    return std::to_string(v);
+}
+
+Rows read(const std::vector<std::string>& queries) {
+    Rows out;
+    for (const auto& q : queries)
+        for (auto& r : main_rows(q)) out.push_back(std::move(r));
+    return out;
+}
+
+// Clicks the row whose first cell reads `key`, as a user would.
+void choose_row(QAbstractItemView* list, const QString& key) {
+    const QAbstractItemModel* m = list->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QModelIndex at = m->index(r, 0);
+        if (at.data().toString() != key) continue;
+        list->scrollTo(at);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+        EXPECT_TRUE(list->selectionModel()->isRowSelected(r, {})) << key.toStdString();
+        return;
+    }
+    ADD_FAILURE() << "no row " << key.toStdString();
+}
+
+// The page shown at the laptop's size, with the two rows of its list `list`.
+template <class List, class Page>
+Subject on_page(std::unique_ptr<Page> page, const char* list, std::int64_t asked, std::int64_t other) {
+    page->resize(1366, 768);
+    page->show();
+    Subject t;
+    if (QAbstractItemView* rows = child<List>(page.get(), list)) {
+        t.choose = [rows, asked] { choose_row(rows, QString::number(asked)); };
+        t.choose_other = [rows, other] { choose_row(rows, QString::number(other)); };
+    }
+    t.page = std::move(page);
+    return t;
+}
+
+// The page asks with a message box titled `title`.
+Act asks(ScriptedDialogs& dialogs, QWidget* root, const char* button, const char* title) {
+    return [&dialogs, root, button, title](const std::function<void()>& meanwhile) {
+        dialogs.while_box_open(title, meanwhile);
+        click(root, button);
+    };
+}
+
+// Yes to the question, then the meanwhile under the "Unpaid Fees Found" decision that `window` opens, which
+// keeps the fees unpaid.
+Act keeps_fees_unpaid(QWidget* window, const char* button) {
+    return [window, button](const std::function<void()>& meanwhile) {
+        bool decided = false;
+        // A timer, so that a dialog run in a loop of its own is answered as well as one only shown.
+        QTimer::singleShot(0, window, [&, window] {
+            decided = true;
+            QDialog* d = open_dialog(window, "feeDecisionDialog");
+            ASSERT_NE(d, nullptr);
+            meanwhile();
+            click(d, "keepUnpaidButton");
+        });
+        click(window, button);
+        while (!decided) QApplication::processEvents();
+    };
+}
+
+Subject checkout(ScriptedDialogs& dialogs, bool with_dues) {
+    auto db = store::connect_db();
+    const Ground g = insert_ground(db, {}, {}, 2, "Dorm-401A");
+    const Id hina = insert_student(db, {.full_name = "Hina Baig", .status = "Active"});
+    const Id zoya = insert_student(db, {.full_name = "Zoya Çelik Øvergård", .status = "Active"});
+    db.exec("UPDATE bed SET status = 'Occupied'");
+    const Id a = insert_allocation(
+        db, {.student_id = hina, .room_id = g.room_id, .bed_id = g.first_bed_id, .meal_id = g.meal_id});
+    const Id b = insert_allocation(
+        db, {.student_id = zoya, .room_id = g.room_id, .bed_id = g.first_bed_id + 1, .meal_id = g.meal_id});
+    if (with_dues)
+        insert_monthly_fee(
+            db, {.student_id = hina, .month = "March", .year = 2026, .room_id = g.room_id, .amount = 1200});
+    Subject t =
+        on_page<QTreeWidget>(std::make_unique<ui::CheckoutPage>(nullptr, "boss"), "allocationsTree", a, b);
+    t.act = with_dues ? keeps_fees_unpaid(t.page.get(), "checkoutButton")
+                      : asks(dialogs, t.page.get(), "checkoutButton", "Confirm Checkout");
+    t.state = {
+        "SELECT s.full_name, a.allocation_status, COALESCE(a.checkout_date, '-'), b.status, s.status FROM "
+        "allocation a JOIN student s ON s.student_id = a.student_id JOIN bed b ON b.bed_id = a.bed_id "
+        "ORDER BY a.allocation_id",
+        "SELECT student_id, status FROM monthly_fees"};
+    t.acted = {{"Hina Baig", "Checked Out", "2026-03-15", "Available", "Checked out"},
+               {"Zoya Çelik Øvergård", "Active", "-", "Occupied", "Active"}};
+    if (with_dues) t.acted.push_back({s(hina), "unpaid"});
+    t.end_asked = [a] {
+        auto db = store::connect_db();
+        checkout::check_out(
+            db, {.allocation_id = a, .checkout_date = "2026-03-14", .remarks = "", .role = "Admin"}, "Rs");
+    };
+    return t;
+}
+
+// The student window's check-out tab, with a date and remarks of the user's own. "↻ Refresh" while asked
+// gives the tab a new date field and empty remarks; a stay that ends while asked, the student placed anew
+// and the tab selected again, gives it another stay.
+Subject student_checkout(ScriptedDialogs& dialogs, bool with_dues) {
+    auto db = store::connect_db();
+    const Ground g = insert_ground(db, {}, {}, 2, "Dorm-401A");
+    const Id zoya = insert_student(db, {.full_name = "Zoya Çelik Øvergård", .status = "Active"});
+    db.exec("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + s(g.first_bed_id));
+    const Id a = insert_allocation(
+        db, {.student_id = zoya, .room_id = g.room_id, .bed_id = g.first_bed_id, .meal_id = g.meal_id});
+    if (with_dues)
+        insert_monthly_fee(
+            db, {.student_id = zoya, .month = "March", .year = 2026, .room_id = g.room_id, .amount = 1200});
+    auto* win = new ui::StudentDetailWindow(nullptr, QString::number(zoya), "boss");
+    Subject t;
+    t.page.reset(win);
+    win->show_tab(ui::StudentDetailWindow::CHECKOUT_TAB);
+    QWidget* tab = win->tab(ui::StudentDetailWindow::CHECKOUT_TAB);
+    const QString remarks = "  Leaving for Dorm-402B — شکریہ  ";
+    t.choose = [tab, remarks] {
+        child<ui::DateField>(tab, "checkoutDate")->set_text("2026-03-12");
+        child<QTextEdit>(tab, "checkoutRemarks")->setPlainText(remarks);
+    };
+    t.choose_other = [tab] { click(tab, "refreshCheckoutButton"); };
+    t.act = with_dues ? keeps_fees_unpaid(win, "processCheckoutButton")
+                      : asks(dialogs, win, "processCheckoutButton", "Confirm Checkout");
+    t.state = {
+        "SELECT a.allocation_id, a.allocation_status, COALESCE(a.checkout_date, '-'), COALESCE(a.remarks, "
+        "'-'), b.status FROM allocation a JOIN bed b ON b.bed_id = a.bed_id ORDER BY a.allocation_id",
+        "SELECT status FROM student",
+        "SELECT event_description FROM student_history WHERE event_type = 'checkout'",
+        "SELECT status FROM monthly_fees"};
+    t.acted = {
+        {s(a), "Checked Out", "2026-03-12", "Leaving for Dorm-402B — شکریہ", "Available"},
+        {"Checked out"},
+        {"Checked out on 2026-03-12. Remarks: Leaving for Dorm-402B — شکریہ. Settlement: fees retained"}};
+    if (with_dues) t.acted.push_back({"unpaid"});
+    t.end_asked = [win, a, zoya, g] {
+        auto db = store::connect_db();
+        checkout::check_out(
+            db, {.allocation_id = a, .checkout_date = "2026-03-14", .remarks = "", .role = "Admin"}, "Rs");
+        insert_allocation(db, {.student_id = zoya,
+                               .room_id = g.room_id,
+                               .bed_id = g.first_bed_id + 1,
+                               .meal_id = g.meal_id,
+                               .allocation_date = "2026-03-14"});
+        db.exec("UPDATE student SET status = 'Active'");
+        db.exec("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + s(g.first_bed_id + 1));
+        win->show_tab(ui::StudentDetailWindow::DETAILS_TAB);
+        win->show_tab(ui::StudentDetailWindow::CHECKOUT_TAB);
+    };
+    return t;
+}
+
+// Two walk-in tokens, each holding one bed of its own.
+Subject token_cancel(ScriptedDialogs& dialogs, bool refund) {
+    auto db = store::connect_direct();
+    const Ground g = insert_ground(db, {}, {}, 2, "Dorm-401A");
+    auto token = [&](Id bed, const std::string& guest) {
+        return bookings::create_quick_booking(
+                   db, {{bed}, "600", guest, "", "", "", "2026-03-10", "2026-03-20", "2026-09-20", "boss"})
+            .quick_booking_id;
+    };
+    const Id a = token(g.first_bed_id, "Hina Baig");
+    const Id b = token(g.first_bed_id + 1, "محمد زبیر");
+    auto page = std::make_unique<ui::BookingManagementPage>(nullptr, "boss");
+    page->show_tab("bookings");
+    QWidget* tab = page->quick_tab();
+    Subject t = on_page<QTreeWidget>(std::move(page), "tokenTable", a, b);
+    t.act = asks(dialogs, tab, refund ? "refundTokenButton" : "cancelTokenButton", "Confirm");
+    t.state = {"SELECT guest_name, status FROM quick_booking ORDER BY quick_booking_id",
+               "SELECT bed_id, status FROM bed ORDER BY bed_id",
+               "SELECT COUNT(*) FROM booking_money WHERE amount < 0"};
+    t.acted = {{"Hina Baig", refund ? "Refunded" : "Cancelled"},
+               {"محمد زبیر", "Active"},
+               {s(g.first_bed_id), "Available"},
+               {s(g.first_bed_id + 1), "Booked"},
+               {refund ? "1" : "0"}};
+    t.end_asked = [a] {
+        exec_main("UPDATE quick_booking SET status = 'Cancelled' WHERE quick_booking_id = " + s(a));
+    };
+    return t;
+}
+
+// Two students' bookings, each holding a bed.
+Subject booking_cancel(ScriptedDialogs& dialogs, bool refund) {
+    auto db = store::connect_db();
+    const Ground g = insert_ground(db, {}, {}, 2, "Dorm-401A");
+    db.exec("UPDATE bed SET status = 'Booked'");
+    auto booking = [&](int bed, const std::string& name) {
+        const Id student = insert_student(db, {.full_name = name, .status = "Booked"});
+        return insert_booking(db, {.student_id = student,
+                                   .room_id = g.room_id,
+                                   .bed_id = g.first_bed_id + bed,
+                                   .meal_id = g.meal_id,
+                                   .advance_paid = 250});
+    };
+    const Id a = booking(0, "Hina Baig");
+    const Id b = booking(1, "Zoya Çelik Øvergård");
+    auto page = std::make_unique<ui::BookingManagementPage>(nullptr, "boss");
+    page->show_tab("students");
+    QWidget* tab = page->student_tab();
+    Subject t = on_page<QTreeWidget>(std::move(page), "bookingTable", a, b);
+    t.act = asks(dialogs, tab, refund ? "refundBookingButton" : "cancelBookingButton", "Confirm");
+    t.state = {
+        "SELECT s.full_name, b.booking_status, s.status, d.status FROM booking b JOIN student s ON "
+        "s.student_id = b.student_id JOIN bed d ON d.bed_id = b.bed_id ORDER BY b.booking_id",
+        "SELECT COUNT(*) FROM booking_money WHERE amount < 0"};
+    t.acted = {{"Hina Baig", refund ? "Refunded" : "Cancelled", "Inactive", "Available"},
+               {"Zoya Çelik Øvergård", "Active", "Booked", "Booked"},
+               {refund ? "1" : "0"}};
+    t.end_asked = [a] {
+        exec_main("UPDATE booking SET booking_status = 'Cancelled' WHERE booking_id = " + s(a));
+    };
+    return t;
+}
+
+Subject room_delete(ScriptedDialogs& dialogs) {
+    const Id type = seed_room_type("Dorm");
+    const Id a = seed_room("Dorm-401A", type, 2);
+    const Id b = seed_room("Dorm-402B", type, 2);
+    Subject t = on_page<QTreeWidget>(std::make_unique<ui::RoomPage>(nullptr, "boss"), "table", a, b);
+    t.act = asks(dialogs, t.page.get(), "deleteButton", "Confirm Delete");
+    t.state = {
+        "SELECT r.room_number, COUNT(b.bed_id) FROM room r LEFT JOIN bed b ON b.room_id = r.room_id "
+        "GROUP BY r.room_id ORDER BY r.room_id"};
+    t.acted = {{"Dorm-402B", "2"}};
+    t.end_asked = [a] { set_bed_status_raw(a, 1, "Occupied"); };
+    return t;
+}
+
+Subject room_type_delete(ScriptedDialogs& dialogs) {
+    const Id a = seed_room_type("Dorm for Six — Ünal Wing");
+    const Id b = seed_room_type("单人间");
+    Subject t =
+        on_page<QTreeWidget>(std::make_unique<ui::RoomTypeManagementPage>(nullptr, "boss"), "table", a, b);
+    t.act = asks(dialogs, t.page.get(), "deleteButton", "Confirm Delete");
+    t.state = {"SELECT room_type FROM room_type ORDER BY room_type_id", "SELECT room_number FROM room"};
+    t.acted = {{"单人间"}};
+    t.end_asked = [a] { seed_room("Dorm-401A", a, 1); };
+    return t;
+}
+
+Subject meal_delete(ScriptedDialogs& dialogs) {
+    exec_main("INSERT INTO meal (meal_type, price) VALUES ('Biryani & Raita', 250), ('Чай', 5)");
+    Subject t = on_page<QTreeWidget>(std::make_unique<ui::MealPage>(nullptr, "boss"), "table", 1, 2);
+    t.act = asks(dialogs, t.page.get(), "deleteButton", "Confirm Delete");
+    t.state = {"SELECT meal_type FROM meal ORDER BY meal_id"};
+    t.acted = {{"Чай"}};
+    t.end_asked = [] { exec_main("DELETE FROM meal WHERE meal_id = 1"); };
+    return t;
+}
+
+Subject charge_deactivate(ScriptedDialogs& dialogs) {
+    auto db = store::connect_db();
+    const Ground g = insert_ground(db, {}, {}, 1, "Dorm-401A");
+    const Id student = insert_student(db, {.full_name = "Hina Baig", .status = "Active"});
+    const Id stay = insert_allocation(
+        db, {.student_id = student, .room_id = g.room_id, .bed_id = g.first_bed_id, .meal_id = g.meal_id});
+    const Id wifi = insert_charge_type(db, {.name = "Wi-Fi", .default_amount = 500});
+    const Id laundry = insert_charge_type(db, {.name = "Laundry", .default_amount = 300});
+    const Id a =
+        insert_student_charge(db, {.allocation_id = stay, .charge_type_id = wifi, .amount_per_unit = 500});
+    const Id b =
+        insert_student_charge(db, {.allocation_id = stay, .charge_type_id = laundry, .amount_per_unit = 300});
+    auto page = std::make_unique<ui::ChargesPage>(nullptr, "boss");
+    child<QTabWidget>(page.get(), "chargesNotebook")->setCurrentIndex(1);
+    Subject t = on_page<QTreeWidget>(std::move(page), "chargesTable", a, b);
+    t.act = asks(dialogs, t.page.get(), "toggleChargeButton", "Deactivate Charge");
+    t.state = {
+        "SELECT student_charge_id, is_active, COALESCE(end_date, '-') FROM student_charges "
+        "ORDER BY student_charge_id"};
+    t.acted = {{s(a), "0", "2026-03-31"}, {s(b), "1", "-"}};
+    t.end_asked = [a] {
+        exec_main(
+            "UPDATE student_charges SET is_active = 0, end_date = '2026-03-20' WHERE student_charge_id = " +
+            s(a));
+    };
+    return t;
+}
+
+Subject expense_delete(ScriptedDialogs& dialogs) {
+    const Id owner = seed_user("owner");
+    exec_main(
+        "INSERT INTO expenses (user_id, expense_type, expense_category, expense_description, price, "
+        "created_date) VALUES (" +
+        s(owner) + ", 'Monthly', 'Electricity', 'K-Electric', 4200, '2026-03-01'), (" + s(owner) +
+        ", 'Weekly', 'Food', 'سبزی', 900, '2026-03-02')");
+    Subject t =
+        on_page<QTreeWidget>(std::make_unique<ui::ExpensesManagementPage>(nullptr, "owner"), "table", 1, 2);
+    t.act = asks(dialogs, t.page.get(), "deleteButton", "Confirm");
+    t.state = {"SELECT expense_description FROM expenses ORDER BY expense_id"};
+    t.acted = {{"سبزی"}};
+    t.end_asked = [] { exec_main("DELETE FROM expenses WHERE expense_id = 1"); };
+    return t;
+}
+
+Subject user_delete(ScriptedDialogs& dialogs) {
+    const Id a = seed_user("hina.baig", "Staff");
+    const Id b = seed_user("zoya.çelik", "Staff");
+    Subject t =
+        on_page<QTableWidget>(std::make_unique<ui::UserManagementTab>(nullptr, "boss"), "usersTable", a, b);
+    t.act = asks(dialogs, t.page.get(), "deleteUserButton", "Confirm Delete");
+    t.state = {"SELECT username FROM user ORDER BY user_id"};
+    t.acted = {{"boss"}, {"zoya.çelik"}};
+    t.end_asked = [a] { exec_main("DELETE FROM user WHERE user_id = " + s(a)); };
+    return t;
+}
+
+struct PageCase {
+    const char* name;
+    Make make;
+};
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const PageCase PAGES[] = {
+    {"Checkout", [](ScriptedDialogs& d) { return checkout(d, false); }},
+    {"CheckoutFeeDecision", [](ScriptedDialogs& d) { return checkout(d, true); }},
+    {"StudentCheckout", [](ScriptedDialogs& d) { return student_checkout(d, false); }},
+    {"StudentCheckoutFeeDecision", [](ScriptedDialogs& d) { return student_checkout(d, true); }},
+    {"TokenCancel", [](ScriptedDialogs& d) { return token_cancel(d, false); }},
+    {"TokenRefund", [](ScriptedDialogs& d) { return token_cancel(d, true); }},
+    {"BookingCancel", [](ScriptedDialogs& d) { return booking_cancel(d, false); }},
+    {"BookingRefund", [](ScriptedDialogs& d) { return booking_cancel(d, true); }},
+    {"RoomDelete", &room_delete},
+    {"RoomTypeDelete", &room_type_delete},
+    {"MealDelete", &meal_delete},
+    {"ChargeDeactivate", &charge_deactivate},
+    {"ExpenseDelete", &expense_delete},
+    {"UserDelete", &user_delete},
+};
+
+class AskedRowTest : public AppTest, public ::testing::WithParamInterface<PageCase> {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        clock = std::make_unique<util::ScopedFixedClock>("2026-03-15 10:00:00");
+        session::set_logged_in("boss", "Admin", seed_user("boss", "Admin"));
+        subject = GetParam().make(dialogs);
+        ASSERT_TRUE(subject.choose && subject.choose_other);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(subject.page.get()));
+        subject.choose();
+        dialogs.clear();
+    }
+    void TearDown() override {
+        subject = {};
+        flush_deletes();
+        AppTest::TearDown();
+    }
+    std::unique_ptr<util::ScopedFixedClock> clock;
+    Subject subject;
+};
+
+TEST_P(AskedRowTest, AnotherRowChosenWhileAskedIsLeftAlone) {
+    bool asked = false;
+    subject.act([&] {
+        asked = true;
+        subject.choose_other();
+    });
+    ASSERT_TRUE(asked);
+    flush_deletes();
+    EXPECT_EQ(read(subject.state), subject.acted);
+}
+
+TEST_P(AskedRowTest, ARowThatEndedWhileAskedIsRefusedAndSaidSo) {
+    Rows before;
+    std::size_t boxes = 0;
+    subject.act([&] {
+        subject.end_asked();
+        before = read(subject.state);
+        boxes = dialogs.shown().size();
+    });
+    ASSERT_GT(boxes, 0u);
+    flush_deletes();
+    EXPECT_EQ(read(subject.state), before);
+    bool told = false;
+    for (std::size_t i = boxes; i < dialogs.shown().size(); ++i) {
+        const ShownBox& b = dialogs.shown()[i];
+        EXPECT_NE(b.kind, BoxKind::Information) << b.title.toStdString() << ": " << b.text.toStdString();
+        told = told || b.kind == BoxKind::Warning || b.kind == BoxKind::Error;
+    }
+    EXPECT_TRUE(told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, AskedRowTest, ::testing::ValuesIn(PAGES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
