@@ -30,6 +30,7 @@
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
+#include "ui/widgets/table_rows.h"
 #include "ui/widgets/theme.h"
 #include "util/allocation_status.h"
 #include "util/money.h"
@@ -69,8 +70,7 @@ QTreeWidget* centred_tree(QWidget* parent, const QString& name, const QStringLis
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (int i = 0; i < tree->columnCount(); ++i) tree->headerItem()->setTextAlignment(i, Qt::AlignCenter);
     fit_columns(tree, std::move(widths), stretch);
-    const int row = tree->fontMetrics().height() + 6;
-    tree->setMinimumHeight(row * visible_rows + tree->header()->sizeHint().height() + 4);
+    set_rows_high(tree, visible_rows, TableRows::Fit::AtLeast);
     return tree;
 }
 
