@@ -72,12 +72,14 @@ protected:
 TEST_F(RowsHighTest, EveryRowIsAsHighAsItsTallestTextAndTheListShowsItsRowsWhole) {
     using Page = std::function<std::unique_ptr<QWidget>()>;
     const Page payments = [] { return std::make_unique<ui::PaymentPage>(nullptr, "clerk"); };
-    const Page allocations = [] {
-        auto page = std::make_unique<ui::AllocationDetailPage>(nullptr, "clerk");
-        auto* tree = child<QTreeWidget>(page.get(), "allocationsTree");
+    const Page allocations = [] { return std::make_unique<ui::AllocationDetailPage>(nullptr, "clerk"); };
+    // As a user comes to the history: a student chosen on the first tab, then the history's tab.
+    const auto choose_first = [](QWidget* page) {
+        auto* tree = child<QTreeWidget>(page, "allocationsTree");
         tree->setCurrentItem(tree->topLevelItem(0));
-        child<QTabWidget>(page.get(), "detailTabs")->setCurrentIndex(1);
-        return page;
+        QApplication::processEvents();
+        child<QTabWidget>(page, "detailTabs")->setCurrentIndex(1);
+        QApplication::processEvents();
     };
     const struct {
         const char* list;
@@ -99,6 +101,7 @@ TEST_F(RowsHighTest, EveryRowIsAsHighAsItsTallestTextAndTheListShowsItsRowsWhole
                 page->resize(screen - QSize(135, 40));
                 page->show();
                 QApplication::processEvents();
+                if (c.page == &allocations) choose_first(page.get());
                 auto* list = child<QTreeWidget>(page.get(), c.list);
                 const QAbstractItemModel* model = list->model();
                 ASSERT_GE(model->rowCount(), c.rows);
