@@ -26,10 +26,12 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/acting_user.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
+#include "ui/widgets/table_rows.h"
 #include "ui/widgets/theme.h"
 #include "util/allocation_status.h"
 #include "util/money.h"
@@ -39,6 +41,8 @@ namespace bunkhold::ui {
 namespace {
 
 const char* const NOT_SELECTED = "Not selected";
+// The characters of a name the list keeps however narrow the page.
+constexpr int NAME_CHARS = 20;
 
 QString money(double v) {
     return qs(util::money(session::get_currency(), v));
@@ -69,14 +73,14 @@ QTreeWidget* centred_tree(QWidget* parent, const QString& name, const QStringLis
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (int i = 0; i < tree->columnCount(); ++i) tree->headerItem()->setTextAlignment(i, Qt::AlignCenter);
     fit_columns(tree, std::move(widths), stretch);
-    const int row = tree->fontMetrics().height() + 6;
-    tree->setMinimumHeight(row * visible_rows + tree->header()->sizeHint().height() + 4);
+    set_rows_high(tree, visible_rows, TableRows::Fit::AtLeast);
     return tree;
 }
 
-void add_centred_row(QTreeWidget* tree, const QStringList& cells) {
+QTreeWidgetItem* add_centred_row(QTreeWidget* tree, const QStringList& cells) {
     auto* item = new QTreeWidgetItem(tree, cells);
     for (int i = 0; i < cells.size(); ++i) item->setTextAlignment(i, Qt::AlignCenter);
+    return item;
 }
 
 }  // namespace
@@ -103,7 +107,8 @@ void AllocationDetailPage::setup_ui() {
     auto* title = new QLabel(QStringLiteral("🏠 Allocation Management & Details"), this);
     title->setObjectName("pageTitle");
     title->setFont(platform::font("Arial", 20, true));
-    title->setStyleSheet((QString("color: ") + theme::TITLE_TEXT + "; background: " + theme::BACKGROUND + ";"));
+    title->setStyleSheet(
+        (QString("color: ") + theme::TITLE_TEXT + "; background: " + theme::BACKGROUND + ";"));
     layout->addWidget(title);
 
     auto* columns = new QHBoxLayout();
@@ -193,31 +198,31 @@ void AllocationDetailPage::showEvent(QShowEvent* event) {
     share_width();
 }
 
-// The list is the page's way in: it takes the width that shows its rows whole, and the details the rest,
-// as long as the payment history beside it keeps the width that shows its columns whole. On a page too
-// narrow for both (a laptop screen) the list's free texts (name, room) give way, down to their headings,
-// so that no month or status of the history is cut or scrolled out of sight. What the list asks
-// for only grows, so filtering its rows does not make the page jump.
+// The list is the page's way in: it takes the width that shows its rows whole where that leaves the details
+// the width a payment history asks for. On a page too narrow for both (a laptop screen) the list gives way
+// in its names only, down to a readable length, and the details take the rest, their texts elided. The
+// share follows the list's rows and the page's width, never the allocation shown, so that choosing a row
+// does not move the page; what the list asks for only grows, so that filtering its rows does not either.
 void AllocationDetailPage::share_width() {
     // Measured only as laid out on the screen: before that the frames' widths are not the page's.
     if (!list_frame_ || !details_frame_ || !isVisible()) return;
     const int total = list_frame_->width() + details_frame_->width();
     const int list_chrome = list_frame_->width() - tree_->width();
-    // A tab is laid out only while it is shown: the history's room inside its tab is measured when the tab
-    // is shown and, until then, taken from the style's margins (the tab's and the history box's).
-    QWidget* shown_tab = tabs_->currentWidget();
-    if (payments_->isVisible()) history_inset_ = shown_tab->width() - payments_->width();
+    // Around the history: the details frame, the tabs and, inside the tab, its margins and the history
+    // box's (taken from the style, as the tab may not have been laid out yet).
     const int margins = style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
                         style()->pixelMetric(QStyle::PM_LayoutRightMargin);
-    const int inset = history_inset_ >= 0 ? history_inset_ : 2 * margins + 4;
-    // The tabs may be wider than their scrolling area (a long value on another tab): the history gets the
-    // area's width, not the tabs'.
-    const int area = tabs_->parentWidget()->width();
-    const int details_chrome = details_frame_->width() - area + (tabs_->width() - shown_tab->width()) + inset;
+    const int details_chrome = details_frame_->width() - tabs_->parentWidget()->width() +
+                               (tabs_->width() - tabs_->currentWidget()->width()) + 2 * margins + 4;
+    // What a history shows whole, whoever's it is: an amount in the tens of thousands, a date, the longest
+    // payment method and month.
+    const int details_want =
+        TableColumns::of(payments_)->width_showing(
+            {"00000", money(99999.99), "0000-00-00", "Bank Transfer", "September 0000", "Paid"}) +
+        details_chrome;
     const TableColumns::NeededWidths list_widths = TableColumns::of(tree_)->needed_widths();
     list_need_ = std::max(list_need_, list_widths.whole + list_chrome);
-    const int details_need = TableColumns::of(payments_)->needed_widths().whole + details_chrome;
-    const int list = std::min(list_need_, std::max(list_widths.compact + list_chrome, total - details_need));
+    const int list = std::min(list_need_, std::max(list_widths.compact + list_chrome, total - details_want));
     if (list != list_frame_->minimumWidth()) list_frame_->setMinimumWidth(list);
 }
 
@@ -231,10 +236,10 @@ QWidget* AllocationDetailPage::setup_allocations_tree(QWidget* parent) {
     tree_ = centred_tree(parent, "allocationsTree",
                          {"ID", "Student Name", "Room", "Bed", "Allocated", "Expected Out", "Status", "Rent"},
                          {33, 150, 40, 40, 90, 90, 85, 80}, 15, 1);
-    // The name takes the spare width; where the page is short of room (share_width) the free texts give
-    // way, elided with their tooltips, and every date, status and amount still reads whole.
-    TableColumns::of(tree_)->may_shrink(1);
-    TableColumns::of(tree_)->may_shrink(2);
+    // The name takes the spare width; where the page is short of room (share_width) it gives way, elided
+    // with its tooltip, down to a length that still tells students apart. Room numbers ("Dorm-401A",
+    // "Dorm-401B") differ at their ends and read whole, as every date, status and amount does.
+    TableColumns::of(tree_)->may_shrink(1, NAME_CHARS);
     tree_->setAccessibleName("Allocated Students List");
     connect(tree_, &QTreeWidget::itemSelectionChanged, this,
             [this] { guarded(this, "Error", [this] { on_allocation_select(); }); });
@@ -258,7 +263,9 @@ QWidget* AllocationDetailPage::detail_frame(QWidget* parent, const QString& titl
     for (const QString& text : labels) {
         auto* label = new QLabel(text, frame);
         label->setFont(platform::font("Arial", 9, true));
-        auto* value = text_label(NOT_SELECTED, frame);
+        // A value of any length never widens the details: it wraps where the frame says so and is elided,
+        // whole in its tooltip, elsewhere.
+        QLabel* value = wrap > 0 ? text_label(NOT_SELECTED, frame) : new ElidedLabel(NOT_SELECTED, frame);
         value->setObjectName(value_name(text));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         if (wrap > 0) {
@@ -266,7 +273,9 @@ QWidget* AllocationDetailPage::detail_frame(QWidget* parent, const QString& titl
             value->setMaximumWidth(wrap);
         }
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(value, row, 1, Qt::AlignLeft | Qt::AlignTop);
+        // An elided value takes the column's width, whatever its text, so that a new text is elided to the
+        // width it will keep.
+        grid->addWidget(value, row, 1, wrap > 0 ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignTop);
         values_[text] = value;
         ++row;
     }
@@ -278,9 +287,9 @@ QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setObjectName("detailScroll");
     scroll->setWidgetResizable(true);
-    // The frame follows the area's width; where the list leaves too little of it for a long value (an
-    // email address on a small screen), the details scroll sideways instead of cutting it.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The frame follows the area's width and never scrolls sideways: its values elide or wrap, and the
+    // history's columns give way, to the width the list leaves.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
 
     tabs_ = new QTabWidget(scroll);
@@ -309,9 +318,12 @@ QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
     payments_ = centred_tree(history, "paymentTree", {"ID", "Amount", "Date", "Method", "Month", "Status"},
                              {30, 80, 50, 50, 30, 60}, 8);
     payments_->setSelectionMode(QAbstractItemView::NoSelection);
-    // Beside the list on a laptop screen the columns fit the history's width: the payment's time stamp
-    // gives way (elided, whole in its tooltip) so that no heading, month or status is cut or scrolled away.
+    // Beside the list on a laptop screen the columns fit the history's width: the payment's date (its time
+    // in the tooltip), method and month give way, elided with their tooltips, so that no amount or status
+    // is cut or scrolled away.
     TableColumns::of(payments_)->may_shrink(2);
+    TableColumns::of(payments_)->may_shrink(3);
+    TableColumns::of(payments_)->may_shrink(4);
     payments_->setAccessibleName(history->title());
     history_layout->addWidget(payments_);
     financial_layout->addWidget(history);
@@ -329,12 +341,16 @@ QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
     tabs_->addTab(emergency, "Emergency Contacts");
 
     scroll->setWidget(tabs_);
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] { share_width(); });
     return scroll;
 }
 
 void AllocationDetailPage::set_value(const QString& label, const QString& value) {
-    if (auto it = values_.find(label); it != values_.end()) it->second->setText(value);
+    auto it = values_.find(label);
+    if (it == values_.end()) return;
+    if (auto* elided = qobject_cast<ElidedLabel*>(it->second))
+        elided->set_full_text(value);
+    else
+        it->second->setText(value);
 }
 
 void AllocationDetailPage::load_room_list() {
@@ -461,14 +477,15 @@ void AllocationDetailPage::load_payment_history(std::int64_t allocation_id) {
         const auto h = allocation::load_payment_history(db_, allocation_id);
         if (!h) return;
         for (const auto& p : h->rows) {
-            add_centred_row(payments_,
-                            {QString::number(p.payment_id), money(p.amount_taken), qs(p.created_date),
-                             qs(p.payment_method), qs(p.bill_month), qs(p.status)});
+            // The date tells payments apart; the time stamp is whole in the tooltip.
+            auto* item = add_centred_row(payments_, {QString::number(p.payment_id), money(p.amount_taken),
+                                                     qs(p.created_date.substr(0, 10)), qs(p.payment_method),
+                                                     qs(p.bill_month), qs(p.status)});
+            item->setToolTip(2, tooltip_text(qs(p.created_date)));
         }
         set_value("Total Paid:", money(h->total_paid));
         set_value("Pending Amount:", money(h->pending));
         set_value("Last Payment:", h->last_payment ? qs(*h->last_payment) : QStringLiteral("Not available"));
-        share_width();
     } catch (const std::exception& e) {
         std::cout << "Payment load error: " << e.what() << std::endl;
     }

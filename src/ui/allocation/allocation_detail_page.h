@@ -68,10 +68,8 @@ private:
     QLineEdit* search_ = nullptr;
     QWidget* list_frame_ = nullptr;
     QWidget* details_frame_ = nullptr;
-    // The widest the list has asked to be (it only grows, so that filtering does not make the page jump),
-    // and the room around the payment history inside its tab, once that tab has been shown (-1 before).
+    // The widest the list has asked to be (it only grows, so that filtering does not make the page jump).
     int list_need_ = 0;
-    int history_inset_ = -1;
     QTreeWidget* tree_ = nullptr;
     QLabel* summary_ = nullptr;
     QLabel* status_bar_ = nullptr;

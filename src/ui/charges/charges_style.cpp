@@ -13,6 +13,7 @@
 #include "ui/widgets/catalogue_page.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/table_columns.h"
+#include "ui/widgets/table_rows.h"
 #include "util/money.h"
 
 namespace bunkhold::ui::charges_ui {
@@ -42,8 +43,7 @@ QTreeWidget* make_table(QWidget* parent, const QString& object_name, const QStri
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->header()->setDefaultAlignment(Qt::AlignCenter);
     fit_columns(t, widths);
-    const int row_height = t->fontMetrics().height() + 6;
-    t->setMinimumHeight(row_height * rows + t->header()->sizeHint().height() + 4);
+    set_rows_high(t, rows, TableRows::Fit::AtLeast);
     return t;
 }
 

@@ -33,6 +33,7 @@
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/spoken_name.h"
 #include "ui/widgets/table_columns.h"
+#include "ui/widgets/table_rows.h"
 #include "ui/widgets/theme.h"
 #include "util/text.h"
 
@@ -358,8 +359,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
             }
         }
         const int rows = std::min<int>(8, int(h.records.size()));
-        table->setFixedHeight((table->fontMetrics().height() + 6) * rows +
-                              table->header()->sizeHint().height() + 6);
+        set_rows_high(table, rows);
         b->addWidget(table);
         auto total = [](const char* text, double v, checkout::FeeClass c) {
             return QString("<b><span style='color:%1'>%2 %3</span></b>")

@@ -30,6 +30,7 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/table_rows.h"
 #include "ui/widgets/theme.h"
 #include "util/date.h"
 #include "util/money.h"
@@ -103,7 +104,7 @@ void CheckoutPage::build_ui() {
     tree_->header()->setStretchLastSection(false);
     tree_->header()->setDefaultAlignment(Qt::AlignCenter);
     tree_->installEventFilter(this);
-    tree_->setMinimumHeight((tree_->fontMetrics().height() + 6) * 15 + tree_->header()->sizeHint().height());
+    set_rows_high(tree_, 15, TableRows::Fit::AtLeast);
     connect(tree_, &QTreeWidget::itemSelectionChanged, this,
             [this] { guarded(this, "Error", [this] { on_allocation_select(); }); });
     left_layout->addWidget(tree_, 1);

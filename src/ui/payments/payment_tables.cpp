@@ -2,9 +2,6 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 namespace bunkhold::ui {
@@ -32,21 +29,6 @@ QTreeWidget* make_list_table(QWidget* parent, const QString& object_name) {
 
 QTreeView* make_list_view(QWidget* parent, const QString& object_name) {
     return list_view<QTreeView>(parent, object_name);
-}
-
-void set_rows_high(QTreeView* tree, int rows) {
-    // A row of text as the view's item delegate sizes it, measured before any row exists.
-    QStyleOptionViewItem option;
-    option.initFrom(tree->viewport());
-    option.font = tree->font();
-    option.fontMetrics = tree->fontMetrics();
-    option.features = QStyleOptionViewItem::HasDisplay;
-    option.text = QStringLiteral("Ag");
-    const int row = tree->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), tree).height();
-    int height = tree->header()->sizeHint().height() + rows * row + 2 * tree->frameWidth();
-    if (tree->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
-        height += tree->horizontalScrollBar()->sizeHint().height();
-    tree->setFixedHeight(height);
 }
 
 }  // namespace bunkhold::ui

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "ui/widgets/table_rows.h"
+
 class QTreeView;
 class QTreeWidget;
 class QWidget;
@@ -13,9 +15,5 @@ namespace bunkhold::ui {
 QTreeWidget* make_list_table(QWidget* parent, const QString& object_name);
 // The same table over a model of its own, for lists too long to hold as items.
 QTreeView* make_list_view(QWidget* parent, const QString& object_name);
-
-// Fixes the table's height to show exactly `rows` rows of one line of text, at the height its delegate
-// draws them, under its header; more rows scroll.
-void set_rows_high(QTreeView* tree, int rows);
 
 }  // namespace bunkhold::ui

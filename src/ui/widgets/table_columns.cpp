@@ -16,6 +16,7 @@
 #include <numeric>
 
 #include "ui/widgets/plain_text.h"
+#include "ui/widgets/table_rows.h"
 
 namespace bunkhold::ui {
 
@@ -89,10 +90,23 @@ void TableColumns::elide_middle(int column) {
     apply();
 }
 
-void TableColumns::may_shrink(int column) {
-    if (is_shrinking(column)) return;
-    shrinking_.push_back(column);
+void TableColumns::may_shrink(int column, int keep_chars) {
+    if (keep_chars > 0) kept_.emplace_back(column, keep_chars);
+    if (!is_shrinking(column)) shrinking_.push_back(column);
     apply();
+}
+
+bool TableColumns::is_kept(int column) const {
+    return std::any_of(kept_.begin(), kept_.end(), [column](const auto& k) { return k.first == column; });
+}
+
+// The width a column that may shrink keeps: its heading's, or the characters it was told to keep, however
+// narrow its text (never more than its text needs).
+int TableColumns::kept_width(int column) const {
+    int width = header()->sectionSizeHint(column) + PADDING;
+    for (const auto& [c, chars] : kept_)
+        if (c == column) width = std::max(width, view_->fontMetrics().averageCharWidth() * chars + PADDING);
+    return width;
 }
 
 void TableColumns::limit_width(int column, int chars) {
@@ -155,11 +169,30 @@ void TableColumns::measure() {
     stale_ = !read_rows;
 }
 
-TableColumns::NeededWidths TableColumns::needed_widths() const {
-    QHeaderView* h = header();
+int TableColumns::chrome_width() const {
     int chrome = 2 * view_->frameWidth();
     if (view_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
         chrome += view_->verticalScrollBar()->sizeHint().width();
+    return chrome;
+}
+
+int TableColumns::width_showing(const QStringList& samples) const {
+    QHeaderView* h = header();
+    const int widest = view_->fontMetrics().averageCharWidth() * WIDEST_CHARS + PADDING;
+    int needed = chrome_width();
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c)) continue;
+        const int text = c < samples.size() && !samples[c].isEmpty()
+                             ? text_cell_size(view_, samples[c], view_->font()).width()
+                             : 0;
+        needed += std::min(std::max(h->sectionSizeHint(c), text) + PADDING, widest);
+    }
+    return needed;
+}
+
+TableColumns::NeededWidths TableColumns::needed_widths() const {
+    QHeaderView* h = header();
+    const int chrome = chrome_width();
     NeededWidths needed{chrome, chrome};
     // A column asks for no more than a line of a readable length: a longer text (a name stored as typed)
     // elides in its cell instead of widening the page.
@@ -169,7 +202,7 @@ TableColumns::NeededWidths TableColumns::needed_widths() const {
         const int heading = h->sectionSizeHint(c) + PADDING;
         const int whole = std::min(std::max(heading, view_->sizeHintForColumn(c) + PADDING), widest);
         needed.whole += whole;
-        needed.compact += is_shrinking(c) ? std::min(whole, heading) : whole;
+        needed.compact += is_shrinking(c) ? std::min(whole, kept_width(c)) : whole;
     }
     return needed;
 }
@@ -211,7 +244,9 @@ void TableColumns::apply() {
         // the columns that may give way), then the columns that may give way share what is still missing,
         // each in proportion to what it can spare; the rest scrolls.
         int overflow = content_total - available;
-        const auto heading = [&](int c) { return h->sectionSizeHint(c) + PADDING; };
+        const auto heading = [&](int c) {
+            return is_shrinking(c) ? kept_width(c) : h->sectionSizeHint(c) + PADDING;
+        };
         const auto spare = [&](int c, int floor) {
             if (c < 0 || c >= columns || h->isSectionHidden(c)) return 0;
             return std::max(0, widths[std::size_t(c)] - floor);
@@ -235,8 +270,9 @@ void TableColumns::apply() {
             std::vector<int> room;
             int spare_total = 0;
             for (int c : yielding) {
-                const int floor =
-                    below_heading && is_shrinking(c) ? std::min(heading(c), few_chars) : heading(c);
+                const int floor = below_heading && is_shrinking(c) && !is_kept(c)
+                                      ? std::min(heading(c), few_chars)
+                                      : heading(c);
                 room.push_back(spare(c, floor));
                 spare_total += room.back();
             }

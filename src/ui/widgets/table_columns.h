@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -19,10 +20,10 @@ namespace bunkhold::ui {
 // table has room for it; the stretch column takes whatever is left of the table's width. On a narrow
 // table the designed widths give way first, then the stretch column shrinks (unless it is marked with
 // may_shrink() or limit_width()), then the columns marked with elide_middle() or may_shrink() share the
-// shortfall in proportion to what each can spare, down to their headings (those marked with may_shrink()
-// then further, down to a few characters); only then does the horizontal scroll bar appear. The other
-// columns keep their text's width, so a column that tells rows apart (an invoice number) is never cut while
-// another can give way.
+// shortfall in proportion to what each can spare, down to their headings or the characters they keep
+// (those marked with may_shrink() and no characters to keep then further, down to a few characters); only
+// then does the horizontal scroll bar appear. The other columns keep their text's width, so a column that
+// tells rows apart (an invoice number) is never cut while another can give way.
 //
 // A cell whose text does not fit shows it elided (in the middle for the columns marked with
 // elide_middle(), for file names whose ends tell rows apart; at its end for the others) and shows the
@@ -48,8 +49,10 @@ public:
     void fix_width(int column, int width);
     // Text of this column that does not fit is elided in the middle instead of at its end.
     void elide_middle(int column);
-    // On a narrow table this column gives way, its text elided at its end (a name, a payment type).
-    void may_shrink(int column);
+    // On a narrow table this column gives way, its text elided at its end (a name, a payment type). With
+    // `keep_chars`, it keeps that many average characters (its whole text, when shorter) and the width
+    // that shows its heading whole: a name that must still tell rows apart.
+    void may_shrink(int column, int keep_chars = 0);
     // A free text of any length (a payment type, a note): the column asks for no more than `chars`
     // characters, a longer text elided at its end, and keeps that width on a narrow table, which scrolls
     // sideways rather than cut it further. It still takes spare width as the stretch column.
@@ -64,6 +67,10 @@ public:
         int compact = 0;
     };
     NeededWidths needed_widths() const;
+    // The width the view needs to show its headings and, in each column, the sample text given for it
+    // whole (each at most a line of a readable length), its frame and vertical scroll bar included: what
+    // a list asks for before its rows are known.
+    int width_showing(const QStringList& samples) const;
 
     // Measures the columns and shares out the width now (it otherwise happens on the next event-loop turn
     // after a change of rows).
@@ -82,6 +89,9 @@ private:
     void measure();
     int minimum_width(int column) const;
     bool is_shrinking(int column) const;
+    bool is_kept(int column) const;
+    int kept_width(int column) const;
+    int chrome_width() const;
     bool is_limited(int column) const;
     void apply();
     bool show_cut_text(QEvent* event);
@@ -96,6 +106,7 @@ private:
     std::vector<int> content_;
     std::vector<int> elided_;
     std::vector<int> shrinking_;
+    std::vector<std::pair<int, int>> kept_;     // column, characters
     std::vector<std::pair<int, int>> fixed_;    // column, width
     std::vector<std::pair<int, int>> limited_;  // column, characters
     int stretch_;

@@ -11,9 +11,11 @@
 
 #include <memory>
 
+#include "session/currency.h"
 #include "store/db.h"
 #include "support/booking_seed.h"
 #include "support/db_check.h"
+#include "support/script_names.h"
 #include "support/seed.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
@@ -190,8 +192,8 @@ TEST_F(AllocationDetailPageTest, ThePaymentHistoryFitsItsWidthOnALaptopScreen) {
 }
 
 // A list whose rows want more than their share of a laptop screen (long names and room numbers, five-figure
-// rents) gives way in its free texts only: the history beside it still fits, and the list's dates, statuses
-// and amounts read whole. On a wide screen both read whole.
+// rents) gives way in its names only: the history beside it still fits, its amounts and statuses whole, and
+// the list's rooms, dates, statuses and amounts read whole. On a wide screen both read whole.
 TEST_F(AllocationDetailPageTest, TheListsFreeTextsGiveWayToTheHistoryOnALaptopScreen) {
     exec_main("UPDATE payment SET payment_method = 'Bank Transfer' WHERE created_date LIKE '2026-02%'");
     exec_main("UPDATE student SET full_name = 'Muhammad Usman Tariq Qureshi' WHERE full_name = 'Bina'");
@@ -214,13 +216,112 @@ TEST_F(AllocationDetailPageTest, TheListsFreeTextsGiveWayToTheHistoryOnALaptopSc
         QApplication::processEvents();
         auto* history = child<QTreeWidget>(page.get(), "paymentTree");
         EXPECT_EQ(history->horizontalScrollBar()->maximum(), 0);
-        for (int c : {0, 1, 3, 4, 5}) EXPECT_TRUE(whole(history, c)) << "history column " << c;
+        for (int c : {0, 1, 5}) EXPECT_TRUE(whole(history, c)) << "history column " << c;
         EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
-        for (int c : {0, 3, 4, 5, 6, 7}) EXPECT_TRUE(whole(tree, c)) << "list column " << c;
+        for (int c : {0, 2, 3, 4, 5, 6, 7}) EXPECT_TRUE(whole(tree, c)) << "list column " << c;
         if (screen.width() == 1920) {
-            for (int c : {1, 2}) EXPECT_TRUE(whole(tree, c)) << "list column " << c;
+            EXPECT_TRUE(whole(tree, 1)) << "list column 1";
+            for (int c : {3, 4}) EXPECT_TRUE(whole(history, c)) << "history column " << c;
         }
     }
+}
+
+// Twelve students with long names in six scripts, two to each dormitory room, every other one with payments,
+// each with a long college name.
+class AllocationDetailLayoutTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        auto db = store::connect_db();
+        const Id type = insert_room_type(db, {.name = "Dormitory"});
+        const Id meal = insert_meal(db, {.meal_type = "Full Package - 1 Month", .price = 500});
+        for (std::size_t i = 0; i < 2 * DORM_ROOMS.size(); ++i) {
+            const Id room = i % 2 == 0
+                                ? insert_room(db, {.room_type_id = type, .room_number = DORM_ROOMS[i / 2]})
+                                : last_room;
+            last_room = room;
+            const Id bed = insert_bed(db, {.room_id = room, .bed_number = int(i % 2) + 1});
+            const Id student = insert_student(
+                db, {.full_name = NAMES_IN_SCRIPTS[i % NAMES_IN_SCRIPTS.size()], .status = "Active"});
+            db.exec(
+                "UPDATE student SET college = 'Universidad Complutense de Madrid, Facultad de Ciencias "
+                "Económicas y Empresariales', email = 'student.with.a.long.address@university.example' "
+                "WHERE student_id = " +
+                std::to_string(student));
+            const Id stay = insert_allocation(db, {.student_id = student,
+                                                   .room_id = room,
+                                                   .bed_id = bed,
+                                                   .meal_id = meal,
+                                                   .allocation_date = "2026-01-0" + std::to_string(1 + i % 9),
+                                                   .rent_amount = 13000 + 250.0 * double(i)});
+            if (i % 2 == 0)
+                for (int k = 1; k <= 4; ++k)
+                    insert_history_payment(db,
+                                           {.allocation_id = stay,
+                                            .total_amount = 13000,
+                                            .bill_month = "September 2025",
+                                            .payment_method = "Bank Transfer",
+                                            .created_date = "2026-02-0" + std::to_string(k) + " 10:00:00"});
+        }
+    }
+    Id last_room = 0;
+};
+
+// Whoever is chosen, and on every tab, the list keeps its width: room numbers read whole and names keep a
+// readable length beside the details, which never scroll sideways. On a wide screen the list reads whole.
+TEST_F(AllocationDetailLayoutTest, TheListKeepsItsWidthAndTheDetailsFitWhicheverStudentIsChosen) {
+    const auto whole = [](QTreeWidget* t, int c) {
+        int widest = t->header()->sectionSizeHint(c);
+        for (int r = 0; r < t->topLevelItemCount(); ++r)
+            widest = std::max(widest, t->sizeHintForIndex(t->model()->index(r, c)).width());
+        return widest;
+    };
+    for (const std::string& symbol : SYMBOLS)
+        for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+            SCOPED_TRACE(symbol + " at " + std::to_string(screen.width()));
+            session::currency_state().currency_symbol = symbol;
+            auto page = std::make_unique<ui::AllocationDetailPage>(nullptr, "");
+            page->resize(screen - QSize(135, 40));
+            page->show();
+            QApplication::processEvents();
+            auto* tree = child<QTreeWidget>(page.get(), "allocationsTree");
+            auto* tabs = child<QTabWidget>(page.get(), "detailTabs");
+            auto* scroll = child<QScrollArea>(page.get(), "detailScroll");
+            auto* history = child<QTreeWidget>(page.get(), "paymentTree");
+            ASSERT_EQ(tree->topLevelItemCount(), 12);
+            const int width = tree->width();
+            for (int r = 0; r < tree->topLevelItemCount(); ++r)
+                for (int tab = 0; tab < tabs->count(); ++tab) {
+                    tree->setCurrentItem(tree->topLevelItem(r));
+                    tabs->setCurrentIndex(tab);
+                    QApplication::processEvents();
+                    SCOPED_TRACE("row " + std::to_string(r) + ", tab " + std::to_string(tab));
+                    EXPECT_EQ(tree->width(), width);
+                    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+                    for (auto* value : tabs->currentWidget()->findChildren<QLabel*>()) {
+                        if (!value->objectName().startsWith("value")) continue;
+                        const int right = value->mapTo(scroll->viewport(), QPoint(value->width(), 0)).x();
+                        EXPECT_LE(right, scroll->viewport()->width()) << value->objectName().toStdString();
+                    }
+                    if (tab == 1) {
+                        EXPECT_EQ(history->horizontalScrollBar()->maximum(), 0);
+                        int used = 0;
+                        for (int c = 0; c < history->columnCount(); ++c) used += history->columnWidth(c);
+                        EXPECT_LE(used, history->viewport()->width());
+                    }
+                }
+            EXPECT_GE(tree->columnWidth(2), whole(tree, 2)) << "room numbers";
+            const int name_floor = std::min(20 * tree->fontMetrics().averageCharWidth(), whole(tree, 1));
+            EXPECT_GE(tree->columnWidth(1), name_floor) << "names";
+            EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
+            // A name of more than a line of a readable length (40 characters) is cut there even so.
+            if (screen.width() == 1920) {
+                for (int c = 0; c < tree->columnCount(); ++c)
+                    EXPECT_GE(tree->columnWidth(c),
+                              std::min(whole(tree, c), 40 * tree->fontMetrics().averageCharWidth()))
+                        << "list column " << c;
+            }
+        }
 }
 
 }  // namespace
