@@ -31,6 +31,11 @@ void ElidedLabel::set_full_text(const QString& text) {
     updateGeometry();
 }
 
+void ElidedLabel::set_elide_mode(Qt::TextElideMode mode) {
+    mode_ = mode;
+    elide();
+}
+
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics fm(font());
     const QMargins m = contentsMargins();
@@ -53,7 +58,7 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 void ElidedLabel::elide() {
     const int room = contentsRect().width() - 2 * margin();
     // Until a layout has given the label its width, it holds the whole text.
-    const QString shown = room <= 0 ? full_ : QFontMetrics(font()).elidedText(full_, Qt::ElideRight, room);
+    const QString shown = room <= 0 ? full_ : QFontMetrics(font()).elidedText(full_, mode_, room);
     // The shown text never changes the size asked for, so setting it cannot start another layout pass.
     if (shown != text()) QLabel::setText(shown);
     setToolTip(shown == full_ ? QString() : tooltip_text(full_));
