@@ -159,12 +159,14 @@ QWidget* AllocateNowForm::build_header() {
     band->setStyleSheet((QString("#headerBand { background: ") + theme::ALLOCATION + "; }"));
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(14, 0, 14, 0);
-    // The student's name makes the title any length: it gives way before the buttons beside it.
+    // The student's name makes the title any length: it gives way in the middle, before the buttons beside
+    // it, and the booking's number stays in view.
     auto* title =
         new ElidedLabel(qs("\U0001F6CF Allocate Now \u2014 " + booking_.full_name + "  (Booking #" +
                            std::to_string(booking_.booking_id) + " \u2022 " + booking_.booking_type + ")"),
                         band);
     title->setObjectName("titleLabel");
+    title->set_elide_mode(Qt::ElideMiddle);
     QFont f = title->font();
     f.setPointSize(15);
     f.setBold(true);

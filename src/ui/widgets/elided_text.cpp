@@ -57,8 +57,10 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 
 void ElidedLabel::elide() {
     const int room = contentsRect().width() - 2 * margin();
-    // Until a layout has given the label its width, it holds the whole text.
-    const QString shown = room <= 0 ? full_ : QFontMetrics(font()).elidedText(full_, mode_, room);
+    // Until a layout has given the label its width (a tab not yet shown), it holds the whole text.
+    const QString shown = room <= 0 || !testAttribute(Qt::WA_Resized)
+                              ? full_
+                              : QFontMetrics(font()).elidedText(full_, mode_, room);
     // The shown text never changes the size asked for, so setting it cannot start another layout pass.
     if (shown != text()) QLabel::setText(shown);
     setToolTip(shown == full_ ? QString() : tooltip_text(full_));
