@@ -21,6 +21,7 @@
 #include "ui/widgets/acting_user.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/refusal_box.h"
@@ -158,19 +159,20 @@ QWidget* AllocateNowForm::build_header() {
     band->setStyleSheet((QString("#headerBand { background: ") + theme::ALLOCATION + "; }"));
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(14, 0, 14, 0);
+    // The student's name makes the title any length: it gives way in the middle, before the buttons beside
+    // it, and the booking's number stays in view.
     auto* title =
-        new QLabel(qs("\U0001F6CF Allocate Now \u2014 " + booking_.full_name + "  (Booking #" +
-                      std::to_string(booking_.booking_id) + " \u2022 " + booking_.booking_type + ")"),
-                   band);
+        new ElidedLabel(qs("\U0001F6CF Allocate Now \u2014 " + booking_.full_name + "  (Booking #" +
+                           std::to_string(booking_.booking_id) + " \u2022 " + booking_.booking_type + ")"),
+                        band);
     title->setObjectName("titleLabel");
-    title->setTextFormat(Qt::PlainText);
+    title->set_elide_mode(Qt::ElideMiddle);
     QFont f = title->font();
     f.setPointSize(15);
     f.setBold(true);
     title->setFont(f);
     set_text_role(title, TextRole::OnFill);
-    row->addWidget(title);
-    row->addStretch(1);
+    row->addWidget(title, 1);
     row->addWidget(build_actions(band, ""));
     return band;
 }
@@ -209,9 +211,9 @@ QWidget* AllocateNowForm::build_student(QWidget* parent) {
     for (int i = 0; i < 6; ++i) {
         auto* caption = new QLabel(pairs[i].first, box);
         caption->setFont(platform::font("Arial", 9, true));
-        auto* value = new QLabel(pairs[i].second.second, box);
+        // Stored values of any length: they elide with their tooltip instead of widening the window.
+        auto* value = new ElidedLabel(pairs[i].second.second, box);
         value->setObjectName(pairs[i].second.first);
-        value->setTextFormat(Qt::PlainText);
         set_text_role(value, TextRole::Title);
         grid->addWidget(caption, i / 2, (i % 2) * 2);
         grid->addWidget(value, i / 2, (i % 2) * 2 + 1);

@@ -18,6 +18,7 @@
 #include "store/db.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 #include "util/date.h"
@@ -161,9 +162,9 @@ void StayForm::build_student_section(QWidget* parent, QVBoxLayout* column) {
     for (int i = 0; i < 6; ++i) {
         auto* caption = new QLabel(fields[i].first, info);
         caption->setFont(platform::font("Arial", 9, true));
-        auto* value = new QLabel(info);
+        // Stored values of any length: they elide with their tooltip instead of widening the form.
+        auto* value = new ElidedLabel({}, info);
         value->setObjectName(fields[i].second);
-        value->setTextFormat(Qt::PlainText);
         set_text_role(value, TextRole::Title);
         grid->addWidget(caption, i / 2, (i % 2) * 2);
         grid->addWidget(value, i / 2, (i % 2) * 2 + 1);
@@ -189,7 +190,7 @@ void StayForm::show_student_details(const std::optional<allocation::StudentDetai
         {"infoName", d ? d->full_name : ""},   {"infoCollege", d ? d->college : ""},
         {"infoRoll", d ? d->roll_number : ""}, {"infoPhone", d ? d->phone : ""},
         {"infoEmail", d ? d->email : ""},      {"infoStatus", d ? d->status : ""}};
-    for (const auto& [name, value] : values) student_info_.at(name)->setText(qs(value));
+    for (const auto& [name, value] : values) student_info_.at(name)->set_full_text(qs(value));
 }
 
 void StayForm::set_dates_quietly(const std::string& from, const std::string& until) {

@@ -26,6 +26,8 @@ class QVBoxLayout;
 
 namespace bunkhold::ui {
 
+class ElidedLabel;
+
 // What the new-allocation page and the allocation edit page share: the page with its header and its two
 // scrolling columns, the student choice, the stay's terms (period, meal plan, cycle, stay days, rent,
 // deposit and total, kept in step by StayTermsEditor) and the room-and-bed chooser, whose room type's
@@ -82,7 +84,7 @@ protected:
     QLabel* status_ = nullptr;
     QLineEdit* search_ = nullptr;
     QComboBox* student_box_ = nullptr;
-    std::map<QString, QLabel*> student_info_;
+    std::map<QString, ElidedLabel*> student_info_;
     StayTermsEditor* terms_ = nullptr;
     RoomBedChooser* chooser_ = nullptr;
 

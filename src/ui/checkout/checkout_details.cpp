@@ -254,9 +254,17 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
     band->setFixedHeight(70);
     band->setStyleSheet(QString("background: %1;").arg(theme::HEADER_BAND));
     auto* band_layout = new QVBoxLayout(band);
-    band_layout->addWidget(
-        value_label(band, QString::fromStdString(d_.hostel_name).toUpper(), 20, true, theme::ON_FILL));
-    band_layout->addWidget(value_label(band, qs(d_.city), 10, false, theme::ON_FILL));
+    // The download button sits over the band's right end: the hostel's name and city end before it.
+    const QPoint download_at(int(width() * 0.73), int(height() * 0.015));
+    const QMargins m = band_layout->contentsMargins();
+    band_layout->setContentsMargins(m.left(), m.top(), width() - download_at.x() + m.left(), m.bottom());
+    auto* hostel =
+        value_label(band, QString::fromStdString(d_.hostel_name).toUpper(), 20, true, theme::ON_FILL);
+    hostel->setObjectName("hostelName");
+    band_layout->addWidget(hostel);
+    auto* city = value_label(band, qs(d_.city), 10, false, theme::ON_FILL);
+    city->setObjectName("hostelCity");
+    band_layout->addWidget(city);
     layout->addWidget(band);
 
     auto* body = new QWidget(content);
@@ -381,7 +389,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
     auto* download =
         ui::button(this, QStringLiteral("⬇ Download PDF"), "downloadPdfButton", ButtonRole::Primary);
     download->adjustSize();
-    download->move(int(width() * 0.73), int(height() * 0.015));
+    download->move(download_at);
     download->raise();
     connect(download, &QPushButton::clicked, this,
             [this] { guarded(this, "PDF", [this] { download_pdf(); }); });

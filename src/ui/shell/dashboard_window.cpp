@@ -12,8 +12,8 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/shell/bunkhold_app.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
-#include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme.h"
 #include "util/error.h"
 
@@ -65,13 +65,17 @@ void DashboardWindow::build_ui() {
     brand->setFont(platform::font("Arial", 16, true));
     set_text_role(brand, TextRole::OnFill);
     const QString role = QString::fromStdString(session::current_role());
-    auto* user = text_label(QStringLiteral("👤 %1 - %2").arg(username_, role), header);
+    // The user's name and role as stored, so any length: the label takes the header's room beside the
+    // product name and gives way in the middle of the name, keeping the role in view.
+    auto* user = new ElidedLabel(QStringLiteral("👤 %1 - %2").arg(username_, role), header);
+    user->set_elide_mode(Qt::ElideMiddle);
+    user->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    user->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     user->setObjectName("userLabel");
     user->setFont(platform::font("Arial", 12));
     user->setStyleSheet((QString("color: ") + theme::BORDER + ";"));
     h->addWidget(brand);
-    h->addStretch(1);
-    h->addWidget(user);
+    h->addWidget(user, 1);
     outer->addWidget(header);
 
     auto* body = new QHBoxLayout;

@@ -17,6 +17,7 @@
 #include "ui/platform/fonts.h"
 #include "ui/student_window/details_tab.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
@@ -47,7 +48,7 @@ QWidget* summary_box(QWidget* parent, const QString& title,
     for (int i = 0; i < int(pairs.size()); ++i) {
         auto* name = text_label(pairs[std::size_t(i)].first + ":", box);
         name->setFont(platform::font("Arial", 9, true));
-        auto* value = text_label(pairs[std::size_t(i)].second, box);
+        auto* value = new ElidedLabel(pairs[std::size_t(i)].second, box);
         value->setFont(platform::font("Arial", 9));
         value->setAccessibleName(pairs[std::size_t(i)].first);
         grid->addWidget(name, i / 2, (i % 2) * 2);

@@ -13,6 +13,7 @@
 #include "students/student_store.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/photos.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
@@ -54,7 +55,8 @@ QWidget* field_grid(QWidget* parent, const std::vector<std::vector<FieldPair>>& 
             name->setMargin(4);
             fill_background(name, QColor(theme::PANEL_LIGHT));
             name->setFont(platform::font("Arial", 10, true));
-            auto* shown = text_label(
+            // A stored value of any length: it elides with its tooltip instead of widening the window.
+            auto* shown = new ElidedLabel(
                 value.trimmed().isEmpty() && !field.isEmpty() ? QStringLiteral("—") : value, grid_box);
             shown->setMargin(4);
             fill_background(shown, QColor(theme::SURFACE));
@@ -97,11 +99,13 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
 
     // Name row: name, verified badge, photo.
     auto* name_row = new QHBoxLayout;
-    auto* name = text_label(v("full_name").toUpper(), content);
+    auto* name = new ElidedLabel(v("full_name").toUpper(), content);
     name->setObjectName("studentName");
     name->setFont(platform::font("Arial", 20, true));
     set_text_role(name, TextRole::Title);
-    name_row->addWidget(name);
+    // As wide as the whole name where the row has the room, with the badge right beside it.
+    name->setMaximumWidth(name->fontMetrics().horizontalAdvance(name->full_text()) + 2 * name->margin() + 1);
+    name_row->addWidget(name, 1);
     if (util::parse_int(util::trim(win->student_value("verified"))) == 1) {
         auto* badge = new QLabel(QStringLiteral("✓ VERIFIED"), content);
         badge->setObjectName("verifiedBadge");
@@ -170,13 +174,12 @@ DetailsTab::DetailsTab(QWidget* parent, StudentDetailWindow* w) : StudentTab(par
     }
     for (const auto& [type, path] : documents) {
         auto* row = new QHBoxLayout;
-        auto* label = text_label(qs(type), content);
+        auto* label = new ElidedLabel(qs(type), content);
         label->setFont(platform::font("Arial", 10, true));
         auto* open = ui::button(content, "Open", "openDocumentButton", ButtonRole::Brand);
         const QString stored = qs(path);
         connect(open, &QPushButton::clicked, this, [this, stored] { win->_open_file(stored); });
-        row->addWidget(label);
-        row->addStretch(1);
+        row->addWidget(label, 1);
         row->addWidget(open);
         layout->addLayout(row);
     }

@@ -19,8 +19,8 @@
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
-#include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
 
@@ -88,10 +88,10 @@ void DocumentsTab::load() {
     add_row(heading, type_head, file_head);
     for (const auto& [type, path] : documents) {
         auto* row = new QWidget(box_);
-        auto* type_label = text_label(qs(students::document_type_label(type)), row);
+        auto* type_label = new ElidedLabel(qs(students::document_type_label(type)), row);
         type_label->setObjectName("documentTypeLabel");
         type_label->setFont(platform::font("Arial", 10, true));
-        auto* file = text_label(path.empty() ? QString() : QFileInfo(qs(path)).fileName(), row);
+        auto* file = new ElidedLabel(path.empty() ? QString() : QFileInfo(qs(path)).fileName(), row);
         file->setObjectName("documentFileLabel");
         file->setFont(platform::font("Arial", 9));
         file->setStyleSheet(QString("color: %1;").arg(theme::FILE_CAPTION));

@@ -31,6 +31,7 @@
 #include "ui/student_window/history_tab.h"
 #include "ui/student_window/payments_tab.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/profile_export.h"
@@ -128,6 +129,7 @@ StudentDetailWindow::StudentDetailWindow(QWidget* parent, const QString& student
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* header = new QWidget(this);
+    header_ = header;
     build_header(header);
     layout->addWidget(header);
 
@@ -194,10 +196,11 @@ void StudentDetailWindow::build_header(QWidget* header) {
                               .arg(theme::HEADER_BAND, theme::ON_FILL));
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(16, 8, 16, 8);
-    auto* name = text_label(qs(hostel_.hostel_name).toUpper(), header);
+    // Stored texts of any length: they end before the download button over the band (see resizeEvent).
+    auto* name = new ElidedLabel(qs(hostel_.hostel_name).toUpper(), header);
     name->setObjectName("hostelName");
     name->setFont(platform::font("Arial", 18, true));
-    auto* city = text_label(qs(hostel_.city), header);
+    auto* city = new ElidedLabel(qs(hostel_.city), header);
     city->setObjectName("hostelCity");
     city->setFont(platform::font("Arial", 10));
     layout->addWidget(name);
@@ -390,6 +393,9 @@ void StudentDetailWindow::resizeEvent(QResizeEvent* event) {
     if (pdf_button_) {
         pdf_button_->adjustSize();
         pdf_button_->move(int(width() * 0.83), int(height() * 0.015));
+        const QMargins m = header_->layout()->contentsMargins();
+        header_->layout()->setContentsMargins(m.left(), m.top(), width() - pdf_button_->x() + m.left(),
+                                              m.bottom());
     }
 }
 

@@ -125,6 +125,7 @@ private:
     std::optional<allocation::AllocationSummary> allocation_;
     QTabWidget* nb_ = nullptr;
     QWidget* tab_parent_ = nullptr;  // the tab widget's page stack
+    QWidget* header_ = nullptr;
     QPushButton* pdf_button_ = nullptr;
     std::map<QString, QWidget*> tabs_;
     bool building_ = true;

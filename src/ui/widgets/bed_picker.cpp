@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "ui/platform/fonts.h"
 #include "ui/widgets/theme.h"
 
@@ -13,6 +15,10 @@ namespace bunkhold::ui {
 using allocation::TileKind;
 
 namespace {
+// A tile's border and its side padding, in pixels.
+constexpr int TILE_BORDER = 2;
+constexpr int TILE_PADDING = 4;
+
 struct TileStyle {
     const char* background;
     const char* foreground;
@@ -84,9 +90,11 @@ std::map<std::int64_t, allocation::BedMeta> BedPicker::render_bed_buttons(
         const QString text = QString::fromStdString(allocation::tile_text(bed, m));
         const bool selectable = m.clickable;
         QWidget* tile = nullptr;
-        QString css = QString((QString("background: %1; color: %2; border: 2px %3 ") + theme::MUTED +
-                               "; padding: 2px 4px;"))
-                          .arg(st.background, st.foreground, selectable ? "outset" : "ridge");
+        QString css = QString((QString("background: %1; color: %2; border: %4px %3 ") + theme::MUTED +
+                               "; padding: 2px %5px;"))
+                          .arg(st.background, st.foreground, selectable ? "outset" : "ridge")
+                          .arg(TILE_BORDER)
+                          .arg(TILE_PADDING);
         if (selectable) {
             auto* button = new QPushButton(text, this);
             button->setCheckable(true);
@@ -113,9 +121,12 @@ std::map<std::int64_t, allocation::BedMeta> BedPicker::render_bed_buttons(
         tile->setObjectName(QString("bedTile_%1").arg(bed.bed_id));
         tile->setProperty("tileKind", allocation::tile_kind_name(m.status));
         // Eighteen characters wide where the column allows it; a narrower screen narrows the tiles, so that
-        // four always fit in the column.
-        tile->setMinimumWidth(platform::char_width(tile, 9));
-        tile->setMaximumWidth(std::max(platform::char_width(tile, 18), 130 + 16));
+        // four always fit in the column, but never below the widest line of the tile's text (its padding
+        // and border included), which would cut the text at both ends.
+        const int whole = tile->fontMetrics().size(0, text).width() + 2 * (TILE_PADDING + TILE_BORDER);
+        const int least = std::max(platform::char_width(tile, 9), whole);
+        tile->setMinimumWidth(least);
+        tile->setMaximumWidth(std::max({platform::char_width(tile, 18), 130 + 16, least}));
         tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         tile->setMinimumHeight(tile->fontMetrics().height() * 4 + 8);
         grid_->addWidget(tile, int(i) / beds_per_row, int(i) % beds_per_row);

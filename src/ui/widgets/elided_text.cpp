@@ -31,6 +31,11 @@ void ElidedLabel::set_full_text(const QString& text) {
     updateGeometry();
 }
 
+void ElidedLabel::set_elide_mode(Qt::TextElideMode mode) {
+    mode_ = mode;
+    elide();
+}
+
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics fm(font());
     const QMargins m = contentsMargins();
@@ -55,7 +60,7 @@ void ElidedLabel::elide() {
     // Until a layout has given the label its width (a tab not yet shown), it holds the whole text.
     const QString shown = room <= 0 || !testAttribute(Qt::WA_Resized)
                               ? full_
-                              : QFontMetrics(font()).elidedText(full_, Qt::ElideRight, room);
+                              : QFontMetrics(font()).elidedText(full_, mode_, room);
     // The shown text never changes the size asked for, so setting it cannot start another layout pass.
     if (shown != text()) QLabel::setText(shown);
     setToolTip(shown == full_ ? QString() : tooltip_text(full_));

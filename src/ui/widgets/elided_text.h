@@ -17,6 +17,9 @@ public:
     // In place of QLabel::setText, which would show the text whole.
     void set_full_text(const QString& text);
     const QString& full_text() const { return full_; }
+    // Where the text gives way: at its end unless told otherwise (a text whose end must stay in view, such
+    // as the role after a name, gives way in its middle).
+    void set_elide_mode(Qt::TextElideMode mode);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -28,6 +31,7 @@ private:
     void elide();
 
     QString full_;
+    Qt::TextElideMode mode_ = Qt::ElideRight;
 };
 
 // A pick list whose entries can be of any length: its width no longer follows the longest entry (it asks

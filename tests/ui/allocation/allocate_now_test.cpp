@@ -7,20 +7,25 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 
 #include <memory>
 
 #include "fees/fee_generator.h"
+#include "session/currency.h"
 #include "store/db.h"
 #include "support/booking_seed.h"
 #include "support/db_check.h"
+#include "support/long_texts.h"
 #include "support/seed.h"
 #include "support/temp_home.h"
 #include "support/ui_input.h"
 #include "ui/allocation/allocate_now_window.h"
 #include "ui/student_window/student_detail_window.h"
+#include "ui/widgets/bed_picker.h"
 #include "ui/widgets/date_field.h"
 #include "util/clock.h"
 
@@ -227,6 +232,72 @@ TEST_F(AllocateNowUiTest, InTheStudentWindowOnALaptopScreenNoFieldIsDrawnBelowIt
     }
     win->close();
     test::settle();
+}
+
+// Every bed tile is as wide as the widest line of its text (with its 2-pixel border and 4-pixel side
+// padding) and lies inside the room list's view: the booking's own "Bed 1 (your booking)" reads whole in the
+// pop-up, which keeps its size on any screen, and in the student window on a laptop and a wide screen, for
+// students with long names in every script or a 300-character word, and with either currency symbol.
+TEST_F(AllocateNowUiTest, EveryBedTileIsAsWideAsItsText) {
+    // A fourth bed fills the tiles' row.
+    test::exec_main("INSERT INTO bed (room_id, bed_number) VALUES (" + id(ground.room_id) + ", 4)");
+    test::exec_main(
+        "INSERT INTO quick_booking (token_number, bed_ids, status, created_date, booked_date) VALUES "
+        "('T1', '" +
+        id(ground.first_bed_id + 2) + "', 'Active', '2026-03-01', '2026-03-01')");
+    auto check = [&](QWidget* window) {
+        auto* picker = window->findChild<ui::BedPicker*>();
+        ASSERT_NE(picker, nullptr);
+        const auto tiles = picker->findChildren<QWidget*>(QRegularExpression("^bedTile_"));
+        ASSERT_EQ(tiles.size(), 4);
+        auto* view = picker->parentWidget();
+        while (view && !qobject_cast<QScrollArea*>(view->parentWidget())) view = view->parentWidget();
+        ASSERT_NE(view, nullptr);
+        for (QWidget* tile : tiles) {
+            const auto* button = qobject_cast<QAbstractButton*>(tile);
+            const QString text = button ? button->text() : qobject_cast<QLabel*>(tile)->text();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_GE(tile->width(), tile->fontMetrics().size(0, text).width() + 2 * (2 + 4));
+            const QRect in_view(tile->mapTo(view, QPoint(0, 0)), tile->size());
+            EXPECT_GE(in_view.left(), 0);
+            EXPECT_LE(in_view.right(), view->width() - 1);
+        }
+    };
+    for (const char* symbol : {"Rs", "؋"}) {
+        session::currency_state().currency_symbol = symbol;
+        for (const QString& name : test::long_texts()) {
+            SCOPED_TRACE(std::string(symbol) + " " + name.left(20).toStdString());
+            {
+                auto db = store::connect_db();
+                SQLite::Statement set(db, "UPDATE student SET full_name = ?, college = ?");
+                set.bind(1, name.toStdString());
+                set.bind(2, name.toStdString());
+                set.exec();
+            }
+            QPointer<ui::AllocateNowWindow> w =
+                new ui::AllocateNowWindow(nullptr, "admin", QString::number(student));
+            ASSERT_TRUE(w->form()->built());
+            test::settle();
+            EXPECT_EQ(w->width(), 1150);
+            ASSERT_EQ(get<QPushButton>(w->form(), QString("bedTile_%1").arg(ground.first_bed_id))->text(),
+                      "Bed 1 (your booking)");
+            check(w);
+            w->close();
+            test::settle();
+            for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+                SCOPED_TRACE(screen.width());
+                QPointer<ui::StudentDetailWindow> win =
+                    new ui::StudentDetailWindow(nullptr, QString::number(student), "admin");
+                win->showNormal();
+                win->resize(screen);
+                ASSERT_TRUE(win->show_tab(ui::StudentDetailWindow::ALLOCATION_TAB));
+                test::settle();
+                check(win);
+                win->close();
+                test::settle();
+            }
+        }
+    }
 }
 
 TEST_F(AllocateNowUiTest, SaveChecksAndAnAdvanceAboveTheTotal) {

@@ -15,6 +15,7 @@
 #include "session/state.h"
 #include "store/db.h"
 #include "support/db_check.h"
+#include "support/long_texts.h"
 #include "support/pdf_reader.h"
 #include "support/seed.h"
 #include "support/temp_home.h"
@@ -205,6 +206,48 @@ TEST_F(CheckoutDetailsTest, ThePopupKeepsLongValuesInsideTheWindow) {
     EXPECT_EQ(history->topLevelItem(0)->text(0), "2026-05-15 to 2026-05-19");
     EXPECT_GE(history->columnWidth(0), history->sizeHintForIndex(history->model()->index(0, 0)).width());
     EXPECT_LE(right_edge(history), scroll->viewport()->width());
+}
+
+// The hostel's name and city in the pop-up's band end before the download button over its right end, on
+// the laptop's and the wide screen's pop-up alike (720 pixels wide on both): what they draw never reaches
+// the button, and a name given way shows whole in its tooltip.
+TEST_F(CheckoutDetailsTest, TheHostelNameEndsBeforeTheDownloadButton) {
+    exec_main(
+        "INSERT INTO user (username, password, email, recovery_word, created_date) "
+        "VALUES ('sam', 'x', 'sam@example.org', 'x', '2026-01-01')");
+    QStringList hostels = long_texts();
+    hostels.prepend(QString::fromUtf8("Résidence Çamlıca Öğrenci Yurdu"));
+    for (const QString& hostel : hostels) {
+        SCOPED_TRACE(hostel.left(20).toStdString());
+        {
+            auto db = store::connect_db();
+            SQLite::Statement set(db, "UPDATE user SET hostel_name = ?, city = ?");
+            set.bind(1, hostel.toStdString());
+            set.bind(2, hostel.toStdString());
+            set.exec();
+        }
+        focus("Sara Khan");
+        click(page.get(), "viewDetailButton");
+        auto* popup = page->findChild<ui::CheckedOutStudentPopup*>();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->width(), 720);
+        QApplication::processEvents();
+        auto* button = child<QPushButton>(popup, "downloadPdfButton");
+        for (const char* name : {"hostelName", "hostelCity"}) {
+            auto* label = child<QLabel>(popup, name);
+            ASSERT_NE(label, nullptr);
+            const QString full = QString(name) == "hostelName" ? hostel.toUpper() : hostel;
+            const int left = label->mapTo(popup, label->contentsRect().topLeft()).x() + label->margin();
+            const int drawn = label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_LE(left + drawn, button->x()) << name;
+            EXPECT_LE(label->mapTo(popup, QPoint(label->width(), 0)).x(), button->x()) << name;
+            if (label->text() != full) {
+                EXPECT_EQ(label->toolTip(), full) << name;
+            }
+        }
+        popup->close();
+        process_deletes();
+    }
 }
 
 // The search field is about 35 characters wide, not the page's width.

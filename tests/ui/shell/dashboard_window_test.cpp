@@ -16,11 +16,13 @@
 #include "store/db.h"
 #include "support/dashboard_seed.h"
 #include "support/db_check.h"
+#include "support/long_texts.h"
 #include "support/seed.h"
 #include "support/seed_accounts.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
 #include "support/ui_helpers.h"
+#include "support/ui_input.h"
 #include "ui/bookings/booking_management_page.h"
 #include "ui/bookings/fulfill_booking_window.h"
 #include "ui/catalogue/meal_page.h"
@@ -207,6 +209,33 @@ TEST_F(MainWindow, CollapsingAndExpandingTheSidebar) {
         EXPECT_EQ(toggle->text(), QStringLiteral("☰ Main Menu"));
         EXPECT_EQ(first.button->text(), QStringLiteral("🏠   Dashboard"));
         EXPECT_EQ(first.button->property("sideSpace").toInt(), 12);
+    }
+}
+
+// A user name of any length and script never widens the main window: on a laptop and on a wide screen the
+// header's user label ends inside the header, right of the product name, with what it draws inside it and
+// the role in view; a name given way shows whole in the tooltip.
+TEST_F(MainWindow, AnyUserNameStaysInsideTheHeader) {
+    for (const QString& name : test::long_texts()) {
+        open_as(name.toStdString(), "Manager");
+        const QString full = QStringLiteral("👤 %1 - Manager").arg(name);
+        for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+            SCOPED_TRACE(name.left(20).toStdString() + " at " + std::to_string(screen.width()));
+            host->resize(screen);
+            test::settle();
+            EXPECT_LE(host->width(), screen.width());
+            auto* header = window->findChild<QWidget*>("header");
+            auto* brand = window->findChild<QLabel*>("brandLabel");
+            auto* user = window->findChild<QLabel*>("userLabel");
+            ASSERT_TRUE(header && brand && user);
+            EXPECT_GT(user->x(), brand->geometry().right());
+            EXPECT_LE(user->geometry().right(), header->width() - 1);
+            EXPECT_LE(user->fontMetrics().horizontalAdvance(user->text()), user->contentsRect().width());
+            EXPECT_TRUE(user->text().endsWith(" - Manager")) << user->text().toStdString();
+            if (user->text() != full) {
+                EXPECT_EQ(user->toolTip(), full);
+            }
+        }
     }
 }
 

@@ -15,12 +15,16 @@
 #include <filesystem>
 
 #include "checkout/checkout.h"
+#include "session/currency.h"
 #include "session/state.h"
 #include "store/db.h"
+#include "support/booking_seed.h"
 #include "support/db_check.h"
+#include "support/long_texts.h"
 #include "support/payment_seed.h"
 #include "support/pdf_reader.h"
 #include "support/seed.h"
+#include "support/seed_hostel.h"
 #include "support/student_seed.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
@@ -83,6 +87,86 @@ protected:
     test::Id allocation_id = 0;
     QPointer<W> win;
 };
+
+// No stored text widens the student window. With every student field, the hostel's name and city and a
+// document's type and file as long names in six scripts or as one 300-character word, and either currency
+// symbol, the window keeps a laptop's and a wide screen's width on every tab; each Details value ends
+// inside the window, draws inside its own box, and shows whole in its tooltip where it gives way; the
+// hostel's name ends before the download button.
+TEST_F(StudentWindowTest, NoStoredTextWidensTheWindow) {
+    // One student lives here (the edit form shows), one has a booking (the allocate-now form shows).
+    const test::Id sara = active_student();
+    const test::Id omar = test::insert_student(*db, {.full_name = "Omar", .status = "Booked"});
+    test::insert_booking(*db, {.student_id = omar,
+                               .room_id = ground.room_id,
+                               .bed_id = ground.first_bed_id + 1,
+                               .meal_id = ground.meal_id});
+    const QStringList texts = test::long_texts();
+    for (int i = 0; i < texts.size(); ++i) {
+        const std::string text = texts[i].toStdString();
+        session::currency_state().currency_symbol = i % 2 ? "؋" : "Rs";
+        SCOPED_TRACE(texts[i].left(20).toStdString());
+        {
+            SQLite::Statement set(*db,
+                                  "UPDATE student SET full_name = ?1, father_name = ?1, dob = ?1, age = ?1, "
+                                  "gender = ?1, national_id = ?1, phone = ?1, email = ?1, "
+                                  "emergency_contact_name = ?1, emergency_contact_relation = ?1, "
+                                  "emergency_contact_number = ?1, college = ?1, year = ?1, roll_number = ?1");
+            set.bind(1, text);
+            set.exec();
+            db->exec("DELETE FROM hostel; DELETE FROM student_documents");
+            SQLite::Statement doc(*db,
+                                  "INSERT INTO student_documents (student_id, document_type, file_path) "
+                                  "VALUES (?, ?, ?)");
+            for (const test::Id s : {sara, omar}) {
+                doc.bind(1, s);
+                doc.bind(2, text);
+                doc.bind(3, "documents/" + text + ".pdf");
+                doc.exec();
+                doc.reset();
+            }
+        }
+        test::seed_hostel(text, text);
+        for (const auto& [student, screen] :
+             {std::pair{sara, QSize(1366, 768)}, std::pair{sara, QSize(1920, 1080)},
+              std::pair{omar, QSize(1366, 768)}, std::pair{omar, QSize(1920, 1080)}}) {
+            SCOPED_TRACE(std::to_string(student) + " at " + std::to_string(screen.width()));
+            open(student);
+            ASSERT_FALSE(win.isNull());
+            win->showNormal();
+            win->resize(screen);
+            test::settle();
+            for (const char* key :
+                 {W::PAYMENTS_TAB, W::CHARGES_TAB, W::DOCUMENTS_TAB, W::ALLOCATION_TAB,
+                  W::EDIT_ALLOCATION_TAB, W::CHECKOUT_TAB, W::HISTORY_TAB, W::DETAILS_TAB}) {
+                if (!win->tab_visible(key)) continue;
+                ASSERT_TRUE(win->show_tab(key));
+                test::settle();
+                EXPECT_LE(win->width(), screen.width()) << key;
+                EXPECT_LE(win->minimumSizeHint().width(), screen.width()) << key;
+            }
+            auto* pdf = test::child<QPushButton>(win, "downloadPdfButton");
+            auto* hostel = test::child<QLabel>(win, "hostelName");
+            EXPECT_LE(hostel->mapTo(win, QPoint(hostel->width(), 0)).x(), pdf->x());
+            QWidget* details = win->tab(W::DETAILS_TAB);
+            const auto grids = details->findChildren<QFrame*>("fieldGrid");
+            ASSERT_FALSE(grids.isEmpty());
+            for (QFrame* grid : grids) {
+                for (QLabel* value : grid->findChildren<QLabel*>()) {
+                    SCOPED_TRACE(value->text().left(20).toStdString());
+                    EXPECT_LE(value->mapTo(win, QPoint(value->width(), 0)).x(), win->width());
+                    EXPECT_LE(value->fontMetrics().horizontalAdvance(value->text()),
+                              value->contentsRect().width() - 2 * value->margin());
+                    if (value->text().endsWith(QChar(0x2026))) {
+                        EXPECT_EQ(value->toolTip(), texts[i]);
+                    }
+                }
+            }
+            win->close();
+            test::flush_deletes();
+        }
+    }
+}
 
 TEST_F(StudentWindowTest, TheAllocationTabsFollowTheStudentsState) {
     test::Id lone = test::insert_student(*db, {.full_name = "No Stay"});

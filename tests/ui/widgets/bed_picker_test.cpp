@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "store/db.h"
 #include "support/db_check.h"
@@ -67,6 +69,43 @@ TEST_F(BedPickerTest, ARedrawnGridIsTheOneFoundAndChosen) {
     picker.clear_choice();
     EXPECT_EQ(picker.bed_var(), std::nullopt);
     EXPECT_FALSE(tile->isChecked());
+}
+
+// In a column too narrow for four tiles, each tile stays as wide as the widest line of its text (with its
+// 2-pixel border and 4-pixel side padding): the booking's own bed, the current bed and a bed a walk-in token
+// holds read whole, and the column is made wider instead.
+TEST_F(BedPickerTest, ATileIsAsWideAsItsText) {
+    util::ScopedFixedClock clock("2026-03-04 09:00:00");
+    exec_main("INSERT INTO room_type (room_type, daily_price, monthly_price) VALUES ('T', 1, 2)");
+    exec_main("INSERT INTO room (room_type_id, room_number, number_of_beds) VALUES (1, 'Dorm-401A', 4)");
+    for (int i = 1; i <= 4; ++i)
+        exec_main("INSERT INTO bed (room_id, bed_number) VALUES (1, " + std::to_string(i) + ")");
+    exec_main(
+        "INSERT INTO quick_booking (token_number, bed_ids, status, created_date, booked_date) VALUES "
+        "('T1', '3', 'Active', '2026-03-01', '2026-03-01')");
+    std::vector<allocation::BedRow> beds;
+    for (std::int64_t i = 1; i <= 4; ++i) beds.push_back({i, i, "Available"});
+    const allocation::TileOptions cases[] = {{1, std::nullopt, "2026-03-04"},
+                                             {std::nullopt, 2, "2026-03-04"}};
+    auto db = store::connect_db();
+    for (const auto& options : cases) {
+        QWidget column;
+        auto* layout = new QVBoxLayout(&column);
+        auto* picker = new ui::BedPicker(&column);
+        layout->addWidget(picker);
+        picker->render_bed_buttons(db, beds, options);
+        column.resize(320, 200);
+        column.show();
+        QApplication::processEvents();
+        for (std::int64_t id = 1; id <= 4; ++id) {
+            auto* tile = picker->findChild<QWidget*>(QString("bedTile_%1").arg(id));
+            ASSERT_NE(tile, nullptr);
+            const auto* button = qobject_cast<QPushButton*>(tile);
+            const QString text = button ? button->text() : qobject_cast<QLabel*>(tile)->text();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_GE(tile->width(), tile->fontMetrics().size(0, text).width() + 2 * (2 + 4));
+        }
+    }
 }
 
 }  // namespace
