@@ -157,6 +157,8 @@ QWidget* InvoicesPage::build_students_panel() {
     bar->addWidget(new QLabel("Search:", panel));
     student_search_ = new QLineEdit(panel);
     student_search_->setObjectName("studentSearchEntry");
+    // The invoices panel has a "Search:" too: each field says what it searches.
+    student_search_->setAccessibleName("Search Students");
     bar->addWidget(student_search_, 1);
     bar->addWidget(new QLabel("Filter:", panel));
     student_filter_ = new QComboBox(panel);
@@ -195,6 +197,7 @@ QWidget* InvoicesPage::build_invoices_panel() {
     bar->addWidget(new QLabel("Search:", panel));
     invoice_search_ = new QLineEdit(panel);
     invoice_search_->setObjectName("invoiceSearchEntry");
+    invoice_search_->setAccessibleName("Search Invoices");
     // The bar's fields and buttons may narrow on a laptop screen, so that the two panels stay equal.
     invoice_search_->setMinimumWidth(platform::char_width(invoice_search_, 6));
     bar->addWidget(invoice_search_, 1);
