@@ -67,6 +67,20 @@ protected:
         invoices = page->findChild<QTreeWidget*>("invoicesTable");
     }
     QString label(const char* name) { return test::child<QLabel>(page.get(), name)->text(); }
+    // A payment of 12.5 % discount, as the lists of wide rows hold them.
+    static void insert_invoice(SQLite::Database& db, test::Id allocation, const std::string& number,
+                               const std::string& type, const std::string& method, const std::string& status,
+                               double total) {
+        test::insert_payment(db, {.allocation_id = allocation,
+                                  .invoice_number = number,
+                                  .created_date = "2026-03-15 12:34:56",
+                                  .total_amount = total,
+                                  .discount_percentage = 12.5,
+                                  .amount_with_discount = total * 0.875,
+                                  .status = status,
+                                  .payment_type = type,
+                                  .payment_method = method});
+    }
     void pick_invoice(int row) {
         auto* item = invoices->topLevelItem(row);
         ASSERT_NE(item, nullptr);
@@ -221,15 +235,7 @@ TEST_F(InvoicesPageTest, PanelsAreEqualAndEveryInvoiceColumnReadsWhole) {
               std::tuple{"INV-20260315-123456-1252", "Overstay Rent & Meal", "Cash", "Partial"},
               std::tuple{"INV-20260402-093015-1388", "Monthly Rent", "Online", "Paid"},
               std::tuple{"INV-20260402-093015-1389", long_type.c_str(), "Online", "Paid"}})
-            test::insert_payment(db, {.allocation_id = guest.allocation_id,
-                                      .invoice_number = number,
-                                      .created_date = "2026-03-15 12:34:56",
-                                      .total_amount = 125000,
-                                      .discount_percentage = 12.5,
-                                      .amount_with_discount = 109375,
-                                      .status = status,
-                                      .payment_type = type,
-                                      .payment_method = method});
+            insert_invoice(db, guest.allocation_id, number, type, method, status, 125000);
     }
     open_page();
     test::select_row(students, "3");
@@ -305,15 +311,8 @@ TEST_F(InvoicesPageTest, AtTheWideScreenEveryInvoiceColumnIsInView) {
                  {std::tuple{"INV-20260315123456-125", "Rent & Security Deposit", "Bank Transfer", "Unpaid"},
                   std::tuple{"INV-20260315123456-126", "Overstay Rent & Meal", "Cash", "Partial"},
                   std::tuple{"INV-20260402093015-138", long_type.c_str(), "Online", "Paid"}})
-                test::insert_payment(db, {.allocation_id = guest.allocation_id,
-                                          .invoice_number = number + std::to_string(n),
-                                          .created_date = "2026-03-15 12:34:56",
-                                          .total_amount = 1250000,
-                                          .discount_percentage = 12.5,
-                                          .amount_with_discount = 1093750,
-                                          .status = status,
-                                          .payment_type = type,
-                                          .payment_method = method});
+                insert_invoice(db, guest.allocation_id, number + std::to_string(n), type, method, status,
+                               1250000);
         }
     }
     struct Case {
