@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextDocument>
@@ -68,23 +69,42 @@ QString accessible_name(QWidget* w) {
     return name;
 }
 
+namespace {
+
+// A shown field, list, table or text view that a screen reader names on its own.
+bool named_control(QWidget* w) {
+    // A table's header is a part of the table, named with it.
+    const bool field = (qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QHeaderView*>(w)) ||
+                       qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                       qobject_cast<QCheckBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+                       qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+    // The editors inside combo and spin boxes are parts of them, not fields of their own.
+    const QWidget* parent = w->parentWidget();
+    const bool part = qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent);
+    return field && !part && w->isVisible();
+}
+
+QString described(QWidget* w) {
+    return QString("%1 %2").arg(w->metaObject()->className(), w->objectName());
+}
+
+}  // namespace
+
 QStringList unnamed_fields(QWidget* root) {
     QStringList out;
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        // A table's header is a part of the table, named with it.
-        const bool field = (qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QHeaderView*>(w)) ||
-                           qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-                           qobject_cast<QCheckBox*>(w) || qobject_cast<QLineEdit*>(w);
-        const auto* text = qobject_cast<QTextEdit*>(w);
-        const auto* plain = qobject_cast<QPlainTextEdit*>(w);
-        const bool editor = (text && !text->isReadOnly()) || (plain && !plain->isReadOnly());
-        // The editors inside combo and spin boxes are parts of them, not fields of their own.
-        const QWidget* parent = w->parentWidget();
-        const bool part =
-            qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent);
-        if ((field || editor) && !part && w->isVisible() && accessible_name(w).trimmed().isEmpty())
-            out << QString("%1 %2").arg(w->metaObject()->className(), w->objectName());
-    }
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (named_control(w) && accessible_name(w).trimmed().isEmpty()) out << described(w);
+    return out;
+}
+
+QStringList shared_names(QWidget* root) {
+    QMap<QString, QStringList> by_name;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (const QString name = named_control(w) ? accessible_name(w).trimmed() : QString(); !name.isEmpty())
+            by_name[name] << described(w);
+    QStringList out;
+    for (auto it = by_name.cbegin(); it != by_name.cend(); ++it)
+        if (it.value().size() > 1) out << it.key() + ": " + it.value().join(", ");
     return out;
 }
 

@@ -38,9 +38,11 @@ T* visible_window() {
 // where screen readers take its name from its label, so a combo box has no other; nor has a field that Qt
 // names after the group box it sits in, a name all the group's fields share.
 QString accessible_name(QWidget* w);
-// The shown fields (editable text boxes included), lists and tables under root that have no such name, each
-// as "Class objectName".
+// The shown fields (text boxes and text views included), lists and tables under root that have no such
+// name, each as "Class objectName".
 QStringList unnamed_fields(QWidget* root);
+// The names that two or more of those shown under root share, each as "name: Class objectName, ...".
+QStringList shared_names(QWidget* root);
 
 // A shown, active top-level window with a layout, to host one screen in a test.
 class ScreenHost : public QWidget {

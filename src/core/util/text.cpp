@@ -81,6 +81,28 @@ std::pair<char32_t, std::size_t> decode_utf8(const std::string& s, std::size_t i
     return {cp, length};
 }
 
+std::string without_direction_marks(std::string_view s) {
+    // Every one of them is a lead byte and its continuations, and no lead byte of UTF-8 is ever a
+    // continuation byte, so the bytes are matched where they stand.
+    const auto u = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (u(i) == 0xD8 && u(i + 1) == 0x9C) {  // U+061C
+            i += 2;
+            continue;
+        }
+        if (u(i) == 0xE2 && ((u(i + 1) == 0x80 && (u(i + 2) == 0x8E || u(i + 2) == 0x8F ||
+                                                   (u(i + 2) >= 0xAA && u(i + 2) <= 0xAE))) ||
+                             (u(i + 1) == 0x81 && u(i + 2) >= 0xA6 && u(i + 2) <= 0xA9))) {
+            i += 3;
+            continue;
+        }
+        out += s[i++];
+    }
+    return out;
+}
+
 std::string fold_case(const std::string& s) {
     const std::ctype<wchar_t>& ctype = unicode_ctype();
     std::string out;

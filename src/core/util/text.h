@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,10 @@ std::string fold_case(const std::string& s);
 // 0 for a byte that starts no well-formed sequence (a stray continuation byte, an overlong form, a
 // surrogate, beyond U+10FFFF).
 std::pair<char32_t, std::size_t> decode_utf8(const std::string& s, std::size_t i);
+// The text without the invisible characters that only steer the direction of drawn text: the marks
+// U+200E, U+200F and U+061C, the embeddings and overrides U+202A to U+202E and the isolates U+2066 to U+2069.
+// What a data file stores has no use for them; every other character, joiners included, stays.
+std::string without_direction_marks(std::string_view s);
 bool iequals(const std::string& a, const std::string& b);
 std::vector<std::string> split(const std::string& s, char sep);
 std::string join(const std::vector<std::string>& parts, const std::string& sep);

@@ -230,6 +230,8 @@ void QuickBookingWindow::_render_beds() {
             const std::int64_t id = shown[k]->bed_id;
             auto* tick = new QCheckBox(qs("Bed " + std::to_string(shown[k]->bed_number)), group);
             tick->setObjectName(QString("bedCheck_%1").arg(id));
+            // Every room has a "Bed 1": the box says which room's it is.
+            tick->setAccessibleName(qs(room + ", Bed " + std::to_string(shown[k]->bed_number)));
             tick->setChecked(ticks_[id]);
             connect(tick, &QCheckBox::toggled, this, [this, id](bool on) {
                 ticks_[id] = on;

@@ -355,6 +355,7 @@ CheckedOutStudentPopup::CheckedOutStudentPopup(QWidget* page, store::Connection&
     } else {
         auto* table = new QTreeWidget(body);
         table->setObjectName("historyTable");
+        table->setAccessibleName(qs(h.label));
         table->setRootIsDecorated(false);
         table->setHeaderLabels({h.daily ? "Date" : "Month", "Amount", "Status", "Paid On"});
         // The columns are as wide as their texts (a daily period reads whole), at least as designed.

@@ -17,6 +17,7 @@
 #include "ui/help/text_view.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/spoken_name.h"
 #include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
@@ -52,6 +53,7 @@ PolicyDialog::PolicyDialog(QWidget* parent, const QString& username, std::functi
     body->setContentsMargins(15, 10, 15, 10);
     text_ = new TextView(this, platform::font("Consolas", 10));
     text_->setObjectName("policyText");
+    name_after(text_, header->text());
     text_->setStyleSheet(QString("QTextEdit { background: %1; color: %2; border: 1px solid %3; }")
                              .arg(theme::SURFACE, theme::TITLE_TEXT, theme::FRAME_BORDER));
     text_->document()->setDocumentMargin(10);

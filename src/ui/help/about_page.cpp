@@ -17,7 +17,7 @@ namespace bunkhold::ui {
 AboutPage::AboutPage(QWidget* parent, const QString&) : QWidget(parent) {
     setObjectName("aboutPage");
     activity::log_action(session::current_user(), "About Page", "About page loaded");
-    text_ = build_reading_page(this);
+    text_ = build_reading_page(this, "About");
     insert_about();
     text_->setReadOnly(true);
 }

@@ -271,6 +271,7 @@ void HelpPage::show_topic(const QString& title) {
     current_topic_ = title;
     for (auto* l : labels_) style_label(l, l->title() == title);
     title_->setText(title);
+    text_->setAccessibleName(title);
 
     text_->clear();
     QTextCursor cursor(text_->document());

@@ -13,7 +13,7 @@ namespace bunkhold::ui {
 PoliciesPage::PoliciesPage(QWidget* parent, const QString&) : QWidget(parent) {
     setObjectName("policiesPage");
     activity::log_action(session::current_user(), "Policies Page", "Policies page loaded");
-    text_ = build_reading_page(this);
+    text_ = build_reading_page(this, "Policies");
     insert_policies();
     text_->setReadOnly(true);
 }

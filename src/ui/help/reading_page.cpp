@@ -9,13 +9,14 @@
 
 namespace bunkhold::ui {
 
-TextView* build_reading_page(QWidget* page) {
+TextView* build_reading_page(QWidget* page, const QString& name) {
     page->setAttribute(Qt::WA_StyledBackground, true);
     page->setStyleSheet((QString("#%1 { background: ") + theme::CONTENT_BG + "; }").arg(page->objectName()));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(10, 10, 10, 10);
     auto* text = new TextView(page, platform::font("Consolas", 11));
     text->setObjectName("textArea");
+    text->setAccessibleName(name);
     layout->addWidget(text);
     return text;
 }

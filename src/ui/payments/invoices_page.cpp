@@ -39,7 +39,9 @@ namespace bunkhold::ui {
 namespace {
 
 const char* const BOX = "□";
+constexpr int INVOICE_COLUMN = 1;
 constexpr int TYPE_COLUMN = 3;
+constexpr int METHOD_COLUMN = 5;
 constexpr int TYPE_CHARS = 28;
 const char* const TICK = "✓";
 
@@ -157,6 +159,8 @@ QWidget* InvoicesPage::build_students_panel() {
     bar->addWidget(new QLabel("Search:", panel));
     student_search_ = new QLineEdit(panel);
     student_search_->setObjectName("studentSearchEntry");
+    // The invoices panel has a "Search:" too: each field says what it searches.
+    student_search_->setAccessibleName("Search Students");
     bar->addWidget(student_search_, 1);
     bar->addWidget(new QLabel("Filter:", panel));
     student_filter_ = new QComboBox(panel);
@@ -195,6 +199,7 @@ QWidget* InvoicesPage::build_invoices_panel() {
     bar->addWidget(new QLabel("Search:", panel));
     invoice_search_ = new QLineEdit(panel);
     invoice_search_->setObjectName("invoiceSearchEntry");
+    invoice_search_->setAccessibleName("Search Invoices");
     // The bar's fields and buttons may narrow on a laptop screen, so that the two panels stay equal.
     invoice_search_->setMinimumWidth(platform::char_width(invoice_search_, 6));
     bar->addWidget(invoice_search_, 1);
@@ -237,9 +242,14 @@ QWidget* InvoicesPage::build_invoices_panel() {
     invoices_table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const std::string symbol = session::get_currency();
     // Every column reads whole; only the payment type, a free text, is cut at a readable length (its
-    // whole text the tooltip). Where the panel is narrower than that, the list scrolls sideways.
-    set_columns(invoices_table_, invoice_columns(symbol), TYPE_COLUMN, {})
-        ->limit_width(TYPE_COLUMN, TYPE_CHARS);
+    // whole text the tooltip). Where the panel is narrower than that, the type, the method and then the
+    // invoice number (cut in its middle, so that its distinguishing end shows) give way if that brings every
+    // column into view; on a laptop screen, where they cannot, the list scrolls sideways instead.
+    TableColumns* fit = set_columns(invoices_table_, invoice_columns(symbol), TYPE_COLUMN, {});
+    fit->limit_width(TYPE_COLUMN, TYPE_CHARS);
+    fit->give_way_to_fit(TYPE_COLUMN);
+    fit->give_way_to_fit(METHOD_COLUMN);
+    fit->give_way_to_fit(INVOICE_COLUMN, Qt::ElideMiddle);
     set_rows_high(invoices_table_, 16);
     layout->addWidget(invoices_table_);
     connect(invoices_table_, &QTreeWidget::itemSelectionChanged, this,

@@ -62,7 +62,9 @@ QWidget* field_grid(QWidget* parent, const std::vector<std::vector<FieldPair>>& 
             fill_background(shown, QColor(theme::SURFACE));
             shown->setFont(platform::font("Arial", 10));
             shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            shown->setAccessibleName(field);
+            // Read as its own whole text, even where it shows elided; the caption says what it is.
+            shown->setAccessibleName(shown->full_text());
+            shown->setAccessibleDescription(field);
             grid->addWidget(name, r, p * 2);
             grid->addWidget(shown, r, p * 2 + 1);
             grid->setColumnStretch(p * 2 + 1, 1);

@@ -114,6 +114,13 @@ void TableColumns::limit_width(int column, int chars) {
     fit();
 }
 
+void TableColumns::give_way_to_fit(int column, Qt::TextElideMode mode) {
+    if (std::find(fitting_.begin(), fitting_.end(), column) != fitting_.end()) return;
+    fitting_.push_back(column);
+    if (mode == Qt::ElideMiddle) view_->setItemDelegateForColumn(column, new MiddleElideDelegate(view_));
+    apply();
+}
+
 bool TableColumns::is_limited(int column) const {
     return std::any_of(limited_.begin(), limited_.end(),
                        [column](const auto& l) { return l.first == column; });
@@ -295,6 +302,15 @@ void TableColumns::apply() {
                 }
             overflow -= missing;
         }
+        // All or nothing: a list that must scroll anyway keeps these columns whole.
+        int fitting_spare = 0;
+        for (int c : fitting_) fitting_spare += spare(c, heading(c));
+        if (overflow > 0 && fitting_spare >= overflow)
+            for (int c : fitting_) {
+                const int give = std::min(spare(c, heading(c)), overflow);
+                widths[std::size_t(c)] -= give;
+                overflow -= give;
+            }
     }
     for (int c = 0; c < columns; ++c)
         if (!h->isSectionHidden(c)) h->resizeSection(c, widths[std::size_t(c)]);

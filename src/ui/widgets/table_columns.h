@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <Qt>
 
 #include <utility>
 #include <vector>
@@ -21,9 +22,10 @@ namespace bunkhold::ui {
 // table the designed widths give way first, then the stretch column shrinks (unless it is marked with
 // may_shrink() or limit_width()), then the columns marked with elide_middle() or may_shrink() share the
 // shortfall in proportion to what each can spare, down to their headings or the characters they keep
-// (those marked with may_shrink() and no characters to keep then further, down to a few characters); only
-// then does the horizontal scroll bar appear. The other columns keep their text's width, so a column that
-// tells rows apart (an invoice number) is never cut while another can give way.
+// (those marked with may_shrink() and no characters to keep then further, down to a few characters); then
+// the columns marked with give_way_to_fit() give way if that brings every column into view; only then does
+// the horizontal scroll bar appear. The other columns keep their text's width, so a column that tells rows
+// apart (an invoice number) is never cut while another can give way.
 //
 // A cell whose text does not fit shows it elided (in the middle for the columns marked with
 // elide_middle(), for file names whose ends tell rows apart; at its end for the others) and shows the
@@ -57,6 +59,12 @@ public:
     // characters, a longer text elided at its end, and keeps that width on a narrow table, which scrolls
     // sideways rather than cut it further. It still takes spare width as the stretch column.
     void limit_width(int column, int chars);
+    // A column that gives way only where that brings every column into view. On a table too narrow for its
+    // columns' text once the others above have given way, the columns marked so give way in the order they
+    // were marked, each down to its heading before the next, when together they can spare all that is
+    // missing; a text cut is elided as `mode` says, whole in its tooltip. When they cannot, none gives way
+    // and the table scrolls sideways as it would without them.
+    void give_way_to_fit(int column, Qt::TextElideMode mode = Qt::ElideRight);
 
     // The widths the view needs, its frame and vertical scroll bar included, measured in one reading of the
     // rows (read even while the view is hidden): `whole` shows every column's heading and text whole (each
@@ -109,6 +117,7 @@ private:
     std::vector<std::pair<int, int>> kept_;     // column, characters
     std::vector<std::pair<int, int>> fixed_;    // column, width
     std::vector<std::pair<int, int>> limited_;  // column, characters
+    std::vector<int> fitting_;                  // the columns that give way to fit, in their order
     int stretch_;
     // The rows or headings changed, or the view changed its font, since the last measure that read the
     // rows: showing the view measures again only then.

@@ -5,11 +5,13 @@
 
 #include "activity/log_viewer.h"
 #include "documents/log_export.h"
+#include "support/direction_marks.h"
 #include "support/file_size_limit.h"
 #include "support/seed_rows.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
 #include "util/error.h"
+#include "util/money.h"
 
 using namespace bunkhold;
 using activity::LogFilter;
@@ -114,6 +116,30 @@ TEST_F(LogViewer, TheExportIsTheOwnersOnlyAndNeverLeftHalfWritten) {
     });
     EXPECT_TRUE(outcome.threw);
     EXPECT_EQ(test::file_bytes(file.string()), before);
+}
+
+TEST_F(LogViewer, TheExportStoresMoneyAndNamesWithoutDirectionMarks) {
+    // Details that carry the program's money texts, and typed names with marks of their own: the screen
+    // draws them, the file holds the plain characters (and a mark never hides a formula from the guard).
+    for (const std::string symbol : {"؋", "Rs", "د.إ"}) {
+        const std::vector<activity::LogRow> rows = {
+            {3, "\u200Fعلی رضا", "Checkout", "Net: " + util::money(symbol, 1000) + " (student owes)",
+             "2026-03-05"},
+            {2, "Çağrı", "Payment", util::money(symbol, -1000), "2026-03-05"},
+            {1, "\u200E=1+1", "\u2066Note\u2069", "\u202BЖанна\u202C 王", "2026-03-05"}};
+        const auto file = home->path() / "marks.csv";
+        documents::export_logs_csv(file, rows);
+        const std::string bytes = test::file_bytes(file.string());
+        EXPECT_EQ(test::direction_marks_in(bytes), std::vector<std::string>{}) << symbol;
+        std::string expected =
+            "ID,User,Action,Details,Timestamp\r\n"
+            "3,علی رضا,Checkout,\"Net: {S} 1,000.00 (student owes)\",2026-03-05\r\n"
+            "2,Çağrı,Payment,\"{S} -1,000.00\",2026-03-05\r\n"
+            "1,'=1+1,Note,Жанна 王,2026-03-05\r\n";
+        for (std::size_t at; (at = expected.find("{S}")) != std::string::npos;)
+            expected.replace(at, 3, symbol);
+        EXPECT_EQ(bytes, expected);
+    }
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <tuple>
 
+#include "session/currency.h"
 #include "session/state.h"
 #include "support/db_check.h"
 #include "support/payment_seed.h"
@@ -65,6 +67,20 @@ protected:
         invoices = page->findChild<QTreeWidget*>("invoicesTable");
     }
     QString label(const char* name) { return test::child<QLabel>(page.get(), name)->text(); }
+    // A payment of 12.5 % discount, as the lists of wide rows hold them.
+    static void insert_invoice(SQLite::Database& db, test::Id allocation, const std::string& number,
+                               const std::string& type, const std::string& method, const std::string& status,
+                               double total) {
+        test::insert_payment(db, {.allocation_id = allocation,
+                                  .invoice_number = number,
+                                  .created_date = "2026-03-15 12:34:56",
+                                  .total_amount = total,
+                                  .discount_percentage = 12.5,
+                                  .amount_with_discount = total * 0.875,
+                                  .status = status,
+                                  .payment_type = type,
+                                  .payment_method = method});
+    }
     void pick_invoice(int row) {
         auto* item = invoices->topLevelItem(row);
         ASSERT_NE(item, nullptr);
@@ -203,7 +219,8 @@ TEST_F(InvoicesPageTest, AnInvoiceNumberThatCannotNameAFileIsRefused) {
 // list shows every column without scrolling sideways, names giving way on a laptop. Every invoice column
 // reads whole, dates, cycles and methods included; only a long payment type, a free text, is cut at a
 // readable length with its whole text as tooltip. Where the panel is narrower than that, the invoices
-// list scrolls sideways and each column fits its view.
+// list scrolls sideways and each column fits its view, unless the type, the method and the invoice number
+// giving way bring every column into view, as they do on the wide screen.
 TEST_F(InvoicesPageTest, PanelsAreEqualAndEveryInvoiceColumnReadsWhole) {
     const std::string long_type =
         "Rent Adjustment \u2014 stay shortened by two weeks after the exam schedule moved";
@@ -218,15 +235,7 @@ TEST_F(InvoicesPageTest, PanelsAreEqualAndEveryInvoiceColumnReadsWhole) {
               std::tuple{"INV-20260315-123456-1252", "Overstay Rent & Meal", "Cash", "Partial"},
               std::tuple{"INV-20260402-093015-1388", "Monthly Rent", "Online", "Paid"},
               std::tuple{"INV-20260402-093015-1389", long_type.c_str(), "Online", "Paid"}})
-            test::insert_payment(db, {.allocation_id = guest.allocation_id,
-                                      .invoice_number = number,
-                                      .created_date = "2026-03-15 12:34:56",
-                                      .total_amount = 125000,
-                                      .discount_percentage = 12.5,
-                                      .amount_with_discount = 109375,
-                                      .status = status,
-                                      .payment_type = type,
-                                      .payment_method = method});
+            insert_invoice(db, guest.allocation_id, number, type, method, status, 125000);
     }
     open_page();
     test::select_row(students, "3");
@@ -240,9 +249,10 @@ TEST_F(InvoicesPageTest, PanelsAreEqualAndEveryInvoiceColumnReadsWhole) {
     struct Case {
         QSize screen;
         std::vector<int> whole_students;  // the students' columns whose every cell reads whole
+        std::vector<int> giving_way;      // the invoices' columns cut to bring every column into view
     };
-    const Case cases[] = {{{1366, 768}, {0, 2, 3, 4}}, {{1920, 1080}, {0, 1, 2, 3, 4}}};
-    for (const auto& [screen, whole_students] : cases) {
+    const Case cases[] = {{{1366, 768}, {0, 2, 3, 4}, {}}, {{1920, 1080}, {0, 1, 2, 3, 4}, {1, 3, 5}}};
+    for (const auto& [screen, whole_students, giving_way] : cases) {
         SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
         page->resize(screen - QSize(135, 40));
         QApplication::processEvents();
@@ -261,6 +271,7 @@ TEST_F(InvoicesPageTest, PanelsAreEqualAndEveryInvoiceColumnReadsWhole) {
         for (int c = 0; c < invoices->columnCount(); ++c) {
             EXPECT_GE(invoices->columnWidth(c), invoices->header()->sectionSizeHint(c)) << "heading " << c;
             EXPECT_LE(invoices->columnWidth(c), invoices->viewport()->width()) << "column " << c;
+            if (std::find(giving_way.begin(), giving_way.end(), c) != giving_way.end()) continue;
             for (int row = 0; row < invoices->topLevelItemCount(); ++row) {
                 if (row == long_row && c == 3) continue;
                 EXPECT_TRUE(whole(invoices, row, c)) << "row " << row << " column " << c;
@@ -272,6 +283,77 @@ TEST_F(InvoicesPageTest, PanelsAreEqualAndEveryInvoiceColumnReadsWhole) {
     QHelpEvent help(QEvent::ToolTip, cell.center(), invoices->viewport()->mapToGlobal(cell.center()));
     QApplication::sendEvent(invoices->viewport(), &help);
     EXPECT_EQ(QToolTip::text(), QString::fromStdString(long_type));
+}
+
+// On a wide screen every invoice column is in view, with long names in any script and either currency: the
+// free texts give way before the list scrolls. On a laptop the list still scrolls sideways, every column
+// whole but for a long payment type.
+TEST_F(InvoicesPageTest, AtTheWideScreenEveryInvoiceColumnIsInView) {
+    const std::string long_type =
+        "Rent Adjustment \u2014 stay shortened by two weeks after the exam schedule moved";
+    test::Id guest_student = 0;
+    {
+        auto db = test::open_main_db();
+        const char* const names[] = {"Zoë-Amélie Hernández-Fürstenberg de la Peña",
+                                     "Çağrı Özdemir-Şahinoğlu Gülşen İlkay",
+                                     "عبدالرحمن محمد عبدالله الهاشمي",
+                                     "محمد عبدالرحمٰن صدیقی قریشی",
+                                     "Абдурахмонова Зарина Константиновна",
+                                     "欧阳娜娜王小明李华张伟"};
+        int n = 0;
+        for (const char* name : names) {
+            const auto guest = test::insert_stay(db, {.full_name = name,
+                                                      .roll_number = "BSCS-014" + std::to_string(n++),
+                                                      .room_number = "Dorm-401A"});
+            test::insert_monthly_fee(db, {.student_id = guest.student_id, .room_id = guest.room_id});
+            if (!guest_student) guest_student = guest.student_id;
+            for (const auto& [number, type, method, status] :
+                 {std::tuple{"INV-20260315123456-125", "Rent & Security Deposit", "Bank Transfer", "Unpaid"},
+                  std::tuple{"INV-20260315123456-126", "Overstay Rent & Meal", "Cash", "Partial"},
+                  std::tuple{"INV-20260402093015-138", long_type.c_str(), "Online", "Paid"}})
+                insert_invoice(db, guest.allocation_id, number + std::to_string(n), type, method, status,
+                               1250000);
+        }
+    }
+    struct Case {
+        const char* symbol;
+        QSize screen;
+        bool scrolls;
+    };
+    const Case cases[] = {{"؋", {1920, 1080}, false},
+                          {"Rs", {1920, 1080}, false},
+                          {"؋", {1366, 768}, true},
+                          {"Rs", {1366, 768}, true}};
+    for (const auto& [symbol, screen, scrolls] : cases) {
+        SCOPED_TRACE(std::string(symbol) + " " + std::to_string(screen.width()));
+        session::currency_state().currency_symbol = symbol;
+        open_page();
+        page->resize(screen - QSize(135, 40));  // beside the sidebar, under the header
+        test::select_row(students, QString::number(guest_student));
+        QApplication::processEvents();
+        ASSERT_EQ(invoices->topLevelItemCount(), 3);
+        QHeaderView* header = invoices->header();
+        const int view = invoices->viewport()->width();
+        if (!scrolls) {
+            EXPECT_EQ(invoices->horizontalScrollBar()->maximum(), 0);
+            for (int c = 0; c < invoices->columnCount(); ++c) {
+                const int left = header->sectionViewportPosition(c);
+                EXPECT_GE(left, 0) << "column " << c;
+                EXPECT_LE(left + header->sectionSize(c), view) << "column " << c;
+                EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << "heading " << c;
+            }
+        } else {
+            EXPECT_GT(invoices->horizontalScrollBar()->maximum(), 0);
+            for (int c = 0; c < invoices->columnCount(); ++c)
+                for (int row = 0; row < invoices->topLevelItemCount(); ++row) {
+                    if (invoices->topLevelItem(row)->text(c) == QString::fromStdString(long_type)) continue;
+                    EXPECT_LE(invoices->sizeHintForIndex(invoices->model()->index(row, c)).width(),
+                              invoices->columnWidth(c))
+                        << "row " << row << " column " << c;
+                }
+        }
+        page.reset();
+    }
 }
 
 }  // namespace
