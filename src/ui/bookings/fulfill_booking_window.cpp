@@ -25,6 +25,7 @@
 #include "store/db.h"
 #include "ui/bookings/booking_style.h"
 #include "ui/bookings/change_bed_dialog.h"
+#include "ui/platform/box_loops.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/acting_user.h"
@@ -295,12 +296,10 @@ void FulfillBookingWindow::_refresh_live_summary() {
 }
 
 void FulfillBookingWindow::_build_bed_forms() {
-    for (auto& c : cards_) delete c->frame;
+    for (auto& c : cards_) platform::discard_widget(c->frame);
     cards_.clear();
-    if (placeholder_) {
-        delete placeholder_;
-        placeholder_ = nullptr;
-    }
+    platform::discard_widget(placeholder_);
+    placeholder_ = nullptr;
     int i = 0;
     for (const auto& bed : token_->beds) _build_one_form(++i, bed);
 }
@@ -329,7 +328,7 @@ void FulfillBookingWindow::_refresh_bed_state(Card& card) {
 }
 
 void FulfillBookingWindow::_build_one_form(int number, const bookings::FulfilmentBed& bed) {
-    auto card = std::make_unique<Card>();
+    auto card = std::make_shared<Card>();
     Card& c = *card;
     c.number = number;
     c.bed = bed;
@@ -436,15 +435,22 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
     }
 
     cards_layout_->insertWidget(cards_layout_->count() - 1, c.frame);
-    Card* raw = card.get();
+    const std::weak_ptr<Card> held = card;
     connect(c.include, &QCheckBox::toggled, this,
             [this] { guarded(this, "Error", [this] { _refresh_live_summary(); }); });
-    connect(change, &QPushButton::clicked, this,
-            [this, raw] { guarded(this, "Error", [this, raw] { _open_change_bed_dialog(*raw); }); });
-    c.terms->prices = [raw] {
-        return std::optional(allocation::RoomPrices{raw->bed.daily_price, raw->bed.monthly_price});
+    connect(change, &QPushButton::clicked, this, [this, held] {
+        guarded(this, "Error", [this, held] {
+            if (const auto card = held.lock()) _open_change_bed_dialog(card);
+        });
+    });
+    c.terms->prices = [held]() -> std::optional<allocation::RoomPrices> {
+        const auto card = held.lock();
+        if (!card) return std::nullopt;
+        return allocation::RoomPrices{card->bed.daily_price, card->bed.monthly_price};
     };
-    c.terms->on_cycle_change = [this, raw] { _refresh_charges_for_cycle(*raw); };
+    c.terms->on_cycle_change = [this, held] {
+        if (const auto card = held.lock()) _refresh_charges_for_cycle(*card);
+    };
     cards_.push_back(std::move(card));
 }
 
@@ -454,25 +460,28 @@ void FulfillBookingWindow::_refresh_charges_for_cycle(Card& c) {
         if (row.option.is_mandatory) row.tick->setChecked(allocation::auto_ticked(row.option, cycle));
 }
 
-void FulfillBookingWindow::_open_change_bed_dialog(Card& c) {
+void FulfillBookingWindow::_open_change_bed_dialog(const std::shared_ptr<Card>& card) {
     if (!db_ || !token_) return;
+    const Card& c = *card;
     std::vector<std::int64_t> token_beds;
     for (const auto& b : token_->beds) token_beds.push_back(b.bed_id);
     std::set<std::int64_t> others;
     for (const auto& other : cards_)
-        if (other.get() != &c) others.insert(other->bed.bed_id);
-    Card* raw = &c;
+        if (other != card) others.insert(other->bed.bed_id);
     auto* dialog = new ChangeBedDialog(
         this, *db_, c.number, _card_title(c), c.bed, token_beds, others,
-        [this, raw](const bookings::FulfilmentBed& bed) {
-            const bool was_left_out_for_its_bed = !raw->include->isEnabled();
-            raw->bed = bed;
-            _refresh_card_title(*raw);
-            _refresh_bed_state(*raw);
-            if (was_left_out_for_its_bed && raw->include->isEnabled()) raw->include->setChecked(true);
-            raw->terms->refresh_rent();
+        [this, held = std::weak_ptr<Card>(card)](const bookings::FulfilmentBed& bed) {
+            // A card replaced by a load meanwhile is not written to; the new cards stay as loaded.
+            const auto target = held.lock();
+            if (!target) return;
+            const bool was_left_out_for_its_bed = !target->include->isEnabled();
+            target->bed = bed;
+            _refresh_card_title(*target);
+            _refresh_bed_state(*target);
+            if (was_left_out_for_its_bed && target->include->isEnabled()) target->include->setChecked(true);
+            target->terms->refresh_rent();
             _refresh_live_summary();
-            log("Fulfill Token: Change Bed", "Form #" + std::to_string(raw->number) + " → Room " +
+            log("Fulfill Token: Change Bed", "Form #" + std::to_string(target->number) + " → Room " +
                                                  bed.room_number + "/Bed " + std::to_string(bed.bed_number));
         });
     dialog->show();

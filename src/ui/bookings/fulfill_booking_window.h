@@ -78,7 +78,9 @@ private:
     // A card whose bed can no longer be taken is left out, with the reason, until it is moved to a free bed.
     void _refresh_bed_state(Card& card);
     void _refresh_charges_for_cycle(Card& card);
-    void _open_change_bed_dialog(Card& card);
+    // The dialog acts on the card only while the card is still one of this window's: a load meanwhile
+    // replaces every card.
+    void _open_change_bed_dialog(const std::shared_ptr<Card>& card);
     bookings::FulfilmentCard card_input(const Card& card) const;
     // One decision per left-out token bed; nothing when the operator cancels.
     std::optional<std::vector<bookings::LeftOutDecision>> _ask_unbook_decisions(
@@ -89,7 +91,9 @@ private:
     std::optional<bookings::TokenForFulfilment> token_;
     std::vector<allocation::MealChoice> meals_;
     std::vector<allocation::ChargeOption> charge_types_;
-    std::vector<std::unique_ptr<Card>> cards_;
+    // What may outlive a load (a bed-change dialog, the old cards' widgets until they are deleted) holds
+    // its card weakly.
+    std::vector<std::shared_ptr<Card>> cards_;
 
     QLineEdit* token_entry_ = nullptr;
     QLabel* info_ = nullptr;

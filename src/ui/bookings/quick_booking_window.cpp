@@ -20,6 +20,7 @@
 #include "session/state.h"
 #include "store/db.h"
 #include "ui/bookings/booking_style.h"
+#include "ui/platform/box_loops.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/acting_user.h"
@@ -199,9 +200,9 @@ void QuickBookingWindow::_load_available_beds() {
 }
 
 void QuickBookingWindow::_render_beds() {
-    // Deleted at once, so that no box of the previous drawing is found as the room's.
+    // Taken out at once, so that no box of the previous drawing is found as the room's.
     while (QLayoutItem* item = bed_layout_->takeAt(0)) {
-        delete item->widget();
+        platform::discard_widget(item->widget());
         delete item;
     }
     const QString filter = filter_->currentText();

@@ -22,6 +22,7 @@
 #include "session/state.h"
 #include "store/db.h"
 #include "ui/checkout/fee_decision_dialog.h"
+#include "ui/platform/box_loops.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/acting_user.h"
@@ -290,7 +291,8 @@ void CheckoutPage::calculate_pending_payments() {
 }
 
 void CheckoutPage::update_checkout_button() {
-    delete checkout_button_;
+    // Replaced also from under a box that the button's own click opened.
+    platform::discard_widget(checkout_button_);
     checkout_button_ = nullptr;
     const std::string& role = session::current_role();
     // Without figures to rely on, only an Admin may go on.

@@ -60,4 +60,11 @@ bool box_open() {
     return g_open_boxes > 0;
 }
 
+void discard_widget(QWidget* widget) {
+    if (!widget) return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 }  // namespace bunkhold::ui::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 class QObject;
+class QWidget;
 
 namespace bunkhold::ui::platform {
 
@@ -21,5 +22,10 @@ public:
 
 // Whether a box is open now.
 bool box_open();
+
+// Takes a widget that is being replaced out of its window at once (out of sight and out of its parent, so
+// that no search finds it in place of its successor) and deletes it later, under the hold above: the code
+// that replaces it may be running in it, or under a box opened from it.
+void discard_widget(QWidget* widget);
 
 }  // namespace bunkhold::ui::platform

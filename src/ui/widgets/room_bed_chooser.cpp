@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "session/currency.h"
+#include "ui/platform/box_loops.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/fonts.h"
 #include "ui/widgets/bed_picker.h"
@@ -137,7 +138,7 @@ public:
     void clear() override {
         for (QAbstractButton* b : group_->buttons()) {
             group_->removeButton(b);
-            delete b;
+            platform::discard_widget(b);
         }
     }
     bool choose(std::int64_t bed_id) override {

@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
+#include "session/currency.h"
 #include "session/state.h"
 #include "store/db.h"
 #include "support/db_check.h"
@@ -53,6 +56,15 @@ protected:
         std::string out;
         for (int n : numbers) out += (out.empty() ? "" : ",") + std::to_string(g.first_bed_id + n - 1);
         return out;
+    }
+    // Another active token, holding bed 4 alone.
+    void add_token_on_bed_4(const std::string& token, const std::string& guest) {
+        const std::string bed = std::to_string(g.first_bed_id + 3);
+        exec_main(
+            "INSERT INTO quick_booking (token_number, guest_name, bed_ids, bed_count, status, created_date) "
+            "VALUES ('" +
+            token + "', NULLIF('" + guest + "', ''), '" + bed + "', 1, 'Active', '2026-03-01')");
+        exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id = " + bed);
     }
     ui::FulfillBookingWindow* open() {
         auto* w = new ui::FulfillBookingWindow(nullptr, "sam", [this] { ++closed; });
@@ -212,11 +224,7 @@ TEST_F(FulfillBookingWindowTest, RefusalsAndCancelsLeaveEverythingAsItWas) {
 }
 
 TEST_F(FulfillBookingWindowTest, ChangeBedOffersOnlyFreeBedsAndMovesTheCard) {
-    exec_main(
-        "INSERT INTO quick_booking (token_number, bed_ids, bed_count, status, created_date) VALUES "
-        "('111111', '" +
-        std::to_string(g.first_bed_id + 3) + "', 1, 'Active', '2026-03-01')");
-    exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id = " + std::to_string(g.first_bed_id + 3));
+    add_token_on_bed_4("111111", "");
     auto* w = open();
     click(card(w, 2), "changeBedButton");
     QDialog* d = visible_window<ui::ChangeBedDialog>();
@@ -243,6 +251,77 @@ TEST_F(FulfillBookingWindowTest, ChangeBedOffersOnlyFreeBedsAndMovesTheCard) {
     EXPECT_EQ(text(w, "summaryAllocate"), "3 bed(s): R101/B1, R301/B1, R101/B3");
     EXPECT_TRUE(text(w, "bedsInToken").contains("Room 101 / Bed 2"));
     w->_close();
+}
+
+// "📥 Load" stays reachable past the modal bed-change dialog (assistive technology presses it), and a load
+// replaces every card: the dialog's Apply then writes to no card, old or new.
+TEST_F(FulfillBookingWindowTest, ABedChangeWhoseCardALoadReplacedChangesNoCard) {
+    add_token_on_bed_4("222222", "Zeynep Gülşen Öztürk 王小明");
+    Id dorm_bed = 0;
+    {
+        auto db = store::connect_db();
+        dorm_bed = insert_bed(
+            db, {.room_id = insert_room(db, {.room_type_id = other_type, .room_number = "Dorm-401A"})});
+    }
+    const auto load = [](QWidget* w) { child<QPushButton>(w, "loadButton")->click(); };
+    struct Case {
+        const char* what;
+        const char* currency;
+        // Done while the dialog of card 2 is open.
+        std::function<void(QWidget* window, QWidget* dialog)> change;
+        QStringList titles;  // of the cards afterwards, as loaded
+        const char* allocate;
+    };
+    const QStringList token_cards{"  #1 — Room 101 / Bed 1  (Twin)  ", "  #2 — Room 101 / Bed 2  (Twin)  ",
+                                  "  #3 — Room 101 / Bed 3  (Twin)  "};
+    const Case cases[] = {
+        {"the same token loaded again", "Rs", [&](QWidget* w, QWidget*) { load(w); }, token_cards,
+         "3 bed(s): R101/B1, R101/B2, R101/B3"},
+        {"a one-bed token loaded",
+         "؋",
+         [&](QWidget* w, QWidget*) {
+             type_into(w, "tokenEntry", "222222");
+             load(w);
+         },
+         {"  #1 — Room 101 / Bed 4  (Twin)  "},
+         "1 bed(s): R101/B4"},
+        {"loaded under the dialog's own warning", "Rs",
+         [&](QWidget* w, QWidget* d) {
+             dialogs.while_box_open("Pick a bed", [&] { load(w); });
+             click(d, "applyBedButton");
+             EXPECT_EQ(dialogs.last().title, "Pick a bed");
+         },
+         token_cards, "3 bed(s): R101/B1, R101/B2, R101/B3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session::currency_state().currency_symbol = c.currency;
+        auto* w = open();
+        click(card(w, 2), "changeBedButton");
+        QPointer<QDialog> d = visible_window<ui::ChangeBedDialog>();
+        ASSERT_NE(d, nullptr);
+        c.change(w, d);
+        ASSERT_TRUE(d && d->isVisible());
+        auto* types = child<QComboBox>(d, "roomTypeChoice");
+        types->setCurrentIndex(types->findText("Suite", Qt::MatchStartsWith));
+        auto* rooms = child<QListWidget>(d, "roomList");
+        ASSERT_EQ(rooms->count(), 2);
+        rooms->setCurrentRow(1);  // "Dorm-401A" after "301"
+        click(d, QString("bedButton_%1").arg(dorm_bed));
+        click(d, "applyBedButton");
+        flush_deletes();
+
+        EXPECT_TRUE(d.isNull());
+        QStringList titles;
+        for (auto* frame : w->findChildren<QGroupBox*>(QRegularExpression("^card_")))
+            titles << frame->title();
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(child<QLineEdit>(card(w, 1), "rentEntry")->text(), "600.0");
+        EXPECT_EQ(text(w, "summaryAllocate"), c.allocate);
+        EXPECT_FALSE(has_log("Fulfill Token: Change Bed"));
+        w->_close();
+        flush_deletes();
+    }
 }
 
 class FulfilTakenBedTest : public FulfillBookingWindowTest {
