@@ -574,6 +574,8 @@ std::optional<std::vector<bookings::LeftOutDecision>> FulfillBookingWindow::_ask
 
 void FulfillBookingWindow::_confirm_all() {
     if (!token_ || !db_) return;
+    // What is written, named and logged is taken here, before any question: "📥 Load" stays reachable while
+    // a question is open and replaces the token and its cards.
     bookings::FulfilmentRequest rq;
     rq.token = *token_;
     rq.username = ss(username_);
@@ -586,32 +588,45 @@ void FulfillBookingWindow::_confirm_all() {
         platform::show_error(this, "Missing / Invalid", qs(*error));
         return;
     }
-    const auto left = bookings::left_out_beds(token_->beds, rq.included);
+    const std::string number = rq.token.token;
+    // After each answer: another token loaded meanwhile means nothing is written.
+    const auto still_shown = [this, &rq, &number] {
+        if (token_ && token_->quick_booking_id == rq.token.quick_booking_id) return true;
+        platform::show_warning(
+            this, "Fulfill Token",
+            qs("The window now shows token " + (token_ ? token_->token : std::string("-")) +
+               " instead of token " + number +
+               ".\n\nNothing was allocated and nothing was changed for token " + number + "."));
+        return false;
+    };
+    const auto left = bookings::left_out_beds(rq.token.beds, rq.included);
     if (!left.empty()) {
         auto decisions = _ask_unbook_decisions(left);
         if (!decisions) return;
+        if (!still_shown()) return;
         rq.decisions = std::move(*decisions);
     }
     if (!platform::ask_yes_no(this, "Confirm",
                               qs("Allocate " + std::to_string(rq.included.size()) + " student(s) for token " +
-                                 token_->token + "?\n\nThis cannot be undone from here.")))
+                                 number + "?\n\nThis cannot be undone from here.")))
         return;
+    if (!still_shown()) return;
     bookings::FulfilmentResult r;
     try {
         r = bookings::fulfil_token(*db_, rq);
     } catch (const std::exception& e) {
         platform::show_error(this, "Error", QStringLiteral("Fulfillment failed: ") + e.what());
-        log("Fulfill Token Failed", "Token " + token_->token + ": " + e.what());
+        log("Fulfill Token Failed", "Token " + number + ": " + e.what());
         return;
     }
     const std::size_t allocated = r.allocation_ids.size();
     log("Fulfill Token Confirmed",
-        "Token " + token_->token + " → " + std::to_string(allocated) + " allocated, " +
-            std::to_string(r.kept) + " kept booked, " + std::to_string(r.released) + " unbooked (refund=" +
+        "Token " + number + " → " + std::to_string(allocated) + " allocated, " + std::to_string(r.kept) +
+            " kept booked, " + std::to_string(r.released) + " unbooked (refund=" +
             util::plain(r.shares.returned) + ", redistributed=" + util::plain(r.shares.distributed) + ")");
-    std::string text = "Token " + token_->token + ":\n• " + std::to_string(allocated) +
-                       " student(s) allocated\n• " + std::to_string(r.kept) + " bed(s) kept booked\n• " +
-                       std::to_string(r.released) + " bed(s) unbooked";
+    std::string text = "Token " + number + ":\n• " + std::to_string(allocated) + " student(s) allocated\n• " +
+                       std::to_string(r.kept) + " bed(s) kept booked\n• " + std::to_string(r.released) +
+                       " bed(s) unbooked";
     if (r.shares.any_returned()) text += "\n• Refund recorded: " + util::money(currency(), r.shares.returned);
     if (r.shares.any_distributed())
         text += "\n• Redistributed: " + util::money(currency(), r.shares.distributed);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -8,8 +11,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,7 @@
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
 #include "ui/bookings/booking_management_page.h"
+#include "ui/bookings/fulfill_booking_window.h"
 #include "ui/bookings/quick_bookings_tab.h"
 #include "ui/bookings/student_bookings_tab.h"
 #include "ui/catalogue/meal_page.h"
@@ -59,6 +65,10 @@ struct Subject {
     std::vector<std::string> state;   // queries over what the action writes
     Rows acted;                       // what they read once the row asked about has been acted on
     std::function<void()> end_asked;  // makes the row asked about no longer valid, as another screen would
+    // A page that writes nothing once another row is chosen while asked, and warns: `acted` then reads as
+    // before the act, and `logged` is all the log gains.
+    bool refuses_other = false;
+    std::optional<Rows> logged;
 };
 
 using Make = Subject (*)(ScriptedDialogs&);
@@ -370,6 +380,54 @@ Subject user_delete(ScriptedDialogs& dialogs) {
     return t;
 }
 
+// The token fulfilment window over a host that outlives it (the window deletes itself once it allocates),
+// with two walk-in tokens: the one asked about holds two beds, the other one. "📥 Load" stays reachable
+// while a question is open and replaces the token and all its cards.
+Subject token_fulfil(ScriptedDialogs& dialogs, bool leaves_a_bed_out) {
+    auto db = store::connect_direct();
+    const Ground g = insert_ground(db, {}, {}, 3, "Dorm-401A");
+    auto token = [&](std::vector<Id> beds, const std::string& guest) {
+        return bookings::create_quick_booking(db, {std::move(beds), "600", guest, "", "0300-1234567", "",
+                                                   "2026-03-10", "2026-03-20", "2026-09-20", "boss"})
+            .token;
+    };
+    const std::string asked = token({g.first_bed_id, g.first_bed_id + 1}, "Zeynep Gülşen Öztürk");
+    const std::string other = token({g.first_bed_id + 2}, "محمد زبیر");
+    Subject t;
+    t.page = std::make_unique<QWidget>();
+    t.page->resize(1366, 768);
+    t.page->show();
+    auto* w = new ui::FulfillBookingWindow(t.page.get(), "boss");
+    const auto load = [w](const std::string& number) {
+        type_into(w, "tokenEntry", QString::fromStdString(number));
+        child<QPushButton>(w, "loadButton")->click();
+    };
+    t.choose = [w, load, asked, leaves_a_bed_out] {
+        load(asked);
+        QWidget* second = child<QWidget>(w, "card_2");
+        if (leaves_a_bed_out) child<QCheckBox>(second, "includeCheck")->click();
+        child<QLineEdit>(second, "fullName")->setText("Андрей Соколов");
+    };
+    t.choose_other = [load, other] { load(other); };
+    t.act = asks(dialogs, w, "confirmButton", leaves_a_bed_out ? "Excluded bed" : "Confirm");
+    t.state = {
+        "SELECT s.full_name, b.bed_id, b.booking_token FROM booking b JOIN student s ON "
+        "s.student_id = b.student_id ORDER BY b.booking_id",
+        "SELECT token_number, status, bed_ids FROM quick_booking ORDER BY quick_booking_id",
+        "SELECT bed_id, status FROM bed ORDER BY bed_id"};
+    t.refuses_other = true;
+    t.acted = {{asked, "Active", s(g.first_bed_id) + "," + s(g.first_bed_id + 1)},
+               {other, "Active", s(g.first_bed_id + 2)},
+               {s(g.first_bed_id), "Booked"},
+               {s(g.first_bed_id + 1), "Booked"},
+               {s(g.first_bed_id + 2), "Booked"}};
+    t.logged = Rows{{"boss", "Fulfill Token Loaded", "Token " + other + ", 1 bed(s)"}};
+    t.end_asked = [asked] {
+        exec_main("UPDATE quick_booking SET status = 'Cancelled' WHERE token_number = '" + asked + "'");
+    };
+    return t;
+}
+
 struct PageCase {
     const char* name;
     Make make;
@@ -385,6 +443,8 @@ const PageCase PAGES[] = {
     {"StudentCheckoutFeeDecision", [](ScriptedDialogs& d) { return student_checkout(d, true); }},
     {"TokenCancel", [](ScriptedDialogs& d) { return token_cancel(d, false); }},
     {"TokenRefund", [](ScriptedDialogs& d) { return token_cancel(d, true); }},
+    {"TokenFulfil", [](ScriptedDialogs& d) { return token_fulfil(d, false); }},
+    {"TokenFulfilLeavingABedOut", [](ScriptedDialogs& d) { return token_fulfil(d, true); }},
     {"BookingCancel", [](ScriptedDialogs& d) { return booking_cancel(d, false); }},
     {"BookingRefund", [](ScriptedDialogs& d) { return booking_cancel(d, true); }},
     {"RoomDelete", &room_delete},
@@ -417,14 +477,29 @@ protected:
 };
 
 TEST_P(AskedRowTest, AnotherRowChosenWhileAskedIsLeftAlone) {
+    const std::size_t logs = log_entries().size();
     bool asked = false;
+    std::size_t boxes = 0;
     subject.act([&] {
         asked = true;
         subject.choose_other();
+        boxes = dialogs.shown().size();
     });
     ASSERT_TRUE(asked);
     flush_deletes();
     EXPECT_EQ(read(subject.state), subject.acted);
+    if (subject.logged) {
+        const Rows all = log_entries();
+        EXPECT_EQ(Rows(all.begin() + std::ptrdiff_t(std::min(logs, all.size())), all.end()), *subject.logged);
+    }
+    if (!subject.refuses_other) return;
+    bool warned = false;
+    for (std::size_t i = boxes; i < dialogs.shown().size(); ++i) {
+        const ShownBox& b = dialogs.shown()[i];
+        EXPECT_NE(b.kind, BoxKind::Information) << b.title.toStdString() << ": " << b.text.toStdString();
+        warned = warned || b.kind == BoxKind::Warning;
+    }
+    EXPECT_TRUE(warned);
 }
 
 TEST_P(AskedRowTest, ARowThatEndedWhileAskedIsRefusedAndSaidSo) {
