@@ -231,6 +231,8 @@ void FulfillBookingWindow::_load_token() {
                 this, "Bed status warning",
                 qs("The following beds are no longer in 'Booked' state:\n  " + list + "\n\nProceed anyway?")))
             return;
+        // Closed while asked: its connection is gone.
+        if (!db_) return;
     }
     token_ = std::move(t);
     meals_ = allocation::load_meal_choices(*db_);
@@ -589,8 +591,10 @@ void FulfillBookingWindow::_confirm_all() {
         return;
     }
     const std::string number = rq.token.token;
-    // After each answer: another token loaded meanwhile means nothing is written.
+    // After each answer: the window closed or another token loaded meanwhile means nothing is written.
     const auto still_shown = [this, &rq, &number] {
+        // Closed while asked: its connection is gone and nothing is written.
+        if (!db_) return false;
         if (token_ && token_->quick_booking_id == rq.token.quick_booking_id) return true;
         platform::show_warning(
             this, "Fulfill Token",

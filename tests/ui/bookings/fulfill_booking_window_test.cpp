@@ -223,6 +223,47 @@ TEST_F(FulfillBookingWindowTest, RefusalsAndCancelsLeaveEverythingAsItWas) {
     w->_close();
 }
 
+// The window's "✖ Cancel" stays reachable while one of its questions is open (as "📥 Load" does); closing it
+// lets its connection go, and the answer that follows writes nothing.
+TEST_F(FulfillBookingWindowTest, AWindowClosedWhileAskedWritesNothing) {
+    const std::string state_sql[] = {"SELECT COUNT(*) FROM student", "SELECT COUNT(*) FROM allocation",
+                                     "SELECT status, bed_ids FROM quick_booking ORDER BY quick_booking_id",
+                                     "SELECT bed_id, status FROM bed ORDER BY bed_id"};
+    for (const char* title : {"Bed status warning", "Excluded bed", "Confirm"}) {
+        SCOPED_TRACE(title);
+        const bool troubled = std::string(title) == "Bed status warning";
+        if (troubled) exec_main("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + beds({3}));
+        std::vector<Rows> before;
+        for (const auto& sql : state_sql) before.push_back(main_rows(sql));
+        const std::size_t logs = log_entries().size();
+        int closes = closed;
+        auto* w = new ui::FulfillBookingWindow(nullptr, "sam", [this] { ++closed; });
+        QPointer<ui::FulfillBookingWindow> alive(w);
+        type_into(w, "tokenEntry", "482913");
+        dialogs.while_box_open(title, [w] { child<QPushButton>(w, "cancelButton")->click(); });
+        dialogs.next_answer(Answer::Yes);
+        if (troubled) {
+            click(w, "loadButton");
+        } else {
+            click(w, "loadButton");
+            child<QLineEdit>(card(w, 2), "fullName")->setText("Андрей Соколов");
+            child<QLineEdit>(card(w, 3), "fullName")->setText("محمد زبیر");
+            if (std::string(title) == "Excluded bed") leave_out(w, 3);
+            click(w, "confirmButton");
+        }
+        EXPECT_EQ(closed, closes + 1);
+        for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(main_rows(state_sql[i]), before[i]);
+        for (std::size_t i = logs; i < log_entries().size(); ++i)
+            EXPECT_NE(log_entries()[i][1], "Fulfill Token Confirmed");
+        EXPECT_EQ(dialogs.last().title, title);
+        ASSERT_TRUE(alive);
+        w->deleteLater();
+        flush_deletes();
+        dialogs.clear();
+        if (troubled) exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id = " + beds({3}));
+    }
+}
+
 TEST_F(FulfillBookingWindowTest, ChangeBedOffersOnlyFreeBedsAndMovesTheCard) {
     add_token_on_bed_4("111111", "");
     auto* w = open();
