@@ -37,7 +37,8 @@ Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 app=""
 cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  # The program writes its exit backup as it ends: wait for it before its folder is removed.
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null && wait "$app" 2>/dev/null || true; fi
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$home"
 }
