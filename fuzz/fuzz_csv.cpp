@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "util/csv.h"
+#include "util/text.h"
 
 namespace {
 
@@ -71,13 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string one = bunkhold::util::csv_field(f);
         std::vector<std::string> single;
         if (!read_row(one + "\n", single) || single != std::vector<std::string>{f}) __builtin_trap();
-        // A spreadsheet's cell holds the field, or the field behind one apostrophe, and never begins as a
-        // formula does unless it can only be a number or is the lone "-" placeholder.
+        // A spreadsheet's cell holds the field without its direction marks, or that behind one apostrophe,
+        // and never begins as a formula does unless it can only be a number or is the lone "-" placeholder.
         std::string cell;
         bunkhold::util::append_csv_cell(cell, f);
         std::vector<std::string> back;
         if (!read_row(cell + "\n", back) || back.size() != 1) __builtin_trap();
-        if (back[0] != f && back[0] != "'" + f) __builtin_trap();
+        const std::string plain = bunkhold::util::without_direction_marks(f);
+        if (back[0] != plain && back[0] != "'" + plain) __builtin_trap();
         if (!back[0].empty() && back[0] != "-" &&
             std::string("=+-@\t\r").find(back[0][0]) != std::string::npos && !number_like(back[0]))
             __builtin_trap();
