@@ -10,6 +10,7 @@
 #include "students/student_store.h"
 #include "util/error.h"
 #include "util/files.h"
+#include "util/leftovers.h"
 #include "util/paths.h"
 #include "util/text.h"
 
@@ -80,13 +81,11 @@ namespace {
 // A copy waiting for its row: ".{file name}.{uploaded date as 14 digits}.upload" beside the file it
 // replaces. The row's path and upload time say whether the upload committed; when an earlier row had the
 // same path and the same second, the two rows are the same, so putting the copy in place is right either way.
-constexpr std::string_view WAITING_SUFFIX = ".upload";
-
 std::string waiting_name(const std::string& file_name, const std::string& uploaded) {
     std::string digits;
     for (char c : uploaded)
         if (c >= '0' && c <= '9') digits += c;
-    return "." + file_name + "." + digits + std::string(WAITING_SUFFIX);
+    return "." + file_name + "." + digits + std::string(util::WAITING_UPLOAD_SUFFIX);
 }
 
 struct Waiting {
@@ -95,10 +94,10 @@ struct Waiting {
 };
 
 std::optional<Waiting> parse_waiting_name(const std::string& name) {
-    if (name.size() < 1 + 1 + 1 + 14 + WAITING_SUFFIX.size() || name[0] != '.' ||
-        !util::ends_with(name, std::string(WAITING_SUFFIX)))
+    if (name.size() < 1 + 1 + 1 + 14 + util::WAITING_UPLOAD_SUFFIX.size() || name[0] != '.' ||
+        !util::ends_with(name, std::string(util::WAITING_UPLOAD_SUFFIX)))
         return std::nullopt;
-    const std::string inner = name.substr(1, name.size() - 1 - WAITING_SUFFIX.size());
+    const std::string inner = name.substr(1, name.size() - 1 - util::WAITING_UPLOAD_SUFFIX.size());
     const std::size_t dot = inner.rfind('.');
     if (dot == std::string::npos || dot == 0 || inner.size() - dot - 1 != 14) return std::nullopt;
     const std::string d = inner.substr(dot + 1);
@@ -188,43 +187,33 @@ fs::path upload_document(SQLite::Database& db, const std::string& student_id, co
     return target;
 }
 
-int finish_interrupted_uploads(SQLite::Database& db) {
+int finish_interrupted_uploads(SQLite::Database& db, const std::vector<fs::path>& waiting) {
     int finished = 0;
     SQLite::Statement committed(db,
                                 "SELECT 1 FROM student_documents WHERE student_id = ? AND file_path = ? AND "
                                 "uploaded_date = ?");
-    std::error_code ec;
-    for (fs::directory_iterator dir(util::student_documents_dir(), ec), end; !ec && dir != end;
-         dir.increment(ec)) {
-        std::error_code type;
-        if (!dir->is_directory(type) || dir->is_symlink(type)) continue;
-        const auto student = util::parse_int(dir->path().filename().string());
-        if (!student) continue;
-        std::error_code inner;
-        for (fs::directory_iterator it(dir->path(), inner); !inner && it != end; it.increment(inner)) {
-            std::error_code kind;
-            if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
-            const auto waiting = parse_waiting_name(it->path().filename().string());
-            if (!waiting) continue;
-            const fs::path target = fs::absolute(dir->path() / waiting->file_name);
-            committed.reset();
-            committed.bind(1, static_cast<int64_t>(*student));
-            committed.bind(2, target.string());
-            committed.bind(3, waiting->uploaded);
-            // The name shows this very copy when the upload linked it before its commit.
-            std::error_code other;
-            const bool linked = fs::equivalent(it->path(), target, other);
-            try {
-                if (committed.executeStep()) {
-                    put_in_place(it->path(), target, linked);
-                } else {
-                    if (linked) fs::remove(target);
-                    fs::remove(it->path());
-                }
-                ++finished;
-            } catch (const std::exception&) {
-                // Left for the next start.
+    for (const fs::path& copy : waiting) {
+        const auto student = util::parse_int(copy.parent_path().filename().string());
+        const auto name = parse_waiting_name(copy.filename().string());
+        if (!student || !name) continue;
+        const fs::path target = fs::absolute(copy.parent_path() / name->file_name);
+        committed.reset();
+        committed.bind(1, static_cast<int64_t>(*student));
+        committed.bind(2, target.string());
+        committed.bind(3, name->uploaded);
+        // The name shows this very copy when the upload linked it before its commit.
+        std::error_code other;
+        const bool linked = fs::equivalent(copy, target, other);
+        try {
+            if (committed.executeStep()) {
+                put_in_place(copy, target, linked);
+            } else {
+                if (linked) fs::remove(target);
+                fs::remove(copy);
             }
+            ++finished;
+        } catch (const std::exception&) {
+            // Left for the next start.
         }
     }
     return finished;

@@ -42,10 +42,11 @@ bool is_uploadable_document(const std::filesystem::path& path);
 std::filesystem::path upload_document(SQLite::Database& db, const std::string& student_id,
                                       const std::string& type, const std::filesystem::path& source);
 
-// At start-up, before any document is listed: each copy an upload left waiting is put in place when its row
-// committed, and removed when it did not, so every student's documents are either the row with its new
-// file or the earlier row with its earlier file. Returns how many copies it put in place or removed.
-int finish_interrupted_uploads(SQLite::Database& db);
+// At start-up, before any document is listed: each copy an upload left waiting (as the start-up sweep,
+// util::remove_interrupted_copies, found them) is put in place when its row committed, and removed when it
+// did not, so every student's documents are either the row with its new file or the earlier row with its
+// earlier file. Returns how many copies it put in place or removed.
+int finish_interrupted_uploads(SQLite::Database& db, const std::vector<std::filesystem::path>& waiting);
 
 // A stored path made absolute (relative to HOME) and followed through links, and whether it lies inside
 // the program's own folder: the one check made before any stored file is opened or read, so that no other

@@ -60,12 +60,7 @@ void append_field(std::string& out, std::string_view value, bool apostrophe) {
 }  // namespace
 
 void append_csv_cell(std::string& out, std::string_view value) {
-    // Every mark begins with one of these two bytes; a cell without them is written without a copy. The
-    // marks go before the guard judges the cell, so that it judges what the spreadsheet reads.
-    if (value.find_first_of("\xD8\xE2") == std::string_view::npos) {
-        append_field(out, value, reads_as_formula(value));
-        return;
-    }
+    // The marks go before the guard judges the cell, so that it judges what the spreadsheet reads.
     const std::string stored = without_direction_marks(value);
     append_field(out, stored, reads_as_formula(stored));
 }

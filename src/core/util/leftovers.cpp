@@ -37,21 +37,33 @@ bool remove_if_leftover(const fs::directory_entry& entry, NameTest is_leftover) 
     return fs::remove(entry.path(), ec);
 }
 
-int sweep_folder(const fs::path& dir, NameTest is_leftover = is_interrupted_copy_name) {
+// An upload's copy that waits for its row: found in the same reading of the folder, and left in place.
+bool is_waiting_upload(const fs::directory_entry& entry) {
+    const std::string n = entry.path().filename().string();
+    std::error_code ec;
+    return n.size() > 1 && n[0] == '.' && ends_with(n, std::string(WAITING_UPLOAD_SUFFIX)) &&
+           entry.is_regular_file(ec) && !entry.is_symlink(ec);
+}
+
+int sweep_folder(const fs::path& dir, NameTest is_leftover = is_interrupted_copy_name,
+                 std::vector<fs::path>* waiting_uploads = nullptr) {
     int removed = 0;
     std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (waiting_uploads && is_waiting_upload(*it)) waiting_uploads->push_back(it->path());
         removed += remove_if_leftover(*it, is_leftover);
+    }
     return removed;
 }
 
 // The folder itself and each folder directly in it (one per student).
-int sweep_student_folders(const fs::path& root) {
+int sweep_student_folders(const fs::path& root, std::vector<fs::path>* waiting_uploads = nullptr) {
     int removed = sweep_folder(root);
     std::error_code ec;
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code type;
-        if (it->is_directory(type) && !it->is_symlink(type)) removed += sweep_folder(it->path());
+        if (it->is_directory(type) && !it->is_symlink(type))
+            removed += sweep_folder(it->path(), is_interrupted_copy_name, waiting_uploads);
     }
     return removed;
 }
@@ -59,11 +71,16 @@ int sweep_student_folders(const fs::path& root) {
 }  // namespace
 
 int remove_interrupted_copies() {
+    std::vector<fs::path> waiting_uploads;
+    return remove_interrupted_copies(waiting_uploads);
+}
+
+int remove_interrupted_copies(std::vector<fs::path>& waiting_uploads) {
     int removed = sweep_folder(database_dir());
     std::error_code ec;
     // The safety copy a restore keeps beside the live file while it runs.
     if (fs::remove(fs::path(main_db_path().string() + ".backup"), ec)) ++removed;
-    removed += sweep_student_folders(student_documents_dir());
+    removed += sweep_student_folders(student_documents_dir(), &waiting_uploads);
     removed += sweep_student_folders(students_dir());
     removed += sweep_folder(reports_dir());
     return removed;

@@ -57,7 +57,7 @@ void append_utf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-std::pair<char32_t, std::size_t> decode_utf8(const std::string& s, std::size_t i) {
+std::pair<char32_t, std::size_t> decode_utf8(std::string_view s, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char lead = byte(i);
     if (lead < 0x80) return {lead, 1};
@@ -82,23 +82,18 @@ std::pair<char32_t, std::size_t> decode_utf8(const std::string& s, std::size_t i
 }
 
 std::string without_direction_marks(std::string_view s) {
-    // Every one of them is a lead byte and its continuations, and no lead byte of UTF-8 is ever a
-    // continuation byte, so the bytes are matched where they stand.
-    const auto u = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    const auto steers_direction = [](char32_t c) {
+        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+               (c >= 0x2066 && c <= 0x2069);
+    };
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
-        if (u(i) == 0xD8 && u(i + 1) == 0x9C) {  // U+061C
-            i += 2;
-            continue;
-        }
-        if (u(i) == 0xE2 && ((u(i + 1) == 0x80 && (u(i + 2) == 0x8E || u(i + 2) == 0x8F ||
-                                                   (u(i + 2) >= 0xAA && u(i + 2) <= 0xAE))) ||
-                             (u(i + 1) == 0x81 && u(i + 2) >= 0xA6 && u(i + 2) <= 0xA9))) {
-            i += 3;
-            continue;
-        }
-        out += s[i++];
+        const auto [cp, length] = decode_utf8(s, i);
+        // A byte that starts no character is kept as it is.
+        const std::size_t n = std::max<std::size_t>(length, 1);
+        if (length == 0 || !steers_direction(cp)) out.append(s.substr(i, n));
+        i += n;
     }
     return out;
 }

@@ -19,7 +19,7 @@ std::string fold_case(const std::string& s);
 // The code point of the UTF-8 sequence that starts at byte `i` of `s`, and its length in bytes; a length of
 // 0 for a byte that starts no well-formed sequence (a stray continuation byte, an overlong form, a
 // surrogate, beyond U+10FFFF).
-std::pair<char32_t, std::size_t> decode_utf8(const std::string& s, std::size_t i);
+std::pair<char32_t, std::size_t> decode_utf8(std::string_view s, std::size_t i);
 // The text without the invisible characters that only steer the direction of drawn text: the marks
 // U+200E, U+200F and U+061C, the embeddings and overrides U+202A to U+202E and the isolates U+2066 to U+2069.
 // What a data file stores has no use for them; every other character, joiners included, stays.

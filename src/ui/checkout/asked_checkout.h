@@ -23,7 +23,9 @@ struct AskedCheckout {
 // "Confirm Checkout" about the student asked about; true on Yes.
 bool confirm_checkout(QWidget* parent, const AskedCheckout& asked);
 
-// False, having said so over `parent`, when the stay asked about has ended meanwhile.
+// False, having said so over `parent`, when the stay asked about has ended meanwhile: checked after the
+// question, before the dues are read and the fee decision is asked for. The check-out itself refuses a stay
+// that ends later.
 bool still_active(QWidget* parent, SQLite::Database& db, const AskedCheckout& asked);
 
 }  // namespace bunkhold::ui

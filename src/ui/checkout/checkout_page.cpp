@@ -357,8 +357,8 @@ void CheckoutPage::finish_checkout(const AskedCheckout& asked, checkout::FeeDeci
                                             .role = session::current_role()};
     checkout::CheckoutResult result;
     try {
+        // A stay that ended while the fee decision was open is refused by the check-out itself.
         auto db = store::connect_db();
-        if (!still_active(this, db, asked)) return;
         result = checkout::check_out(db, request, session::get_currency());
     } catch (const Error& e) {
         platform::show_error(this, "Checkout Error",

@@ -11,9 +11,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "activity/log_store.h"
 #include "backup/backup.h"
@@ -70,15 +72,18 @@ BunkholdApp::BunkholdApp() : QWidget(nullptr) {
     } catch (const std::exception& e) {
         std::cout << e.what() << std::endl;
     }
-    util::remove_interrupted_copies();
+    std::vector<std::filesystem::path> waiting_uploads;
+    util::remove_interrupted_copies(waiting_uploads);
 
     store::initialize_database();
     // Before any screen lists a document: an upload killed at its commit is finished or undone.
-    try {
-        SQLite::Database db = store::connect_db();
-        students::finish_interrupted_uploads(db);
-    } catch (const std::exception& e) {
-        std::cout << e.what() << std::endl;
+    if (!waiting_uploads.empty()) {
+        try {
+            SQLite::Database db = store::connect_db();
+            students::finish_interrupted_uploads(db, waiting_uploads);
+        } catch (const std::exception& e) {
+            std::cout << e.what() << std::endl;
+        }
     }
     // The backup folder may be configured in the database, so it is swept once that is open.
     backup::remove_interrupted_backups();

@@ -28,7 +28,6 @@
 
 namespace bunkhold::ui {
 
-
 CheckoutTab::CheckoutTab(QWidget* parent, StudentDetailWindow* w) : RebuiltTab(parent, w) {
     _build();
 }
@@ -196,7 +195,7 @@ void CheckoutTab::finish(const AskedCheckout& asked, checkout::FeeDecision decis
                                             .decision = decision,
                                             .role = session::current_role()};
     try {
-        if (!still_active(win, win->db(), asked)) return;
+        // A stay that ended while the fee decision was open is refused by the check-out itself.
         checkout::check_out(win->db(), request, StudentDetailWindow::currency());
     } catch (const std::exception& e) {
         platform::show_error(win, "Checkout", QStringLiteral("Failed: ") + e.what());

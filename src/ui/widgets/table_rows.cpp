@@ -83,10 +83,6 @@ TableRows::TableRows(QTreeView* view, int rows, Fit mode)
     fit();
 }
 
-int TableRows::row_height() const {
-    return delegate_->height();
-}
-
 QStyleOptionViewItem cell_option(const QAbstractItemView* view) {
     QStyleOptionViewItem option;
     option.initFrom(view->viewport());
@@ -168,7 +164,7 @@ void TableRows::fit() {
 }
 
 void TableRows::set_height() {
-    int height = rows_ * row_height() + 2 * view_->frameWidth();
+    int height = rows_ * delegate_->height() + 2 * view_->frameWidth();
     if (!view_->header()->isHidden()) height += view_->header()->sizeHint().height();
     const QScrollBar* bar = view_->horizontalScrollBar();
     const Qt::ScrollBarPolicy policy = view_->horizontalScrollBarPolicy();
@@ -184,10 +180,6 @@ bool TableRows::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
         fit();
     return QObject::eventFilter(watched, event);
-}
-
-TableRows* TableRows::of(const QAbstractItemView* view) {
-    return view->findChild<TableRows*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 TableRows* set_rows_high(QTreeView* tree, int rows, TableRows::Fit mode) {

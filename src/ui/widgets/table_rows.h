@@ -35,15 +35,9 @@ public:
 
     TableRows(QTreeView* view, int rows, Fit mode);
 
-    // The height every row of the list is drawn at.
-    int row_height() const;
-
     // Measures the rows and sets the list's height now (it otherwise happens on the next event-loop turn
     // after a change of rows).
     void fit();
-
-    // The helper attached to a view, if any.
-    static TableRows* of(const QAbstractItemView* view);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,7 +50,6 @@ private:
     RowHeightDelegate* delegate_;
     int rows_;
     Fit fit_;
-    bool scheduled_ = false;
 };
 
 // Fixes the list's height to show `rows` rows of one line of text, each as high as the tallest of its texts

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <vector>
 
 #include "report_register/report_register.h"
 #include "store/db.h"
@@ -330,10 +331,11 @@ TEST_F(DocumentUploadTest, AKilledUploadNeverLeavesARowWithoutItsFile) {
             EXPECT_EQ(file_bytes(row[0]), SOURCE_BYTES) << row[0];
         // What the killed upload left under temporary names goes at the next start, which also finishes
         // or undoes an upload that waited for its commit.
-        util::remove_interrupted_copies();
+        std::vector<fs::path> waiting;
+        util::remove_interrupted_copies(waiting);
         {
             auto db = store::connect_db();
-            students::finish_interrupted_uploads(db);
+            students::finish_interrupted_uploads(db, waiting);
         }
         for (const auto& [name, bytes] : dump_folder(folder)) EXPECT_EQ(name, "b_form.pdf");
         if (HasFailure()) return;
@@ -377,10 +379,11 @@ TEST_F(DocumentUploadTest, AKilledUploadLeavesTheNewDocumentOrTheEarlierOneAndNo
         // What one kill left, judged after the next start's clean-up.
         const auto judge = [&](const std::string& at) {
             SCOPED_TRACE(at);
-            util::remove_interrupted_copies();
+            std::vector<fs::path> waiting;
+            util::remove_interrupted_copies(waiting);
             {
                 auto db = store::connect_db();
-                students::finish_interrupted_uploads(db);
+                students::finish_interrupted_uploads(db, waiting);
             }
             const auto rows = main_rows(rows_sql);
             auto files = dump_folder(folder);
