@@ -250,14 +250,19 @@ TEST_F(CheckoutTest, CancelFeesCoversEveryRoomOfAMovedStay) {
             const Id fee = insert_monthly_fee(
                 *db,
                 {.student_id = student, .month = f.month, .year = 2026, .room_id = room, .amount = f.amount});
-            if (f.charge)
-                db->exec(
-                    "INSERT INTO charge_bills (student_charge_id, allocation_id, month, year, units_used, "
-                    "amount, "
-                    "status, monthly_fee_id) VALUES (" +
-                    std::to_string(f.room == OtherStays ? other_charge : stay_charge) + ", " +
-                    std::to_string(f.room == OtherStays ? other_stay : stay) + ", '" + f.month +
-                    "', 2026, 0, " + std::to_string(f.amount) + ", 'unpaid', " + std::to_string(fee) + ")");
+            if (f.charge) {
+                SQLite::Statement bill(
+                    *db,
+                    "INSERT INTO charge_bills (student_charge_id, allocation_id, month, year, "
+                    "units_used, amount, status, monthly_fee_id) "
+                    "VALUES (?, ?, ?, 2026, 0, ?, 'unpaid', ?)");
+                bill.bind(1, f.room == OtherStays ? other_charge : stay_charge);
+                bill.bind(2, f.room == OtherStays ? other_stay : stay);
+                bill.bind(3, f.month);
+                bill.bind(4, f.amount);
+                bill.bind(5, fee);
+                bill.exec();
+            }
             ids.push_back(fee);
             if (f.cancelled) expected += f.amount;
         }
