@@ -9,6 +9,7 @@
 #include "charges/charge_engine.h"
 #include "store/columns.h"
 #include "store/db.h"
+#include "store/stay_state.h"
 #include "store/write_scope.h"
 #include "util/bed_status.h"
 #include "util/clock.h"
@@ -195,6 +196,8 @@ Voucher _insert_rent_diff_payment(const AllocationSummary& record, double amount
                                                        : record.payment_cycle;
 
     SQLite::Transaction tx(db);
+    // The voucher is asked for after the edit; the stay may have been checked out meanwhile.
+    store::require_active_stay(db, record.allocation_id);
     if (v.daily) {
         SQLite::Statement fee(
             db,

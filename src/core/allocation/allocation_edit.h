@@ -93,8 +93,8 @@ struct Voucher {
 
 // Records a paid rent adjustment: a "paid" fee row of type "Rent Adjustment (Extra)" for today (in
 // daily_fees for a "Daily" record, else monthly_fees, under the record's room) and a "paid" payment row
-// pointing at it, in one transaction on a connection of its own. Then logs "Rent Adjustment Voucher".
-// Throws on failure with nothing kept.
+// pointing at it, in one transaction on a connection of its own, while the stay is still "Active" (else
+// bunkhold::Error). Then logs "Rent Adjustment Voucher". Throws on failure with nothing kept.
 Voucher _insert_rent_diff_payment(const AllocationSummary& record, double amount, const std::string& method,
                                   const std::string& note, const std::string& username);
 

@@ -3,6 +3,7 @@
 #include "charges/charge_engine.h"
 #include "store/columns.h"
 #include "store/db.h"
+#include "store/stay_state.h"
 #include "store/write_scope.h"
 #include "util/clock.h"
 #include "util/date.h"
@@ -57,6 +58,8 @@ AssignedCharges assign_charges(SQLite::Database& db, std::int64_t allocation_id,
     if (picks.empty()) return out;
     const std::string created = created_date.empty() ? util::now_local() : created_date;
     store::WriteScope scope(db, "assign_charges");
+    // A later step of a placement: the stay may have been checked out since its own commit.
+    store::require_active_stay(db, allocation_id);
     SQLite::Statement insert(db,
                              "INSERT INTO student_charges (allocation_id, charge_type_id, amount_per_unit, "
                              "is_active, start_date, end_date, notes, created_date) "

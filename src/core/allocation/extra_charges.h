@@ -48,7 +48,8 @@ struct AssignedCharges {
 
 // Writes one student_charges row per pick, starting on `start_date`, as one all-or-nothing group on the
 // caller's connection. A `note` given is written on every row in place of the form's notes; the rows are
-// created at `created_date`, or now when it is empty. Throws database errors with nothing kept.
+// created at `created_date`, or now when it is empty. Throws database errors, or bunkhold::Error when the
+// stay is no longer "Active", with nothing kept.
 AssignedCharges assign_charges(SQLite::Database& db, std::int64_t allocation_id,
                                const std::string& start_date, const std::vector<ChargePick>& picks,
                                const std::string& note = {}, const std::string& created_date = {});

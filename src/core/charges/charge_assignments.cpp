@@ -6,6 +6,8 @@
 #include "charges/charge_engine.h"
 #include "store/columns.h"
 #include "store/db.h"
+#include "store/stay_state.h"
+#include "store/write_scope.h"
 #include "util/date.h"
 #include "util/error.h"
 #include "util/money.h"
@@ -130,6 +132,8 @@ ChargeAssigned assign_charge(std::int64_t allocation_id, std::int64_t charge_typ
     {
         auto db = store::connect_db();
         SQLite::Transaction tx(db);
+        // The dialog may have stayed open while the stay was checked out.
+        store::require_active_stay(db, allocation_id);
         SQLite::Statement q(db,
                             "INSERT INTO student_charges (allocation_id, charge_type_id, amount_per_unit, "
                             "is_active, start_date, end_date, notes, created_date) "
@@ -159,8 +163,11 @@ ChargeAssigned assign_charge(std::int64_t allocation_id, std::int64_t charge_typ
 
 void update_assignment(std::int64_t student_charge_id, const AssignmentInput& input, bool reprice_current) {
     auto db = store::connect_db();
+    std::optional<std::int64_t> stay;
     {
         SQLite::Transaction tx(db);
+        stay = _assignment_stay(db, student_charge_id);
+        if (stay) store::require_active_stay(db, *stay);
         SQLite::Statement q(db,
                             "UPDATE student_charges SET amount_per_unit = ?, start_date = ?, end_date = ?, "
                             "notes = ? WHERE student_charge_id = ?");
@@ -171,7 +178,12 @@ void update_assignment(std::int64_t student_charge_id, const AssignmentInput& in
     }
     if (!reprice_current) return;
     try {
-        _update_current_month_bill(db, student_charge_id, input.amount_per_unit);
+        // Re-priced only while the stay is still open; a bill of a stay that ended meanwhile keeps its
+        // amount.
+        store::WriteScope scope(db, "reprice_assignment");
+        if (!store::stay_refusal(db, *stay))
+            _update_current_month_bill(db, student_charge_id, input.amount_per_unit);
+        scope.release();
     } catch (const std::exception& e) {
         // The edit stays; the bill keeps its old amount.
         std::cout << "Re-pricing the current bill of charge " << student_charge_id << " failed: " << e.what()
@@ -199,6 +211,9 @@ void record_charge_assigned(std::int64_t allocation_id, const std::string& charg
 bool deactivate_assignment(std::int64_t student_charge_id, bool remove_current_bill) {
     auto db = store::connect_db();
     SQLite::Transaction tx(db);
+    const auto stay = _assignment_stay(db, student_charge_id);
+    if (!stay) return false;
+    store::require_active_stay(db, *stay);
     SQLite::Statement off(db,
                           "UPDATE student_charges SET is_active = 0, end_date = ? "
                           "WHERE student_charge_id = ? AND is_active = 1");
@@ -261,6 +276,9 @@ bool deactivate_assignment(std::int64_t student_charge_id, bool remove_current_b
 bool reactivate_assignment(std::int64_t student_charge_id) {
     auto db = store::connect_db();
     SQLite::Transaction tx(db);
+    const auto stay = _assignment_stay(db, student_charge_id);
+    if (!stay) return false;
+    store::require_active_stay(db, *stay);
     SQLite::Statement q(db,
                         "UPDATE student_charges SET is_active = 1, end_date = NULL, "
                         "start_date = MAX(COALESCE(start_date, ''), ?) "

@@ -67,14 +67,15 @@ struct ChargeAssigned {
     std::optional<std::string> bill_failure{};
 };
 
-// Inserts an active assignment and commits; a failure throws and writes nothing. With `bill_now` and a
+// Inserts an active assignment and commits; a failure throws and writes nothing, as does a stay that is no
+// longer "Active" (bunkhold::Error with the store::stay_refusal text). With `bill_now` and a
 // fixed charge type, then makes the current month's bill; that bill's own refusal is not reported.
 ChargeAssigned assign_charge(std::int64_t allocation_id, std::int64_t charge_type_id,
                              const AssignmentInput& input, bool bill_now);
 
 // Rewrites amount, dates and notes of an assignment and commits (type, allocation and active flag stay).
-// Throws Error when it is gone. With `reprice_current`, then re-prices its unpaid bill of the current month;
-// a failure there does not undo the edit.
+// Throws Error when it is gone or its stay is no longer "Active". With `reprice_current`, then re-prices its
+// unpaid bill of the current month; a failure there does not undo the edit.
 void update_assignment(std::int64_t student_charge_id, const AssignmentInput& input, bool reprice_current);
 
 // Writes the "charge_assigned" event of the allocation's student. Never throws; an allocation that is not
@@ -85,11 +86,12 @@ void record_charge_assigned(std::int64_t allocation_id, const std::string& charg
 // Switches an active assignment off from next month: inactive, ending on the last day of this month. With
 // `remove_current_bill` its unpaid bills of this month go too, each with its fee row while that row is
 // unpaid; a bill whose fee row has been paid stays. One transaction. False when the assignment is gone or
-// no longer active.
+// no longer active; throws Error, writing nothing, when its stay is no longer "Active".
 bool deactivate_assignment(std::int64_t student_charge_id, bool remove_current_bill);
 
 // Switches an inactive assignment on again without an end date, starting no earlier than the first day of
-// this month, so the months it was off are never billed. False when it is gone or already active.
+// this month, so the months it was off are never billed. False when it is gone or already active; throws
+// Error, writing nothing, when its stay is no longer "Active".
 bool reactivate_assignment(std::int64_t student_charge_id);
 
 }  // namespace bunkhold::charges

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "store/db.h"
+#include "store/stay_state.h"
 #include "store/write_scope.h"
 #include "util/clock.h"
 #include "util/cycle.h"
@@ -110,7 +111,7 @@ struct SingleBillWriter::Statements {
     explicit Statements(SQLite::Database& db)
         : assignment(db,
                      "SELECT sc.amount_per_unit, ct.name, ct.billing_type, a.allocation_id, a.payment_cycle, "
-                     "a.room_id, a.student_id "
+                     "a.room_id, a.student_id, COALESCE(a.allocation_status, '') "
                      "FROM student_charges sc "
                      "JOIN charge_types ct ON ct.charge_type_id = sc.charge_type_id "
                      "JOIN allocation a ON a.allocation_id = sc.allocation_id "
@@ -160,7 +161,13 @@ BillResult SingleBillWriter::generate(std::int64_t student_charge_id, const std:
         const std::string cycle = q.getColumn(4).getString();
         const std::int64_t room_id = q.getColumn(5).getInt64();
         const std::int64_t student_id = q.getColumn(6).getInt64();
+        // A stay that ended is billed no more, whichever window still lists it.
+        const auto ended = store::stay_status_refusal(q.getColumn(7).getString());
         q.reset();
+        if (ended) {
+            result.message = *ended;
+            return result;
+        }
 
         SQLite::Statement& e = fresh(st_->existing);
         e.bind(1, student_charge_id);
@@ -252,11 +259,20 @@ BillResult _generate_single_bill(std::int64_t student_charge_id, const std::stri
     return _generate_single_bill(db, student_charge_id, month, year, units);
 }
 
+std::optional<std::int64_t> _assignment_stay(SQLite::Database& db, std::int64_t student_charge_id) {
+    SQLite::Statement q(db, "SELECT allocation_id FROM student_charges WHERE student_charge_id = ?");
+    q.bind(1, student_charge_id);
+    if (!q.executeStep()) return std::nullopt;
+    return q.getColumn(0).getInt64();
+}
+
 // ---- pending units ----
 
 void _save_pending_units(SQLite::Database& db, std::int64_t student_charge_id, const std::string& month,
                          int year, const Units& units) {
     const double value = units.read();
+    store::WriteScope scope(db, "pending_units");
+    if (const auto stay = _assignment_stay(db, student_charge_id)) store::require_active_stay(db, *stay);
     SQLite::Statement q(
         db,
         "INSERT INTO pending_charge_units (student_charge_id, month, year, units, updated_date) "
@@ -269,6 +285,7 @@ void _save_pending_units(SQLite::Database& db, std::int64_t student_charge_id, c
     q.bind(4, value);
     q.bind(5, _now_ts());
     q.exec();
+    scope.release();
 }
 
 void _save_pending_units(std::int64_t student_charge_id, const std::string& month, int year,

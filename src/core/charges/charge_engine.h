@@ -89,7 +89,8 @@ struct BillResult {
 };
 
 // Makes the bill of one assignment for one month with its fee row, and drops that month's pending units.
-// Failures come back in the result with nothing written; only a failure to open the database throws.
+// Failures come back in the result with nothing written (a stay that is no longer "Active" with the
+// store::stay_refusal text); only a failure to open the database throws.
 BillResult _generate_single_bill(std::int64_t student_charge_id, const std::string& month, int year,
                                  const Units& units = {});
 BillResult _generate_single_bill(SQLite::Database& db, std::int64_t student_charge_id,
@@ -112,8 +113,11 @@ private:
     std::unique_ptr<Statements> st_;
 };
 
+// The allocation an assignment belongs to; nothing when the assignment is gone.
+std::optional<std::int64_t> _assignment_stay(SQLite::Database& db, std::int64_t student_charge_id);
+
 // Stores the units typed for an assignment and month, replacing earlier ones. Throws on failure (units that
-// do not read as a number, a database error).
+// do not read as a number, an assignment whose stay is no longer "Active", a database error).
 void _save_pending_units(std::int64_t student_charge_id, const std::string& month, int year,
                          const Units& units);
 void _save_pending_units(SQLite::Database& db, std::int64_t student_charge_id, const std::string& month,

@@ -1,5 +1,6 @@
 #include "checkout/checkout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "charges/charge_engine.h"
@@ -42,34 +43,54 @@ double pending_payments(SQLite::Database& db, std::int64_t allocation_id) {
     return total;
 }
 
-// The unpaid fee rows of the stay being closed: its room, from its allocation date on, and none that a
-// charge bill ties to another stay.
+// Whether a fee row is dated from a stay's start on: a monthly row by its month, a daily row by its first
+// day. A start or a month that does not read as a date leaves the row in.
+bool dated_from(bool monthly, const std::string& start_date, const std::string& row_date, int row_year) {
+    const auto start = util::Date::parse(start_date);
+    if (!start) return true;
+    if (!monthly) return row_date >= start->str();
+    const auto m = charges::MONTH_INDEX.find(row_date);
+    if (m == charges::MONTH_INDEX.end()) return true;
+    return row_year * 12 + m->second >= start->year() * 12 + int(start->month());
+}
+
+// The unpaid fee rows of the stay being closed. A row that a charge bill ties to a stay is that stay's.
+// Any other row of the student dated from the stay's start on is its own, whichever room it was billed
+// under, since an edit may have moved the stay from room to room; only while another stay of the student
+// is still "Active" and had begun by then may a row under another room be that stay's, and it is left.
 std::vector<std::int64_t> stay_fee_rows(SQLite::Database& db, const CheckoutAllocation& a, bool monthly) {
-    const auto start = util::Date::parse(a.allocation_date);
-    SQLite::Statement q(db, monthly
-                                ? "SELECT f.fee_id, f.month, f.year FROM monthly_fees f "
-                                  "WHERE f.student_id = ? AND f.room_id = ? AND lower(f.status) = 'unpaid' "
-                                  "AND NOT EXISTS (SELECT 1 FROM charge_bills cb WHERE cb.monthly_fee_id = "
-                                  "f.fee_id AND cb.allocation_id <> ?)"
-                                : "SELECT f.fee_id, f.start_date, 0 FROM daily_fees f "
-                                  "WHERE f.student_id = ? AND f.room_id = ? AND lower(f.status) = 'unpaid' "
-                                  "AND NOT EXISTS (SELECT 1 FROM charge_bills cb WHERE cb.daily_fee_id = "
-                                  "f.fee_id AND cb.allocation_id <> ?)");
+    std::vector<std::string> other_starts;
+    {
+        SQLite::Statement q(db,
+                            "SELECT COALESCE(allocation_date, '') FROM allocation WHERE student_id = ? "
+                            "AND allocation_id <> ? AND allocation_status = 'Active'");
+        q.bind(1, a.student_id);
+        q.bind(2, a.allocation_id);
+        while (q.executeStep()) other_starts.push_back(q.getColumn(0).getString());
+    }
+    const std::string tied = std::string("SELECT 1 FROM charge_bills cb WHERE cb.") +
+                             (monthly ? "monthly_fee_id" : "daily_fee_id") +
+                             " = f.fee_id AND cb.allocation_id ";
+    SQLite::Statement q(
+        db, std::string("SELECT f.fee_id, f.room_id, ") +
+                (monthly ? "COALESCE(f.month, ''), f.year" : "COALESCE(f.start_date, ''), 0") + ", EXISTS (" +
+                tied + "= ?2), EXISTS (" + tied + "<> ?2) FROM " + (monthly ? "monthly_fees" : "daily_fees") +
+                " f WHERE f.student_id = ?1 AND lower(f.status) = 'unpaid'");
     q.bind(1, a.student_id);
-    q.bind(2, a.room_id);
-    q.bind(3, a.allocation_id);
+    q.bind(2, a.allocation_id);
     std::vector<std::int64_t> ids;
     while (q.executeStep()) {
-        bool in_stay = true;
-        if (start) {
-            if (monthly) {
-                const auto m = charges::MONTH_INDEX.find(text_or_empty(q, 1));
-                const int year = q.getColumn(2).getInt();
-                in_stay = m == charges::MONTH_INDEX.end() ||
-                          year * 12 + m->second >= start->year() * 12 + int(start->month());
-            } else {
-                in_stay = text_or_empty(q, 1) >= a.allocation_date;
-            }
+        const bool this_stays_bill = q.getColumn(4).getInt() != 0;
+        const bool other_stays_bill = q.getColumn(5).getInt() != 0;
+        if (other_stays_bill) continue;
+        const std::string date = q.getColumn(2).getString();
+        const int year = q.getColumn(3).getInt();
+        bool in_stay = this_stays_bill;
+        if (!in_stay && dated_from(monthly, a.allocation_date, date, year)) {
+            in_stay = q.getColumn(1).getInt64() == a.room_id ||
+                      std::none_of(other_starts.begin(), other_starts.end(), [&](const std::string& other) {
+                          return dated_from(monthly, other, date, year);
+                      });
         }
         if (in_stay) ids.push_back(q.getColumn(0).getInt64());
     }

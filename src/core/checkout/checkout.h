@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "session/state.h"
+#include "store/stay_state.h"
 #include "util/error.h"
 
 // The end of a stay: what the student still owes or gets back, who may check the student out, and the
 // check-out itself. The check-out page and the student window's check-out tab both use these.
 namespace bunkhold::checkout {
 
-inline constexpr const char* ALREADY_CHECKED_OUT_TEXT = "This stay has already been checked out.";
+inline constexpr const char* ALREADY_CHECKED_OUT_TEXT = store::STAY_CHECKED_OUT_TEXT;
 inline constexpr const char* DUES_NEED_ADMIN_TEXT =
     "Only an Admin can check out a student who still has unpaid fees.";
 inline constexpr const char* CANCEL_NEEDS_ADMIN_TEXT = "Only an Admin can cancel unpaid fees.";
@@ -104,7 +105,8 @@ struct CheckoutResult {
 
 // The check-out in one transaction: the allocation "Checked Out" with its date and remarks (only while it
 // is still "Active"), its bed "Available", the student "Checked out" once no "Active" stay is left and, on
-// CancelFees, the stay's unpaid fee rows and their unpaid charge bills "cancelled". The permission is
+// CancelFees, the stay's unpaid fee rows, in every room the stay was billed under, and their unpaid charge
+// bills "cancelled" (rows another "Active" stay of the student may own are left). The permission is
 // decided here from the dues of both fee tables. Throws bunkhold::Error for a refusal (nothing written) or
 // the database's error (rolled back).
 CheckoutResult check_out(SQLite::Database& db, const CheckoutRequest& request, const std::string& currency);

@@ -149,11 +149,14 @@ TEST(ChargeDiscount, MustBeAPercentage) {
 }
 
 TEST_F(ChargePaymentsTest, OutstandingListFiltersAndOrder) {
-    const Id ali = place->stay("Ali Raza"), zara = place->stay("Zara", "Monthly", "Completed");
+    const Id ali = place->stay("Ali Raza"), zara = place->stay("Zara");
     const Id a = place->assign(ali, wifi, 400), z = place->assign(zara, power, 10);
     for (const char* m : {"March", "April", "May"}) bill(a, m);
     bill(a, "December", 2025);
     bill(z, "March", 2026, 3);
+    // Zara's stay ended after her bill was made; the bill is still owed.
+    exec_main("UPDATE allocation SET allocation_status = 'Completed' WHERE allocation_id = " +
+              std::to_string(zara));
     const Id paid = bill(place->assign(ali, power, 10), "March", 2026, 1);
     pay_charge_bills({paid}, "Cash", 0);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "checkout/checkout.h"
 #include "store/db.h"
 #include "support/booking_seed.h"
@@ -175,6 +177,115 @@ TEST_F(CheckoutTest, AnotherActiveStayKeepsTheStudentAndItsFeeRows) {
                               std::to_string(second)),
               "Active");
     EXPECT_EQ(scalar(*db, "SELECT status FROM bed WHERE bed_id = " + std::to_string(other_bed)), "Occupied");
+}
+
+// An edit that moves a stay to another room keeps it one stay: "Cancel Fees" cancels its unpaid rows under
+// every room it was billed under, with their bills, and the dues the fee decision shows are what it
+// cancels. Rows another stay of the student that is still "Active" may own are left.
+TEST_F(CheckoutTest, CancelFeesCoversEveryRoomOfAMovedStay) {
+    enum Room { Before, After, OtherStays };
+    struct Fee {
+        Room room;
+        const char* month;
+        double amount;
+        bool charge;  // a Wi-Fi row with its bill
+        bool cancelled;
+    };
+    struct Case {
+        const char* name;
+        const char* start;
+        std::vector<Fee> fees;
+        const char* other_stay_start = nullptr;  // a second "Active" stay in a third room
+    };
+    const Id third_room = insert_room(*db, {.room_type_id = g.room_type_id, .room_number = "303"});
+    const Id third_bed = insert_bed(*db, {.room_id = third_room});
+    Id ct = insert_charge_type(*db);
+    for (const Case& c : {
+             Case{"moved on a later day",
+                  "2026-02-10",
+                  {{Before, "February", 1000, false, true},
+                   {Before, "March", 1000, false, true},
+                   {Before, "March", 500, true, true},
+                   {After, "April", 1000, false, true},
+                   {After, "April", 500, true, true}}},
+             Case{"moved the same day",
+                  "2026-04-01",
+                  {{Before, "January", 700, false, false},  // before the stay began
+                   {Before, "April", 1500, false, true},
+                   {After, "May", 1000, false, true}}},
+             Case{"another stay still active",
+                  "2026-02-10",
+                  {{Before, "February", 1000, false, true},
+                   {Before, "March", 500, true, true},
+                   {After, "April", 1000, false, true},
+                   {OtherStays, "April", 900, false, false},
+                   {OtherStays, "May", 900, true, false},
+                   {Before, "April", 800, false, false}},  // that stay had begun: it may be its row
+                  "2026-04-01"},
+         }) {
+        SCOPED_TRACE(c.name);
+        db->exec(
+            "DELETE FROM charge_bills; DELETE FROM student_charges; DELETE FROM monthly_fees; "
+            "DELETE FROM allocation; UPDATE bed SET status = 'Occupied'; UPDATE student SET status = "
+            "'Active'");
+        stay = insert_allocation(*db, {.student_id = student,
+                                       .room_id = other_room,
+                                       .bed_id = other_bed,
+                                       .meal_id = g.meal_id,
+                                       .allocation_date = c.start});
+        Id other_stay = 0;
+        if (c.other_stay_start)
+            other_stay = insert_allocation(*db, {.student_id = student,
+                                                 .room_id = third_room,
+                                                 .bed_id = third_bed,
+                                                 .meal_id = g.meal_id,
+                                                 .allocation_date = c.other_stay_start});
+        const Id stay_charge = insert_student_charge(*db, {.allocation_id = stay, .charge_type_id = ct});
+        const Id other_charge =
+            other_stay ? insert_student_charge(*db, {.allocation_id = other_stay, .charge_type_id = ct}) : 0;
+        std::vector<Id> ids;
+        double expected = 0;
+        for (const Fee& f : c.fees) {
+            const Id room = f.room == Before ? g.room_id : f.room == After ? other_room : third_room;
+            const Id fee = insert_monthly_fee(
+                *db,
+                {.student_id = student, .month = f.month, .year = 2026, .room_id = room, .amount = f.amount});
+            if (f.charge) {
+                SQLite::Statement bill(
+                    *db,
+                    "INSERT INTO charge_bills (student_charge_id, allocation_id, month, year, "
+                    "units_used, amount, status, monthly_fee_id) "
+                    "VALUES (?, ?, ?, 2026, 0, ?, 'unpaid', ?)");
+                bill.bind(1, f.room == OtherStays ? other_charge : stay_charge);
+                bill.bind(2, f.room == OtherStays ? other_stay : stay);
+                bill.bind(3, f.month);
+                bill.bind(4, f.amount);
+                bill.bind(5, fee);
+                bill.exec();
+            }
+            ids.push_back(fee);
+            if (f.cancelled) expected += f.amount;
+        }
+        const double shown = unpaid_sums(*db, student).total();
+
+        const auto r = check_out(*db, request(FeeDecision::CancelFees), "Rs");
+        int rows_cancelled = 0, bills_cancelled = 0;
+        for (std::size_t i = 0; i < c.fees.size(); ++i) {
+            SCOPED_TRACE(std::string(c.fees[i].month) + " " + std::to_string(c.fees[i].amount));
+            EXPECT_EQ(fee_status(ids[i]), c.fees[i].cancelled ? "cancelled" : "unpaid");
+            rows_cancelled += c.fees[i].cancelled;
+            bills_cancelled += c.fees[i].cancelled && c.fees[i].charge;
+        }
+        EXPECT_EQ(r.fee_rows_cancelled, rows_cancelled);
+        EXPECT_EQ(r.charge_bills_cancelled, bills_cancelled);
+        EXPECT_EQ(scalar_int(*db, "SELECT COUNT(*) FROM charge_bills WHERE status = 'cancelled'"),
+                  bills_cancelled);
+        EXPECT_NEAR(shown - unpaid_sums(*db, student).total(), expected, 0.001);
+        // With nothing of another stay or from before it, the figure shown is exactly what is cancelled.
+        if (std::all_of(c.fees.begin(), c.fees.end(), [](const Fee& f) { return f.cancelled; })) {
+            EXPECT_NEAR(shown, expected, 0.001);
+        }
+    }
 }
 
 TEST_F(CheckoutTest, PermissionIsDecidedFromBothFeeTables) {

@@ -14,6 +14,7 @@
 
 #include "charges/charge_engine.h"
 #include "charges/charge_payments.h"
+#include "checkout/checkout.h"
 #include "session/state.h"
 #include "support/charge_seed.h"
 #include "support/db_check.h"
@@ -235,6 +236,58 @@ TEST_F(ChargesPageTest, ToggleAndSyncMandatory) {
     EXPECT_EQ(test::table_rows(table("typesTable"))[0][7], "No");
     test::click(page.get(), "syncMandatoryButton");
     EXPECT_EQ(dialogs.last().text, "Sync complete. Created 0 new assignment(s).");
+}
+
+// The assignment dialog does not block the student window: a stay checked out while "Assign Charge" or "Edit
+// Charge" is open gets no charge, no bill and no history event from its "💾 Save", which says why and
+// reports no success.
+TEST_F(ChargesPageTest, SaveForAStayCheckedOutMeanwhileIsRefused) {
+    const Id wifi = test::insert_charge_type(*db, {.name = "WiFi", .default_amount = 500});
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "edit" : "add");
+        test::exec_main("UPDATE allocation SET allocation_status = 'Checked Out'");
+        const Id hina = place->stay("Hina");
+        if (editing) place->assign(hina, wifi, 500, "2026-03-01");
+        const Rows charges_before = stored("SELECT * FROM student_charges");
+        open_page(1);
+        if (editing) {
+            test::select_row(
+                table("chargesTable"),
+                QString::number(test::scalar_int(*db, "SELECT MAX(student_charge_id) FROM student_charges")));
+            test::click(page.get(), "editChargeButton");
+        } else {
+            test::click(page.get(), "addChargeButton");
+        }
+        QDialog* d = dialog("assignChargeDialog");
+        ASSERT_NE(d, nullptr);
+        if (!editing) {
+            test::choose(d, "typeChoice", "WiFi (fixed)");
+            tick(d, "billNowCheck");
+        }
+        test::type_into(d, "notesEntry", "router in the hall");
+        {
+            auto other_window = test::open_main_db();
+            checkout::check_out(other_window,
+                                {.allocation_id = hina,
+                                 .checkout_date = "2026-03-05",
+                                 .remarks = "",
+                                 .decision = checkout::FeeDecision::None,
+                                 .role = "Admin"},
+                                "Rs");
+        }
+        test::click(d, "saveChargeButton");
+        EXPECT_EQ(dialogs.last().kind, BoxKind::Error);
+        EXPECT_EQ(dialogs.last().text, "Save failed:\nThis stay has already been checked out.");
+        EXPECT_FALSE(dialogs.any(BoxKind::Information));
+        EXPECT_EQ(dialog("assignChargeDialog"), d);  // left open with what was typed, for Cancel
+        EXPECT_EQ(stored("SELECT * FROM student_charges"), charges_before);
+        EXPECT_EQ(test::scalar_int(*db, "SELECT COUNT(*) FROM charge_bills"), 0);
+        EXPECT_EQ(test::scalar_int(
+                      *db, "SELECT COUNT(*) FROM student_history WHERE event_type = 'charge_assigned'"),
+                  0);
+        test::click(d, "cancelChargeButton");
+        test::flush_deletes();
+    }
 }
 
 TEST_F(ChargesPageTest, AssignAFixedAndAPerUnitCharge) {

@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+#include "allocation/allocation_edit.h"
+#include "charges/charge_engine.h"
 #include "checkout/checkout.h"
 #include "session/currency.h"
 #include "session/state.h"
@@ -479,6 +481,83 @@ TEST_F(CheckoutDuesTest, BothCheckoutScreensShowTheDuesTheDecisionIsAbout) {
         test::click(dialog, "abortButton");
         test::flush_deletes();
         EXPECT_EQ(test::scalar(*db, "SELECT allocation_status FROM allocation"), "Active");
+    }
+}
+
+// A stay moved by an edit from room 101 to J-2 is one stay: "Cancel Fees" on either check-out screen cancels
+// its rent and Wi-Fi rows under both rooms with their bills, the whole of what the fee decision showed.
+TEST_F(CheckoutDuesTest, CancelFeesOnEitherScreenCancelsEveryRoomOfAMovedStay) {
+    session::set_logged_in("admin", "Admin", 1);
+    util::ScopedFixedClock clock("2026-06-10 10:00:00");
+    const test::Ground moved_to = test::insert_ground(*db, {.name = "Double"}, {}, 1, "J-2");
+    const test::Id wifi = test::insert_charge_type(*db, {.name = "Wi-Fi"});
+    for (const char* screen : {"check-out tab", "check-out page"}) {
+        SCOPED_TRACE(screen);
+        test::exec_main(
+            "UPDATE bed SET status = 'Available'; UPDATE bed SET status = 'Occupied' WHERE bed_id = " +
+            std::to_string(ground.first_bed_id));
+        const test::Id amna = active_student(std::string("Amna Tariq, ") + screen);
+        const test::Id sc = test::insert_student_charge(*db, {.allocation_id = allocation_id,
+                                                              .charge_type_id = wifi,
+                                                              .amount_per_unit = 500,
+                                                              .start_date = "2026-03-01"});
+        auto bill = [&](const char* month) {
+            ASSERT_TRUE(charges::_generate_single_bill(*db, sc, month, 2026));
+        };
+        auto rent = [&](const char* month, test::Id room) {
+            test::insert_monthly_fee(*db, {.student_id = amna,
+                                           .month = month,
+                                           .year = 2026,
+                                           .room_id = room,
+                                           .amount = 5000,
+                                           .type = "Monthly Rent"});
+        };
+        for (const char* month : {"March", "April", "May"}) bill(month);
+        rent("April", ground.room_id);
+        rent("May", ground.room_id);
+        const auto record = *allocation::load_allocation_summary(*db, amna);
+        allocation::_save_edit_changes(*db, record,
+                                       {.room_id = moved_to.room_id,
+                                        .bed_id = moved_to.first_bed_id,
+                                        .meal_id = record.meal_id,
+                                        .rent = 5000,
+                                        .expected_checkout = "2026-06-30",
+                                        .allocation_date = "2026-06-10"});
+        bill("June");
+        rent("June", moved_to.room_id);
+
+        QDialog* decision = nullptr;
+        std::unique_ptr<ui::CheckoutPage> page;
+        if (screen == std::string("check-out tab")) {
+            open(amna);
+            ASSERT_TRUE(win->show_tab(W::CHECKOUT_TAB));
+            test::click(win->tab(W::CHECKOUT_TAB), "processCheckoutButton");
+            decision = test::open_dialog(win, "feeDecisionDialog");
+        } else {
+            page = std::make_unique<ui::CheckoutPage>(nullptr, "admin");
+            page->resize(1366, 700);
+            page->show();
+            test::select_row(test::child<QTreeWidget>(page.get(), "allocationsTree"),
+                             QString::number(allocation_id));
+            test::click(page.get(), "checkoutButton");
+            decision = test::open_dialog(page.get(), "feeDecisionDialog");
+        }
+        ASSERT_NE(decision, nullptr);
+        EXPECT_TRUE(
+            test::child<QLabel>(decision, "feeDecisionText")->text().contains("Total:   Rs 17,000.00"));
+        test::click(decision, "cancelFeesButton");
+        test::settle();
+        const std::string of_amna = " FROM monthly_fees WHERE student_id = " + std::to_string(amna);
+        EXPECT_EQ(test::scalar(*db, "SELECT COUNT(*)" + of_amna + " AND status = 'unpaid'"), "0");
+        EXPECT_EQ(test::scalar(*db, "SELECT SUM(amount)" + of_amna + " AND status = 'cancelled'"), "17000.0");
+        EXPECT_EQ(test::scalar(*db, "SELECT group_concat(status) FROM charge_bills WHERE allocation_id = " +
+                                        std::to_string(allocation_id)),
+                  "cancelled,cancelled,cancelled,cancelled");
+        EXPECT_EQ(test::scalar(*db, "SELECT status FROM student WHERE student_id = " + std::to_string(amna)),
+                  "Checked out");
+        if (win) win->close();
+        page.reset();
+        test::flush_deletes();
     }
 }
 
