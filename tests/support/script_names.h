@@ -20,4 +20,22 @@ inline const std::vector<std::string> DORM_ROOMS = {"Dorm-401A", "Dorm-401B", "D
 // The two currency symbols of the lists' tests: one drawn in a taller fallback font, one in the list's own.
 inline const std::vector<std::string> SYMBOLS = {"؋", "Rs"};
 
+// Names of 62 to 80 characters in seven more scripts, four with marks stacked over or under their letters
+// (Devanagari vowel signs, pointed Hebrew, Thai tone marks, Vietnamese accents, Arabic vowel marks), and a
+// single word of 120 letters that nothing can wrap.
+inline const std::vector<std::string> LONG_NAMES_IN_SEVEN_SCRIPTS = {
+    "अनन्तकृष्ण रामचन्द्र श्रीनिवासन् त्रिपाठी वेङ्कटेश्वर सुब्रह्मण्यम् शर्मा",
+    "אַבְרָהָם יִצְחָק בֶּן־שְׁלֹמֹה הַכֹּהֵן מִירוּשָׁלַיִם וְהַגָּלִיל",
+    "Αλέξανδρος Κωνσταντίνος Παπαδόπουλος-Χριστοδουλόπουλος Θεσσαλονίκης",
+    "สมศักดิ์ ประเสริฐวงศ์ศักดิ์ ณ อยุธยา กิตติพัฒน์ชัย สุขุมวิทย์ ปั้นเลิศ",
+    "Nguyễn Thị Phượng Hoàng Trịnh Quỳnh Hương Đặng Lưỡng Ngọc Diễm Thuỷ",
+    "عَبْدُ الرَّحْمٰنِ بْنُ مُحَمَّدٍ الْهَاشِمِيُّ الْقُرَشِيُّ الْمَكِّيُّ",
+    "Maximilian Alexander Friedrich von Hohenzollern-Sigmaringen Wittelsbach",
+    "WolfeschlegelsteinhausenbergerdorffWolfeschlegelsteinhausenbergerdorffWolfeschlegelsteinhausenbergerdorf"
+    "fWolfeschlegelst",
+};
+
+// Room numbers longer than a list's heading.
+inline const std::vector<std::string> LONG_ROOMS = {"Annex-Floor3-Room7", "104-Dormitory-East"};
+
 }  // namespace bunkhold::test

@@ -6,16 +6,22 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QRawFont>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <utility>
 
 namespace bunkhold::test {
 
@@ -52,6 +58,33 @@ QString shown_tooltip() {
 
 void process_deletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+
+// The line of the text and the ink of its glyphs, both relative to its baseline.
+std::pair<QRectF, QRectF> drawn_line(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    QRectF ink;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
+            ink |= run.rawFont().boundingRect(run.glyphIndexes()[i]).translated(run.positions()[i]);
+    return {QRectF(0, -line.ascent(), 1, line.height()), ink.translated(0, -line.ascent())};
+}
+
+}  // namespace
+
+int drawn_line_height(const QString& text, const QFont& font) {
+    const auto [line, ink] = drawn_line(text, font);
+    return int(std::ceil((line | ink).height()));
+}
+
+QRectF drawn_ink(const QString& text, const QFont& font) {
+    return drawn_line(text, font).second;
 }
 
 QString accessible_name(QWidget* w) {

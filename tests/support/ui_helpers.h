@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+class QFont;
 class QLabel;
 
 namespace bunkhold::test {
@@ -22,6 +24,11 @@ bool wait_active(QWidget* window);
 QString shown_text(const QLabel* label);
 // The shown texts of the labels under `root`, `root` included when it is one.
 QStringList shown_texts(const QWidget* root);
+// The height of one line of the text as it is drawn: the line the fonts its characters fall back to make,
+// and the ink of marks that reach beyond it.
+int drawn_line_height(const QString& text, const QFont& font);
+// Where the glyphs of one line of the text are inked, relative to its baseline.
+QRectF drawn_ink(const QString& text, const QFont& font);
 // The tooltip on the screen as a reader sees it; empty when none is shown.
 QString shown_tooltip();
 

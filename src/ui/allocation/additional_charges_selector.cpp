@@ -92,7 +92,7 @@ AdditionalChargesSelector::AdditionalChargesSelector(QWidget* parent, store::Con
         row.amount = new QLineEdit(qs(util::real_text(option.default_amount)), content);
         row.amount->setObjectName(QString("chargeAmount_%1").arg(id));
         row.amount->setFixedWidth(platform::char_width(row.amount, 14));
-        row.amount->setAccessibleName(name->text());
+        row.amount->setAccessibleName(name->text() + " amount");
         auto* kind = new QLabel(qs(allocation::charge_kind_text(option)), content);
         kind->setTextFormat(Qt::PlainText);
         set_text_role(kind, TextRole::Muted);

@@ -28,6 +28,7 @@
 #include "ui/widgets/acting_user.h"
 #include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/line_height.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
@@ -129,13 +130,16 @@ void AllocationDetailPage::setup_ui() {
     details_frame_ = right;
     layout->addLayout(columns, 1);
 
-    status_bar_ = text_label("Ready - Select an allocation to view details", this);
+    // One line whatever name it shows: a long one elides, whole in its tooltip, and one in a script drawn
+    // taller than Arial finds the line as high as before.
+    status_bar_ = new ElidedLabel("Ready - Select an allocation to view details", this);
     status_bar_->setObjectName("statusBar");
     status_bar_->setFont(platform::font("Arial", 9));
     status_bar_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status_bar_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status_bar_->setStyleSheet(
         QString("color: %1; background: %2; padding: 2px;").arg(theme::ON_FILL, theme::TITLE_TEXT));
+    hold_line_height(status_bar_);
     layout->addWidget(status_bar_);
 }
 
@@ -394,7 +398,7 @@ void AllocationDetailPage::load_allocated_students() {
     const std::string counts =
         "Active: " + std::to_string(c.active) + " | Checked Out: " + std::to_string(c.checked_out);
     summary_->setText(qs("Total: " + std::to_string(c.total) + " | " + counts));
-    status_bar_->setText(qs("Loaded " + std::to_string(c.total) + " allocations"));
+    status_bar_->set_full_text(qs("Loaded " + std::to_string(c.total) + " allocations"));
     log("View Allocations", "Loaded " + std::to_string(c.total) + " allocations | " + counts);
     share_width();
 }
@@ -418,7 +422,7 @@ void AllocationDetailPage::on_allocation_select() {
     const QString name = item->text(1);
     current_allocation_id_ = id;
     load_allocation_details(id);
-    status_bar_->setText("Loaded details for " + name);
+    status_bar_->set_full_text("Loaded details for " + name);
     log("View Allocation Details",
         "Viewed allocation ID " + std::to_string(id) + " for student '" + name.toStdString() + "'");
 }

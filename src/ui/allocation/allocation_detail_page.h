@@ -21,6 +21,8 @@ class QVBoxLayout;
 
 namespace bunkhold::ui {
 
+class ElidedLabel;
+
 // The allocations list with its filters and search, the counts by status, and for one chosen allocation
 // its student, stay, money, payment history and emergency contacts. Reads only; every load opens its own
 // connection.
@@ -72,7 +74,7 @@ private:
     int list_need_ = 0;
     QTreeWidget* tree_ = nullptr;
     QLabel* summary_ = nullptr;
-    QLabel* status_bar_ = nullptr;
+    ElidedLabel* status_bar_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QTreeWidget* payments_ = nullptr;
     std::map<QString, QLabel*> values_;

@@ -35,6 +35,7 @@
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/refusal_box.h"
+#include "ui/widgets/spoken_name.h"
 #include "ui/widgets/stay_terms_editor.h"
 #include "ui/widgets/theme.h"
 #include "util/cycle.h"
@@ -313,6 +314,8 @@ QString FulfillBookingWindow::_card_title(const Card& card) const {
 
 void FulfillBookingWindow::_refresh_card_title(Card& card) {
     card.frame->setTitle(QString("  #%1 — %2  ").arg(card.number).arg(_card_title(card)));
+    // Every card has a "Full Name": each card's fields say which bed's they are.
+    name_within(card.frame, qs(card.bed.room_number + ", Bed " + std::to_string(card.bed.bed_number)));
 }
 
 void FulfillBookingWindow::_refresh_bed_state(Card& card) {
@@ -336,7 +339,6 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
     c.bed = bed;
     c.frame = new QGroupBox(cards_box_);
     c.frame->setObjectName(QString("card_%1").arg(number));
-    _refresh_card_title(c);
     auto* layout = new QVBoxLayout(c.frame);
 
     auto* top = new QHBoxLayout();
@@ -425,7 +427,7 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
             cr.tick->setAccessibleName(name->text());
             cr.amount = entry(charges, "", qs(util::real_text(option.default_amount)));
             cr.amount->setObjectName(QString("chargeAmount_%1").arg(option.charge_type_id));
-            cr.amount->setAccessibleName(name->text());
+            cr.amount->setAccessibleName(name->text() + " amount");
             cg->addWidget(cr.tick, r, 0);
             cg->addWidget(name, r, 1);
             cg->addWidget(cr.amount, r, 2);
@@ -436,6 +438,7 @@ void FulfillBookingWindow::_build_one_form(int number, const bookings::Fulfilmen
         layout->addWidget(charges);
     }
 
+    _refresh_card_title(c);
     cards_layout_->insertWidget(cards_layout_->count() - 1, c.frame);
     const std::weak_ptr<Card> held = card;
     connect(c.include, &QCheckBox::toggled, this,

@@ -30,6 +30,7 @@
 #include "ui/students/student_form.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/line_height.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/theme.h"
@@ -224,6 +225,8 @@ QWidget* RoomVisualizationPage::_build_filter_row() {
     search_->setPlaceholderText("Room, student or token");
     search_->setClearButtonEnabled(true);
     search_->setFixedWidth(platform::char_width(search_, 24));
+    // Names and rooms are searched in their own scripts, some drawn taller than the field's font.
+    hold_line_height(search_);
     glass->setBuddy(search_);
     connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
     h->addWidget(search_);

@@ -13,6 +13,7 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/spoken_name.h"
 #include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
@@ -82,6 +83,7 @@ void HistoryTab::_build() {
 
     list_ = new QTreeWidget(content_);
     list_->setObjectName("historyList");
+    name_after(list_, title->text());
     list_->setRootIsDecorated(false);
     list_->setColumnCount(5);
     list_->setHeaderLabels({"ID", "Date / Time", "Category", "Event", "Details"});

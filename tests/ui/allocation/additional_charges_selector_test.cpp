@@ -118,8 +118,9 @@ TEST_F(ChargesSelectorTest, EachTickAndAmountIsNamedForItsCharge) {
     for (test::Id id : {laundry, wifi}) {
         const QString charge = test::child<QLabel>(s.get(), QString("chargeName_%1").arg(id))->text();
         EXPECT_EQ(test::accessible_name(tick(s.get(), id)), charge);
+        // The amount is told apart from its tick box.
         EXPECT_EQ(test::accessible_name(test::child<QLineEdit>(s.get(), QString("chargeAmount_%1").arg(id))),
-                  charge);
+                  charge + " amount");
     }
     EXPECT_TRUE(test::unnamed_fields(s.get()).isEmpty())
         << test::unnamed_fields(s.get()).join(", ").toStdString();

@@ -19,6 +19,7 @@
 #include "support/seed.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
+#include "support/ui_helpers.h"
 #include "ui/allocation/allocation_detail_page.h"
 
 using namespace bunkhold;
@@ -226,8 +227,8 @@ TEST_F(AllocationDetailPageTest, TheListsFreeTextsGiveWayToTheHistoryOnALaptopSc
     }
 }
 
-// Twelve students with long names in six scripts, two to each dormitory room, every other one with payments,
-// each with a long college name.
+// Sixteen students with long names in thirteen scripts, two to each of the long and the dormitory rooms of a
+// hostel of 68 rooms, every other one with payments, each with a long college name.
 class AllocationDetailLayoutTest : public AppTest {
 protected:
     void SetUp() override {
@@ -235,14 +236,15 @@ protected:
         auto db = store::connect_db();
         const Id type = insert_room_type(db, {.name = "Dormitory"});
         const Id meal = insert_meal(db, {.meal_type = "Full Package - 1 Month", .price = 500});
-        for (std::size_t i = 0; i < 2 * DORM_ROOMS.size(); ++i) {
-            const Id room = i % 2 == 0
-                                ? insert_room(db, {.room_type_id = type, .room_number = DORM_ROOMS[i / 2]})
-                                : last_room;
+        std::vector<std::string> rooms = LONG_ROOMS, names = NAMES_IN_SCRIPTS;
+        rooms.insert(rooms.end(), DORM_ROOMS.begin(), DORM_ROOMS.end());
+        names.insert(names.end(), LONG_NAMES_IN_SEVEN_SCRIPTS.begin(), LONG_NAMES_IN_SEVEN_SCRIPTS.end());
+        for (std::size_t i = 0; i < 2 * rooms.size(); ++i) {
+            const Id room =
+                i % 2 == 0 ? insert_room(db, {.room_type_id = type, .room_number = rooms[i / 2]}) : last_room;
             last_room = room;
             const Id bed = insert_bed(db, {.room_id = room, .bed_number = int(i % 2) + 1});
-            const Id student = insert_student(
-                db, {.full_name = NAMES_IN_SCRIPTS[i % NAMES_IN_SCRIPTS.size()], .status = "Active"});
+            const Id student = insert_student(db, {.full_name = names[i % names.size()], .status = "Active"});
             db.exec(
                 "UPDATE student SET college = 'Universidad Complutense de Madrid, Facultad de Ciencias "
                 "Económicas y Empresariales', email = 'student.with.a.long.address@university.example' "
@@ -259,16 +261,19 @@ protected:
                     insert_history_payment(db,
                                            {.allocation_id = stay,
                                             .total_amount = 13000,
-                                            .bill_month = "September 2025",
+                                            .bill_month = k % 2 ? "September 2025" : "May 2026",
                                             .payment_method = "Bank Transfer",
                                             .created_date = "2026-02-0" + std::to_string(k) + " 10:00:00"});
         }
+        for (int n = int(rooms.size()); n < 68; ++n)
+            insert_room(db, {.room_type_id = type, .room_number = "Block-C-Room-" + std::to_string(n)});
     }
     Id last_room = 0;
 };
 
-// Whoever is chosen, and on every tab, the list keeps its width: room numbers read whole and names keep a
-// readable length beside the details, which never scroll sideways. On a wide screen the list reads whole.
+// Whoever is chosen, and on every tab, the list keeps its width and the status line its height: room
+// numbers read whole and names keep a readable length beside the details, which never scroll sideways. On
+// a wide screen the list reads whole.
 TEST_F(AllocationDetailLayoutTest, TheListKeepsItsWidthAndTheDetailsFitWhicheverStudentIsChosen) {
     const auto whole = [](QTreeWidget* t, int c) {
         int widest = t->header()->sectionSizeHint(c);
@@ -288,8 +293,9 @@ TEST_F(AllocationDetailLayoutTest, TheListKeepsItsWidthAndTheDetailsFitWhichever
             auto* tabs = child<QTabWidget>(page.get(), "detailTabs");
             auto* scroll = child<QScrollArea>(page.get(), "detailScroll");
             auto* history = child<QTreeWidget>(page.get(), "paymentTree");
-            ASSERT_EQ(tree->topLevelItemCount(), 12);
-            const int width = tree->width();
+            auto* status = child<QLabel>(page.get(), "statusBar");
+            ASSERT_EQ(tree->topLevelItemCount(), 16);
+            const int width = tree->width(), status_height = status->height(), tree_top = tree->y();
             for (int r = 0; r < tree->topLevelItemCount(); ++r)
                 for (int tab = 0; tab < tabs->count(); ++tab) {
                     tree->setCurrentItem(tree->topLevelItem(r));
@@ -297,6 +303,11 @@ TEST_F(AllocationDetailLayoutTest, TheListKeepsItsWidthAndTheDetailsFitWhichever
                     QApplication::processEvents();
                     SCOPED_TRACE("row " + std::to_string(r) + ", tab " + std::to_string(tab));
                     EXPECT_EQ(tree->width(), width);
+                    EXPECT_EQ(status->height(), status_height);
+                    EXPECT_EQ(tree->y(), tree_top);
+                    EXPECT_GE(status->height() - 2 * status->lineWidth(),
+                              drawn_line_height(status->text(), status->font()))
+                        << status->text().toStdString();
                     EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
                     for (auto* value : tabs->currentWidget()->findChildren<QLabel*>()) {
                         if (!value->objectName().startsWith("value")) continue;

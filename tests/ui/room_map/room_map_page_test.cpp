@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include <functional>
@@ -187,6 +189,39 @@ TEST_F(RoomMapPageTest, ChipsAndSearchChooseTheCardsAndEveryLoadIsLogged) {
     test::click(page, "refreshButton");
     EXPECT_EQ(panel_text("emptyGridLabel"), "No rooms have been added yet.");
     EXPECT_EQ(figure("figureTotalRooms"), "0");
+}
+
+// A name or room typed in a script drawn taller than the field's own font reads whole: the field's text area
+// is as tall as the line drawn, its marks included, and keeps its height whatever is typed.
+TEST_F(RoomMapPageTest, TheSearchFieldIsAsTallAsTheTextTypedInIt) {
+    open();
+    auto* search = test::child<QLineEdit>(page, "searchEntry");
+    const int height = search->height();
+    const char* const texts[] = {
+        "ปั้นเลิศ ประเสริฐวงศ์ศักดิ์ กิตติพัฒน์",  // Thai: tone marks over vowels
+        "عَبْدُ الرَّحْمٰنِ بْنُ مُحَمَّدٍ الْهَاشِمِيُّ",  // Arabic: vowel marks above and below
+        "Nguyễn Phượng Thuỷ Lưỡng Ỗ",  // Vietnamese: stacked accents
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        search->setText(QString::fromUtf8(text));
+        QApplication::processEvents();
+        QStyleOptionFrame frame;
+        frame.initFrom(search);
+        frame.lineWidth = search->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, search);
+        const QRect area = search->style()->subElementRect(QStyle::SE_LineEditContents, &frame, search);
+        const QMargins margins = search->textMargins();
+        const QRect text_area =
+            area.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+        // The field centres the line its text's fonts make and keeps its own font's baseline.
+        const QFontMetrics fm = search->fontMetrics();
+        const int line = std::max(fm.boundingRect(search->text()).height(), fm.height());
+        const int baseline = text_area.top() + (text_area.height() - line + 1) / 2 + fm.ascent();
+        const QRectF ink = test::drawn_ink(search->text(), search->font()).translated(0, baseline);
+        EXPECT_GE(ink.top(), text_area.top());
+        EXPECT_LE(ink.bottom(), text_area.bottom() + 1);
+        EXPECT_EQ(search->height(), height);
+    }
 }
 
 TEST_F(RoomMapPageTest, TheFigurePillsNameTheirNumbersToAssistiveTools) {

@@ -15,10 +15,13 @@
 
 #include "session/state.h"
 #include "store/db.h"
+#include "support/db_check.h"
 #include "support/seed.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
 #include "support/ui_helpers.h"
+#include "ui/allocation/allocation_page.h"
+#include "ui/bookings/fulfill_booking_window.h"
 #include "ui/bookings/quick_booking_window.h"
 #include "ui/checkout/checkout_details.h"
 #include "ui/forms/policy_dialog.h"
@@ -45,7 +48,7 @@ protected:
         session::set_logged_in("boss", "Admin", 1);
         auto db = store::connect_db();
         const auto d201 = test::insert_ground(db, {.name = "Dorm"}, {.meal_type = "Lunch"}, 3, "D-201");
-        test::insert_ground(db, {.name = "Dorm Large"}, {.meal_type = "Dinner"}, 3, "Dorm-401A");
+        dorm = test::insert_ground(db, {.name = "Dorm Large"}, {.meal_type = "Dinner"}, 3, "Dorm-401A");
         test::insert_ground(db, {.name = "Dorm East"}, {.meal_type = "Tea"}, 2, "D-202");
         active = test::insert_student(db, {.full_name = ACTIVE, .father_name = FATHER, .status = "Active"});
         test::insert_allocation(db, {.student_id = active,
@@ -70,11 +73,15 @@ protected:
                                           .amount = 1000,
                                           .status = "paid"});
         d201_room = d201.room_id;
+        // Extra charges, each with a tick box and an amount.
+        test::insert_charge_type(db, {.name = "Wi-Fi", .default_amount = 500});
+        test::insert_charge_type(db, {.name = "Laundry", .default_amount = 300, .is_mandatory = 1});
     }
 
     util::ScopedFixedClock clock{"2026-03-15 10:00:00"};
     test::Id active = 0;
     test::Id d201_room = 0;
+    test::Ground dorm;
 };
 
 // The caption and the value of each pair of the student window's Details grids.
@@ -192,6 +199,62 @@ TEST_F(ScreenReaderNames, EveryWindowNamesEachControlOnceAndReadsValuesAsThemsel
          [](QWidget* dialog) {
              EXPECT_EQ(test::accessible_name(test::child<QWidget>(dialog, "policyText")),
                        "Privacy Policy & Terms");
+         }},
+        {"token fulfilment with a card for each of three beds",
+         [this] {
+             const std::string beds = std::to_string(dorm.first_bed_id) + "," +
+                                      std::to_string(dorm.first_bed_id + 1) + "," +
+                                      std::to_string(dorm.first_bed_id + 2);
+             test::exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id IN (" + beds + ")");
+             test::exec_main(
+                 "INSERT INTO quick_booking (token_number, guest_name, bed_ids, bed_count, status, "
+                 "created_date) VALUES ('482913', 'Guest One', '" +
+                 beds + "', 3, 'Active', '2026-03-01')");
+             auto* w = new ui::FulfillBookingWindow(nullptr, "boss", [] {});
+             w->show();
+             test::type_into(w, "tokenEntry", "482913");
+             test::click(w, "loadButton");
+             return w;
+         },
+         {},
+         [](QWidget* w) {
+             QStringList names;
+             for (QLineEdit* field : w->findChildren<QLineEdit*>("fullName"))
+                 names << test::accessible_name(field);
+             names.sort();
+             EXPECT_EQ(names.join(" | "),
+                       "Dorm-401A, Bed 1: Full Name * | Dorm-401A, Bed 2: Full Name * | Dorm-401A, Bed 3: "
+                       "Full Name *");
+         }},
+        {"allocation form with its extra charges",
+         [] {
+             auto* page = new ui::AllocationPage(nullptr, "boss");
+             page->resize(1366, 728);
+             page->show();
+             return page;
+         },
+         {},
+         [](QWidget* page) {
+             QStringList names;
+             for (QWidget* field : page->findChild<QWidget*>("additionalCharges")->findChildren<QWidget*>())
+                 if (field->objectName().startsWith("chargeTick_") ||
+                     field->objectName().startsWith("chargeAmount_"))
+                     names << test::accessible_name(field);
+             names.sort();
+             EXPECT_EQ(
+                 names.join(" | "),
+                 "Laundry  • mandatory (both) | Laundry  • mandatory (both) amount | Wi-Fi | Wi-Fi amount");
+         }},
+        {"student window at its history",
+         [this] {
+             auto* w = new ui::StudentDetailWindow(nullptr, QString::number(active), "boss");
+             test::flush_deletes();
+             w->show_tab(ui::StudentDetailWindow::HISTORY_TAB);
+             return w;
+         },
+         {},
+         [](QWidget* w) {
+             EXPECT_EQ(test::accessible_name(test::child<QTreeWidget>(w, "historyList")), "Student History");
          }},
     };
     for (const Case& c : cases) {
