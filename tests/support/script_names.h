@@ -13,6 +13,24 @@ inline const std::vector<std::string> NAMES_IN_SCRIPTS = {
     "Александр Владимирович Константинопольский", "欧阳诸葛明轩司马慕容长孙皇甫令狐",
 };
 
+// Names of 60 to 70 characters in scripts drawn with combining marks or in fallback fonts: Thai, Devanagari,
+// Hebrew with its vowel points, Vietnamese.
+inline const std::vector<std::string> LONGER_NAMES_IN_SCRIPTS = {
+    "สมศักดิ์ ศรีสุวรรณวงศ์ ณ อยุธยา ประเสริฐวัฒนากุล เจริญรุ่งเรืองศรี",
+    "राजेन्द्र प्रसाद श्रीवास्तव चतुर्वेदी त्रिपाठी उपाध्याय मिश्रा",
+    "אַבְרָהָם יִצְחָק בֶּן־דָּוִד הַכֹּהֵן רוֹזֶנְבֶּרְג מִירוּשָׁלַיִם",
+    "Nguyễn Thị Phương Thảo Trần Hoàng Bảo Ngọc Lê Thị Minh Khuê Phạm",
+};
+
+// A name of 120 characters without a blank: a list can only elide it.
+inline const std::string ONE_WORD_NAME =
+    "Wolfschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaft"
+    "schaferswessenschafewarenwohlgepflegeundsorgfaltigkeit";
+
+// Room numbers that differ only at their ends, as an annex or a dormitory wing numbers them.
+inline const std::vector<std::string> LONG_ROOMS = {"Annex-Floor3-Room7", "Annex-Floor3-Room8",
+                                                    "104-Dormitory-East", "104-Dormitory-West"};
+
 // Dormitory room numbers that differ only at their ends.
 inline const std::vector<std::string> DORM_ROOMS = {"Dorm-401A", "Dorm-401B", "Dorm-402A",
                                                     "Dorm-403B", "Dorm-404A", "Dorm-505B"};

@@ -120,7 +120,7 @@ OutstandingBillsSubTab::OutstandingBillsSubTab(QWidget* parent, ChargePaymentsTa
     layout->addLayout(bar);
     table_ = make_table(this, "outstandingTable",
                         {"Bill ID", "Student", "Room/Bed", "Charge", "Month", "Amount", "Due", "Cycle"},
-                        {70, 160, 90, 140, 120, 90, 100, 80}, 18);
+                        {70, 160, 90, 140, 120, 90, 100, 80}, 18, 1);
     table_->setAccessibleName("Outstanding Bills");
     layout->addWidget(table_, 1);
     summary_ = summary_label(this, "outstandingSummary");
@@ -339,7 +339,7 @@ InvoicesSubTab::InvoicesSubTab(QWidget* parent, ChargePaymentsTab* parent_tab)
     table_ = make_table(
         this, "invoicesTable",
         {"Invoice #", "Date", "Student", "Charge", "Amount", "Paid", "Method", "Cycle", "Bill Month"},
-        {170, 140, 150, 130, 90, 90, 90, 80, 120}, 18);
+        {170, 140, 150, 130, 90, 90, 90, 80, 120}, 18, 2);
     table_->setAccessibleName("Invoices");
     layout->addWidget(table_, 1);
     summary_ = summary_label(this, "invoicesSummary");

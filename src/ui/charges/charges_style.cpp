@@ -18,6 +18,11 @@
 
 namespace bunkhold::ui::charges_ui {
 
+namespace {
+// The characters of a student's name a list keeps however narrow the page.
+constexpr int NAME_CHARS = 20;
+}  // namespace
+
 void use_background(QWidget* w) {
     fill_background(w, QColor(theme::BACKGROUND));
 }
@@ -30,7 +35,7 @@ QLabel* bold_label(QWidget* parent, const QString& text, QWidget* buddy) {
 }
 
 QTreeWidget* make_table(QWidget* parent, const QString& object_name, const QStringList& headings,
-                        const std::vector<int>& widths, int rows) {
+                        const std::vector<int>& widths, int rows, int name_column) {
     auto* t = new QTreeWidget(parent);
     t->setObjectName(object_name);
     t->setColumnCount(int(headings.size()));
@@ -42,7 +47,8 @@ QTreeWidget* make_table(QWidget* parent, const QString& object_name, const QStri
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->header()->setDefaultAlignment(Qt::AlignCenter);
-    fit_columns(t, widths);
+    TableColumns* columns = fit_columns(t, widths, name_column >= 0 ? name_column : TableColumns::LAST);
+    if (name_column >= 0) columns->may_shrink(name_column, NAME_CHARS);
     set_rows_high(t, rows, TableRows::Fit::AtLeast);
     return t;
 }

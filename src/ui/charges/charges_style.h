@@ -33,8 +33,10 @@ QLabel* bold_label(QWidget* parent, const QString& text, QWidget* buddy = nullpt
 
 // A list with headings only (no tree column), every column centred, about `rows` rows high; the widths
 // are the designed ones, widened for the text, the last column filling the table (see TableColumns).
+// The student's name in `name_column`, if given, fills the table instead and is the one text that gives
+// way on a narrow table, elided with its tooltip down to a length that still tells students apart.
 QTreeWidget* make_table(QWidget* parent, const QString& object_name, const QStringList& headings,
-                        const std::vector<int>& widths, int rows);
+                        const std::vector<int>& widths, int rows, int name_column = -1);
 // A row of centred cells, not yet in a table; a list adds its rows at once with show_rows().
 QTreeWidgetItem* new_row(const QStringList& cells);
 // Replaces the table's rows.

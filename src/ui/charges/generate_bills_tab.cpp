@@ -28,6 +28,7 @@ using namespace charges_ui;
 namespace {
 
 constexpr int TICK_COLUMN = 0;
+constexpr int STUDENT_COLUMN = 1;
 constexpr int UNITS_COLUMN = 7;
 constexpr int ID_ROLE = Qt::UserRole;
 constexpr int BILLING_ROLE = Qt::UserRole + 1;
@@ -80,7 +81,7 @@ GenerateBillsTab::GenerateBillsTab(QWidget* parent, ChargesPage* page) : QWidget
     table_ = make_table(
         this, "billsTable",
         {QStringLiteral("✓"), "Student", "Room/Bed", "Cycle", "Charge", "Billing", "Amount/Unit", "Units"},
-        {40, 160, 100, 80, 140, 80, 100, 80}, 18);
+        {40, 160, 100, 80, 140, 80, 100, 80}, 18, STUDENT_COLUMN);
     // Typed units: empty is 0, a text that is no number keeps the cell, a number below 0 is refused.
     units_ = new UnitsDelegate(this, TITLE, charges::read_typed_units,
                                [this](const QModelIndex& index, double units) { save_units(index, units); });

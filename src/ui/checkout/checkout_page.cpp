@@ -13,9 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <vector>
 
 #include "activity/log_store.h"
 #include "session/currency.h"
@@ -31,6 +30,7 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/table_columns.h"
 #include "ui/widgets/table_rows.h"
 #include "ui/widgets/theme.h"
 #include "util/date.h"
@@ -42,11 +42,13 @@ namespace bunkhold::ui {
 namespace {
 
 const char* const NOT_SELECTED = "Not selected";
-// The list's columns share its width by these parts, in column order.
-constexpr double COLUMN_SHARES[] = {0.08, 0.25, 0.10, 0.08, 0.15, 0.18, 0.16};
-// Left free for each column out of the list's width, and the least width shared out.
+// The parts of the list's width its columns take at least, in column order, and the pixels left free for
+// each column out of that width.
+const std::vector<double> COLUMN_SHARES = {0.08, 0.25, 0.10, 0.08, 0.15, 0.18, 0.16};
 constexpr int COLUMN_ALLOWANCE = 10;
-constexpr int LEAST_SHARED = 100;
+constexpr int NAME_COLUMN = 1;
+// The characters of a name the list keeps however narrow the page.
+constexpr int NAME_CHARS = 20;
 const char* const SYSTEM_USER = "SYSTEM";
 
 std::string money(double v) {
@@ -102,9 +104,13 @@ void CheckoutPage::build_ui() {
     tree_->setUniformRowHeights(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tree_->header()->setStretchLastSection(false);
     tree_->header()->setDefaultAlignment(Qt::AlignCenter);
-    tree_->installEventFilter(this);
+    // A column whose text or heading needs more than its part widens; the name takes the spare width and
+    // is the one that gives way, elided with its tooltip, so that rooms, dates, amounts and headings read
+    // whole.
+    TableColumns* columns = fit_columns(tree_, {}, NAME_COLUMN);
+    columns->set_minimum_shares(COLUMN_SHARES, COLUMN_ALLOWANCE);
+    columns->may_shrink(NAME_COLUMN, NAME_CHARS);
     set_rows_high(tree_, 15, TableRows::Fit::AtLeast);
     connect(tree_, &QTreeWidget::itemSelectionChanged, this,
             [this] { guarded(this, "Error", [this] { on_allocation_select(); }); });
@@ -189,16 +195,7 @@ QWidget* CheckoutPage::build_details(QWidget* parent) {
 bool CheckoutPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == search_ && event->type() == QEvent::KeyRelease)
         guarded(this, "Error", [this] { filter_allocations(); });
-    if (watched == tree_ && event->type() == QEvent::Resize) share_column_widths();
     return QFrame::eventFilter(watched, event);
-}
-
-void CheckoutPage::share_column_widths() {
-    const int width = tree_->width();
-    if (width <= COLUMN_ALLOWANCE) return;
-    const int shared = std::max(LEAST_SHARED, width - COLUMN_ALLOWANCE * tree_->columnCount());
-    for (int c = 0; c < tree_->columnCount() && c < int(std::size(COLUMN_SHARES)); ++c)
-        tree_->setColumnWidth(c, int(shared * COLUMN_SHARES[c]));
 }
 
 void CheckoutPage::load_active_allocations() {

@@ -49,8 +49,6 @@ private:
     void log(const std::string& action, const std::string& details, const std::string& user = {}) const;
     void finish_checkout(const AskedCheckout& asked, checkout::FeeDecision decision);
     void set_info_fields(const QString& text);
-    // The list's columns take their parts of its width, less a margin for each column.
-    void share_column_widths();
 
     QString username_;
     QTreeWidget* tree_ = nullptr;

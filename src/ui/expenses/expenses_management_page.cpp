@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "ui/widgets/entry_dialog.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/qt_text.h"
+#include "ui/widgets/table_columns.h"
 #include "ui/widgets/theme.h"
 #include "util/real_text.h"
 
@@ -25,6 +27,9 @@ namespace bunkhold::ui {
 namespace {
 
 const char* const OTHER = "Other";
+constexpr int DESCRIPTION_COLUMN = 3;
+// The description's designed width, which no text widens.
+constexpr int DESCRIPTION_WIDTH = 150;
 
 QStringList listed(const std::vector<std::string>& items) {
     QStringList out;
@@ -72,7 +77,11 @@ ExpensesManagementPage::ExpensesManagementPage(QWidget* parent, const QString& u
            TextRole::Title,
            "Search Expenses:",
            {"Expense_Id", "Type", "Category", "Description", "Price", "Date"},
-           Qt::AlignLeft});
+           Qt::AlignLeft,
+           DESCRIPTION_COLUMN});
+    // The description, a free text of any length, takes the width the other columns leave and is elided
+    // there with its tooltip: the columns keep their widths whatever expense is added.
+    TableColumns::of(tree())->fix_width(DESCRIPTION_COLUMN, DESCRIPTION_WIDTH);
     add_change_actions(
         "Expense", [this] { add_expense_window(); }, [this] { edit_expense_window(); },
         [this] { delete_expense(); });

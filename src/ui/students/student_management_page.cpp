@@ -32,6 +32,9 @@ namespace bunkhold::ui {
 
 namespace {
 
+// The characters of a name the list keeps however narrow the page.
+constexpr int NAME_CHARS = 20;
+
 QComboBox* make_choice(QWidget* parent, const QString& name, const QStringList& values, int chars) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
@@ -224,7 +227,11 @@ QWidget* StudentManagementPage::build_list_view(QWidget* parent) {
     lv.model = new StudentTableModel(lv.tree, thumbnails_.get());
     lv.tree->setModel(lv.model);
     lv.tree->header()->setDefaultAlignment(Qt::AlignCenter);
-    fit_columns(lv.tree, {60, 120, 120, 120, 120, 120});
+    // The full name fills the table; the names give way, elided with their tooltips, down to a length that
+    // still tells students apart, so that the phone, e-mail and status read whole.
+    TableColumns* columns = fit_columns(lv.tree, {60, 120, 120, 120, 120, 120}, 1);
+    columns->may_shrink(1, NAME_CHARS);
+    columns->may_shrink(2, NAME_CHARS);
     v->addWidget(lv.tree, 1);
 
     auto slot = [this](void (StudentManagementPage::*action)()) {

@@ -96,7 +96,8 @@ void CataloguePage::build(const Layout& layout) {
     tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tree_->header()->setDefaultAlignment(cell_alignment_ | Qt::AlignVCenter);
-    fit_columns(tree_, std::vector<int>(std::size_t(tree_->columnCount()), COLUMN_WIDTH));
+    fit_columns(tree_, std::vector<int>(std::size_t(tree_->columnCount()), COLUMN_WIDTH),
+                layout.stretch_column < 0 ? TableColumns::LAST : layout.stretch_column);
     layout_->addWidget(tree_, 1);
 }
 

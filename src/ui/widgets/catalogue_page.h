@@ -28,7 +28,8 @@ namespace bunkhold::ui {
 //   action row       centred buttons (18 characters wide by default), added by the page only for the
 //                    roles that may change the catalogue; see may_change()
 //   table            column headings, no tree column, both scroll bars; columns at least 150 pixels
-//                    where there is room, wider for their text, the last one filling the table
+//                    where there is room, wider for their text, the last one (or the one the page
+//                    names) filling the table
 //
 // A page derives from it, calls build() in its constructor with its own texts, adds its action buttons,
 // and then loads its rows. "🔍 Search" calls search() and "⟳ Refresh" calls reload(); both run through
@@ -46,6 +47,7 @@ public:
         QString search_label;                // "Search Room Types:"
         QStringList headings;
         Qt::Alignment cell_alignment = Qt::AlignCenter;
+        int stretch_column = -1;  // the column that fills the table; -1 for the last
     };
 
     QLineEdit* search_entry() const { return search_entry_; }

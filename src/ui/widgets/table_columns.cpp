@@ -72,8 +72,9 @@ void TableColumns::set_minimum_widths(std::vector<int> widths) {
     fit();
 }
 
-void TableColumns::set_minimum_shares(std::vector<double> weights) {
+void TableColumns::set_minimum_shares(std::vector<double> weights, int allowance) {
     shares_ = std::move(weights);
+    share_allowance_ = allowance;
     minimum_.clear();
     fit();
 }
@@ -218,7 +219,7 @@ int TableColumns::minimum_width(int column) const {
     if (shares_.empty()) return column < int(minimum_.size()) ? minimum_[std::size_t(column)] : 0;
     const double sum = std::accumulate(shares_.begin(), shares_.end(), 0.0);
     if (column >= int(shares_.size()) || sum <= 0) return 0;
-    const int room = std::max(100, view_->width() - 20 * header()->count());
+    const int room = std::max(100, view_->width() - share_allowance_ * header()->count());
     return int(room * shares_[std::size_t(column)] / sum);
 }
 

@@ -44,10 +44,11 @@ public:
 
     // The designed widths, by column; missing or 0 entries mean none.
     void set_minimum_widths(std::vector<int> widths);
-    // Designed widths that follow the table's width instead: its width less 20 pixels per column (at
-    // least 100) shared out by these weights, by column. Replaces any fixed designed widths.
-    void set_minimum_shares(std::vector<double> weights);
-    // The column keeps exactly this width whatever its content (a picture column).
+    // Designed widths that follow the table's width instead: its width less `allowance` pixels per column
+    // (at least 100) shared out by these weights, by column. Replaces any fixed designed widths.
+    void set_minimum_shares(std::vector<double> weights, int allowance = 20);
+    // The column keeps exactly this width whatever its content (a picture column); as the stretch column
+    // it takes the spare width beside it, so that its width never follows its rows (a free text).
     void fix_width(int column, int width);
     // Text of this column that does not fit is elided in the middle instead of at its end.
     void elide_middle(int column);
@@ -111,6 +112,7 @@ private:
     QTimer* timer_;
     std::vector<int> minimum_;
     std::vector<double> shares_;
+    int share_allowance_ = 20;
     std::vector<int> content_;
     std::vector<int> elided_;
     std::vector<int> shrinking_;

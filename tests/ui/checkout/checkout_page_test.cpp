@@ -109,10 +109,10 @@ TEST_F(CheckoutPageTest, ManagerChecksOutAStudentWithoutDues) {
     EXPECT_EQ(text("statusLine"), "Loaded 0 active allocations");
 }
 
-// The list's columns take their parts of its width whatever their texts, on a laptop and on a wide screen;
-// the remarks box is one line high.
-TEST_F(CheckoutPageTest, ColumnsShareTheListsWidthAndTheRemarksBoxIsOneLineHigh) {
-    test::exec_main("UPDATE student SET full_name = 'Muhammad Abdullah Rehman Siddiqui Chaudhry'");
+// Where the texts leave room, the list's columns take at least their parts of its width, on a laptop and on
+// a wide screen, and the name takes what is left (texts that need more are the list columns test's); the
+// remarks box is one line high.
+TEST_F(CheckoutPageTest, ColumnsTakeTheirPartsOfTheListsWidthAndTheRemarksBoxIsOneLineHigh) {
     open_as("Admin");
     const double shares[] = {0.08, 0.25, 0.10, 0.08, 0.15, 0.18, 0.16};
     for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
@@ -120,8 +120,12 @@ TEST_F(CheckoutPageTest, ColumnsShareTheListsWidthAndTheRemarksBoxIsOneLineHigh)
         page->resize(screen - QSize(135, 40));
         QApplication::processEvents();
         const int shared = tree->width() - 10 * 7;
-        for (int c = 0; c < 7; ++c)
-            EXPECT_EQ(tree->columnWidth(c), int(shared * shares[c])) << "column " << c;
+        int used = 0;
+        for (int c = 0; c < 7; ++c) {
+            EXPECT_GE(tree->columnWidth(c), int(shared * shares[c])) << "column " << c;
+            used += tree->columnWidth(c);
+        }
+        EXPECT_EQ(used, tree->viewport()->width());
     }
     auto* remarks = child<QTextEdit>(page.get(), "remarksText");
     const int line = remarks->fontMetrics().lineSpacing();
