@@ -53,7 +53,4 @@ inline const std::vector<std::string> LONG_NAMES_IN_SEVEN_SCRIPTS = {
     "fWolfeschlegelst",
 };
 
-// Room numbers longer than a list's heading.
-inline const std::vector<std::string> LONG_ROOMS = {"Annex-Floor3-Room7", "104-Dormitory-East"};
-
 }  // namespace bunkhold::test

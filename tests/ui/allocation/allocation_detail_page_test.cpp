@@ -227,7 +227,7 @@ TEST_F(AllocationDetailPageTest, TheListsFreeTextsGiveWayToTheHistoryOnALaptopSc
     }
 }
 
-// Sixteen students with long names in thirteen scripts, two to each of the long and the dormitory rooms of a
+// Twenty students with long names in thirteen scripts, two to each of the long and the dormitory rooms of a
 // hostel of 68 rooms, every other one with payments, each with a long college name.
 class AllocationDetailLayoutTest : public AppTest {
 protected:
