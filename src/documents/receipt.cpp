@@ -19,6 +19,7 @@
 #include "util/money.h"
 #include "util/paths.h"
 #include "util/payment_status.h"
+#include "util/text.h"
 
 namespace bunkhold::documents {
 
@@ -44,6 +45,25 @@ QFont pdf_font(const char* style, double size) {
     return f;
 }
 
+// The lines of `text` no wider than `room`: the text itself when it fits, else broken at blanks where it
+// can be and between characters where a word is wider than the room, so that a long text wraps and is
+// never cut.
+QStringList wrapped(const QString& text, const QFont& font, double room, const QPaintDevice* device) {
+    if (QFontMetricsF(font, device).horizontalAdvance(text) <= room) return {text};
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
 class Page {
 public:
     Page(QPainter& p, double width) : p_(p), width_(width) {}
@@ -64,16 +84,37 @@ public:
         double w = QFontMetricsF(f, p_.device()).horizontalAdvance(s);
         p_.drawText(QPointF(right_edge - w, baseline), s);
     }
+    // `s` from `x` to at most `right_edge`, on as many lines as it needs from `baseline` down; returns how
+    // far below `baseline` its last line stands.
+    double text_lines(double x, double right_edge, double baseline, const QString& s, const char* style,
+                      double size) {
+        return lines(baseline, s, style, size, right_edge - x,
+                     [&](double y, const QString& line) { text(x, y, line, style, size); });
+    }
+    // The same, each line centred between the margins `margin` in from the page's edges.
+    double centred_lines(double margin, double baseline, const QString& s, const char* style, double size) {
+        return lines(baseline, s, style, size, width_ - 2 * margin,
+                     [&](double y, const QString& line) { centred(y, line, style, size); });
+    }
     void rule(double y) { p_.drawLine(QPointF(5, y), QPointF(width_ - 5, y)); }
 
 private:
+    template <class Draw>
+    double lines(double baseline, const QString& s, const char* style, double size, double room,
+                 Draw&& draw) {
+        const QFont f = pdf_font(style, size);
+        const double pitch = QFontMetricsF(f, p_.device()).lineSpacing();
+        const QStringList all = wrapped(s, f, room, p_.device());
+        for (int i = 0; i < all.size(); ++i) draw(baseline + i * pitch, all[i]);
+        return double(all.size() - 1) * pitch;
+    }
+
     QPainter& p_;
     double width_;
 };
 
 // The hostel name as the header draws it, between the margins of the item lines: at 14 pt when it fits,
-// else at the largest half-point size down to 9 pt that fits, else at 9 pt on two lines, broken after the
-// last word that fits (a second line still too wide ends in "…").
+// else at the largest half-point size down to 9 pt that fits, else at 9 pt on as many lines as it needs.
 struct HeaderName {
     double size = 14;
     QStringList lines;
@@ -83,19 +124,7 @@ HeaderName fit_header_name(const QString& name, double room, const QPaintDevice*
     for (double size = 14; size >= 9; size -= 0.5)
         if (QFontMetricsF(pdf_font("Bold", size), device).horizontalAdvance(name) <= room)
             return {size, {name}};
-    const QFont font = pdf_font("Bold", 9);
-    QTextLayout layout(name, font, device);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine first = layout.createLine();
-    first.setLineWidth(room);
-    layout.endLayout();
-    const QString rest = name.mid(first.textLength()).trimmed();
-    return {9,
-            {name.left(first.textLength()).trimmed(),
-             QFontMetricsF(font, device).elidedText(rest, Qt::ElideRight, room)}};
+    return {9, wrapped(name, pdf_font("Bold", 9), room, device)};
 }
 
 void draw_qr(QPainter& p, const QString& payload, double left, double top, double size) {
@@ -154,8 +183,9 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
             p.restore();
         }
 
-        // 2. Header
+        // 2. Header. A text too long for its line wraps onto more, and what follows moves down by them.
         const auto& h = d.hostel;
+        double down = 0;
         const HeaderName name = fit_header_name(q(h.name).toUpper(), width - 16, &writer);
         if (name.lines.size() == 1) {
             page.centred(20, name.lines[0], "Bold", name.size);
@@ -167,13 +197,14 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
                 20 - single.capHeight() / 2 + small.capHeight() / 2 - small.lineSpacing() / 2;
             for (int i = 0; i < name.lines.size(); ++i)
                 page.centred(first + i * small.lineSpacing(), name.lines[i], "Bold", name.size);
+            down = double(name.lines.size() - 2) * small.lineSpacing();
         }
-        page.centred(35, q(h.address), "", 8);
-        page.centred(45, q(h.area + ", " + h.city + " - " + h.postal_code), "", 8);
-        page.centred(55, q("Ph: " + h.phone + " | Email: " + h.email), "", 8);
-        page.rule(60);
-        page.centred(80, "PAYMENT RECEIPT", "Bold", 12);
-        page.rule(85);
+        down += page.centred_lines(8, 35 + down, q(h.address), "", 8);
+        down += page.centred_lines(8, 45 + down, q(h.area + ", " + h.city + " - " + h.postal_code), "", 8);
+        down += page.centred_lines(8, 55 + down, q("Ph: " + h.phone + " | Email: " + h.email), "", 8);
+        page.rule(60 + down);
+        page.centred(80 + down, "PAYMENT RECEIPT", "Bold", 12);
+        page.rule(85 + down);
 
         // 3. Fields
         std::vector<std::pair<QString, QString>> fields = {
@@ -186,11 +217,12 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
             {"Payment Method:", q(d.payment_method)},
         };
         if (variant == Variant::Charge) fields.erase(fields.begin() + 4);
-        double y = 105;
+        // A value wraps between its column and the item lines' right margin.
+        double y = 105 + down;
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i) y += 12;
             page.text(25, y, fields[i].first, "Bold", 6);
-            page.text(110, y, fields[i].second, "", 6);
+            y += page.text_lines(110, width - 8, y, fields[i].second, "", 6);
         }
         double Y = y + 22;
 
@@ -226,19 +258,15 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
         for (std::size_t i = 0; i < 4; ++i) {
             if (i) row += 12;
             page.text(25, row, totals[i].first, "Bold", 6);
-            page.text(110, row, totals[i].second, "", 6);
+            row += page.text_lines(110, width - 8, row, totals[i].second, "", 6);
         }
 
-        // 6. Closing lines
-        const double I = row + 18;
-        page.text(5, I, q("Issued by: " + h.name), "", 9);
+        // 6. Closing lines; I is the baseline of the last line that names the hostel.
+        const double I = row + 18 + page.text_lines(5, width - 5, row + 18, q("Issued by: " + h.name), "", 9);
         page.text(5, I + 15, "Thank you for your payment!", "Bold", 9);
 
         // 7. QR code, its lower edge no lower than 60 above the bottom
-        const QString payload =
-            q("Hostel: " + h.name + "\nReceipt No: " + d.invoice_number + "\nStudent: " + d.student_name +
-              "\nBill Month: " + d.bill_month +
-              "\nAmount: " + util::money(symbol_std, d.amount_with_discount) + "\nStatus: " + d.status);
+        const QString payload = receipt_qr_text(d, symbol_std);
         const double qr_size = 25 * MM;
         const double qr_bottom = std::min(height - 60, I + 90);
         draw_qr(p, payload, (width - qr_size) / 2, qr_bottom - qr_size, qr_size);
@@ -259,6 +287,13 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
 }
 
 }  // namespace
+
+QString receipt_qr_text(const payments::ReceiptData& d, const std::string& symbol) {
+    return q(util::without_direction_marks("Hostel: " + d.hostel.name + "\nReceipt No: " + d.invoice_number +
+                                           "\nStudent: " + d.student_name + "\nBill Month: " + d.bill_month +
+                                           "\nAmount: " + util::money(symbol, d.amount_with_discount) +
+                                           "\nStatus: " + d.status));
+}
 
 std::optional<QString> generate_unified_receipt(long long payment_id) {
     return draw_receipt(payment_id, Variant::Unified);

@@ -48,10 +48,11 @@ std::string report_size_text(std::optional<std::int64_t> bytes);
 // Throw bunkhold::Error saying why the file could not be written; then no file is left at `path`.
 //
 // PDF: US Letter portrait (612 x 792 pt). Every page has the header band (type, hostel name, id, period,
-// detail level, generation time and user); the first page has the summary box when the summary has entries;
-// with rows, a data section whose table repeats its header row on every page, its columns as wide as their
-// texts ask within the table and every text broken to its cell's width, rows paginated to a fixed usable
-// height, and a footer with "Page k of N" and the maker's contact line.
+// detail level, generation time and user; a hostel name too wide for its line is drawn smaller and then
+// wrapped, the band and the page below moving down by its further lines); the first page has the summary box
+// when the summary has entries; with rows, a data section whose table repeats its header row on every page,
+// its columns as wide as their texts ask within the table and every text broken to its cell's width, rows
+// paginated to a fixed usable height, and a footer with "Page k of N" and the maker's contact line.
 //
 // Both engines draw the same computed layout. `Preferred` is the program's own writer of the standard PDF
 // fonts wherever every text of the report can be drawn by it, else Qt's PDF engine; `Qt` is Qt's engine

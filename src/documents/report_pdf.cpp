@@ -51,20 +51,21 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// A cell's lines: at most WRAP_CHARS characters and no wider than `width` points as `measure` tells, broken
-// at blanks and after hyphens where it can be; a word that fits no line by itself fills the current one and
-// goes on in the next; blanks at line ends are dropped. A text breaks into pieces: runs of blanks, and words
-// split after a hyphen between two letters. Every line is a stretch of the text, so the lines are given as
-// (first character, length) to `line`; the result is the number of lines, at least one (an empty text is one
-// empty line). With an infinite width the lines are those of the characters alone, and nothing is measured.
+// A text's lines (a cell's: at most WRAP_CHARS characters): at most `max_chars` characters and no wider than
+// `width` points as `measure` tells, broken at blanks and after hyphens where it can be; a word that fits no
+// line by itself fills the current one and goes on in the next; blanks at line ends are dropped. A text
+// breaks into pieces: runs of blanks, and words split after a hyphen between two letters. Every line is a
+// stretch of the text, so the lines are given as (first character, length) to `line`; the result is the
+// number of lines, at least one (an empty text is one empty line). With an infinite width the lines are those
+// of the characters alone, and nothing is measured.
 template <class Measure, class Line>
-int wrap(QStringView text, double width, Measure&& measure, Line&& line) {
+int wrap(QStringView text, double width, Measure&& measure, Line&& line, qsizetype max_chars = WRAP_CHARS) {
     const qsizetype n = text.size();
     const bool measured = width < std::numeric_limits<double>::infinity();
     qsizetype from = 0, len = 0;
     int lines = 0;
     auto fits = [&](qsizetype start, qsizetype count) {
-        return count <= WRAP_CHARS && (!measured || measure(text.sliced(start, count)) <= width + FIT);
+        return count <= max_chars && (!measured || measure(text.sliced(start, count)) <= width + FIT);
     };
     auto finish = [&] {
         while (len > 0 && text[from + len - 1].isSpace()) --len;
@@ -88,7 +89,7 @@ int wrap(QStringView text, double width, Measure&& measure, Line&& line) {
         qsizetype size = end - i;
         if (blank) {
             if (len > 0) {
-                if (len + size <= WRAP_CHARS)
+                if (len + size <= max_chars)
                     len += size;
                 else
                     finish();
@@ -326,9 +327,10 @@ double summary_box_height(const reports::ReportData& data) {
     return BOX_LINE * double(data.summary.size()) + 30;
 }
 
-// The top of the first page's table.
-double first_table_top(const reports::ReportData& data) {
-    const double label_y = data.summary.empty() ? BOX_TOP : BOX_TOP + summary_box_height(data) + 20;
+// The top of the first page's table, below a header band `band_extra` taller than its 80 points.
+double first_table_top(const reports::ReportData& data, double band_extra) {
+    const double top = BOX_TOP + band_extra;
+    const double label_y = data.summary.empty() ? top : top + summary_box_height(data) + 20;
     return label_y + 20;
 }
 
@@ -387,11 +389,37 @@ std::vector<double> column_widths(const std::vector<std::vector<double>>& levels
     return widths;
 }
 
+// The header band's hostel line, between the band's left margin and the table's right edge: at 16 pt when
+// it fits, else at the largest half-point size down to 10 pt that fits, else at 10 pt on as many lines as
+// it needs, which make the band and everything below it taller.
+struct BandName {
+    QString text;
+    Face face{16, true};
+    std::vector<std::pair<qsizetype, qsizetype>> lines;  // (first character, length)
+    double pitch = 0;
+    double extra = 0;  // how much taller than 80 points the band is
+};
+
+BandName fit_band_name(Canvas& canvas, const QString& text) {
+    BandName band;
+    band.text = text;
+    const auto measure = [&](QStringView s) { return canvas.width(band.face, s); };
+    for (; band.face.size > 10; band.face.size -= 0.5)
+        if (measure(text) <= TABLE_W + FIT) break;
+    wrap(
+        text, TABLE_W, measure, [&](qsizetype from, qsizetype len) { band.lines.emplace_back(from, len); },
+        text.size());
+    band.pitch = canvas.ascent(band.face) + canvas.descent(band.face);
+    band.extra = double(band.lines.size() - 1) * band.pitch;
+    return band;
+}
+
 // The whole table laid out before anything is drawn, for the canvas that draws it: the columns, each row's
 // height from its cells' lines, and the pages, so that every footer can name the page count. The cells are
 // broken into lines again as they are drawn, by the same rule and widths, so no more than one cell's lines
 // are held at a time.
 struct Layout {
+    BandName band;
     std::vector<double> edges;  // the columns' left edges, then the table's right edge
     std::vector<char> whole;    // a column wide enough for every line the characters alone make in it
     double header_height = 0;
@@ -411,8 +439,9 @@ int cell_lines(Canvas& canvas, const Layout& layout, std::size_t column, Face fa
         std::forward<Line>(line));
 }
 
-Layout lay_out(const reports::ReportData& data, Canvas& canvas) {
+Layout lay_out(const ReportFileInfo& info, const reports::ReportData& data, Canvas& canvas) {
     Layout layout;
+    layout.band = fit_band_name(canvas, "Hostel Name: " + q(info.hostel_name));
     const std::size_t columns = data.headers.size();
     // Each column's floor, longest word and widest line, with the cells' inner margins.
     std::vector<std::vector<double>> asks(3, std::vector<double>(columns, 2 * PAD_X));
@@ -470,8 +499,8 @@ Layout lay_out(const reports::ReportData& data, Canvas& canvas) {
     // Every page gets the first page's usable height, less what a header row of more than one line takes
     // from every page; a row that does not fit begins the next page, even when the current one holds no row
     // yet, and stands there whatever its height.
-    const double usable =
-        PAGE_H - first_table_top(data) - BOTTOM_MARGIN - (layout.header_height - height_of(1));
+    const double usable = PAGE_H - first_table_top(data, layout.band.extra) - BOTTOM_MARGIN -
+                          (layout.header_height - height_of(1));
     layout.heights.reserve(data.rows.size());
     layout.page_starts.push_back(0);
     double used = 0;
@@ -501,7 +530,7 @@ public:
         band();
         if (!data_.summary.empty()) summary_box();
         if (data_.rows.empty()) return;  // a summary alone: one page without a data section or footer
-        const double first_top = first_table_top(data_);
+        const double first_top = first_table_top(data_, layout_.band.extra);
         c_.text(QPointF(TEXT_X, first_top - 20), {12, true}, BAND, section_label(info_));
         const int pages = int(layout_.page_starts.size()) - 1;
         for (int k = 0; k < pages; ++k) {
@@ -509,25 +538,31 @@ public:
                 c_.new_page();
                 band();
             }
-            table(k == 0 ? first_top : LATER_TABLE_TOP, layout_.page_starts[std::size_t(k)],
-                  layout_.page_starts[std::size_t(k) + 1]);
+            table(k == 0 ? first_top : LATER_TABLE_TOP + layout_.band.extra,
+                  layout_.page_starts[std::size_t(k)], layout_.page_starts[std::size_t(k) + 1]);
             footer(k + 1, pages);
         }
     }
 
 private:
     void band() {
-        c_.fill(QRectF(0, 0, PAGE_W, BAND_H), BAND);
+        const BandName& name = layout_.band;
+        c_.fill(QRectF(0, 0, PAGE_W, BAND_H + name.extra), BAND);
         c_.text(QPointF(TEXT_X, 30), {18, true}, Qt::white, q(info_.rtype));
-        c_.text(QPointF(TEXT_X, 50), {16, true}, Qt::white, "Hostel Name: " + q(info_.hostel_name));
-        c_.text(QPointF(TEXT_X, 62), {9}, Qt::white, period_line(info_));
-        c_.text(QPointF(TEXT_X, 74), {9}, Qt::white, generated_line(info_));
+        double y = 50;
+        for (const auto& [from, len] : name.lines) {
+            c_.text(QPointF(TEXT_X, y), name.face, Qt::white, QStringView(name.text).sliced(from, len));
+            y += name.pitch;
+        }
+        c_.text(QPointF(TEXT_X, 62 + name.extra), {9}, Qt::white, period_line(info_));
+        c_.text(QPointF(TEXT_X, 74 + name.extra), {9}, Qt::white, generated_line(info_));
     }
 
     void summary_box() {
-        c_.fill(QRectF(BOX_X, BOX_TOP, PAGE_W - 2 * BOX_X, summary_box_height(data_)), BOX);
-        c_.text(QPointF(55, BOX_TOP + 18), {12, true}, BAND, QStringLiteral("Summary"));
-        double y = BOX_TOP + 35;
+        const double top = BOX_TOP + layout_.band.extra;
+        c_.fill(QRectF(BOX_X, top, PAGE_W - 2 * BOX_X, summary_box_height(data_)), BOX);
+        c_.text(QPointF(55, top + 18), {12, true}, BAND, QStringLiteral("Summary"));
+        double y = top + 35;
         for (const auto& [label, value] : data_.summary) {
             c_.text(QPointF(65, y), {10}, LABEL, q(label) + ":");
             c_.text(QPointF(250, y), {10, true}, BAND, q(summary_text(value)));
@@ -601,7 +636,7 @@ void write_report_pdf(const std::filesystem::path& path, const ReportFileInfo& i
     save_file_streamed(path, [&](QIODevice& device) {
         if (standard) {
             StandardCanvas canvas(device, q(info.rtype), glyphs);
-            const Layout layout = lay_out(data, canvas);
+            const Layout layout = lay_out(info, data, canvas);
             ReportPdf(canvas, info, data, layout).draw();
             canvas.finish();
             return;
@@ -613,7 +648,7 @@ void write_report_pdf(const std::filesystem::path& path, const ReportFileInfo& i
         writer.setTitle(q(info.rtype));
         writer.setCreator("Bunkhold");
         QtCanvas canvas(writer);
-        const Layout layout = lay_out(data, canvas);
+        const Layout layout = lay_out(info, data, canvas);
         ReportPdf(canvas, info, data, layout).draw();
         if (!canvas.finish()) throw Error("Cannot draw the report");
     });

@@ -124,7 +124,7 @@ TEST_F(ReceiptTest, ChargeItemsGrowThePageInNameOrderAndRedrawingReplacesTheFile
 }
 
 // The hostel name in capitals stays inside the frame: a long one is drawn smaller, a longer one on two
-// lines; every word is there, above the address.
+// lines or more; every word is there, above the address.
 TEST_F(ReceiptTest, TheHostelNameFitsTheReceiptsWidth) {
     struct Case {
         const char* name;
@@ -132,7 +132,10 @@ TEST_F(ReceiptTest, TheHostelNameFitsTheReceiptsWidth) {
     };
     std::vector<double> heights;
     for (Case c : {Case{"Cedar Hall", 1}, Case{"Cedar Court Student Hostel", 1},
-                   Case{"The Royal Cedar Court International Student Residence Hostel", 2}}) {
+                   Case{"The Royal Cedar Court International Student Residence Hostel", 2},
+                   Case{"The Royal Cedar Court International Student Residence Hostel and Guest House of "
+                        "the Old City",
+                        3}}) {
         exec_main("DELETE FROM hostel");
         exec_main(
             std::string("INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, "
@@ -208,6 +211,40 @@ TEST_F(ReceiptTest, InvoiceNumbersThatCouldLeaveTheFolderAreRefused) {
         EXPECT_THROW(documents::generate_unified_receipt(id), std::exception) << bad;
     }
     EXPECT_FALSE(std::filesystem::exists(util::receipts_dir()));
+}
+
+// A scanner compares the QR code's lines as data: each holds the plain symbol, amount and names, without
+// the direction marks that the drawn money texts carry and that a stored name may hold.
+TEST(ReceiptQrText, EveryLineHoldsThePlainText) {
+    const std::string rlm = "\u200F", lri = "\u2066", rli = "\u2067", pdi = "\u2069";
+    struct Case {
+        std::string symbol, hostel, student;
+        std::string hostel_line, student_line, amount_line;
+    };
+    const Case cases[] = {
+        {"د.إ", "Maple House", "Sara Khan", "Hostel: Maple House", "Student: Sara Khan",
+         "Amount: د.إ 8,641.72"},
+        {"Rs", "Maple House", "Sara Khan", "Hostel: Maple House", "Student: Sara Khan",
+         "Amount: Rs 8,641.72"},
+        {"₪", "בית הסטודנטים", "سارة عبد الرحمن", "Hostel: בית הסטודנטים", "Student: سارة عبد الرحمن",
+         "Amount: ₪ 8,641.72"},
+        {"؋", rlm + "دار الطلبة" + rlm, rli + "سارة خان" + pdi + " " + lri + "Khan" + pdi,
+         "Hostel: دار الطلبة", "Student: سارة خان Khan", "Amount: ؋ 8,641.72"},
+    };
+    for (const Case& c : cases) {
+        payments::ReceiptData d;
+        d.hostel.name = c.hostel;
+        d.invoice_number = "INV-20260305101112-0001";
+        d.student_name = c.student;
+        d.bill_month = "March 2026";
+        d.total_amount = 9000;
+        d.amount_with_discount = 8641.72;
+        d.status = "Paid";
+        EXPECT_EQ(documents::receipt_qr_text(d, c.symbol).toStdString(),
+                  c.hostel_line + "\nReceipt No: INV-20260305101112-0001\n" + c.student_line +
+                      "\nBill Month: March 2026\n" + c.amount_line + "\nStatus: Paid")
+            << c.symbol;
+    }
 }
 
 TEST(ReceiptText, DiscountAndUnits) {

@@ -10,7 +10,7 @@
 
 #include "documents/report_file.h"
 #include "support/file_size_limit.h"
-#include "support/pdf_reader.h"
+#include "support/pdf_table.h"
 #include "support/temp_home.h"
 #include "util/error.h"
 #include "util/paths.h"
@@ -380,6 +380,62 @@ TEST_P(ReportPdfTest, PdfPagesAreTheSameWhicheverFontsPrintIt) {
     EXPECT_GE(texts[0].size(), 3u);
     EXPECT_EQ(texts[0], texts[1]);
     EXPECT_EQ(texts[0], texts[2]);
+}
+
+// A hostel name too wide for the band's line is drawn smaller, down to 10 pt, and then on as many lines as it
+// needs: the band grows by them and the page below moves down with it, every word inside the page and no
+// line over the next.
+TEST_P(ReportPdfTest, ALongHostelNameWrapsAndTheBandMakesRoomForIt) {
+    ReportData data;
+    data.headers = {"Student", "Amount"};
+    data.rows = {{std::string("Sara"), 1.5}};
+    data.summary = {{"Payments", std::int64_t{1}}};
+    const std::string sixty_four = "Al Noor International Student Residence and Scholars Guest House";
+    const struct {
+        std::string name;
+        bool grows;
+    } cases[] = {
+        {"Maple House", false},
+        {sixty_four, false},
+        {sixty_four + " " + sixty_four + " " + sixty_four, true},
+        {"Zimmerschlüsselübergabeprotokoll" + std::string("Zimmerschlüsselübergabeprotokoll") +
+             "Zimmerschlüsselübergabeprotokoll" + "Zimmerschlüsselübergabeprotokoll",
+         true},
+    };
+    const auto top_of = [](const std::vector<test::PdfWord>& words, const std::string& text) {
+        for (const auto& w : words)
+            if (w.text == text) return w.top;
+        return -1.0;
+    };
+    double report_top = 0, summary_top = 0, section_top = 0;
+    for (const auto& c : cases) {
+        info.hostel_name = c.name;
+        const fs::path path = file("band.pdf");
+        write_pdf(path, data);
+        EXPECT_EQ(test::misplaced_words(path.string()), std::vector<std::string>{}) << c.name;
+        const auto pdf = test::read_pdf(path.string());
+        EXPECT_TRUE(has(test::joined(pdf.text), test::joined("Hostel Name: " + c.name))) << c.name;
+        const auto& words = pdf.first_page_words;
+        const double report = top_of(words, "ID:"), summary = top_of(words, "Summary"),
+                     section = top_of(words, "Detailed");
+        ASSERT_GT(report, 0) << c.name;
+        for (const auto& w : words) {  // the name's lines end above the period line
+            if (w.top < report - 1) {
+                EXPECT_LE(w.bottom, report + 1) << c.name << ": " << w.text;
+            }
+        }
+        if (c.name == "Maple House") {
+            report_top = report, summary_top = summary, section_top = section;
+            continue;
+        }
+        if (c.grows) {
+            EXPECT_GT(report, report_top + 5) << c.name;
+        } else {
+            EXPECT_NEAR(report, report_top, 0.5) << c.name;
+        }
+        EXPECT_NEAR(summary - report, summary_top - report_top, 0.5) << c.name;
+        EXPECT_NEAR(section - report, section_top - report_top, 0.5) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, ReportPdfTest,

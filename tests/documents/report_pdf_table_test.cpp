@@ -47,26 +47,6 @@ UPDATE quick_booking SET guest_name = 'Usman Tariq Mehmood Chaudhry Malik',
 UPDATE quick_booking SET guest_name = 'Kamran Akmal Siddiqui Rajput Bhatti' WHERE quick_booking_id = 3;
 )SQL";
 
-std::vector<std::string> all_types() {
-    std::vector<std::string> out;
-    for (const auto& category : reports::report_catalogue())
-        for (const auto& type : category.types) out.push_back(type);
-    return out;
-}
-
-std::string slug(const std::string& type) {
-    std::string out;
-    for (char c : type) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return out;
-}
-
-// A text as its words read back together: without its blanks.
-std::string joined(const std::string& text) {
-    QString s = QString::fromStdString(text);
-    s.removeIf([](QChar c) { return c.isSpace(); });
-    return s.toStdString();
-}
-
 // A cell's words in reading order, lines from the top and words from the left, joined.
 std::string read_cell(std::vector<PdfWord> words) {
     std::sort(words.begin(), words.end(),
@@ -227,8 +207,8 @@ TEST_F(ReportTest, ColumnsTooNarrowForTheirWordsCutThemAndTallHeadersKeepThePage
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypes, ReportPdfTable, ::testing::ValuesIn(all_types()),
-                         [](const auto& info) { return slug(info.param); });
+INSTANTIATE_TEST_SUITE_P(AllTypes, ReportPdfTable, ::testing::ValuesIn(all_report_types()),
+                         [](const auto& info) { return type_slug(info.param); });
 
 }  // namespace
 }  // namespace bunkhold::test

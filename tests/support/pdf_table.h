@@ -3,14 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "support/pdf_reader.h"
+
 // A PDF's tables read back as a reader sees them: the words poppler finds with their boxes, and the lines of
 // the grid found in the page's picture.
 namespace bunkhold::test {
-
-struct PdfWord {
-    std::string text;
-    double left = 0, top = 0, right = 0, bottom = 0;  // points from the page's top-left corner
-};
 
 struct PdfPageLayout {
     std::vector<PdfWord> words;
@@ -22,5 +19,15 @@ struct PdfPageLayout {
 
 // Every page of the PDF; empty when it cannot be read.
 std::vector<PdfPageLayout> read_pdf_tables(const std::string& path);
+
+// The words of a PDF that leave their place, each described with its page and box: a word that reaches
+// past its page's edges, or that a line of a grid runs through (a grey line across the word's whole height
+// or width, more than a point inside its box). A watermark's letters, larger than any text, are left
+// out. Empty when every word stays in place; one entry when the file cannot
+// be read.
+std::vector<std::string> misplaced_words(const std::string& path);
+
+// A text as its words read back together, whichever lines they were broken onto: without its blanks.
+std::string joined(const std::string& text);
 
 }  // namespace bunkhold::test

@@ -1,5 +1,6 @@
 #include "report_fixture.h"
 
+#include <cctype>
 #include <sstream>
 
 #include "store/db.h"
@@ -173,6 +174,19 @@ std::optional<std::string> summary_value(const reports::ReportData& data, const 
     for (const auto& [l, v] : data.summary)
         if (l == label) return summary_text(v);
     return std::nullopt;
+}
+
+std::vector<std::string> all_report_types() {
+    std::vector<std::string> out;
+    for (const auto& category : reports::report_catalogue())
+        for (const auto& type : category.types) out.push_back(type);
+    return out;
+}
+
+std::string type_slug(const std::string& type) {
+    std::string out;
+    for (char c : type) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return out;
 }
 
 }  // namespace bunkhold::test

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "reports/report_data.h"
 #include "support/temp_home.h"
@@ -34,5 +35,10 @@ std::string report_text(const reports::ReportData& data);
 std::optional<std::string> summary_value(const reports::ReportData& data, const std::string& label);
 // A cell as text.
 std::string cell_text(const reports::Cell& cell);
+
+// Every report type, in the catalogue's order.
+std::vector<std::string> all_report_types();
+// A test's name for a report type: its letters and digits, every other character as "_".
+std::string type_slug(const std::string& type);
 
 }  // namespace bunkhold::test
