@@ -18,6 +18,7 @@
 #include <iostream>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "store/db.h"
 #include "util/paths.h"
@@ -220,9 +221,10 @@ sqlite3_vfs& full_vfs() {
     return vfs;
 }
 
+}  // namespace
+
 // ---- a read-only file ----
 
-// Sets or clears the immutable flag, which stops root as well; false where the file system has none.
 bool set_immutable(const fs::path& file, bool on) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -235,8 +237,6 @@ bool set_immutable(const fs::path& file, bool on) {
     ::close(fd);
     return ok;
 }
-
-}  // namespace
 
 struct InjectedFault::State {
     Fault fault;
@@ -374,6 +374,21 @@ bool killed_in_child(int signal, const std::function<void()>& arm, const std::fu
     return false;
 }
 
+namespace {
+std::function<void()>& next_rename_step() {
+    static std::function<void()> step;
+    return step;
+}
+}  // namespace
+
+AtNextRename::AtNextRename(std::function<void()> step) {
+    next_rename_step() = std::move(step);
+}
+
+AtNextRename::~AtNextRename() {
+    next_rename_step() = nullptr;
+}
+
 int InjectedFault::refused_writes() const {
     return disk().refused;
 }
@@ -422,5 +437,6 @@ extern "C" int rename(const char* from, const char* to) noexcept {
     using Rename = int (*)(const char*, const char*);
     static const auto real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
     bunkhold::test::reach_write_point();
+    if (auto& step = bunkhold::test::next_rename_step()) std::exchange(step, nullptr)();
     return real(from, to);
 }

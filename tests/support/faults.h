@@ -46,6 +46,10 @@ private:
 // up later reaches connections already open (a page's). The layer passes every write on until then.
 void route_connections_through_faults();
 
+// Sets or clears a file's or folder's immutable flag, which stops root as well; false where the file system
+// has none.
+bool set_immutable(const std::filesystem::path& file, bool on);
+
 // A folder in which no file can be made, renamed or removed, for as long as it lives: its mode is made
 // read-only and, for a test run as root, whom modes do not stop, it is marked immutable. holds() is false
 // where nothing stops the test's own process (root on a file system without the flag).
@@ -89,6 +93,16 @@ bool killed_at_write(int k, const std::function<void()>& work);
 // Runs `work` in a forked child after `arm`, which arranges for the child to be killed by `signal`; true
 // when the child was killed so, false when `work` finished. A child that ends otherwise is a test failure.
 bool killed_in_child(int signal, const std::function<void()>& arm, const std::function<void()>& work);
+
+// Runs `step` once, just before this process's next rename of a file: the moment a complete copy is about
+// to take its name. Dropped unrun when it lives no more.
+class AtNextRename {
+public:
+    explicit AtNextRename(std::function<void()> step);
+    ~AtNextRename();
+    AtNextRename(const AtNextRename&) = delete;
+    AtNextRename& operator=(const AtNextRename&) = delete;
+};
 
 // Every table of the main database (sqlite_sequence included) with its rows in rowid order, each row as
 // one text, read on a fresh connection: two dumps are equal when no table changed.

@@ -9,6 +9,7 @@
 
 #include "store/settings.h"
 #include "util/error.h"
+#include "util/file_lock.h"
 #include "util/files.h"
 #include "util/leftovers.h"
 #include "util/paths.h"
@@ -124,15 +125,20 @@ BackupResult write_backup(RetentionTest test) {
     fs::path folder = get_configured_backup_dir();
     util::make_private_dirs(folder);
     // Written under a hidden temporary name and renamed only when complete, so a failed copy leaves no
-    // truncated file that would count as a backup.
-    const fs::path temp = util::copy_to_temp(util::main_db_path(), folder, /*keep_times=*/true);
-    fs::path target = free_backup_path(folder, util::now());
-    try {
-        util::rename_into_place(temp, target);
-    } catch (...) {
-        std::error_code ec;
-        fs::remove(temp, ec);
-        throw;
+    // truncated file that would count as a backup. Its lock is kept until then: another program sharing the
+    // folder sweeps only copies that nobody holds.
+    fs::path target;
+    {
+        util::FileLock writing;
+        const fs::path temp = util::copy_to_temp(util::main_db_path(), folder, /*keep_times=*/true, &writing);
+        target = free_backup_path(folder, util::now());
+        try {
+            util::rename_into_place(temp, target);
+        } catch (...) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            throw;
+        }
     }
 
     BackupResult result{target, {}};

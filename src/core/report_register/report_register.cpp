@@ -4,7 +4,7 @@
 #include "util/date.h"
 #include "util/error.h"
 #include "util/files.h"
-#include "util/random.h"
+#include "util/leftovers.h"
 #include "util/text.h"
 
 namespace bunkhold::report_register {
@@ -97,8 +97,7 @@ bool delete_report(SQLite::Database& db, std::int64_t reports_id, const std::opt
     fs::path aside;
     std::error_code ec;
     if (file && fs::is_regular_file(*file, ec)) {
-        aside =
-            file->parent_path() / ("." + file->filename().string() + "." + util::random_digits(8) + ".part");
+        aside = file->parent_path() / util::aside_name(file->filename().string());
         fs::rename(*file, aside, ec);
         if (ec) throw Error(file->filename().string() + ": " + util::describe_file_error(ec));
     }

@@ -106,6 +106,16 @@ std::optional<Waiting> parse_waiting_name(const std::string& name) {
                                              d.substr(8, 2) + ":" + d.substr(10, 2) + ":" + d.substr(12, 2)};
 }
 
+// Whether a row's stored path names `target`. The row holds the path as the upload's start reached the
+// folder; a later start may reach it through another spelling (a HOME through a link), so the two are
+// compared as files, as opening a document does.
+bool names_same_file(const std::string& stored, const fs::path& target) {
+    if (stored == target.string()) return true;
+    std::error_code unresolved;
+    const fs::path real = fs::weakly_canonical(target, unresolved);
+    return !unresolved && locate_stored_file(stored).real == real;
+}
+
 // Gives a waiting copy the name its committed row names: it is there already when `linked`.
 void put_in_place(const fs::path& waiting, const fs::path& target, bool linked) {
     if (!linked) return util::rename_into_place(waiting, target);
@@ -190,7 +200,7 @@ fs::path upload_document(SQLite::Database& db, const std::string& student_id, co
 int finish_interrupted_uploads(SQLite::Database& db, const std::vector<fs::path>& waiting) {
     int finished = 0;
     SQLite::Statement committed(db,
-                                "SELECT 1 FROM student_documents WHERE student_id = ? AND file_path = ? AND "
+                                "SELECT file_path FROM student_documents WHERE student_id = ? AND "
                                 "uploaded_date = ?");
     for (const fs::path& copy : waiting) {
         const auto student = util::parse_int(copy.parent_path().filename().string());
@@ -199,13 +209,15 @@ int finish_interrupted_uploads(SQLite::Database& db, const std::vector<fs::path>
         const fs::path target = fs::absolute(copy.parent_path() / name->file_name);
         committed.reset();
         committed.bind(1, static_cast<int64_t>(*student));
-        committed.bind(2, target.string());
-        committed.bind(3, name->uploaded);
+        committed.bind(2, name->uploaded);
+        bool row_committed = false;
+        while (!row_committed && committed.executeStep())
+            row_committed = names_same_file(committed.getColumn(0).getString(), target);
         // The name shows this very copy when the upload linked it before its commit.
         std::error_code other;
         const bool linked = fs::equivalent(copy, target, other);
         try {
-            if (committed.executeStep()) {
+            if (row_committed) {
                 put_in_place(copy, target, linked);
             } else {
                 if (linked) fs::remove(target);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "util/error.h"
+#include "util/file_lock.h"
 #include "util/paths.h"
 
 namespace bunkhold::util {
@@ -164,18 +165,30 @@ bool is_temp_copy_name(const std::string& name) {
     return std::all_of(random.begin(), random.end(), is_ascii_letter_or_digit);
 }
 
-fs::path copy_to_temp(const fs::path& from, const fs::path& dir, bool keep_times) {
+fs::path copy_to_temp(const fs::path& from, const fs::path& dir, bool keep_times, FileLock* held) {
     Fd in{::open(from.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) throw Error("Cannot read " + from.string() + ": " + describe_file_error(last_error()));
 
     const std::string name =
         (dir / (std::string(TEMP_PREFIX) + std::string(TEMP_RANDOM_CHARS, 'X') + std::string(TEMP_SUFFIX)))
             .string();
-    std::vector<char> templ(name.begin(), name.end());
-    templ.push_back('\0');
-    Fd out{::mkstemps(templ.data(), int(TEMP_SUFFIX.size()))};  // made with mode 0600
-    if (out.fd < 0) throw Error(describe_file_error(last_error()) + " in " + dir.string());
-    const fs::path temp(templ.data());
+    // Held under its lock while it is written, so that the start-up sweep of another program using the same
+    // folder (a backup folder two data folders share) leaves it.
+    FileLock writing;
+    Fd out;
+    fs::path temp;
+    for (int attempt = 0;; ++attempt) {
+        std::vector<char> templ(name.begin(), name.end());
+        templ.push_back('\0');
+        out.fd = ::mkstemps(templ.data(), int(TEMP_SUFFIX.size()));  // made with mode 0600
+        if (out.fd < 0) throw Error(describe_file_error(last_error()) + " in " + dir.string());
+        temp = fs::path(templ.data());
+        // A file system that cannot lock gets the copy unlocked, as before locks were taken.
+        if (!writing.take(::fcntl(out.fd, F_DUPFD_CLOEXEC, 0), /*wait=*/true) || writing.names(temp)) break;
+        // A sweep removed it in the moment before it was locked.
+        ::close(out.release());
+        if (attempt == 3) throw Error("Cannot make a temporary copy in " + dir.string());
+    }
 
     auto fail = [&](const std::error_code& ec, bool reading) {
         if (out.fd >= 0) ::close(out.release());
@@ -203,6 +216,7 @@ fs::path copy_to_temp(const fs::path& from, const fs::path& dir, bool keep_times
     }
     if (::fsync(out.fd) != 0) fail(last_error(), false);
     if (::close(out.release()) != 0) fail(last_error(), false);
+    if (held) *held = std::move(writing);
     return temp;
 }
 

@@ -6,6 +6,8 @@
 
 namespace bunkhold::util {
 
+class FileLock;
+
 namespace fs = std::filesystem;
 
 // The data folder holds password hashes and students' identity data, so what the program makes there is
@@ -27,8 +29,10 @@ std::string describe_file_error(const std::error_code& ec);
 
 // Copies `from` into a new owner-only temporary file in `dir` (a hidden ".bunkhold-*.tmp" name that no
 // list of the program shows), flushed to disk, and returns its path. `keep_times` gives it the source's
-// modification time. On failure nothing is left behind and bunkhold::Error says why in plain words.
-fs::path copy_to_temp(const fs::path& from, const fs::path& dir, bool keep_times);
+// modification time. On failure nothing is left behind and bunkhold::Error says why in plain words. The copy
+// is held under a FileLock while it is written; given `held`, the lock stays there for the caller to keep
+// until the copy has its name.
+fs::path copy_to_temp(const fs::path& from, const fs::path& dir, bool keep_times, FileLock* held = nullptr);
 // Whether a file name is of the exact form copy_to_temp gives: ".bunkhold-", the six letters or digits the
 // system puts in place of the pattern's XXXXXX, then ".tmp".
 bool is_temp_copy_name(const std::string& name);

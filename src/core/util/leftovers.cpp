@@ -1,10 +1,13 @@
 #include "util/leftovers.h"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 
+#include "util/file_lock.h"
 #include "util/files.h"
 #include "util/paths.h"
+#include "util/random.h"
 #include "util/text.h"
 
 namespace bunkhold::util {
@@ -21,20 +24,34 @@ bool is_temporary_copy_name(const std::string& n) {
     return is_temp_copy_name(n);
 }
 
+constexpr std::string_view ASIDE_SUFFIX = ".part";
+constexpr std::size_t ASIDE_DIGITS = 8;
+
+// The exact form aside_name gives: a hidden name, the file's name (not empty), ".", the digits, ".part".
+bool is_aside_name(const std::string& n) {
+    const std::size_t tail = 1 + ASIDE_DIGITS + ASIDE_SUFFIX.size();
+    if (n.size() < 1 + 1 + tail || n[0] != '.' || !ends_with(n, std::string(ASIDE_SUFFIX))) return false;
+    const std::string_view digits =
+        std::string_view(n).substr(n.size() - ASIDE_SUFFIX.size() - ASIDE_DIGITS, ASIDE_DIGITS);
+    return n[n.size() - tail] == '.' &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // One of the hidden temporary names those writes use.
 bool is_interrupted_copy_name(const fs::path& name) {
     const std::string n = name.string();
     if (starts_with(n, ".bunkhold-")) return is_temporary_copy_name(n);
-    return n.size() > 6 && n[0] == '.' && ends_with(n, ".part");
+    return is_aside_name(n);
 }
 
 using NameTest = bool (*)(const fs::path&);
 
+// A copy that a running program still holds (another program's backup in a shared folder) stays.
 bool remove_if_leftover(const fs::directory_entry& entry, NameTest is_leftover) {
     std::error_code ec;
     if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) return false;
     if (!is_leftover(entry.path().filename())) return false;
-    return fs::remove(entry.path(), ec);
+    return remove_unless_held(entry.path());
 }
 
 // An upload's copy that waits for its row: found in the same reading of the folder, and left in place.
@@ -69,6 +86,10 @@ int sweep_student_folders(const fs::path& root, std::vector<fs::path>* waiting_u
 }
 
 }  // namespace
+
+std::string aside_name(const std::string& file_name) {
+    return "." + file_name + "." + random_digits(int(ASIDE_DIGITS)) + std::string(ASIDE_SUFFIX);
+}
 
 int remove_interrupted_copies() {
     std::vector<fs::path> waiting_uploads;

@@ -12,6 +12,7 @@
 #include "backup/restore.h"
 #include "store/settings.h"
 #include "support/db_check.h"
+#include "support/faults.h"
 #include "support/file_size_limit.h"
 #include "support/temp_home.h"
 #include "util/clock.h"
@@ -129,6 +130,31 @@ TEST_F(BackupTest, WhatAKilledBackupLeavesGoesAtTheNextStart) {
         std::cout << "[crash] exit backup into " << folder.filename() << ": " << kills
                   << " kills, every copy left behind removed at start-up, nothing else\n";
     }
+}
+
+// Two data folders that chose the same backup folder (a shared or removable drive): the other program's
+// start-up sweeps that folder while this one writes its exit backup, and leaves the copy, which then takes
+// its name.
+TEST_F(BackupTest, ABackupFolderTwoDataFoldersShareKeepsTheCopyBeingWritten) {
+    const fs::path shared = home->path() / "Shared Drive" / "Hostel Backups";
+    store::save_setting("backup_folder", shared.string());
+    std::vector<std::string> seen;
+    int swept = -1;
+    backup::BackupResult result;
+    {
+        // The moment the copy is complete and about to take its name.
+        AtNextRename other_start([&] {
+            for (const auto& e : fs::directory_iterator(shared)) seen.push_back(e.path().filename().string());
+            swept = util::remove_interrupted_backup_copies(shared);
+        });
+        ASSERT_NO_THROW(result = backup::write_backup(backup::RetentionTest::Exit));
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(util::is_temp_copy_name(seen[0])) << seen[0];
+    EXPECT_EQ(swept, 0);
+    ASSERT_TRUE(fs::exists(result.path));
+    EXPECT_TRUE(util::same_content(result.path, util::main_db_path()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
 }
 
 // The sweep knows the program's temporary copies by the exact name it gives them: ".bunkhold-", the six

@@ -348,6 +348,52 @@ TEST_F(DocumentUploadTest, AKilledUploadNeverLeavesARowWithoutItsFile) {
     std::cout << "[crash] document upload: " << kills << " kills, none left a row without its file\n";
 }
 
+// The next start may reach the data folder through another spelling of it (a HOME through a symbolic
+// link): an upload killed after its commit is still finished, never undone, so its row keeps its file. The
+// upload replaces an earlier file, so that its copy waits for the name after the commit.
+TEST_F(DocumentUploadTest, AKilledUploadFinishedByAStartThroughALinkedHomeKeepsItsDocument) {
+    const fs::path real_home = home->path();
+    const fs::path linked_home = real_home.parent_path() / (real_home.filename().string() + "-link");
+    fs::create_directory_symlink(real_home, linked_home);
+    const fs::path earlier = make_file(real_home / "earlier.pdf", "earlier");
+    int finished_through_the_link = 0;
+    for (int k = 0; k < 200; ++k) {
+        SCOPED_TRACE("killed at write " + std::to_string(k));
+        {
+            auto db = store::connect_db();
+            students::upload_document(db, student, "b_form", earlier);
+            db.exec("UPDATE student_documents SET uploaded_date = '2026-01-05 09:00:00'");
+        }
+        const bool killed = killed_at_write(k, [&] {
+            auto db = store::connect_db();
+            students::upload_document(db, student, "b_form", source);
+        });
+        setenv("HOME", linked_home.c_str(), 1);
+        std::vector<fs::path> waiting;
+        util::remove_interrupted_copies(waiting);
+        int settled = 0;
+        {
+            auto db = store::connect_db();
+            settled = students::finish_interrupted_uploads(db, waiting);
+        }
+        setenv("HOME", real_home.c_str(), 1);
+        // The earlier row with the earlier file, or the new row with the new file.
+        const auto rows = main_rows("SELECT file_path, uploaded_date FROM student_documents");
+        EXPECT_EQ(rows.size(), 1u);
+        if (rows.size() != 1u) break;
+        EXPECT_EQ(rows[0][0], (folder / "b_form.pdf").string());
+        const bool kept = rows[0][1] == "2026-01-05 09:00:00";
+        EXPECT_EQ(dump_folder(folder), (std::map<std::string, std::string>{
+                                           {"b_form.pdf", kept ? std::string("earlier") : SOURCE_BYTES}}));
+        if (settled > 0 && !kept) ++finished_through_the_link;
+        if (HasFailure() || !killed) break;
+        exec_main("DELETE FROM student_documents");
+        fs::remove_all(folder);
+    }
+    fs::remove(linked_home);
+    EXPECT_GT(finished_through_the_link, 0);
+}
+
 // An upload killed at any of its writes (the copy, the renames, the database's writes and the journal
 // delete that commits) leaves, once the next start has finished or undone it, either the new row with its
 // new file or the earlier row with its earlier file, and no file that no row names: as a first upload of

@@ -1,18 +1,25 @@
 // A second program started on a data folder that a running one uses: its start-up would sweep away the
 // hidden copies the first is still writing (its exit backup, an upload), so it ends at once, touching
-// nothing. A lock left by a program that was killed is taken over.
+// nothing. Whatever a program that is gone left in the lock file's place never keeps a start out.
 #include <gtest/gtest.h>
 
-#include <QLockFile>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "store/settings.h"
+#include "support/faults.h"
 #include "support/running_program.h"
 #include "support/student_seed.h"
 #include "support/temp_home.h"
@@ -42,12 +49,13 @@ Snapshot snapshot(std::initializer_list<fs::path> roots) {
     return out;
 }
 
-// The process id written into the lock file.
+// The process id written into the lock file's first line; 0 when there is none.
 qint64 lock_holder() {
-    QLockFile lock(QString::fromStdString(ui::DataFolderLock::path().string()));
-    qint64 pid = 0;
-    QString host, app;
-    return lock.getLockInfo(&pid, &host, &app) ? pid : 0;
+    std::ifstream in(ui::DataFolderLock::path());
+    std::string line;
+    if (!std::getline(in, line) || line.empty() || line.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoll(line);
 }
 
 void end_normally(RunningProgram& program, int exit_code) {
@@ -115,6 +123,164 @@ TEST(SecondStart, ALockLeftByAKilledProgramIsTakenOver) {
     EXPECT_FALSE(fs::exists(left));  // its start-up ran in full
     end_normally(next, 0);
     EXPECT_FALSE(fs::exists(ui::DataFolderLock::path()));
+}
+
+// What stands in the lock file's place at a start, and the start it gives: the lock is a live program's
+// only while a running program holds the file under the kernel's lock, whatever the file holds.
+struct LockState {
+    const char* name;
+    // Lays the state down; what it returns lives until the start has been judged (a held lock, a
+    // program). `id_readable` says whether the starting program's id can be read from the file afterwards.
+    std::function<std::shared_ptr<void>(bool& id_readable)> make;
+    bool starts;
+    // The holder the refusal names; -1 for the test's own process.
+    long long holder = 0;
+};
+
+fs::path lock_path() {
+    return ui::DataFolderLock::path();
+}
+
+// The id of a process that has ended.
+pid_t dead_process() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// A file left in the lock file's place by a program that is gone.
+std::shared_ptr<void> left_file(const std::string& bytes) {
+    fs::create_directories(lock_path().parent_path());
+    make_file(lock_path(), bytes);
+    return nullptr;
+}
+
+// An open descriptor, closed when the returned handle goes.
+std::shared_ptr<void> keep_open(int fd) {
+    return std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
+}
+
+const LockState LOCK_STATES[] = {
+    // What a program killed right after making the file leaves, or a power cut.
+    {"AnEmptyFile", [](bool&) { return left_file(""); }, true},
+    {"RandomBytes", [](bool&) { return left_file(std::string("\x93\x00\xff\n7\x01garbage", 13)); }, true},
+    {"ADeadOwnersId", [](bool&) { return left_file(std::to_string(dead_process()) + "\n"); }, true},
+    {"AnEmptyFolder",
+     [](bool&) -> std::shared_ptr<void> {
+         fs::create_directories(lock_path());
+         return nullptr;
+     },
+     true},
+    // One that cannot be replaced: its own lock is held instead, and no id can be written into it.
+    {"AFolderWithAFileInIt",
+     [](bool& id_readable) -> std::shared_ptr<void> {
+         fs::create_directories(lock_path());
+         make_file(lock_path() / "kept", "x");
+         id_readable = false;
+         return nullptr;
+     },
+     true},
+    // Another user's lock: owned by someone else and not readable or writable by this user; for root, whom
+    // modes do not stop, marked immutable as well, so that it can be neither written nor replaced.
+    {"AnotherUsersFile",
+     [](bool& id_readable) -> std::shared_ptr<void> {
+         left_file(std::to_string(dead_process()) + "\nBunkhold\nanother-host\n");
+         if (::geteuid() != 0) {
+             fs::permissions(lock_path(), fs::perms::none);
+             return nullptr;
+         }
+         EXPECT_EQ(::chown(lock_path().c_str(), 65534, 65534), 0);
+         fs::permissions(lock_path(), fs::perms::none);
+         if (!set_immutable(lock_path(), true)) return nullptr;
+         id_readable = false;
+         return std::shared_ptr<void>(nullptr, [](void*) { set_immutable(lock_path(), false); });
+     },
+     true},
+    // Another running program holds the file's lock, having written its id.
+    {"ALiveProgramsLock",
+     [](bool&) -> std::shared_ptr<void> {
+         fs::create_directories(lock_path().parent_path());
+         const int fd = ::open(lock_path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+         EXPECT_GE(fd, 0);
+         const std::string id = std::to_string(::getpid()) + "\n";
+         EXPECT_EQ(::write(fd, id.data(), id.size()), ssize_t(id.size()));
+         EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+         return keep_open(fd);
+     },
+     false, -1},
+    // The same without an id it could read.
+    {"ALiveProgramsLockWithoutAnId",
+     [](bool&) -> std::shared_ptr<void> {
+         fs::create_directories(lock_path().parent_path());
+         const int fd = ::open(lock_path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+         EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+         return keep_open(fd);
+     },
+     false, 0},
+};
+
+void PrintTo(const LockState& state, std::ostream* os) {
+    *os << state.name;
+}
+
+class LockStateTest : public ::testing::TestWithParam<LockState> {};
+
+TEST_P(LockStateTest, StartsOrRefusesByWhetherARunningProgramHoldsTheLock) {
+    const LockState& state = GetParam();
+    TempHome home;
+    seed_login_screen();
+    bool id_readable = true;
+    const std::shared_ptr<void> kept = state.make(id_readable);
+    if (HasFatalFailure()) return;
+
+    if (state.starts) {
+        RunningProgram program;
+        ASSERT_TRUE(program.wait_until_started()) << program.output().toStdString();
+        if (id_readable) {
+            EXPECT_EQ(lock_holder(), program.process().processId());
+        }
+        // A second start meanwhile is refused: the lock really is held.
+        RunningProgram second;
+        EXPECT_TRUE(second.wait_for("Bunkhold is already running with the data folder "))
+            << second.output().toStdString();
+        end_normally(second, 1);
+        end_normally(program, 0);
+        if (id_readable) {
+            EXPECT_FALSE(fs::exists(lock_path()));
+        }
+        return;
+    }
+    const Snapshot before = snapshot({util::app_dir()});
+    RunningProgram refused;
+    const long long holder = state.holder < 0 ? ::getpid() : state.holder;
+    EXPECT_TRUE(refused.wait_for(QString::fromStdString(
+        "Bunkhold is already running with the data folder " + util::app_dir().string() + " (process " +
+        std::to_string(holder) + "); this one ends without changing anything.")))
+        << refused.output().toStdString();
+    end_normally(refused, 1);
+    EXPECT_EQ(snapshot({util::app_dir()}), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LockStateTest, ::testing::ValuesIn(LOCK_STATES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A data folder in which the lock file cannot be made: the start says so in plain words, not that another
+// program runs, and changes nothing.
+TEST(SecondStart, ALockFileThatCannotBeMadeIsSaidInPlainWords) {
+    TempHome home;
+    seed_login_screen();
+    ReadOnlyFolder locked(util::app_dir());
+    if (!locked.holds()) GTEST_SKIP() << "nothing makes a folder read-only for root here";
+    const Snapshot before = snapshot({util::app_dir()});
+    RunningProgram refused;
+    EXPECT_TRUE(
+        refused.wait_for(QString::fromStdString("Bunkhold could not start: Cannot make the lock file " +
+                                                lock_path().string() + ": Permission denied")))
+        << refused.output().toStdString();
+    end_normally(refused, 1);
+    EXPECT_FALSE(refused.output().contains("already running")) << refused.output().toStdString();
+    EXPECT_EQ(snapshot({util::app_dir()}), before);
 }
 
 }  // namespace
