@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,23 +27,34 @@
 #include "support/booking_seed.h"
 #include "support/catalogue_seed.h"
 #include "support/db_check.h"
+#include "support/payment_seed.h"
 #include "support/seed.h"
+#include "support/seed_hostel.h"
+#include "support/seed_log.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
+#include "ui/activity/logs_page.h"
 #include "ui/bookings/booking_management_page.h"
 #include "ui/bookings/fulfill_booking_window.h"
 #include "ui/bookings/quick_bookings_tab.h"
 #include "ui/bookings/student_bookings_tab.h"
+#include "ui/catalogue/bed_management_page.h"
 #include "ui/catalogue/meal_page.h"
 #include "ui/catalogue/room_page.h"
 #include "ui/catalogue/room_type_management_page.h"
 #include "ui/charges/charges_page.h"
+#include "ui/checkout/checkout_details.h"
 #include "ui/checkout/checkout_page.h"
 #include "ui/expenses/expenses_management_page.h"
+#include "ui/payments/invoices_page.h"
+#include "ui/reports/reports_page.h"
+#include "ui/room_map/room_grid.h"
+#include "ui/room_map/room_visualization_page.h"
 #include "ui/settings/user_management_tab.h"
 #include "ui/student_window/student_detail_window.h"
 #include "ui/widgets/date_field.h"
 #include "util/clock.h"
+#include "util/paths.h"
 
 // A page that asks before it acts acts on the row it asked about: choosing another row, or rebuilding the
 // page, while the question is open changes nothing of that, and a row that stopped being valid meanwhile
@@ -62,9 +75,14 @@ struct Subject {
     // What a user may do while the page waits for the answer: choose another row, or rebuild the page.
     std::function<void()> choose_other;
     Act act;
-    std::vector<std::string> state;   // queries over what the action writes
-    Rows acted;                       // what they read once the row asked about has been acted on
-    std::function<void()> end_asked;  // makes the row asked about no longer valid, as another screen would
+    std::vector<std::string> state;  // queries over what the action writes
+    std::function<Rows()> written;   // what it writes outside the database, as rows after the queries'
+    Rows acted;                      // what they read once the row asked about has been acted on
+    // Makes the row asked about no longer valid, as another screen would; none where nothing can (what was
+    // shown is what is written).
+    std::function<void()> end_asked;
+    // The refusal is an information box, in the words the page has for it.
+    bool refuses_with_info = false;
     // A page that writes nothing once another row is chosen while asked, and warns: `acted` then reads as
     // before the act, and `logged` is all the log gains.
     bool refuses_other = false;
@@ -77,18 +95,28 @@ std::string s(std::int64_t v) {
     return std::to_string(v);
 }
 
-Rows read(const std::vector<std::string>& queries) {
+Rows read(const Subject& t) {
     Rows out;
-    for (const auto& q : queries)
+    for (const auto& q : t.state)
         for (auto& r : main_rows(q)) out.push_back(std::move(r));
+    if (t.written)
+        for (auto& r : t.written()) out.push_back(std::move(r));
     return out;
 }
 
-// Clicks the row whose first cell reads `key`, as a user would.
-void choose_row(QAbstractItemView* list, const QString& key) {
+// The lines of a text file, none when it is missing.
+Rows file_lines(const std::filesystem::path& file) {
+    Rows out;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) out.push_back({line});
+    return out;
+}
+
+// Clicks the row whose cell in `column` reads `key`, as a user would.
+void choose_row(QAbstractItemView* list, const QString& key, int column = 0) {
     const QAbstractItemModel* m = list->model();
     for (int r = 0; r < m->rowCount(); ++r) {
-        const QModelIndex at = m->index(r, 0);
+        const QModelIndex at = m->index(r, column);
         if (at.data().toString() != key) continue;
         list->scrollTo(at);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
@@ -428,6 +456,160 @@ Subject token_fulfil(ScriptedDialogs& dialogs, bool leaves_a_bed_out) {
     return t;
 }
 
+// Two students with an invoice each and no receipt file yet: "View Receipt" offers to draw it. Choosing
+// the other student reloads the invoice list, and her invoice is chosen in it.
+Subject invoice_receipt(ScriptedDialogs& dialogs) {
+    seed_hostel();
+    auto db = store::connect_db();
+    const Stay hina = insert_stay(db, {.full_name = "Hina Baig", .roll_number = "HB-1"});
+    const Stay zoya =
+        insert_stay(db, {.full_name = "Zoya Çelik Øvergård", .roll_number = "ZÇ-2", .room_number = "102"});
+    const Id asked =
+        insert_payment(db, {.allocation_id = hina.allocation_id, .invoice_number = "INV-20260510-0001"});
+    insert_payment(db, {.allocation_id = zoya.allocation_id, .invoice_number = "INV-20260510-0002"});
+    auto page = std::make_unique<ui::InvoicesPage>(nullptr, "boss");
+    page->resize(1366, 768);
+    page->show();
+    Subject t;
+    auto* students = child<QTreeWidget>(page.get(), "studentsTable");
+    auto* invoices = child<QTreeWidget>(page.get(), "invoicesTable");
+    const auto pick = [students, invoices](Id student, const char* invoice) {
+        choose_row(students, QString::number(student));
+        choose_row(invoices, invoice, 1);
+    };
+    t.choose = [pick, hina] { pick(hina.student_id, "INV-20260510-0001"); };
+    t.choose_other = [pick, zoya] { pick(zoya.student_id, "INV-20260510-0002"); };
+    t.act = asks(dialogs, page.get(), "viewReceiptButton", "Receipt Not Found");
+    t.page = std::move(page);
+    t.state = {
+        "SELECT p.invoice_number FROM payment_receipts r JOIN payment p ON p.payment_id = r.payment_id"};
+    t.written = [] {
+        Rows out;
+        for (const char* n : {"INV-20260510-0001", "INV-20260510-0002"})
+            if (std::filesystem::exists(util::receipts_dir() / (std::string(n) + ".pdf"))) out.push_back({n});
+        return out;
+    };
+    t.acted = {{"INV-20260510-0001"}, {"INV-20260510-0001"}};
+    t.end_asked = [asked] { exec_main("DELETE FROM payment WHERE payment_id = " + s(asked)); };
+    return t;
+}
+
+// The log viewer filtered to one user's entries; while the save dialog is open the filter is set to the
+// other user's and applied. What is shown when the user asked is what the file holds.
+Subject log_export(ScriptedDialogs& dialogs) {
+    seed_log("hina.baig", "Login", "first, of two", "2026-03-01 09:00:00");
+    seed_log("zoya.çelik", "Add User", "Added user: محمد", "2026-03-02 10:00:00");
+    seed_log("hina.baig", "Logout", "", "2026-03-03 11:00:00");
+    Subject t;
+    auto page = std::make_unique<ui::LogsPage>(nullptr, "boss");
+    page->resize(1366, 768);
+    page->show();
+    QWidget* p = page.get();
+    const auto show_user = [p](const char* user) {
+        choose(p, "userFilterCombo", QString::fromUtf8(user));
+        click(p, "applyButton");
+    };
+    t.choose = [show_user] { show_user("hina.baig"); };
+    t.choose_other = [show_user] { show_user("zoya.çelik"); };
+    const std::filesystem::path file = util::home_dir() / "asked_logs.csv";
+    t.act = [&dialogs, p, file](const std::function<void()>& meanwhile) {
+        dialogs.next_file(QString::fromStdString(file.string()));
+        dialogs.while_box_open("Export Logs", meanwhile);
+        click(p, "exportButton");
+    };
+    t.page = std::move(page);
+    t.written = [file] { return file_lines(file); };
+    t.acted = {{"ID,User,Action,Details,Timestamp\r"},
+               {"3,hina.baig,Logout,,2026-03-03 11:00:00\r"},
+               {"1,hina.baig,Login,\"first, of two\",2026-03-01 09:00:00\r"}};
+    return t;
+}
+
+Subject report_delete(ScriptedDialogs& dialogs) {
+    exec_main(
+        "INSERT INTO reports (user_id, reports_type, category, start_date, end_date, created_date, "
+        "output_format) VALUES (1, 'Revenue Summary Report', 'Financial Reports', '2026-03-01', "
+        "'2026-03-31', '2026-03-05 09:00:00', 'PDF'), (1, 'Meal Plan Distribution', 'Operational Reports', "
+        "'2026-03-01', '2026-03-31', '2026-03-04 09:00:00', 'CSV')");
+    Subject t =
+        on_page<QTreeWidget>(std::make_unique<ui::ReportsPage>(nullptr, "boss"), "reportsTable", 1, 2);
+    t.act = asks(dialogs, t.page.get(), "deleteButton", "Confirm Delete");
+    t.state = {"SELECT reports_type FROM reports ORDER BY reports_id"};
+    t.acted = {{"Meal Plan Distribution"}};
+    t.end_asked = [] { exec_main("DELETE FROM reports WHERE reports_id = 1"); };
+    return t;
+}
+
+// Two checked-out students; "Allocate Again" sets the one asked about to "Inactive".
+Subject mark_inactive(ScriptedDialogs& dialogs) {
+    auto db = store::connect_db();
+    insert_student(db, {.full_name = "Hina Baig", .status = "Checked out"});
+    insert_student(db, {.full_name = "Zoya Çelik Øvergård", .status = "Checked out"});
+    auto page = std::make_unique<ui::CheckoutDetails>(nullptr, "boss");
+    page->resize(1366, 768);
+    page->show();
+    Subject t;
+    auto* rows = child<QTreeWidget>(page.get(), "studentsTree");
+    t.choose = [rows] { choose_row(rows, "Hina Baig", 1); };
+    t.choose_other = [rows] { choose_row(rows, "Zoya Çelik Øvergård", 1); };
+    t.act = asks(dialogs, page.get(), "allocateAgainButton", "Confirm");
+    t.page = std::move(page);
+    t.state = {"SELECT full_name, status FROM student ORDER BY student_id"};
+    t.acted = {{"Hina Baig", "Inactive"}, {"Zoya Çelik Øvergård", "Checked out"}};
+    t.end_asked = [] { exec_main("UPDATE student SET status = 'Inactive' WHERE full_name = 'Hina Baig'"); };
+    t.refuses_with_info = true;
+    return t;
+}
+
+// The room map with two free beds of one room; the bed asked about is the one clicked, and clicking the
+// other draws the panel anew for it.
+Subject map_out_of_order(ScriptedDialogs& dialogs) {
+    auto db = store::connect_db();
+    const Ground g = insert_ground(db, {}, {}, 2, "Dorm-401A");
+    auto page = std::make_unique<ui::RoomVisualizationPage>(nullptr, "boss");
+    page->resize(1366, 768);
+    page->show();
+    QWidget* p = page.get();
+    const auto click_bed = [p](Id bed) {
+        auto* grid = child<ui::RoomGrid>(p, "roomGrid");
+        const QRect at = grid->bed_rect(bed);
+        ASSERT_FALSE(at.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at.center());
+    };
+    const Id a = g.first_bed_id, b = g.first_bed_id + 1;
+    Subject t;
+    t.choose = [click_bed, a] { click_bed(a); };
+    t.choose_other = [click_bed, b] { click_bed(b); };
+    t.act = asks(dialogs, p, "actionMarkOutOfOrder", "Mark out of order");
+    t.page = std::move(page);
+    t.state = {"SELECT bed_id, status FROM bed ORDER BY bed_id"};
+    t.acted = {{s(a), "Out of Order"}, {s(b), "Available"}};
+    t.end_asked = [a] { exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id = " + s(a)); };
+    return t;
+}
+
+// The bed list's status dialog stays open beside the list (it is not modal), so another bed may be chosen
+// while its question is open.
+Subject bed_status(ScriptedDialogs& dialogs) {
+    auto db = store::connect_db();
+    const Ground g = insert_ground(db, {}, {}, 2, "Dorm-401A");
+    const Id a = g.first_bed_id, b = g.first_bed_id + 1;
+    Subject t = on_page<QTreeWidget>(std::make_unique<ui::BedManagementPage>(nullptr, "boss"), "table", a, b);
+    QWidget* p = t.page.get();
+    t.act = [&dialogs, p](const std::function<void()>& meanwhile) {
+        click(p, "editStatusButton");
+        QDialog* d = open_dialog(p, "editBedStatusDialog");
+        ASSERT_NE(d, nullptr);
+        choose(d, "statusChoice", "Out of Order");
+        dialogs.while_box_open("Confirm Status Change", meanwhile);
+        click(d, "updateButton");
+    };
+    t.state = {"SELECT bed_id, status FROM bed ORDER BY bed_id"};
+    t.acted = {{s(a), "Out of Order"}, {s(b), "Available"}};
+    t.end_asked = [a] { exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id = " + s(a)); };
+    return t;
+}
+
 struct PageCase {
     const char* name;
     Make make;
@@ -453,6 +635,12 @@ const PageCase PAGES[] = {
     {"ChargeDeactivate", &charge_deactivate},
     {"ExpenseDelete", &expense_delete},
     {"UserDelete", &user_delete},
+    {"InvoiceReceiptNotFound", &invoice_receipt},
+    {"LogExport", &log_export},
+    {"ReportDelete", &report_delete},
+    {"CheckedOutMarkInactive", &mark_inactive},
+    {"RoomMapOutOfOrder", &map_out_of_order},
+    {"BedStatusChange", &bed_status},
 };
 
 class AskedRowTest : public AppTest, public ::testing::WithParamInterface<PageCase> {
@@ -487,7 +675,7 @@ TEST_P(AskedRowTest, AnotherRowChosenWhileAskedIsLeftAlone) {
     });
     ASSERT_TRUE(asked);
     flush_deletes();
-    EXPECT_EQ(read(subject.state), subject.acted);
+    EXPECT_EQ(read(subject), subject.acted);
     if (subject.logged) {
         const Rows all = log_entries();
         EXPECT_EQ(Rows(all.begin() + std::ptrdiff_t(std::min(logs, all.size())), all.end()), *subject.logged);
@@ -503,19 +691,24 @@ TEST_P(AskedRowTest, AnotherRowChosenWhileAskedIsLeftAlone) {
 }
 
 TEST_P(AskedRowTest, ARowThatEndedWhileAskedIsRefusedAndSaidSo) {
+    if (!subject.end_asked) GTEST_SKIP() << "nothing can end what was asked about";
     Rows before;
     std::size_t boxes = 0;
     subject.act([&] {
         subject.end_asked();
-        before = read(subject.state);
+        before = read(subject);
         boxes = dialogs.shown().size();
     });
     ASSERT_GT(boxes, 0u);
     flush_deletes();
-    EXPECT_EQ(read(subject.state), before);
+    EXPECT_EQ(read(subject), before);
     bool told = false;
     for (std::size_t i = boxes; i < dialogs.shown().size(); ++i) {
         const ShownBox& b = dialogs.shown()[i];
+        if (subject.refuses_with_info) {
+            told = true;
+            continue;
+        }
         EXPECT_NE(b.kind, BoxKind::Information) << b.title.toStdString() << ": " << b.text.toStdString();
         told = told || b.kind == BoxKind::Warning || b.kind == BoxKind::Error;
     }
