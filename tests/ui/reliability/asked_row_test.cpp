@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -20,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "allocation/allocation_edit.h"
+#include "backup/backup.h"
 #include "bookings/quick_bookings.h"
 #include "checkout/checkout.h"
 #include "session/state.h"
@@ -33,7 +37,10 @@
 #include "support/seed_log.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
+#include "support/ui_input.h"
 #include "ui/activity/logs_page.h"
+#include "ui/allocation/allocation_edit_page.h"
+#include "ui/allocation/allocation_page.h"
 #include "ui/bookings/booking_management_page.h"
 #include "ui/bookings/fulfill_booking_window.h"
 #include "ui/bookings/quick_bookings_tab.h"
@@ -50,6 +57,7 @@
 #include "ui/reports/reports_page.h"
 #include "ui/room_map/room_grid.h"
 #include "ui/room_map/room_visualization_page.h"
+#include "ui/settings/backup_tab.h"
 #include "ui/settings/user_management_tab.h"
 #include "ui/student_window/student_detail_window.h"
 #include "ui/widgets/date_field.h"
@@ -87,6 +95,8 @@ struct Subject {
     // before the act, and `logged` is all the log gains.
     bool refuses_other = false;
     std::optional<Rows> logged;
+    // The meanwhile runs while a dialog of the page's own is open, not a message box.
+    bool in_dialog = false;
 };
 
 using Make = Subject (*)(ScriptedDialogs&);
@@ -148,6 +158,20 @@ Act asks(ScriptedDialogs& dialogs, QWidget* root, const char* button, const char
     };
 }
 
+// The page's button opens a dialog of its own, which is filled in; the meanwhile runs while it is open,
+// before its save button is pressed.
+Act fills_dialog(QWidget* page, const char* opener, const char* dialog, const char* save,
+                 std::function<void(QDialog*)> fill) {
+    return [=](const std::function<void()>& meanwhile) {
+        click(page, opener);
+        QDialog* d = open_dialog(page, dialog);
+        ASSERT_NE(d, nullptr);
+        fill(d);
+        meanwhile();
+        click(d, save);
+    };
+}
+
 // Yes to the question, then the meanwhile under the "Unpaid Fees Found" decision that `window` opens, which
 // keeps the fees unpaid.
 Act keeps_fees_unpaid(QWidget* window, const char* button) {
@@ -166,16 +190,37 @@ Act keeps_fees_unpaid(QWidget* window, const char* button) {
     };
 }
 
-Subject checkout(ScriptedDialogs& dialogs, bool with_dues) {
+// Checks the stay out a day before, as the check-out page would.
+void check_out(Id stay) {
     auto db = store::connect_db();
-    const Ground g = insert_ground(db, {}, {}, 2, "Dorm-401A");
-    const Id hina = insert_student(db, {.full_name = "Hina Baig", .status = "Active"});
+    checkout::check_out(
+        db, {.allocation_id = stay, .checkout_date = "2026-03-14", .remarks = "", .role = "Admin"}, "Rs");
+}
+
+// Two students staying on the two beds of a room.
+struct TwoStays {
+    Ground ground;
+    Id hina = 0, a = 0, b = 0;  // the first student, her stay, the other's
+};
+TwoStays two_stays(SQLite::Database& db) {
+    TwoStays out;
+    out.ground = insert_ground(db, {}, {}, 2, "Dorm-401A");
+    const Ground& g = out.ground;
+    out.hina = insert_student(db, {.full_name = "Hina Baig", .status = "Active"});
     const Id zoya = insert_student(db, {.full_name = "Zoya Çelik Øvergård", .status = "Active"});
     db.exec("UPDATE bed SET status = 'Occupied'");
-    const Id a = insert_allocation(
-        db, {.student_id = hina, .room_id = g.room_id, .bed_id = g.first_bed_id, .meal_id = g.meal_id});
-    const Id b = insert_allocation(
+    out.a = insert_allocation(
+        db, {.student_id = out.hina, .room_id = g.room_id, .bed_id = g.first_bed_id, .meal_id = g.meal_id});
+    out.b = insert_allocation(
         db, {.student_id = zoya, .room_id = g.room_id, .bed_id = g.first_bed_id + 1, .meal_id = g.meal_id});
+    return out;
+}
+
+Subject checkout(ScriptedDialogs& dialogs, bool with_dues) {
+    auto db = store::connect_db();
+    const TwoStays two = two_stays(db);
+    const Ground& g = two.ground;
+    const Id hina = two.hina, a = two.a, b = two.b;
     if (with_dues)
         insert_monthly_fee(
             db, {.student_id = hina, .month = "March", .year = 2026, .room_id = g.room_id, .amount = 1200});
@@ -191,11 +236,7 @@ Subject checkout(ScriptedDialogs& dialogs, bool with_dues) {
     t.acted = {{"Hina Baig", "Checked Out", "2026-03-15", "Available", "Checked out"},
                {"Zoya Çelik Øvergård", "Active", "-", "Occupied", "Active"}};
     if (with_dues) t.acted.push_back({s(hina), "unpaid"});
-    t.end_asked = [a] {
-        auto db = store::connect_db();
-        checkout::check_out(
-            db, {.allocation_id = a, .checkout_date = "2026-03-14", .remarks = "", .role = "Admin"}, "Rs");
-    };
+    t.end_asked = [a] { check_out(a); };
     return t;
 }
 
@@ -237,9 +278,8 @@ Subject student_checkout(ScriptedDialogs& dialogs, bool with_dues) {
         {"Checked out on 2026-03-12. Remarks: Leaving for Dorm-402B — شکریہ. Settlement: fees retained"}};
     if (with_dues) t.acted.push_back({"unpaid"});
     t.end_asked = [win, a, zoya, g] {
+        check_out(a);
         auto db = store::connect_db();
-        checkout::check_out(
-            db, {.allocation_id = a, .checkout_date = "2026-03-14", .remarks = "", .role = "Admin"}, "Rs");
         insert_allocation(db, {.student_id = zoya,
                                .room_id = g.room_id,
                                .bed_id = g.first_bed_id + 1,
@@ -408,24 +448,46 @@ Subject user_delete(ScriptedDialogs& dialogs) {
     return t;
 }
 
-// The token fulfilment window over a host that outlives it (the window deletes itself once it allocates),
-// with two walk-in tokens: the one asked about holds two beds, the other one. "📥 Load" stays reachable
-// while a question is open and replaces the token and all its cards.
-Subject token_fulfil(ScriptedDialogs& dialogs, bool leaves_a_bed_out) {
+// Two walk-in tokens over three beds of a room: the one to be asked about holds two beds, the other one.
+struct Tokens {
+    Ground ground;
+    std::string asked, other;
+};
+Tokens two_tokens() {
     auto db = store::connect_direct();
-    const Ground g = insert_ground(db, {}, {}, 3, "Dorm-401A");
+    Tokens out{insert_ground(db, {}, {}, 3, "Dorm-401A"), {}, {}};
     auto token = [&](std::vector<Id> beds, const std::string& guest) {
         return bookings::create_quick_booking(db, {std::move(beds), "600", guest, "", "0300-1234567", "",
                                                    "2026-03-10", "2026-03-20", "2026-09-20", "boss"})
             .token;
     };
-    const std::string asked = token({g.first_bed_id, g.first_bed_id + 1}, "Zeynep Gülşen Öztürk");
-    const std::string other = token({g.first_bed_id + 2}, "محمد زبیر");
-    Subject t;
+    const Id first = out.ground.first_bed_id;
+    out.asked = token({first, first + 1}, "Zeynep Gülşen Öztürk");
+    out.other = token({first + 2}, "محمد زبیر");
+    return out;
+}
+
+// The token fulfilment window over a host that outlives it (the window deletes itself once it allocates).
+ui::FulfillBookingWindow* fulfilment_window(Subject& t) {
     t.page = std::make_unique<QWidget>();
     t.page->resize(1366, 768);
     t.page->show();
-    auto* w = new ui::FulfillBookingWindow(t.page.get(), "boss");
+    return new ui::FulfillBookingWindow(t.page.get(), "boss");
+}
+
+// How the second bed of the token asked about is dealt with: taken, kept booked, or unbooked with its
+// advance share returned (asked after whether to keep it).
+enum class LeftOut { None, KeptBooked, Unbooked };
+
+// The fulfilment window with two tokens. "📥 Load" stays reachable while a question is open and replaces
+// the token and all its cards.
+Subject token_fulfil(ScriptedDialogs& dialogs, LeftOut left_out) {
+    const bool leaves_a_bed_out = left_out != LeftOut::None;
+    const Tokens tokens = two_tokens();
+    const Ground& g = tokens.ground;
+    const std::string asked = tokens.asked, other = tokens.other;
+    Subject t;
+    auto* w = fulfilment_window(t);
     const auto load = [w](const std::string& number) {
         type_into(w, "tokenEntry", QString::fromStdString(number));
         child<QPushButton>(w, "loadButton")->click();
@@ -437,7 +499,14 @@ Subject token_fulfil(ScriptedDialogs& dialogs, bool leaves_a_bed_out) {
         child<QLineEdit>(second, "fullName")->setText("Андрей Соколов");
     };
     t.choose_other = [load, other] { load(other); };
-    t.act = asks(dialogs, w, "confirmButton", leaves_a_bed_out ? "Excluded bed" : "Confirm");
+    if (left_out == LeftOut::Unbooked)
+        t.act = [&dialogs, w](const std::function<void()>& meanwhile) {
+            dialogs.next_answer(Answer::No);
+            dialogs.while_box_open("Advance for unbooked bed", meanwhile);
+            click(w, "confirmButton");
+        };
+    else
+        t.act = asks(dialogs, w, "confirmButton", leaves_a_bed_out ? "Excluded bed" : "Confirm");
     t.state = {
         "SELECT s.full_name, b.bed_id, b.booking_token FROM booking b JOIN student s ON "
         "s.student_id = b.student_id ORDER BY b.booking_id",
@@ -561,27 +630,34 @@ Subject mark_inactive(ScriptedDialogs& dialogs) {
     return t;
 }
 
-// The room map with two free beds of one room; the bed asked about is the one clicked, and clicking the
-// other draws the panel anew for it.
+// Clicks the bed's tile on the room map, as a user would.
+void click_bed(QWidget* map, Id bed) {
+    auto* grid = child<ui::RoomGrid>(map, "roomGrid");
+    const QRect at = grid->bed_rect(bed);
+    ASSERT_FALSE(at.isEmpty());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at.center());
+}
+
+// The room map, where a bed is chosen by clicking it, which draws the panel anew for it.
+Subject on_map(Id asked, Id other) {
+    Subject t;
+    t.page = std::make_unique<ui::RoomVisualizationPage>(nullptr, "boss");
+    t.page->resize(1366, 768);
+    t.page->show();
+    QWidget* p = t.page.get();
+    t.choose = [p, asked] { click_bed(p, asked); };
+    t.choose_other = [p, other] { click_bed(p, other); };
+    return t;
+}
+
+// The room map with two free beds of one room.
 Subject map_out_of_order(ScriptedDialogs& dialogs) {
     auto db = store::connect_db();
     const Ground g = insert_ground(db, {}, {}, 2, "Dorm-401A");
-    auto page = std::make_unique<ui::RoomVisualizationPage>(nullptr, "boss");
-    page->resize(1366, 768);
-    page->show();
-    QWidget* p = page.get();
-    const auto click_bed = [p](Id bed) {
-        auto* grid = child<ui::RoomGrid>(p, "roomGrid");
-        const QRect at = grid->bed_rect(bed);
-        ASSERT_FALSE(at.isEmpty());
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at.center());
-    };
     const Id a = g.first_bed_id, b = g.first_bed_id + 1;
-    Subject t;
-    t.choose = [click_bed, a] { click_bed(a); };
-    t.choose_other = [click_bed, b] { click_bed(b); };
+    Subject t = on_map(a, b);
+    QWidget* p = t.page.get();
     t.act = asks(dialogs, p, "actionMarkOutOfOrder", "Mark out of order");
-    t.page = std::move(page);
     t.state = {"SELECT bed_id, status FROM bed ORDER BY bed_id"};
     t.acted = {{s(a), "Out of Order"}, {s(b), "Available"}};
     t.end_asked = [a] { exec_main("UPDATE bed SET status = 'Booked' WHERE bed_id = " + s(a)); };
@@ -610,6 +686,230 @@ Subject bed_status(ScriptedDialogs& dialogs) {
     return t;
 }
 
+// Chooses the entry whose data is `id`, as a user would.
+void choose_data(QWidget* root, const char* combo, Id id) {
+    auto* c = child<QComboBox>(root, combo);
+    const int i = c->findData(qlonglong(id));
+    ASSERT_GE(i, 0) << combo << " has no " << id;
+    c->setCurrentIndex(i);
+}
+
+// What the log gains for a token loaded into the fulfilment window, with what the window says it holds.
+Rows loaded(QWidget* window) {
+    Rows out;
+    for (auto& e : log_entries())
+        if (e.size() > 1 && e[1] == "Fulfill Token Loaded") out.push_back(std::move(e));
+    out.push_back({child<QLabel>(window, "statusLine")->text().toStdString()});
+    return out;
+}
+
+// A token whose second bed is no longer booked asks before it is loaded; "📥 Load" of another token stays
+// reachable meanwhile.
+Subject token_load(ScriptedDialogs& dialogs) {
+    const Tokens tokens = two_tokens();
+    const std::string asked = tokens.asked, other = tokens.other;
+    exec_main("UPDATE bed SET status = 'Out of Order' WHERE bed_id = " + s(tokens.ground.first_bed_id + 1));
+    Subject t;
+    auto* w = fulfilment_window(t);
+    t.choose = [w, asked] { type_into(w, "tokenEntry", QString::fromStdString(asked)); };
+    t.choose_other = [w, other] {
+        type_into(w, "tokenEntry", QString::fromStdString(other));
+        child<QPushButton>(w, "loadButton")->click();
+    };
+    t.act = asks(dialogs, w, "loadButton", "Bed status warning");
+    t.written = [w] { return loaded(w); };
+    t.acted = {{"boss", "Fulfill Token Loaded", "Token " + other + ", 1 bed(s)"},
+               {"boss", "Fulfill Token Loaded", "Token " + asked + ", 2 bed(s)"},
+               {"Ready to allocate up to 2 student(s) for token " + asked + "."}};
+    t.end_asked = [asked] {
+        exec_main("UPDATE quick_booking SET status = 'Cancelled' WHERE token_number = '" + asked + "'");
+    };
+    return t;
+}
+
+// One student's stay on the first of three beds of a room. The user moves it to the second bed, and picks
+// the third while asked.
+Subject allocation_edit(ScriptedDialogs& dialogs) {
+    auto db = store::connect_db();
+    const Ground g = insert_ground(db, {}, {}, 3, "Dorm-401A");
+    const Id zoya = insert_student(db, {.full_name = "Zoya Çelik Øvergård", .status = "Active"});
+    db.exec("UPDATE bed SET status = 'Occupied' WHERE bed_id = " + s(g.first_bed_id));
+    const Id a = insert_allocation(
+        db, {.student_id = zoya, .room_id = g.room_id, .bed_id = g.first_bed_id, .meal_id = g.meal_id});
+    auto page = std::make_unique<ui::AllocationEditPage>(nullptr, "boss", QString::number(zoya),
+                                                         *allocation::load_allocation_summary(db, zoya));
+    page->resize(1366, 768);
+    page->show();
+    QWidget* p = page.get();
+    const auto pick_bed = [p](Id bed) {
+        settle();
+        click(p, QString("bedTile_%1").arg(bed));
+    };
+    Subject t;
+    t.choose = [pick_bed, g] { pick_bed(g.first_bed_id + 1); };
+    t.choose_other = [pick_bed, g] { pick_bed(g.first_bed_id + 2); };
+    t.act = asks(dialogs, p, "saveChangesButton", "Confirm");
+    t.page = std::move(page);
+    t.state = {"SELECT allocation_status, bed_id FROM allocation",
+               "SELECT bed_id, status FROM bed ORDER BY bed_id"};
+    t.acted = {{"Active", s(g.first_bed_id + 1)},
+               {s(g.first_bed_id), "Available"},
+               {s(g.first_bed_id + 1), "Occupied"},
+               {s(g.first_bed_id + 2), "Available"}};
+    t.end_asked = [a] { check_out(a); };
+    return t;
+}
+
+// A rise of the rent offers a voucher for the difference; while it is open the edit page is given another
+// rent and reset.
+Subject rent_voucher(ScriptedDialogs&) {
+    auto db = store::connect_db();
+    const Ground g = insert_ground(db, {}, {}, 1, "Dorm-401A");
+    const Id zoya = insert_student(db, {.full_name = "Zoya Çelik Øvergård", .status = "Active"});
+    db.exec("UPDATE bed SET status = 'Occupied'");
+    const Id a = insert_allocation(db, {.student_id = zoya,
+                                        .room_id = g.room_id,
+                                        .bed_id = g.first_bed_id,
+                                        .meal_id = g.meal_id,
+                                        .rent_amount = 12000});
+    auto page = std::make_unique<ui::AllocationEditPage>(nullptr, "boss", QString::number(zoya),
+                                                         *allocation::load_allocation_summary(db, zoya));
+    page->resize(1366, 768);
+    page->show();
+    QWidget* p = page.get();
+    Subject t;
+    t.choose = [p] { type_into(p, "rentAmount", "12500"); };
+    t.choose_other = [p] {
+        type_into(p, "rentAmount", "13000");
+        click(p, "resetButton");
+    };
+    t.act = [p](const std::function<void()>& meanwhile) {
+        click(p, "saveChangesButton");
+        QDialog* d = open_dialog(p, "rentVoucherDialog");
+        ASSERT_NE(d, nullptr);
+        meanwhile();
+        click(d, "createVoucherButton");
+    };
+    t.in_dialog = true;
+    t.page = std::move(page);
+    t.state = {"SELECT allocation_id, total_amount FROM payment", "SELECT rent_amount FROM allocation"};
+    t.acted = {{s(a), "500.0"}, {"12500.0"}};
+    return t;
+}
+
+// Two stays; "➕ Add Charge" opens the charge dialog for the stay chosen, and the list of stays is
+// reloaded and the other chosen while it is open.
+Subject assign_charge(ScriptedDialogs&) {
+    auto db = store::connect_db();
+    const TwoStays two = two_stays(db);
+    const Id hina = two.hina, a = two.a, b = two.b;
+    const Id wifi = insert_charge_type(db, {.name = "Wi-Fi", .default_amount = 500});
+    auto page = std::make_unique<ui::ChargesPage>(nullptr, "boss");
+    child<QTabWidget>(page.get(), "chargesNotebook")->setCurrentIndex(1);
+    page->resize(1366, 768);
+    page->show();
+    QWidget* p = page.get();
+    Subject t;
+    t.choose = [p, a] { choose_data(p, "allocationChoice", a); };
+    t.choose_other = [p, b] {
+        click(p, "reloadAllocationsButton");
+        choose_data(p, "allocationChoice", b);
+    };
+    t.act = fills_dialog(p, "addChargeButton", "assignChargeDialog", "saveChargeButton",
+                         [](QDialog* d) { choose(d, "typeChoice", "Wi-Fi (fixed)"); });
+    t.in_dialog = true;
+    t.page = std::move(page);
+    t.state = {"SELECT allocation_id, charge_type_id, amount_per_unit FROM student_charges",
+               "SELECT student_id FROM student_history WHERE event_type = 'charge_assigned'"};
+    t.acted = {{s(a), s(wifi), "500.0"}, {s(hina)}};
+    t.end_asked = [a] { check_out(a); };
+    return t;
+}
+
+// "✏ Edit" on a charge type opens its dialog; another type is chosen in the list while it is open.
+Subject charge_type_edit(ScriptedDialogs&) {
+    auto db = store::connect_db();
+    const Id a = insert_charge_type(db, {.name = "Wi-Fi", .default_amount = 500});
+    const Id b = insert_charge_type(db, {.name = "Laundry", .default_amount = 300});
+    Subject t = on_page<QTreeWidget>(std::make_unique<ui::ChargesPage>(nullptr, "boss"), "typesTable", a, b);
+    QWidget* p = t.page.get();
+    t.act = fills_dialog(p, "editTypeButton", "chargeTypeDialog", "saveTypeButton",
+                         [](QDialog* d) { child<QLineEdit>(d, "nameEntry")->setText("Wi-Fi — 5 GHz"); });
+    t.in_dialog = true;
+    t.state = {"SELECT name FROM charge_types ORDER BY charge_type_id"};
+    t.acted = {{"Wi-Fi — 5 GHz"}, {"Laundry"}};
+    t.end_asked = [a] { exec_main("DELETE FROM charge_types WHERE charge_type_id = " + s(a)); };
+    return t;
+}
+
+// "✏️ Edit User" opens the dialog for the user chosen; another user is chosen while it is open.
+Subject user_edit(ScriptedDialogs&) {
+    const Id a = seed_user("hina.baig", "Staff");
+    const Id b = seed_user("zoya.çelik", "Staff");
+    Subject t =
+        on_page<QTableWidget>(std::make_unique<ui::UserManagementTab>(nullptr, "boss"), "usersTable", a, b);
+    QWidget* p = t.page.get();
+    t.act = fills_dialog(p, "editUserButton", "editUserDialog", "saveChangesButton",
+                         [](QDialog* d) { type_into(d, "editEmailEdit", "hina@maple.example"); });
+    t.in_dialog = true;
+    t.state = {"SELECT username FROM user WHERE email = 'hina@maple.example'"};
+    t.acted = {{"hina.baig"}};
+    t.end_asked = [a] { exec_main("DELETE FROM user WHERE user_id = " + s(a)); };
+    return t;
+}
+
+// "Allocate now" on a free bed of the map opens the allocation form for that bed; the other bed is
+// clicked, and the map drawn again, while it is open.
+Subject map_allocate(ScriptedDialogs&) {
+    auto db = store::connect_db();
+    const Ground g = insert_ground(db, {}, {}, 2, "Dorm-401A");
+    insert_student(db, {.full_name = "Zoya Çelik Øvergård"});
+    const Id a = g.first_bed_id, b = g.first_bed_id + 1;
+    Subject t = on_map(a, b);
+    QWidget* p = t.page.get();
+    t.act = [p](const std::function<void()>& meanwhile) {
+        click(p, "actionAllocateNow");
+        QDialog* popup = open_dialog(p, "allocateBedPopup");
+        ASSERT_NE(popup, nullptr);
+        auto* form = child<ui::AllocationPage>(popup, {});
+        form->_preselect_bed_flow();
+        meanwhile();
+        click(form, "allocateButton");
+    };
+    t.in_dialog = true;
+    t.state = {"SELECT bed_id, allocation_status FROM allocation",
+               "SELECT bed_id, status FROM bed ORDER BY bed_id"};
+    t.acted = {{s(a), "Active"}, {s(a), "Occupied"}, {s(b), "Available"}};
+    t.end_asked = [a] { exec_main("UPDATE bed SET status = 'Out of Order' WHERE bed_id = " + s(a)); };
+    return t;
+}
+
+// Two backups, of the hostel under two names; the older is restored, and the newer chosen while asked.
+Subject backup_restore(ScriptedDialogs& dialogs) {
+    seed_hostel();
+    const std::filesystem::path older = backup::write_backup(backup::RetentionTest::Manual).path;
+    const std::filesystem::path asked = older.parent_path() / "hostel_backup_20260301_090000.db";
+    std::filesystem::rename(older, asked);
+    exec_main("UPDATE hostel SET hostel_name = 'Cedar Court — Ünal Wing'");
+    const std::filesystem::path other = backup::write_backup(backup::RetentionTest::Manual).path;
+    exec_main("UPDATE hostel SET hostel_name = 'مہمان خانہ'");
+    auto page = std::make_unique<ui::BackupRestoreTab>(nullptr);
+    page->resize(1366, 768);
+    page->show();
+    Subject t;
+    auto* rows = child<QTableWidget>(page.get(), "backupHistoryTable");
+    t.choose = [rows, asked] { choose_row(rows, QString::fromStdString(asked.filename().string()), 1); };
+    t.choose_other = [rows, other] {
+        choose_row(rows, QString::fromStdString(other.filename().string()), 1);
+    };
+    t.act = asks(dialogs, page.get(), "restoreButton", "Confirm Restore");
+    t.page = std::move(page);
+    t.state = {"SELECT hostel_name FROM hostel"};
+    t.acted = {{"Maple House"}};
+    t.end_asked = [asked] { std::filesystem::remove(asked); };
+    return t;
+}
+
 struct PageCase {
     const char* name;
     Make make;
@@ -625,8 +925,11 @@ const PageCase PAGES[] = {
     {"StudentCheckoutFeeDecision", [](ScriptedDialogs& d) { return student_checkout(d, true); }},
     {"TokenCancel", [](ScriptedDialogs& d) { return token_cancel(d, false); }},
     {"TokenRefund", [](ScriptedDialogs& d) { return token_cancel(d, true); }},
-    {"TokenFulfil", [](ScriptedDialogs& d) { return token_fulfil(d, false); }},
-    {"TokenFulfilLeavingABedOut", [](ScriptedDialogs& d) { return token_fulfil(d, true); }},
+    {"TokenFulfil", [](ScriptedDialogs& d) { return token_fulfil(d, LeftOut::None); }},
+    {"TokenFulfilLeavingABedOut", [](ScriptedDialogs& d) { return token_fulfil(d, LeftOut::KeptBooked); }},
+    {"TokenFulfilAdvanceOfAnUnbookedBed",
+     [](ScriptedDialogs& d) { return token_fulfil(d, LeftOut::Unbooked); }},
+    {"TokenLoadBedStatusWarning", &token_load},
     {"BookingCancel", [](ScriptedDialogs& d) { return booking_cancel(d, false); }},
     {"BookingRefund", [](ScriptedDialogs& d) { return booking_cancel(d, true); }},
     {"RoomDelete", &room_delete},
@@ -641,6 +944,13 @@ const PageCase PAGES[] = {
     {"CheckedOutMarkInactive", &mark_inactive},
     {"RoomMapOutOfOrder", &map_out_of_order},
     {"BedStatusChange", &bed_status},
+    {"AllocationEditSave", &allocation_edit},
+    {"RentAdjustmentVoucher", &rent_voucher},
+    {"AssignCharge", &assign_charge},
+    {"ChargeTypeEdit", &charge_type_edit},
+    {"UserEdit", &user_edit},
+    {"RoomMapAllocate", &map_allocate},
+    {"BackupRestore", &backup_restore},
 };
 
 class AskedRowTest : public AppTest, public ::testing::WithParamInterface<PageCase> {
@@ -694,12 +1004,17 @@ TEST_P(AskedRowTest, ARowThatEndedWhileAskedIsRefusedAndSaidSo) {
     if (!subject.end_asked) GTEST_SKIP() << "nothing can end what was asked about";
     Rows before;
     std::size_t boxes = 0;
+    bool asked = false;
     subject.act([&] {
+        asked = true;
         subject.end_asked();
         before = read(subject);
         boxes = dialogs.shown().size();
     });
-    ASSERT_GT(boxes, 0u);
+    ASSERT_TRUE(asked);
+    if (!subject.in_dialog) {
+        ASSERT_GT(boxes, 0u);
+    }
     flush_deletes();
     EXPECT_EQ(read(subject), before);
     bool told = false;
