@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -32,6 +36,7 @@
 #include "support/catalogue_seed.h"
 #include "support/db_check.h"
 #include "support/payment_seed.h"
+#include "support/pdf_reader.h"
 #include "support/seed.h"
 #include "support/seed_hostel.h"
 #include "support/seed_log.h"
@@ -164,11 +169,12 @@ Act fills_dialog(QWidget* page, const char* opener, const char* dialog, const ch
                  std::function<void(QDialog*)> fill) {
     return [=](const std::function<void()>& meanwhile) {
         click(page, opener);
-        QDialog* d = open_dialog(page, dialog);
+        QPointer<QDialog> d = open_dialog(page, dialog);
         ASSERT_NE(d, nullptr);
         fill(d);
         meanwhile();
-        click(d, save);
+        // A dialog its owner took down meanwhile has nothing left to press.
+        if (d) click(d, save);
     };
 }
 
@@ -323,12 +329,17 @@ Subject token_cancel(ScriptedDialogs& dialogs, bool refund) {
     return t;
 }
 
-// Two students' bookings, each holding a bed.
-Subject booking_cancel(ScriptedDialogs& dialogs, bool refund) {
+// Two students' bookings, each holding one of the first two beds of a room, whose third bed is free.
+struct TwoBookings {
+    Ground ground;
+    Id a = 0, b = 0;
+};
+TwoBookings two_bookings() {
     auto db = store::connect_db();
-    const Ground g = insert_ground(db, {}, {}, 2, "Dorm-401A");
-    db.exec("UPDATE bed SET status = 'Booked'");
+    TwoBookings out{insert_ground(db, {}, {}, 3, "Dorm-401A"), 0, 0};
+    const Ground& g = out.ground;
     auto booking = [&](int bed, const std::string& name) {
+        db.exec("UPDATE bed SET status = 'Booked' WHERE bed_id = " + s(g.first_bed_id + bed));
         const Id student = insert_student(db, {.full_name = name, .status = "Booked"});
         return insert_booking(db, {.student_id = student,
                                    .room_id = g.room_id,
@@ -336,12 +347,24 @@ Subject booking_cancel(ScriptedDialogs& dialogs, bool refund) {
                                    .meal_id = g.meal_id,
                                    .advance_paid = 250});
     };
-    const Id a = booking(0, "Hina Baig");
-    const Id b = booking(1, "Zoya Çelik Øvergård");
+    out.a = booking(0, "Hina Baig");
+    out.b = booking(1, "Zoya Çelik Øvergård");
+    return out;
+}
+
+// The students' bookings tab over the two bookings; `tab` is set to it.
+Subject on_bookings(const TwoBookings& two, QWidget*& tab) {
     auto page = std::make_unique<ui::BookingManagementPage>(nullptr, "boss");
     page->show_tab("students");
-    QWidget* tab = page->student_tab();
-    Subject t = on_page<QTreeWidget>(std::move(page), "bookingTable", a, b);
+    tab = page->student_tab();
+    return on_page<QTreeWidget>(std::move(page), "bookingTable", two.a, two.b);
+}
+
+Subject booking_cancel(ScriptedDialogs& dialogs, bool refund) {
+    const TwoBookings two = two_bookings();
+    const Id a = two.a;
+    QWidget* tab = nullptr;
+    Subject t = on_bookings(two, tab);
     t.act = asks(dialogs, tab, refund ? "refundBookingButton" : "cancelBookingButton", "Confirm");
     t.state = {
         "SELECT s.full_name, b.booking_status, s.status, d.status FROM booking b JOIN student s ON "
@@ -392,7 +415,8 @@ Subject meal_delete(ScriptedDialogs& dialogs) {
     return t;
 }
 
-Subject charge_deactivate(ScriptedDialogs& dialogs) {
+// One stay with two charges, Wi-Fi (asked about) and laundry, on the student charges tab.
+Subject on_two_charges(Id& a, Id& b) {
     auto db = store::connect_db();
     const Ground g = insert_ground(db, {}, {}, 1, "Dorm-401A");
     const Id student = insert_student(db, {.full_name = "Hina Baig", .status = "Active"});
@@ -400,13 +424,16 @@ Subject charge_deactivate(ScriptedDialogs& dialogs) {
         db, {.student_id = student, .room_id = g.room_id, .bed_id = g.first_bed_id, .meal_id = g.meal_id});
     const Id wifi = insert_charge_type(db, {.name = "Wi-Fi", .default_amount = 500});
     const Id laundry = insert_charge_type(db, {.name = "Laundry", .default_amount = 300});
-    const Id a =
-        insert_student_charge(db, {.allocation_id = stay, .charge_type_id = wifi, .amount_per_unit = 500});
-    const Id b =
-        insert_student_charge(db, {.allocation_id = stay, .charge_type_id = laundry, .amount_per_unit = 300});
+    a = insert_student_charge(db, {.allocation_id = stay, .charge_type_id = wifi, .amount_per_unit = 500});
+    b = insert_student_charge(db, {.allocation_id = stay, .charge_type_id = laundry, .amount_per_unit = 300});
     auto page = std::make_unique<ui::ChargesPage>(nullptr, "boss");
     child<QTabWidget>(page.get(), "chargesNotebook")->setCurrentIndex(1);
-    Subject t = on_page<QTreeWidget>(std::move(page), "chargesTable", a, b);
+    return on_page<QTreeWidget>(std::move(page), "chargesTable", a, b);
+}
+
+Subject charge_deactivate(ScriptedDialogs& dialogs) {
+    Id a = 0, b = 0;
+    Subject t = on_two_charges(a, b);
     t.act = asks(dialogs, t.page.get(), "toggleChargeButton", "Deactivate Charge");
     t.state = {
         "SELECT student_charge_id, is_active, COALESCE(end_date, '-') FROM student_charges "
@@ -420,15 +447,20 @@ Subject charge_deactivate(ScriptedDialogs& dialogs) {
     return t;
 }
 
-Subject expense_delete(ScriptedDialogs& dialogs) {
+// Two expenses of the hostel's owner.
+Subject on_two_expenses() {
     const Id owner = seed_user("owner");
     exec_main(
         "INSERT INTO expenses (user_id, expense_type, expense_category, expense_description, price, "
         "created_date) VALUES (" +
         s(owner) + ", 'Monthly', 'Electricity', 'K-Electric', 4200, '2026-03-01'), (" + s(owner) +
         ", 'Weekly', 'Food', 'سبزی', 900, '2026-03-02')");
-    Subject t =
-        on_page<QTreeWidget>(std::make_unique<ui::ExpensesManagementPage>(nullptr, "owner"), "table", 1, 2);
+    return on_page<QTreeWidget>(std::make_unique<ui::ExpensesManagementPage>(nullptr, "owner"), "table", 1,
+                                2);
+}
+
+Subject expense_delete(ScriptedDialogs& dialogs) {
+    Subject t = on_two_expenses();
     t.act = asks(dialogs, t.page.get(), "deleteButton", "Confirm");
     t.state = {"SELECT expense_description FROM expenses ORDER BY expense_id"};
     t.acted = {{"سبزی"}};
@@ -910,6 +942,192 @@ Subject backup_restore(ScriptedDialogs& dialogs) {
     return t;
 }
 
+// "Edit" on an expense opens its dialog; the other expense is chosen while it is open.
+Subject expense_edit(ScriptedDialogs&) {
+    Subject t = on_two_expenses();
+    t.act = fills_dialog(t.page.get(), "editButton", "editExpenseDialog", "updateButton", [](QDialog* d) {
+        child<QLineEdit>(d, "descriptionEntry")->setText("K-Electric — March");
+    });
+    t.in_dialog = true;
+    t.state = {"SELECT expense_description FROM expenses ORDER BY expense_id"};
+    t.acted = {{"K-Electric — March"}, {"سبزی"}};
+    t.end_asked = [] { exec_main("DELETE FROM expenses WHERE expense_id = 1"); };
+    return t;
+}
+
+// "✏ Edit" on a charge with a new amount asks where the amount applies; the other charge is chosen while
+// that is open.
+Subject charge_edit(ScriptedDialogs&) {
+    Id a = 0, b = 0;
+    Subject t = on_two_charges(a, b);
+    QWidget* p = t.page.get();
+    t.act = [p](const std::function<void()>& meanwhile) {
+        click(p, "editChargeButton");
+        QDialog* d = open_dialog(p, "assignChargeDialog");
+        ASSERT_NE(d, nullptr);
+        type_into(d, "amountEntry", "650");
+        click(d, "saveChargeButton");
+        QPointer<QDialog> q = open_dialog(d, "propagateDialog");
+        ASSERT_NE(q, nullptr);
+        meanwhile();
+        if (q) click(q, "applyButton");
+    };
+    t.in_dialog = true;
+    t.state = {"SELECT student_charge_id, amount_per_unit FROM student_charges ORDER BY student_charge_id"};
+    t.acted = {{s(a), "650.0"}, {s(b), "300.0"}};
+    t.end_asked = [a] { exec_main("DELETE FROM student_charges WHERE student_charge_id = " + s(a)); };
+    return t;
+}
+
+// "✏ Edit Booking" opens the booking window for the booking chosen, where the free bed is ticked; the
+// other booking is chosen, and the list drawn again, while it is open.
+Subject booking_edit(ScriptedDialogs&) {
+    const TwoBookings two = two_bookings();
+    QWidget* tab = nullptr;
+    Subject t = on_bookings(two, tab);
+    const Id free_bed = two.ground.first_bed_id + 2;
+    t.act = fills_dialog(
+        tab, "editBookingButton", "bookingWindow", "saveBookingButton",
+        [free_bed](QDialog* d) { child<QRadioButton>(d, QString("bedRadio_%1").arg(free_bed))->click(); });
+    t.in_dialog = true;
+    t.state = {"SELECT booking_id, bed_id, booking_status FROM booking ORDER BY booking_id"};
+    t.acted = {{s(two.a), s(free_bed), "Active"}, {s(two.b), s(two.ground.first_bed_id + 1), "Active"}};
+    t.end_asked = [a = two.a] {
+        exec_main("UPDATE booking SET booking_status = 'Cancelled' WHERE booking_id = " + s(a));
+    };
+    return t;
+}
+
+// "🛏 Allocate Now" opens the allocation window for the booking chosen; the other booking is chosen while
+// it is open.
+Subject booking_allocate(ScriptedDialogs&) {
+    const TwoBookings two = two_bookings();
+    QWidget* tab = nullptr;
+    Subject t = on_bookings(two, tab);
+    t.act =
+        fills_dialog(tab, "allocateNowButton", "allocateNowWindow", "saveAllocationButton", [](QDialog*) {});
+    t.in_dialog = true;
+    t.state = {"SELECT booking_id, booking_status FROM booking ORDER BY booking_id",
+               "SELECT bed_id, allocation_status FROM allocation"};
+    t.acted = {{s(two.a), "Allocated"}, {s(two.b), "Active"}, {s(two.ground.first_bed_id), "Active"}};
+    t.end_asked = [a = two.a] {
+        exec_main("UPDATE booking SET booking_status = 'Cancelled' WHERE booking_id = " + s(a));
+    };
+    return t;
+}
+
+// "Change Room / Bed" on the first card of the token asked about; the other token is loaded, replacing all
+// cards, while the dialog is open. Nothing of the other token's cards changes.
+Subject change_bed(ScriptedDialogs&) {
+    const Tokens tokens = two_tokens();
+    Id spare = 0;
+    {
+        auto db = store::connect_db();
+        spare = insert_bed(db, {.room_id = tokens.ground.room_id, .bed_number = 4});
+    }
+    Subject t;
+    auto* w = fulfilment_window(t);
+    const auto load = [w](const std::string& number) {
+        type_into(w, "tokenEntry", QString::fromStdString(number));
+        child<QPushButton>(w, "loadButton")->click();
+    };
+    t.choose = [load, asked = tokens.asked] { load(asked); };
+    t.choose_other = [load, other = tokens.other] { load(other); };
+    t.act = [w, spare](const std::function<void()>& meanwhile) {
+        click(child<QWidget>(w, "card_1"), "changeBedButton");
+        QPointer<QDialog> d = open_dialog(w, "changeBedDialog");
+        ASSERT_NE(d, nullptr);
+        child<QListWidget>(d, "roomList")->setCurrentRow(0);
+        click(d, QString("bedButton_%1").arg(spare));
+        meanwhile();
+        if (d) click(d, "applyBedButton");
+    };
+    t.in_dialog = true;
+    // Each card, and whether it was moved to the spare bed.
+    t.written = [w] {
+        Rows out;
+        for (auto* card : w->findChildren<QGroupBox*>())
+            if (card->objectName().startsWith("card_"))
+                out.push_back({card->objectName().toStdString(),
+                               card->title().contains(" / Bed 4 ") ? "moved" : "as loaded"});
+        return out;
+    };
+    t.acted = {{"card_1", "as loaded"}};
+    return t;
+}
+
+// A student's window over a host that outlives it (saving a profile closes the window).
+ui::StudentDetailWindow* student_window(Subject& t, Id student) {
+    t.page = std::make_unique<QWidget>();
+    t.page->resize(1366, 768);
+    t.page->show();
+    auto* win = new ui::StudentDetailWindow(t.page.get(), QString::number(student), "boss");
+    win->show();
+    return win;
+}
+
+// "⬇ Download PDF" in a student's window; while the save dialog is open the student is renamed and the
+// window drawn again. The file holds the profile as it was when the user asked.
+Subject profile_export(ScriptedDialogs& dialogs) {
+    Id hina = 0;
+    {
+        auto db = store::connect_db();
+        hina = insert_student(db, {.full_name = "Hina Baig", .status = "Active"});
+    }
+    Subject t;
+    QPointer<ui::StudentDetailWindow> win = student_window(t, hina);
+    const std::filesystem::path file = util::home_dir() / "asked_profile.pdf";
+    t.choose = [] {};
+    t.choose_other = [win, hina] {
+        exec_main("UPDATE student SET full_name = 'Hina Qureshi' WHERE student_id = " + s(hina));
+        if (win) win->refresh_all();
+    };
+    t.act = [&dialogs, win, file](const std::function<void()>& meanwhile) {
+        dialogs.next_file(QString::fromStdString(file.string()));
+        dialogs.while_box_open("Save Student Profile", meanwhile);
+        click(win, "downloadPdfButton");
+    };
+    t.written = [file] {
+        Rows out;
+        if (!std::filesystem::exists(file)) return out;
+        const std::string text = read_pdf(file.string()).text;
+        // The profile names the student in capitals.
+        for (const char* name : {"HINA BAIG", "HINA QURESHI"})
+            if (text.find(name) != std::string::npos) out.push_back({name});
+        return out;
+    };
+    t.acted = {{"HINA BAIG"}};
+    return t;
+}
+
+// "➕ Upload Document" in a student's window; the window is drawn again while the upload dialog is open.
+Subject document_upload(ScriptedDialogs&) {
+    Id zoya = 0;
+    {
+        auto db = store::connect_db();
+        zoya = insert_student(db, {.full_name = "Zoya Çelik Øvergård", .status = "Active"});
+    }
+    const std::filesystem::path source = util::home_dir() / "enrolment.txt";
+    std::ofstream(source) << "enrolment letter\n";
+    Subject t;
+    QPointer<ui::StudentDetailWindow> win = student_window(t, zoya);
+    win->show_tab(ui::StudentDetailWindow::DOCUMENTS_TAB);
+    QWidget* tab = win->tab(ui::StudentDetailWindow::DOCUMENTS_TAB);
+    t.choose = [] {};
+    t.choose_other = [win] {
+        if (win) win->refresh_all();
+    };
+    t.act =
+        fills_dialog(tab, "uploadDocumentButton", "uploadDocumentDialog", "saveButton", [source](QDialog* d) {
+            child<QLineEdit>(d, "documentPath")->setText(QString::fromStdString(source.string()));
+        });
+    t.in_dialog = true;
+    t.state = {"SELECT student_id, document_type FROM student_documents"};
+    t.acted = {{s(zoya), "other"}};
+    t.end_asked = [zoya] { exec_main("DELETE FROM student WHERE student_id = " + s(zoya)); };
+    return t;
+}
+
 struct PageCase {
     const char* name;
     Make make;
@@ -951,6 +1169,13 @@ const PageCase PAGES[] = {
     {"UserEdit", &user_edit},
     {"RoomMapAllocate", &map_allocate},
     {"BackupRestore", &backup_restore},
+    {"ExpenseEdit", &expense_edit},
+    {"ChargeEditAmountApplied", &charge_edit},
+    {"BookingEdit", &booking_edit},
+    {"BookingAllocateNow", &booking_allocate},
+    {"FulfilmentChangeBed", &change_bed},
+    {"ProfileExport", &profile_export},
+    {"DocumentUpload", &document_upload},
 };
 
 class AskedRowTest : public AppTest, public ::testing::WithParamInterface<PageCase> {
