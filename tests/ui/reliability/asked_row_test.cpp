@@ -65,6 +65,7 @@
 #include "ui/settings/backup_tab.h"
 #include "ui/settings/user_management_tab.h"
 #include "ui/student_window/student_detail_window.h"
+#include "ui/students/student_management_page.h"
 #include "ui/widgets/date_field.h"
 #include "util/clock.h"
 #include "util/paths.h"
@@ -1066,6 +1067,26 @@ ui::StudentDetailWindow* student_window(Subject& t, Id student) {
     return win;
 }
 
+// The students a saved profile names (in capitals, as the profile has them), of the two given.
+Rows profile_names(const std::filesystem::path& file, const char* asked, const char* other) {
+    Rows out;
+    if (!std::filesystem::exists(file)) return out;
+    const std::string text = read_pdf(file.string()).text;
+    for (const char* name : {asked, other})
+        if (text.find(name) != std::string::npos) out.push_back({name});
+    return out;
+}
+
+// "⬇ Download PDF" under `root` saves the profile to `file`; the meanwhile runs while the save dialog is
+// open.
+Act saves_profile(ScriptedDialogs& dialogs, QPointer<QWidget> root, const std::filesystem::path& file) {
+    return [&dialogs, root, file](const std::function<void()>& meanwhile) {
+        dialogs.next_file(QString::fromStdString(file.string()));
+        dialogs.while_box_open("Save Student Profile", meanwhile);
+        if (root) click(root, "downloadPdfButton");
+    };
+}
+
 // "⬇ Download PDF" in a student's window; while the save dialog is open the student is renamed and the
 // window drawn again. The file holds the profile as it was when the user asked.
 Subject profile_export(ScriptedDialogs& dialogs) {
@@ -1082,21 +1103,62 @@ Subject profile_export(ScriptedDialogs& dialogs) {
         exec_main("UPDATE student SET full_name = 'Hina Qureshi' WHERE student_id = " + s(hina));
         if (win) win->refresh_all();
     };
-    t.act = [&dialogs, win, file](const std::function<void()>& meanwhile) {
-        dialogs.next_file(QString::fromStdString(file.string()));
-        dialogs.while_box_open("Save Student Profile", meanwhile);
-        click(win, "downloadPdfButton");
-    };
-    t.written = [file] {
-        Rows out;
-        if (!std::filesystem::exists(file)) return out;
-        const std::string text = read_pdf(file.string()).text;
-        // The profile names the student in capitals.
-        for (const char* name : {"HINA BAIG", "HINA QURESHI"})
-            if (text.find(name) != std::string::npos) out.push_back({name});
-        return out;
-    };
+    t.act = saves_profile(dialogs, win.data(), file);
+    t.written = [file] { return profile_names(file, "HINA BAIG", "HINA QURESHI"); };
     t.acted = {{"HINA BAIG"}};
+    return t;
+}
+
+// "⬇ Download PDF" in the pop-up of a checked-out student; while the save dialog is open she is renamed
+// and the other student is chosen in the list.
+Subject checked_out_profile_export(ScriptedDialogs& dialogs) {
+    auto db = store::connect_db();
+    const Id hina = insert_student(db, {.full_name = "Hina Baig", .status = "Checked out"});
+    insert_student(db, {.full_name = "Zoya Celik", .status = "Checked out"});
+    auto page = std::make_unique<ui::CheckoutDetails>(nullptr, "boss");
+    page->resize(1366, 768);
+    page->show();
+    QWidget* p = page.get();
+    Subject t;
+    auto* rows = child<QTreeWidget>(p, "studentsTree");
+    t.choose = [rows] { choose_row(rows, "Hina Baig", 1); };
+    t.choose_other = [rows, hina] {
+        exec_main("UPDATE student SET full_name = 'Hina Qureshi' WHERE student_id = " + s(hina));
+        choose_row(rows, "Zoya Celik", 1);
+    };
+    const std::filesystem::path file = util::home_dir() / "asked_profile.pdf";
+    t.act = [&dialogs, p, file](const std::function<void()>& meanwhile) {
+        click(p, "viewDetailButton");
+        QWidget* popup = p->findChild<QWidget*>("checkedOutPopup");
+        ASSERT_NE(popup, nullptr);
+        saves_profile(dialogs, popup, file)(meanwhile);
+    };
+    t.page = std::move(page);
+    t.written = [file] { return profile_names(file, "HINA BAIG", "ZOYA CELIK"); };
+    t.acted = {{"HINA BAIG"}};
+    return t;
+}
+
+// "➕ Assign Charge" in the charges tab of a student's window opens the charge dialog for her stay; the
+// window is drawn again while it is open.
+Subject student_window_assign_charge(ScriptedDialogs&) {
+    auto db = store::connect_db();
+    const TwoStays two = two_stays(db);
+    const Id wifi = insert_charge_type(db, {.name = "Wi-Fi", .default_amount = 500});
+    Subject t;
+    QPointer<ui::StudentDetailWindow> win = student_window(t, two.hina);
+    win->show_tab(ui::StudentDetailWindow::CHARGES_TAB);
+    QWidget* tab = win->tab(ui::StudentDetailWindow::CHARGES_TAB);
+    t.choose = [] {};
+    t.choose_other = [win] {
+        if (win) win->refresh_all();
+    };
+    t.act = fills_dialog(tab, "assignChargeButton", "assignChargeDialog", "saveChargeButton",
+                         [](QDialog* d) { choose(d, "typeChoice", "Wi-Fi (fixed)"); });
+    t.in_dialog = true;
+    t.state = {"SELECT allocation_id, charge_type_id FROM student_charges"};
+    t.acted = {{s(two.a), s(wifi)}};
+    t.end_asked = [a = two.a] { check_out(a); };
     return t;
 }
 
@@ -1125,6 +1187,59 @@ Subject document_upload(ScriptedDialogs&) {
     t.state = {"SELECT student_id, document_type FROM student_documents"};
     t.acted = {{s(zoya), "other"}};
     t.end_asked = [zoya] { exec_main("DELETE FROM student WHERE student_id = " + s(zoya)); };
+    return t;
+}
+
+// "📌 Pre-Book" opens the booking window for the student chosen, where a bed is ticked; the other
+// student is chosen, and the list drawn again, while it is open.
+Subject pre_book(ScriptedDialogs&) {
+    auto db = store::connect_db();
+    const Ground g = insert_ground(db, {}, {}, 2, "Dorm-401A");
+    const Id hina = insert_student(db, {.full_name = "Hina Baig", .status = "Inactive"});
+    insert_student(db, {.full_name = "Zoya Çelik Øvergård", .status = "Inactive"});
+    auto page = std::make_unique<ui::StudentManagementPage>(nullptr, "boss");
+    page->resize(1366, 768);
+    page->show();
+    QWidget* p = page.get();
+    Subject t;
+    auto* rows = child<QAbstractItemView>(p, "tree");
+    t.choose = [rows] { choose_row(rows, "Hina Baig", 1); };
+    t.choose_other = [p, rows] {
+        click(p, "refreshButton");
+        choose_row(rows, "Zoya Çelik Øvergård", 1);
+    };
+    const Id bed = g.first_bed_id;
+    t.act = fills_dialog(p, "preBookButton", "bookingWindow", "saveBookingButton", [bed](QDialog* d) {
+        child<QListWidget>(d, "roomList")->setCurrentRow(0);
+        child<QRadioButton>(d, QString("bedRadio_%1").arg(bed))->click();
+    });
+    t.in_dialog = true;
+    t.page = std::move(page);
+    t.state = {"SELECT student_id, bed_id, booking_status FROM booking",
+               "SELECT full_name, status FROM student ORDER BY student_id"};
+    t.acted = {{s(hina), s(bed), "Active"}, {"Hina Baig", "Booked"}, {"Zoya Çelik Øvergård", "Inactive"}};
+    t.end_asked = [hina] { exec_main("UPDATE student SET status = 'Active' WHERE student_id = " + s(hina)); };
+    return t;
+}
+
+// "📋  Bulk booking" on the room map opens the walk-in token window, where the first bed is ticked; the
+// other bed is clicked on the map, drawing it again, while the window is open.
+Subject map_bulk_booking(ScriptedDialogs&) {
+    auto db = store::connect_db();
+    const Ground g = insert_ground(db, {}, {}, 2, "Dorm-401A");
+    const Id a = g.first_bed_id, b = g.first_bed_id + 1;
+    Subject t = on_map(a, b);
+    t.act = fills_dialog(t.page.get(), "bulkBookingButton", "quickBookingWindow", "bookNowButton",
+                         [a](QDialog* d) {
+                             auto* tick = child<QAbstractButton>(d, QString("bedCheck_%1").arg(a));
+                             QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2));
+                             type_into(d, "guestName", "Hamza");
+                         });
+    t.in_dialog = true;
+    t.state = {"SELECT guest_name, bed_ids, status FROM quick_booking",
+               "SELECT bed_id, status FROM bed ORDER BY bed_id"};
+    t.acted = {{"Hamza", s(a), "Active"}, {s(a), "Booked"}, {s(b), "Available"}};
+    t.end_asked = [a] { exec_main("UPDATE bed SET status = 'Out of Order' WHERE bed_id = " + s(a)); };
     return t;
 }
 
@@ -1168,13 +1283,17 @@ const PageCase PAGES[] = {
     {"ChargeTypeEdit", &charge_type_edit},
     {"UserEdit", &user_edit},
     {"RoomMapAllocate", &map_allocate},
+    {"RoomMapBulkBooking", &map_bulk_booking},
     {"BackupRestore", &backup_restore},
     {"ExpenseEdit", &expense_edit},
     {"ChargeEditAmountApplied", &charge_edit},
     {"BookingEdit", &booking_edit},
+    {"PreBooking", &pre_book},
     {"BookingAllocateNow", &booking_allocate},
     {"FulfilmentChangeBed", &change_bed},
     {"ProfileExport", &profile_export},
+    {"CheckedOutProfileExport", &checked_out_profile_export},
+    {"StudentWindowAssignCharge", &student_window_assign_charge},
     {"DocumentUpload", &document_upload},
 };
 
