@@ -38,16 +38,19 @@ bool ScriptedDialogs::shown_with(BoxKind kind, const QString& part) const {
 
 void ScriptedDialogs::box(QWidget* over, BoxKind kind, const QString& title, const QString& text) {
     shown_.push_back({kind, title, text, over});
-    if (while_open_ && title == while_open_title_) {
-        const auto work = std::exchange(while_open_, {});
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, [&] {
-            work();
-            // Queued behind what `work` posted, so the box's loop delivers that first.
-            QTimer::singleShot(0, &loop, &QEventLoop::quit);
-        });
-        loop.exec();
-    }
+    run_while_open(title);
+}
+
+void ScriptedDialogs::run_while_open(const QString& title) {
+    if (!while_open_ || title != while_open_title_) return;
+    const auto work = std::exchange(while_open_, {});
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        work();
+        // Queued behind what `work` posted, so the box's loop delivers that first.
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
 }
 
 Answer ScriptedDialogs::question(BoxKind, const QString&, const QString&) {
@@ -57,8 +60,9 @@ Answer ScriptedDialogs::question(BoxKind, const QString&, const QString&) {
     return a;
 }
 
-QString ScriptedDialogs::file(FileKind, const QString&, const QString& dir, const QString&) {
+QString ScriptedDialogs::file(FileKind, const QString& caption, const QString& dir, const QString&) {
     file_dirs_.push_back(dir);
+    run_while_open(caption);
     if (files_.empty()) return {};
     QString f = files_.front();
     files_.pop_front();

@@ -34,9 +34,9 @@ public:
 
     void next_answer(Answer a) { answers_.push_back(a); }
     void next_file(const QString& path) { files_.push_back(path); }
-    // While the next box titled `title` is open, runs `work` in an event loop of the box's own, as a real
-    // box would run it (a timer, or a click that reaches the main window past the modal box), and answers
-    // the box once what `work` set off has been delivered.
+    // While the next box or file dialog titled `title` is open, runs `work` in an event loop of the box's
+    // own, as a real box would run it (a timer, or a click that reaches the main window past the modal box),
+    // and answers the box once what `work` set off has been delivered.
     void while_box_open(const QString& title, std::function<void()> work) {
         while_open_title_ = title;
         while_open_ = std::move(work);
@@ -57,6 +57,8 @@ public:
     QString file(FileKind kind, const QString& caption, const QString& dir, const QString& filter) override;
 
 private:
+    void run_while_open(const QString& title);
+
     std::deque<Answer> answers_;
     std::deque<QString> files_;
     std::vector<ShownBox> shown_;

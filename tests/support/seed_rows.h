@@ -3,6 +3,7 @@
 #include <string>
 
 #include "support/seed_hostel.h"
+#include "support/seed_log.h"
 
 namespace bunkhold::test {
 
@@ -16,9 +17,5 @@ std::string seeded_password();
 // an expense, a report, a booking, a walk-in booking, a history event, a charge with a bill and
 // pending units).
 void seed_business_rows(long long user_id);
-
-// Appends one activity-log entry with its own timestamp, written straight to the log file.
-void seed_log(const std::string& user, const std::string& action, const std::string& details,
-              const std::string& timestamp);
 
 }  // namespace bunkhold::test

@@ -228,6 +228,8 @@ void LogsPage::export_csv() {
         platform::show_warning(this, "No Data", "No logs to export.");
         return;
     }
+    // The rows shown when the user asked: the list may be filtered or reloaded while the dialog is open.
+    const std::vector<activity::LogRow> shown = model_->rows();
     const QString suggested = QString::fromStdString(
         (util::home_dir() / ("logs_export_" + util::format_local(util::now(), "%Y%m%d_%H%M%S") + ".csv"))
             .string());
@@ -236,7 +238,7 @@ void LogsPage::export_csv() {
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += ".csv";
     try {
-        documents::export_logs_csv(path.toStdString(), model_->rows());
+        documents::export_logs_csv(path.toStdString(), shown);
     } catch (const std::exception& e) {
         platform::show_error(this, "Export Error", QString("Error exporting to CSV: ") + e.what());
         return;

@@ -234,6 +234,14 @@ void FulfillBookingWindow::_load_token() {
             return;
         // Closed while asked: its connection is gone.
         if (!db_) return;
+        // The token asked about, as it stands after the answer: cancelled or fulfilled meanwhile, it is
+        // refused; another token loaded meanwhile is replaced by it.
+        try {
+            t = bookings::load_token_for_fulfilment(*db_, t.token);
+        } catch (const Refusal& r) {
+            show_refusal(this, r);
+            return;
+        }
     }
     token_ = std::move(t);
     meals_ = allocation::load_meal_choices(*db_);

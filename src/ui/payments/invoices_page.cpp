@@ -428,7 +428,10 @@ void InvoicesPage::_generate_invoice() {
         platform::show_info(this, "No Selection", "Please select an invoice first.");
         return;
     }
-    const std::int64_t payment_id = invoices_[std::size_t(index)].payment_id;
+    generate_receipt(invoices_[std::size_t(index)].payment_id);
+}
+
+void InvoicesPage::generate_receipt(std::int64_t payment_id) {
     try {
         const auto payment = payments::find_receipt_payment(db(), payment_id);
         if (!payment) {
@@ -454,6 +457,8 @@ void InvoicesPage::_view_receipt() {
         platform::show_info(this, "No Selection", "Please select an invoice first.");
         return;
     }
+    // Taken before the question: another invoice may be chosen, or the list reloaded, while it is open.
+    const std::int64_t payment_id = invoices_[std::size_t(index)].payment_id;
     const std::string invoice = invoices_[std::size_t(index)].invoice_number;
     QString path;
     try {
@@ -473,7 +478,7 @@ void InvoicesPage::_view_receipt() {
     }
     if (platform::ask_yes_no(this, "Receipt Not Found",
                              "No receipt file found for this invoice.\nGenerate one now?"))
-        _generate_invoice();
+        generate_receipt(payment_id);
 }
 
 void InvoicesPage::_clear_invoice_filters() {

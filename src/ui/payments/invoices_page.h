@@ -46,6 +46,8 @@ private:
     SQLite::Database& db();
     // The first selected invoice row in table order and its index, or null.
     QTreeWidgetItem* first_selected(int* index = nullptr) const;
+    // Draws and records the receipt of that payment, which need no longer be the one chosen.
+    void generate_receipt(std::int64_t payment_id);
     void log(const std::string& action, const std::string& details) const;
 
     std::string user_;

@@ -549,12 +549,19 @@ void ReportsPage::delete_selected() {
         return;
     try {
         // A row whose details name no file in the folder has no file to remove.
-        report_register::delete_report(
+        const bool had_row = report_register::delete_report(
             db_.get(), row->reports_id,
             documents::report_file_path(folder_, row->reports_type, row->reports_id, row->start_date,
                                         row->end_date, row->output_format));
-        log("Delete Report", "Report ID: " + std::to_string(row->reports_id));
+        if (had_row) log("Delete Report", "Report ID: " + std::to_string(row->reports_id));
         load_reports();
+        // Deleted elsewhere while the question was open.
+        if (!had_row) {
+            platform::show_warning(this, "Report Not Found",
+                                   "The report '" + qs(row->reports_type) +
+                                       "' was already deleted; the list has been reloaded.");
+            return;
+        }
         platform::show_info(this, "Deleted", "Report deleted successfully.");
     } catch (const std::exception& e) {
         platform::show_error(this, "Delete Error", "Failed to delete report:\n" + qs(e.what()));
