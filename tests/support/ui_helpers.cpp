@@ -14,8 +14,11 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace bunkhold::test {
 
@@ -48,6 +51,15 @@ QString shown_tooltip() {
         if (w->objectName() == "qtooltip_label" && w->isVisible())
             if (auto* label = qobject_cast<QLabel*>(w)) return shown_text(label);
     return {};
+}
+
+int drawn_height(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return int(std::ceil(line.height()));
 }
 
 void process_deletes() {

@@ -25,6 +25,10 @@ QStringList shown_texts(const QWidget* root);
 // The tooltip on the screen as a reader sees it; empty when none is shown.
 QString shown_tooltip();
 
+// The height of a line of the text as it is drawn, in the fonts its characters fall back to (which the
+// font's own metrics leave out).
+int drawn_height(const QString& text, const QFont& font);
+
 // A shown top-level window of type T (a dialog the program opened), or nullptr.
 template <class T>
 T* visible_window() {
