@@ -88,7 +88,8 @@ HostileHostel seed_hostile_hostel(SQLite::Database& db) {
     db.exec(
         "INSERT INTO user (username, password, role, email, recovery_word, created_date, policy_accepted) "
         "VALUES ('warden', 'x', 'Admin', 'warden@hostel.example', 'x', '2026-01-01 09:00:00', 1), "
-        "('clerk', 'x', 'Staff', 'clerk.with.a.long.address@hostel.example', 'x', '2026-01-02 09:00:00', 1)");
+        "('clerk', 'x', 'Staff', 'clerk.with.a.long.address@hostel.example', 'x', '2026-01-02 09:00:00', 1), "
+        "('keeper', 'x', 'Manager', 'keeper@hostel.example', 'x', '2026-01-03 09:00:00', 1)");
 
     const Id single =
         insert_room_type(db, {.name = "Single Room", .daily_price = 500, .monthly_price = 12000});
@@ -181,7 +182,9 @@ HostileHostel seed_hostile_hostel(SQLite::Database& db) {
                      {});
             }
         }
-        if (i % 2 == 0) {
+        // Metered units wait to be billed for March, the one-word name's among them, so that the list of
+        // bills to generate holds the longest name.
+        if (i % 2 == 0 || names[i] == long_word()) {
             const Id metered = insert_student_charge(db, {.allocation_id = stay,
                                                           .charge_type_id = power,
                                                           .amount_per_unit = 65,

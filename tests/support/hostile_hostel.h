@@ -15,7 +15,8 @@ namespace bunkhold::test {
 // Thai, stacked Vietnamese accents, vowelled Arabic, Latin), some of 62 to 80 characters and one of a single
 // 120-character word; and rows in every list: stays with monthly fees, payments, extra charges with bills and
 // pending units, expenses, student bookings, a walk-in token on three beds, a checked-out student with a fee
-// history, history events and log entries.
+// history, history events and log entries. Its users: "warden" (Admin, id 1), "clerk" (Staff, id 2) and
+// "keeper" (Manager, id 3).
 inline constexpr const char* HOSTILE_TODAY = "2026-03-15 10:00:00";
 
 struct HostileHostel {

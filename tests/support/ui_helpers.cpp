@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QRawFont>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -53,13 +55,40 @@ QString shown_tooltip() {
     return {};
 }
 
-int drawn_height(const QString& text, const QFont& font) {
-    QTextLayout layout(text, font);
+namespace {
+
+// The text laid out on one line, however long.
+QTextLine one_line(QTextLayout& layout) {
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(1e6);
     layout.endLayout();
-    return int(std::ceil(line.height()));
+    return line;
+}
+
+}  // namespace
+
+int drawn_height(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    return int(std::ceil(one_line(layout).height()));
+}
+
+InkExtent ink_extent(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    const QTextLine line = one_line(layout);
+    // Glyph positions are on the line's baseline; each glyph's box is measured in its own font.
+    QRectF ink;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            if (const QRectF box = raw.boundingRect(glyphs[i]); !box.isEmpty())
+                ink |= box.translated(positions[i]);
+    }
+    if (ink.isNull()) return {};
+    const qreal baseline = line.y() + line.ascent();
+    return {int(std::ceil(baseline - ink.top())), int(std::ceil(ink.bottom() - baseline))};
 }
 
 void process_deletes() {

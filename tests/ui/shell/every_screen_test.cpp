@@ -126,6 +126,8 @@ int cell_need(QAbstractItemView* view, const QModelIndex& index) {
 }
 
 constexpr int SAMPLED_ROWS = 120;
+// The air the column helper leaves beside each column's text and heading.
+constexpr int COLUMN_AIR = 12;
 
 void judge_list(QAbstractItemView* view, const QString& where, QStringList& out) {
     QHeaderView* header = header_of(view);
@@ -134,6 +136,7 @@ void judge_list(QAbstractItemView* view, const QString& where, QStringList& out)
     const QString list = where + ": list " + described(view);
     const int rows = std::min(model->rowCount(), SAMPLED_ROWS);
     const int viewport = view->viewport()->width();
+    const int air = ui::TableColumns::of(view) ? COLUMN_AIR : 0;
     int fixed_need = 0;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
@@ -166,7 +169,7 @@ void judge_list(QAbstractItemView* view, const QString& where, QStringList& out)
         }
         fixed = fixed || (any && all_fixed);
         if (fixed) {
-            fixed_need += std::max(widest, heading_need);
+            fixed_need += std::max(widest, heading_need) + air;
             if (cut > 0)
                 out << QString(
                            "%1, column \"%2\": %3 of its values cut, \"%4\" needs %5 px, the column is %6 px")
@@ -176,7 +179,7 @@ void judge_list(QAbstractItemView* view, const QString& where, QStringList& out)
                            .arg(widest)
                            .arg(size);
         } else {
-            fixed_need += heading_need;
+            fixed_need += heading_need + air;
             if (!free_cut_untipped.isEmpty())
                 out << QString("%1, column \"%2\": \"%3\" is cut without a tooltip")
                            .arg(list, heading, free_cut_untipped.left(40));
@@ -257,6 +260,11 @@ void judge_field_heights(QWidget* scope, const QString& where, QStringList& out)
         const bool free = !edit->isReadOnly() && !edit->validator() && edit->inputMask().isEmpty() &&
                           edit->echoMode() == QLineEdit::Normal;
         if (free) texts << typed_texts();
+        // The field centres its line by its own font's metrics and puts the baseline that font's ascent
+        // below the line's top; what reaches past its contents is clipped. A pixel is left out: by this
+        // measure every field of the default height loses one of Thai's stacked marks.
+        const QFontMetrics metrics = edit->fontMetrics();
+        const bool centred = !(edit->alignment() & (Qt::AlignTop | Qt::AlignBottom));
         for (const QString& text : texts) {
             if (text.isEmpty()) continue;
             if (const int h = test::drawn_height(text, edit->font()); h > room.height()) {
@@ -265,6 +273,18 @@ void judge_field_heights(QWidget* scope, const QString& where, QStringList& out)
                            .arg(room.height())
                            .arg(text.left(30))
                            .arg(h);
+                break;
+            }
+            const int line = std::max(metrics.boundingRect(text).height(), metrics.height());
+            const int baseline = room.y() + (room.height() - line + 1) / 2 + metrics.ascent();
+            const test::InkExtent ink = test::ink_extent(text, edit->font());
+            const int over = room.top() - (baseline - ink.above),
+                      under = baseline + ink.below - room.bottom() - 1;
+            if (centred && (over > 1 || under > 1)) {
+                out << QString("%1: field %2 cuts %3 px off the %4 of \"%5\"")
+                           .arg(where, described(edit))
+                           .arg(std::max(over, under))
+                           .arg(over > 1 ? "top" : "bottom", text.left(30));
                 break;
             }
         }
@@ -364,6 +384,44 @@ Layout layout_of(QWidget* window, QWidget* scope) {
     return out;
 }
 
+// The headings and widths of the columns of every list of a scope, by list.
+struct ListColumns {
+    QString list;
+    QStringList headings;
+    std::vector<int> widths;
+};
+std::vector<ListColumns> columns_of(QWidget* scope) {
+    std::vector<ListColumns> out;
+    for (QAbstractItemView* v : scope->findChildren<QAbstractItemView*>()) {
+        QHeaderView* header = header_of(v);
+        if (!v->isVisible() || !header || !v->model()) continue;
+        ListColumns list{described(v), {}, {}};
+        for (int c = 0; c < header->count(); ++c) {
+            list.headings << v->model()->headerData(c, Qt::Horizontal).toString();
+            list.widths.push_back(header->isSectionHidden(c) ? 0 : header->sectionSize(c));
+        }
+        out.push_back(list);
+    }
+    return out;
+}
+
+int rows_listed(QWidget* scope) {
+    int rows = 0;
+    for (QAbstractItemView* v : scope->findChildren<QAbstractItemView*>())
+        if (v->isVisible() && header_of(v) && v->model()) rows += v->model()->rowCount();
+    return rows;
+}
+
+void judge_moves(QWidget* window, const Layout& before, const QString& what, QStringList& out) {
+    for (const auto& [w, rect] : before) {
+        if (!w || !w->isVisible()) continue;
+        const QRect now(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (now != rect)
+            out << QString("%1 moves %2 from %3 to %4")
+                       .arg(what, described(w), rect_text(rect), rect_text(now));
+    }
+}
+
 // Choosing another row in each list (the second, the last and the one with the longest text) keeps every
 // list and panel where it was.
 void judge_choosing_rows(QWidget* window, QWidget* scope, const QString& where, QStringList& out) {
@@ -390,15 +448,8 @@ void judge_choosing_rows(QWidget* window, QWidget* scope, const QString& where, 
             if (!list) break;
             list->setCurrentIndex(list->model()->index(row, 0));
             settle();
-            for (const auto& [w, rect] : before) {
-                if (!w || !w->isVisible()) continue;
-                const QRect now(w->mapTo(window, QPoint(0, 0)), w->size());
-                if (now != rect)
-                    out << QString("%1: choosing row %2 of list %3 moves %4 from %5 to %6")
-                               .arg(where)
-                               .arg(row)
-                               .arg(name, described(w), rect_text(rect), rect_text(now));
-            }
+            judge_moves(window, before,
+                        QString("%1: choosing row %2 of list %3").arg(where).arg(row).arg(name), out);
         }
     }
 }
@@ -459,7 +510,11 @@ protected:
         AppTest::SetUp();
         db = std::make_unique<SQLite::Database>(store::connect_db());
         hostel = test::seed_hostile_hostel(*db);
-        session::set_logged_in("warden", "Admin", 1);
+        // The role groups sweep as the hostel's manager or staff member, the others as its admin.
+        const std::string group = GetParam().group;
+        const std::string role = group == "Staff" || group == "Manager" ? group : "Admin";
+        user = role == "Staff" ? "clerk" : role == "Manager" ? "keeper" : "warden";
+        session::set_logged_in(user.toStdString(), role, role == "Staff" ? 2 : role == "Manager" ? 3 : 1);
         session::currency_state().currency_symbol = GetParam().symbol;
     }
     void TearDown() override {
@@ -483,7 +538,7 @@ protected:
     ui::DashboardWindow* main_window() {
         if (window) return window;
         host = std::make_unique<test::ScreenHost>();
-        window = new ui::DashboardWindow(host.get(), "warden");
+        window = new ui::DashboardWindow(host.get(), user);
         host->setGeometry(host->screen()->availableGeometry());
         host->put(window);
         settle();
@@ -496,14 +551,19 @@ protected:
         return nullptr;
     }
 
-    // A sidebar page, and each tab of its section's bar in turn.
-    void sweep_page(const QString& label) {
+    // A sidebar page, and each tab of its section's bar in turn; a page the role has no entry for opened as
+    // another page's link opens it.
+    void sweep_page(const QString& label, bool by_link = false) {
         QPushButton* button = entry(label);
-        if (!button) {
+        if (by_link) {
+            if (button) failures << where(label) + ": a sidebar entry the role should not have";
+            main_window()->open_entry(label);
+        } else if (!button) {
             failures << where(label) + ": no sidebar entry";
             return;
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton);
         }
-        QTest::mouseClick(button, Qt::LeftButton);
         settle();
         QWidget* page = window->current_page();
         if (!page) {
@@ -548,6 +608,69 @@ protected:
         sweep_window(label + " › " + button, [&] { test::click(window->current_page(), button); });
     }
 
+    // A row added through the page's add dialog, its texts no longer than those listed, keeps the width of
+    // every column of the page's lists and every panel where it was.
+    void sweep_new_row(const QString& label, const QString& tab, const QString& dialog_name,
+                       const std::vector<std::pair<QString, QString>>& typed) {
+        QTest::mouseClick(entry(label), Qt::LeftButton);
+        settle();
+        if (!tab.isEmpty()) test::click(window->current_page(), tab);
+        settle();
+        QPointer<QWidget> page = window->current_page();
+        const QString at = where(label + (tab.isEmpty() ? "" : " › " + tab)) + ", a row added";
+        const Layout panels = layout_of(host.get(), page);
+        const std::vector<ListColumns> before = columns_of(page);
+        const int rows = rows_listed(page);
+        test::click(page, "addButton");
+        settle();
+        QDialog* dialog = test::open_dialog(page, dialog_name);
+        if (!dialog) {
+            failures << at + ": no dialog " + dialog_name;
+            return;
+        }
+        for (const auto& [field, text] : typed) {
+            if (dialog->findChild<QComboBox*>(field))
+                test::choose(dialog, field, text);
+            else
+                test::type_into(dialog, field, text);
+        }
+        test::click(dialog, "saveButton");
+        settle();
+        if (!page || test::open_dialog(page, dialog_name) || rows_listed(page) <= rows) {
+            QString why = !page                                  ? "the page closed"
+                          : test::open_dialog(page, dialog_name) ? "the dialog stayed open"
+                                                                 : "no new row is listed";
+            if (!dialogs.shown().empty()) why += ", a message said \"" + dialogs.last().text + "\"";
+            failures << at + ": " + why;
+            dialogs.clear();
+            return;
+        }
+        judge_moves(host.get(), panels, at + ":", failures);
+        const std::vector<ListColumns> after = columns_of(page);
+        for (const ListColumns& list : before)
+            for (const ListColumns& now : after)
+                if (now.list == list.list && now.headings == list.headings)
+                    for (int c = 0; c < int(list.widths.size()); ++c)
+                        if (now.widths[std::size_t(c)] != list.widths[std::size_t(c)])
+                            failures << QString("%1: list %2, column \"%3\" goes from %4 to %5 px")
+                                            .arg(at, list.list, list.headings[c])
+                                            .arg(list.widths[std::size_t(c)])
+                                            .arg(now.widths[std::size_t(c)]);
+        dialogs.clear();
+    }
+
+    // The pages and windows whose content differs by role, as a manager or a staff member sees them.
+    void sweep_role() {
+        const bool staff = session::current_role() == "Staff";
+        for (const char* label : {"Dashboard", "Bookings", "Checkout"}) sweep_page(label);
+        sweep_page("Charges", staff);
+        sweep_page("Expenses", staff);
+        sweep_page("Reports", true);
+        const test::Id id = hostel.students.front();
+        sweep_window("Student window of student " + QString::number(id),
+                     [&] { new ui::StudentDetailWindow(host.get(), QString::number(id), user); });
+    }
+
     void sweep_group(const std::string& group) {
         main_window();
         const QString student = QString::number(hostel.students.front());
@@ -557,6 +680,8 @@ protected:
                 sweep_page(label);
             sweep_button("Meal Plans", "", "addButton");
             sweep_button("Settings", "", "addUserButton");
+            sweep_new_row("Meal Plans", "", "addMealDialog",
+                          {{"mealTypeEntry", "Half Board"}, {"priceEntry", "300"}});
             sweep_window("Policy dialog", [&] { new ui::PolicyDialog(host.get(), "warden", [] {}); });
         } else if (group == "Students") {
             sweep_page("Students");
@@ -572,6 +697,9 @@ protected:
             sweep_page("Rooms");
             sweep_button("Rooms", "roomsTab", "addButton");
             sweep_button("Rooms", "roomTypesTab", "addButton");
+            sweep_new_row(
+                "Rooms", "roomsTab", "addRoomDialog",
+                {{"roomNumberEntry", "S-104"}, {"roomTypeChoice", "1 - Single Room"}, {"bedsEntry", "2"}});
             sweep_window("Fulfil token dialog", [&] {
                 new ui::FulfillTokenDialog(host.get(), QString::fromStdString(hostel.token),
                                            [](const room_map::TokenLookup&) {});
@@ -605,6 +733,11 @@ protected:
             for (const char* label : {"Payments", "Charges", "Invoices", "Expenses"}) sweep_page(label);
             sweep_button("Charges", "", "addTypeButton");
             sweep_button("Expenses", "", "addButton");
+            sweep_new_row("Expenses", "", "addExpenseDialog",
+                          {{"typeChoice", "Monthly"},
+                           {"categoryChoice", "Electricity"},
+                           {"descriptionEntry", "Replaced the water heater"},
+                           {"priceEntry", "1250"}});
             sweep_window("Propagate dialog", [&] {
                 (new ui::PropagateDialog(host.get(), "Apply Amount Change",
                                          "Apply the new amount to the students who have this charge?", true))
@@ -629,6 +762,8 @@ protected:
                 dues.daily = 1750;
                 (new ui::FeeDecisionDialog(host.get(), dues, true, [](checkout::FeeDecision) {}))->show();
             });
+        } else if (group == "Manager" || group == "Staff") {
+            sweep_role();
         } else {
             FAIL() << "no screen group " << group;
         }
@@ -639,6 +774,7 @@ protected:
     test::HostileHostel hostel;
     std::unique_ptr<test::ScreenHost> host;
     ui::DashboardWindow* window = nullptr;
+    QString user;
     QStringList failures;
 };
 
@@ -654,7 +790,8 @@ TEST_P(EveryScreen, EveryScreenKeepsItsTextsWholeItsSizesAndItsNames) {
 
 std::vector<Shard> shards() {
     std::vector<Shard> out;
-    for (const char* group : {"Home", "Students", "Rooms", "Allocations", "Bookings", "Money", "Checkout"})
+    for (const char* group :
+         {"Home", "Students", "Rooms", "Allocations", "Bookings", "Money", "Checkout", "Manager", "Staff"})
         for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)})
             for (const auto& [symbol, name] : {std::pair{"د.إ", "Dirham"}, std::pair{"Rs", "Rupee"}})
                 out.push_back({group, screen, symbol, name});
