@@ -56,6 +56,42 @@ QString shown_tooltip() {
     return {};
 }
 
+namespace {
+
+// The text laid out on one line, however long.
+QTextLine one_line(QTextLayout& layout) {
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return line;
+}
+
+}  // namespace
+
+int drawn_height(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    return int(std::ceil(one_line(layout).height()));
+}
+
+InkExtent ink_extent(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    const QTextLine line = one_line(layout);
+    // Glyph positions are on the line's baseline; each glyph's box is measured in its own font.
+    QRectF ink;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            if (const QRectF box = raw.boundingRect(glyphs[i]); !box.isEmpty())
+                ink |= box.translated(positions[i]);
+    }
+    if (ink.isNull()) return {};
+    const qreal baseline = line.y() + line.ascent();
+    return {int(std::ceil(baseline - ink.top())), int(std::ceil(ink.bottom() - baseline))};
+}
+
 void process_deletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

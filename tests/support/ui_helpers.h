@@ -32,6 +32,18 @@ QRectF drawn_ink(const QString& text, const QFont& font);
 // The tooltip on the screen as a reader sees it; empty when none is shown.
 QString shown_tooltip();
 
+// The height of a line of the text as it is drawn, in the fonts its characters fall back to (which the
+// font's own metrics leave out).
+int drawn_height(const QString& text, const QFont& font);
+
+// How far the ink of the text's glyphs reaches above (`above`) and below (`below`) its baseline, in whole
+// pixels, in the fonts its characters fall back to: stacked marks may reach past a font's ascent.
+struct InkExtent {
+    int above = 0;
+    int below = 0;
+};
+InkExtent ink_extent(const QString& text, const QFont& font);
+
 // A shown top-level window of type T (a dialog the program opened), or nullptr.
 template <class T>
 T* visible_window() {

@@ -65,12 +65,17 @@ RentAdjustmentVoucherDialog::RentAdjustmentVoucherDialog(QWidget* parent,
     note_ = new QLineEdit("Rent extra charge for allocation edit", this);
     note_->setObjectName("voucherNote");
     note_->setFixedWidth(platform::char_width(note_, 32));
-    grid->addWidget(text_label(qs("Amount (" + sym + "):"), this), 0, 0);
-    grid->addWidget(amount_, 0, 1, Qt::AlignLeft);
-    grid->addWidget(new QLabel("Method:", this), 1, 0);
-    grid->addWidget(method_, 1, 1, Qt::AlignLeft);
-    grid->addWidget(new QLabel("Note:", this), 2, 0);
-    grid->addWidget(note_, 2, 1, Qt::AlignLeft);
+    // Each label names its field for screen readers.
+    const std::pair<QLabel*, QWidget*> rows[] = {
+        {text_label(qs("Amount (" + sym + "):"), this), amount_},
+        {new QLabel("Method:", this), method_},
+        {new QLabel("Note:", this), note_},
+    };
+    for (int r = 0; r < 3; ++r) {
+        rows[r].first->setBuddy(rows[r].second);
+        grid->addWidget(rows[r].first, r, 0);
+        grid->addWidget(rows[r].second, r, 1, Qt::AlignLeft);
+    }
     layout->addLayout(grid);
 
     auto* buttons = new QHBoxLayout();

@@ -16,6 +16,7 @@
 #include "ui/widgets/guard.h"
 #include "ui/widgets/refusal_box.h"
 #include "ui/widgets/table_columns.h"
+#include "ui/widgets/table_rows.h"
 #include "ui/widgets/theme.h"
 #include "util/money.h"
 #include "util/refusal.h"
@@ -63,7 +64,8 @@ QTreeWidget* table(QWidget* parent, const QString& object_name,
     std::vector<int> widths;
     for (const auto& c : columns) widths.push_back(c.second);
     fit_columns(tree, std::move(widths));
-    tree->setMinimumHeight(tree->fontMetrics().height() * rows_high / 2);
+    // Rows as high as the tallest text they show, a name's fallback font included.
+    set_rows_high(tree, rows_high, TableRows::Fit::AtLeast);
     return tree;
 }
 

@@ -16,12 +16,20 @@
 #include "ui/bookings/quick_booking_window.h"
 #include "ui/platform/dialogs.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/table_columns.h"
 #include "util/booking_status.h"
 #include "util/real_text.h"
 
 namespace bunkhold::ui {
 
 using namespace booking_style;
+
+namespace {
+
+constexpr int GUEST_COLUMN = 2;
+constexpr int GUEST_CHARS = 20;
+
+}  // namespace
 
 QuickBookingsTab::QuickBookingsTab(QWidget* parent, SQLite::Database& db, const QString& username)
     : QWidget(parent), db_(db), username_(username) {
@@ -59,6 +67,9 @@ QuickBookingsTab::QuickBookingsTab(QWidget* parent, SQLite::Database& db, const 
                                    {"Created", 140},
                                    {"Notes", 180}},
                                   18);
+    // The guest's name, a free text of any length, gives way (elided, whole in its tooltip) before the
+    // token, dates and amounts that tell the rows apart; the notes take what is left.
+    TableColumns::of(table_)->may_shrink(GUEST_COLUMN, GUEST_CHARS);
     table_->setAccessibleName("Bookings");
     layout->addWidget(table_, 1);
     connect(table_, &QTreeWidget::itemDoubleClicked, this,

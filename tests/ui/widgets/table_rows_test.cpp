@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QTabWidget>
-#include <QTextLayout>
 #include <QTreeWidget>
 
-#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -15,6 +13,7 @@
 #include "support/payment_seed.h"
 #include "support/script_names.h"
 #include "support/temp_home.h"
+#include "support/ui_helpers.h"
 #include "support/ui_actions.h"
 #include "ui/allocation/allocation_detail_page.h"
 #include "ui/payments/payment_page.h"
@@ -24,16 +23,6 @@ using namespace bunkhold;
 using namespace bunkhold::test;
 
 namespace {
-
-// The height of a line of the text as it is drawn, in the fonts its characters fall back to.
-int drawn_height(const QString& text, const QFont& font) {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e6);
-    layout.endLayout();
-    return int(std::ceil(line.height()));
-}
 
 // Sixteen students in dormitory rooms with long names in six scripts, each owing eight months and having
 // paid nine times.
