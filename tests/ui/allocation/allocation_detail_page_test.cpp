@@ -294,7 +294,7 @@ TEST_F(AllocationDetailLayoutTest, TheListKeepsItsWidthAndTheDetailsFitWhichever
             auto* scroll = child<QScrollArea>(page.get(), "detailScroll");
             auto* history = child<QTreeWidget>(page.get(), "paymentTree");
             auto* status = child<QLabel>(page.get(), "statusBar");
-            ASSERT_EQ(tree->topLevelItemCount(), 16);
+            ASSERT_EQ(tree->topLevelItemCount(), 20);
             const int width = tree->width(), status_height = status->height(), tree_top = tree->y();
             for (int r = 0; r < tree->topLevelItemCount(); ++r)
                 for (int tab = 0; tab < tabs->count(); ++tab) {
