@@ -55,8 +55,6 @@ protected:
     PdfInfo write(const students::StudentProfile& p,
                   const std::optional<documents::CheckedOutSections>& co = {}) {
         documents::write_student_profile_pdf(QString::fromStdString(target.string()), p, "clerk", co);
-        fs::copy_file(target, "/tmp/i21b_profile_" + std::to_string(co.has_value()) + ".pdf",
-                      fs::copy_options::overwrite_existing);
         return read_pdf(target.string());
     }
     void expect_common(const PdfInfo& pdf) {
