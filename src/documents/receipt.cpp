@@ -64,25 +64,32 @@ QStringList wrapped(const QString& text, const QFont& font, double room, const Q
     return lines;
 }
 
+// Draws on `p`, or without one only lays out: how far the texts reach down, to size the page by them.
 class Page {
 public:
-    Page(QPainter& p, double width) : p_(p), width_(width) {}
+    Page(QPainter* p, const QPaintDevice* device, double width) : p_(p), device_(device), width_(width) {}
 
     void text(double x, double baseline, const QString& s, const char* style, double size) {
-        p_.setFont(pdf_font(style, size));
-        p_.drawText(QPointF(x, baseline), s);
+        if (!p_) return;
+        p_->setFont(pdf_font(style, size));
+        p_->drawText(QPointF(x, baseline), s);
     }
     void centred(double baseline, const QString& s, const char* style, double size, double cx = -1) {
+        if (!p_) return;
         QFont f = pdf_font(style, size);
-        p_.setFont(f);
-        double w = QFontMetricsF(f, p_.device()).horizontalAdvance(s);
-        p_.drawText(QPointF((cx < 0 ? width_ / 2 : cx) - w / 2, baseline), s);
+        p_->setFont(f);
+        double w = QFontMetricsF(f, device_).horizontalAdvance(s);
+        p_->drawText(QPointF((cx < 0 ? width_ / 2 : cx) - w / 2, baseline), s);
     }
     void right(double right_edge, double baseline, const QString& s, const char* style, double size) {
+        if (!p_) return;
         QFont f = pdf_font(style, size);
-        p_.setFont(f);
-        double w = QFontMetricsF(f, p_.device()).horizontalAdvance(s);
-        p_.drawText(QPointF(right_edge - w, baseline), s);
+        p_->setFont(f);
+        double w = QFontMetricsF(f, device_).horizontalAdvance(s);
+        p_->drawText(QPointF(right_edge - w, baseline), s);
+    }
+    double advance(const QString& s, const char* style, double size) const {
+        return QFontMetricsF(pdf_font(style, size), device_).horizontalAdvance(s);
     }
     // `s` from `x` to at most `right_edge`, on as many lines as it needs from `baseline` down; returns how
     // far below `baseline` its last line stands.
@@ -96,20 +103,32 @@ public:
         return lines(baseline, s, style, size, width_ - 2 * margin,
                      [&](double y, const QString& line) { centred(y, line, style, size); });
     }
-    void rule(double y) { p_.drawLine(QPointF(5, y), QPointF(width_ - 5, y)); }
+    // The same, each line centred, the last on `baseline` and the others above it; returns how far above
+    // `baseline` the first line stands.
+    double centred_lines_up(double margin, double baseline, const QString& s, const char* style,
+                            double size) {
+        const double up = lines(0, s, style, size, width_ - 2 * margin, [](double, const QString&) {});
+        lines(baseline - up, s, style, size, width_ - 2 * margin,
+              [&](double y, const QString& line) { centred(y, line, style, size); });
+        return up;
+    }
+    void rule(double y) {
+        if (p_) p_->drawLine(QPointF(5, y), QPointF(width_ - 5, y));
+    }
 
 private:
     template <class Draw>
     double lines(double baseline, const QString& s, const char* style, double size, double room,
                  Draw&& draw) {
         const QFont f = pdf_font(style, size);
-        const double pitch = QFontMetricsF(f, p_.device()).lineSpacing();
-        const QStringList all = wrapped(s, f, room, p_.device());
+        const double pitch = QFontMetricsF(f, device_).lineSpacing();
+        const QStringList all = wrapped(s, f, room, device_);
         for (int i = 0; i < all.size(); ++i) draw(baseline + i * pitch, all[i]);
         return double(all.size() - 1) * pitch;
     }
 
-    QPainter& p_;
+    QPainter* p_;
+    const QPaintDevice* device_;
     double width_;
 };
 
@@ -159,40 +178,21 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
 
     const std::size_t n = d.items.size();
     const double width = 80 * MM;
-    const double height = (175 + 8 * double(n)) * MM;
+    const double paper_mm = 175 + 8 * double(n);
 
-    save_file_streamed(payments::receipt_file(d.invoice_number), [&](QIODevice& device) {
-        QPdfWriter writer(&device);
-        writer.setPageSize(QPageSize(QSizeF(80, 175 + 8 * double(n)), QPageSize::Millimeter, "Receipt"));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(72);
-        writer.setTitle(q("Receipt " + d.invoice_number));
-        writer.setCreator("Bunkhold");
-        QPainter p;
-        if (!p.begin(&writer)) throw std::runtime_error("Could not write " + path.toStdString());
-        p.setPen(Qt::black);
-        Page page(p, width);
-
-        // 1. Watermark
-        if (util::read_payment_status(d.status) == util::PaymentStatus::Paid) {
-            p.save();
-            p.translate(width * 0.625, height / 2);
-            p.rotate(-45);
-            p.setPen(QColor::fromRgbF(0.85, 0.85, 0.85));
-            page.centred(0, "PAID", "Bold", 100, 0);
-            p.restore();
-        }
-
+    // Everything down to the closing lines, from the top edge; returns I, the baseline of the last line
+    // that names the hostel.
+    const auto body = [&](Page& page, const QPaintDevice& device) {
         // 2. Header. A text too long for its line wraps onto more, and what follows moves down by them.
         const auto& h = d.hostel;
         double down = 0;
-        const HeaderName name = fit_header_name(q(h.name).toUpper(), width - 16, &writer);
+        const HeaderName name = fit_header_name(q(h.name).toUpper(), width - 16, &device);
         if (name.lines.size() == 1) {
             page.centred(20, name.lines[0], "Bold", name.size);
         } else {
             // The two lines share the middle of where a single line's capitals stand.
-            const QFontMetricsF single(pdf_font("Bold", 14), &writer),
-                small(pdf_font("Bold", name.size), &writer);
+            const QFontMetricsF single(pdf_font("Bold", 14), &device),
+                small(pdf_font("Bold", name.size), &device);
             const double first =
                 20 - single.capHeight() / 2 + small.capHeight() / 2 - small.lineSpacing() / 2;
             for (int i = 0; i < name.lines.size(); ++i)
@@ -226,17 +226,25 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
         }
         double Y = y + 22;
 
-        // 4. Charge items
+        // 4. Charge items. A description wraps inside its column, which ends a little before the widest
+        // amount; the amount stands on its first line.
         if (n > 0 || variant == Variant::Charge) {
             page.rule(Y - 6);
             page.text(8, Y + 2, "Charge", "Bold", 7);
             page.right(width - 8, Y + 2, "Amount", "Bold", 7);
+            QStringList amounts;
+            double widest = 0;
+            for (const auto& item : d.items) {
+                amounts << q(util::money(symbol_std, item.amount));
+                widest = std::max(widest, page.advance(amounts.back(), "", 6));
+            }
+            const double column_end = width - 8 - widest - 6;
             double line = Y + 14;
             for (std::size_t i = 0; i < n; ++i) {
-                const auto& item = d.items[i];
                 if (i) line += 10;
-                page.text(8, line, q(payments::charge_item_description(item, symbol_std)), "", 6);
-                page.right(width - 8, line, q(util::money(symbol_std, item.amount)), "", 6);
+                page.right(width - 8, line, amounts[qsizetype(i)], "", 6);
+                line += page.text_lines(8, column_end, line,
+                                        q(payments::charge_item_description(d.items[i], symbol_std)), "", 6);
             }
             if (n > 0) {
                 page.rule(line + 8);
@@ -261,21 +269,60 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
             row += page.text_lines(110, width - 8, row, totals[i].second, "", 6);
         }
 
-        // 6. Closing lines; I is the baseline of the last line that names the hostel.
+        // 6. Closing lines
         const double I = row + 18 + page.text_lines(5, width - 5, row + 18, q("Issued by: " + h.name), "", 9);
         page.text(5, I + 15, "Thank you for your payment!", "Bold", 9);
+        return I;
+    };
 
-        // 7. QR code, its lower edge no lower than 60 above the bottom
+    save_file_streamed(payments::receipt_file(d.invoice_number), [&](QIODevice& device) {
+        QPdfWriter writer(&device);
+        writer.setResolution(72);
+
+        // The page is the paper's length unless long texts push the QR code, which hangs 90 below I, into
+        // the footer: then it grows by as much, so that nothing overlaps. The footer's lines from the bottom
+        // up: the username's (more when it wraps), the maker's, the variant's credit line.
+        Page layout(nullptr, &writer, width);
+        const double I = body(layout, writer);
+        const QString generated_by = q("Transcript generated by " + user);
+        const double up = layout.centred_lines_up(8, 0, generated_by, "Oblique", 6);
+        const double footer = 60 + up + (variant == Variant::Charge ? 12 : 0);
+        const double height_mm = std::max(paper_mm, (I + 90 + footer) / MM), height = height_mm * MM;
+
+        writer.setPageSize(QPageSize(QSizeF(80, height_mm), QPageSize::Millimeter, "Receipt"));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setTitle(q("Receipt " + d.invoice_number));
+        writer.setCreator("Bunkhold");
+        QPainter p;
+        if (!p.begin(&writer)) throw std::runtime_error("Could not write " + path.toStdString());
+        p.setPen(Qt::black);
+        Page page(&p, &writer, width);
+
+        // 1. Watermark
+        if (util::read_payment_status(d.status) == util::PaymentStatus::Paid) {
+            p.save();
+            p.translate(width * 0.625, height / 2);
+            p.rotate(-45);
+            p.setPen(QColor::fromRgbF(0.85, 0.85, 0.85));
+            page.centred(0, "PAID", "Bold", 100, 0);
+            p.restore();
+        }
+
+        // 2. to 6.
+        body(page, writer);
+
+        // 7. QR code, its lower edge no lower than 60 above the bottom, and higher by the username's further
+        // lines
         const QString payload = receipt_qr_text(d, symbol_std);
         const double qr_size = 25 * MM;
-        const double qr_bottom = std::min(height - 60, I + 90);
+        const double qr_bottom = std::min(height - 60 - up, I + 90);
         draw_qr(p, payload, (width - qr_size) / 2, qr_bottom - qr_size, qr_size);
         page.centred(qr_bottom + 2, "Scan to verify payment", "", 5);
 
         // 8. Footer
-        if (variant == Variant::Charge) page.centred(height - 60, RECEIPT_CREDIT_LINE, "Oblique", 7);
-        page.centred(height - 48, RECEIPT_SERVICE_LINE, "Oblique", 7);
-        page.centred(height - 12, q("Transcript generated by " + user), "Oblique", 6);
+        if (variant == Variant::Charge) page.centred(height - 60 - up, RECEIPT_CREDIT_LINE, "Oblique", 7);
+        page.centred(height - 48 - up, RECEIPT_SERVICE_LINE, "Oblique", 7);
+        page.centred_lines_up(8, height - 12, generated_by, "Oblique", 6);
 
         // 9. Frame
         p.setBrush(Qt::NoBrush);

@@ -237,16 +237,18 @@ void draw_page_frame(QPainter& painter, int page, const QString& doc_id, const s
 }  // namespace
 
 QString profile_qr_text(const students::StudentProfile& p, const std::string& created_by) {
-    return QStringList{"STUDENT_ID: " + QString::number(p.student.student_id),
-                       "HOSTEL_NAME: " + QString::fromStdString(p.hostel.name),
-                       "HOSTEL_PHONE: " + QString::fromStdString(p.hostel.phone),
-                       "HOSTEL_ADDRESS: " + QString::fromStdString(p.hostel.address),
-                       "CITY: " + QString::fromStdString(p.hostel.city),
-                       "DOCUMENT_ID: " + QString::fromStdString(students::document_id(p.student.student_id)),
-                       "CREATED_BY: " + QString::fromStdString(created_by),
-                       "DATE: " + stamp("-"),
-                       QString("powered by ") + PROFILE_MAKER_URL}
-        .join("\n");
+    const QString text =
+        QStringList{"STUDENT_ID: " + QString::number(p.student.student_id),
+                    "HOSTEL_NAME: " + QString::fromStdString(p.hostel.name),
+                    "HOSTEL_PHONE: " + QString::fromStdString(p.hostel.phone),
+                    "HOSTEL_ADDRESS: " + QString::fromStdString(p.hostel.address),
+                    "CITY: " + QString::fromStdString(p.hostel.city),
+                    "DOCUMENT_ID: " + QString::fromStdString(students::document_id(p.student.student_id)),
+                    "CREATED_BY: " + QString::fromStdString(created_by),
+                    "DATE: " + stamp("-"),
+                    QString("powered by ") + PROFILE_MAKER_URL}
+            .join("\n");
+    return QString::fromStdString(util::without_direction_marks(text.toStdString()));
 }
 
 void write_student_profile_pdf(const QString& path, const students::StudentProfile& p,

@@ -19,7 +19,8 @@ struct CheckedOutSections {
     checkout::FeeHistory history;
 };
 
-// The nine lines the letterhead's QR code carries, the last "powered by " and the maker's address.
+// The nine lines the letterhead's QR code carries, the last "powered by " and the maker's address, without
+// the direction marks a stored name may hold: a scanner reads them as data.
 QString profile_qr_text(const students::StudentProfile& profile, const std::string& created_by);
 
 // Writes the document to `path`. `created_by` goes into the QR code and the footer. With `checked_out` it

@@ -6,12 +6,14 @@
 
 #include <QString>
 
+#include "documents/qr_code.h"
 #include "documents/receipt.h"
 #include "payments/receipt_data.h"
 #include "session/currency.h"
 #include "session/state.h"
 #include "store/db.h"
 #include "support/db_check.h"
+#include "support/long_texts.h"
 #include "support/pdf_reader.h"
 #include "support/temp_home.h"
 #include "util/files.h"
@@ -183,6 +185,80 @@ TEST_F(ReceiptTest, ARightToLeftSymbolStandsBeforeTheAmount) {
         EXPECT_LT(symbol->right, amount.left);
     }
     EXPECT_EQ(amounts, 2);  // the total and the final amount
+}
+
+// Long stored texts wrap and push what follows down, far enough to reach the QR code's lowest place: the
+// page grows by them instead, so that no two words overlap and no word but its caption lies on the QR code.
+// Ordinary texts keep the page's usual height.
+TEST_F(ReceiptTest, LongTextsGrowThePageAndNothingOverlaps) {
+    const QStringList names = long_names();
+    const std::string word = long_word().toStdString();
+    struct Case {
+        bool charge_variant, long_texts;
+    };
+    int number = 0;
+    for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        const std::string what = std::string(c.charge_variant ? "charge" : "unified") +
+                                 (c.long_texts ? " receipt of long texts" : " receipt");
+        SCOPED_TRACE(what);
+        const auto text = [&](int i, const std::string& ordinary) {
+            return c.long_texts ? names[i].toStdString() : ordinary;
+        };
+        for (const char* table : {"hostel", "charge_bills", "student_charges", "charge_types"})
+            exec_main(std::string("DELETE FROM ") + table);
+        exec_main(
+            "INSERT INTO hostel (hostel_name, hostel_type, owner_name, phone_number, email, address, city, "
+            "area, postal_code) VALUES ('" +
+            text(2, "Green View") + "', 'Boys', 'o', '0300', 'g@v.pk', '" +
+            (c.long_texts ? word : "1 Mall Rd") + "', '" + text(4, "Lahore") + "', 'Gulberg', '54000')");
+        exec_main("UPDATE student SET full_name = '" + text(0, "Sara Khan") + "'");
+        session::set_logged_in(text(1, "clerk"), "Admin", 1);
+        const long long id = pay("Pending", "INV-L" + std::to_string(++number));
+        charge(text(5, "Wi-Fi"), "fixed", 500, 0, 500, id);
+        charge(c.long_texts ? word : "Electricity", "per_unit", 12.5, 40, 500, id);
+
+        const auto path = c.charge_variant ? documents::generate_charge_receipt_pdf(id)
+                                           : documents::generate_unified_receipt(id);
+        ASSERT_TRUE(path);
+        const PdfInfo pdf = read_pdf(path->toStdString());
+        ASSERT_EQ(pdf.pages, 1);
+        if (c.long_texts)
+            EXPECT_GT(pdf.height_mm, 191.5);
+        else
+            EXPECT_NEAR(pdf.height_mm, 191, 0.5);
+
+        const auto& words = pdf.first_page_words;
+        // By more than a point each way: the letters of a joined script touch their neighbours.
+        const auto overlap = [](const PdfWord& a, const PdfWord& b) {
+            return std::min(a.right, b.right) - std::max(a.left, b.left) > 1 &&
+                   std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 1;
+        };
+        for (std::size_t i = 0; i < words.size(); ++i)
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                EXPECT_FALSE(overlap(words[i], words[j]))
+                    << "\"" << words[i].text << "\" at (" << words[i].left << ", " << words[i].top
+                    << ") and \"" << words[j].text << "\" at (" << words[j].left << ", " << words[j].top
+                    << ")";
+
+        // The QR code's dark square: 25 mm less its quiet zone of two modules, centred, its lower edge 2
+        // points above its caption's baseline (found from the caption's box within a point).
+        const auto caption =
+            std::find_if(words.begin(), words.end(), [](auto& w) { return w.text == "Scan"; });
+        ASSERT_NE(caption, words.end());
+        const auto data = payments::load_receipt_data(id);
+        ASSERT_TRUE(data);
+        const double modules =
+            double(documents::qr_matrix(documents::receipt_qr_text(*data, session::get_currency())).size());
+        ASSERT_GT(modules, 0);
+        const double side = 25 * 72 / 25.4, quiet = 2 * side / (modules + 4);
+        const double page_width = pdf.width_mm * 72 / 25.4;
+        const PdfWord qr{"QR code", (page_width - side) / 2 + quiet, caption->bottom - 2 - side + quiet,
+                         (page_width + side) / 2 - quiet, caption->top};
+        for (const PdfWord& w : words) {
+            if (w.text == "Scan" || w.text == "to" || w.text == "verify" || w.text == "payment") continue;
+            EXPECT_FALSE(overlap(w, qr)) << "\"" << w.text << "\" at (" << w.left << ", " << w.top << ")";
+        }
+    }
 }
 
 TEST_F(ReceiptTest, ChargeVariantHasNoPaymentTypeButHeadingsAndCredit) {

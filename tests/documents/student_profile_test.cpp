@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "documents/student_profile_pdf.h"
+#include "support/direction_marks.h"
 #include "support/file_size_limit.h"
 #include "support/pdf_reader.h"
 #include "support/student_seed.h"
@@ -55,8 +56,6 @@ protected:
     PdfInfo write(const students::StudentProfile& p,
                   const std::optional<documents::CheckedOutSections>& co = {}) {
         documents::write_student_profile_pdf(QString::fromStdString(target.string()), p, "clerk", co);
-        fs::copy_file(target, "/tmp/i21b_profile_" + std::to_string(co.has_value()) + ".pdf",
-                      fs::copy_options::overwrite_existing);
         return read_pdf(target.string());
     }
     void expect_common(const PdfInfo& pdf) {
@@ -187,6 +186,33 @@ TEST_F(StudentProfileTest, OnlyAReadablePhotoInsideTheProgramsFolderIsShown) {
         else
             EXPECT_EQ(red, 0);
     }
+}
+
+// A scanner reads the letterhead's QR code as data: a stored name with direction marks in it gives the
+// plain characters there.
+TEST(ProfileQrText, StoredTextsLoseTheirDirectionMarks) {
+    const std::string rlm = "\u200F", lrm = "\u200E", rli = "\u2067", pdi = "\u2069", rle = "\u202B",
+                      pdf = "\u202C";
+    struct Case {
+        std::string students::ProfileHostel::*field;
+        std::string marked, line;
+    };
+    const Case cases[] = {
+        {&students::ProfileHostel::name, rlm + "دار الطلبة" + rlm, "\nHOSTEL_NAME: دار الطلبة\n"},
+        {&students::ProfileHostel::address, rli + "شارع الجامعة" + pdi + " " + lrm + "12",
+         "\nHOSTEL_ADDRESS: شارع الجامعة 12\n"},
+        {&students::ProfileHostel::city, rle + "ירושלים" + pdf, "\nCITY: ירושלים\n"},
+        {&students::ProfileHostel::phone, lrm + "+972 2 555 0100" + lrm, "\nHOSTEL_PHONE: +972 2 555 0100\n"},
+    };
+    for (const Case& c : cases) {
+        auto p = sara();
+        p.hostel.*c.field = c.marked;
+        const std::string qr = documents::profile_qr_text(p, "clerk").toStdString();
+        EXPECT_EQ(direction_marks_in(qr), std::vector<std::string>{}) << c.line;
+        EXPECT_NE(qr.find(c.line), std::string::npos) << c.line;
+    }
+    EXPECT_EQ(direction_marks_in(documents::profile_qr_text(sara(), rlm + "مدير" + rlm).toStdString()),
+              std::vector<std::string>{});
 }
 
 }  // namespace
