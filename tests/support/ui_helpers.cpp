@@ -67,17 +67,11 @@ QTextLine one_line(QTextLayout& layout) {
     return line;
 }
 
-}  // namespace
-
-int drawn_height(const QString& text, const QFont& font) {
-    QTextLayout layout(text, font);
-    return int(std::ceil(one_line(layout).height()));
-}
-
-InkExtent ink_extent(const QString& text, const QFont& font) {
+// The line of the text and the ink of its glyphs, both relative to its baseline. Each glyph's box is
+// measured in its own font, so the fonts the text falls back to count.
+std::pair<QRectF, QRectF> drawn_line(const QString& text, const QFont& font) {
     QTextLayout layout(text, font);
     const QTextLine line = one_line(layout);
-    // Glyph positions are on the line's baseline; each glyph's box is measured in its own font.
     QRectF ink;
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont raw = run.rawFont();
@@ -87,32 +81,15 @@ InkExtent ink_extent(const QString& text, const QFont& font) {
             if (const QRectF box = raw.boundingRect(glyphs[i]); !box.isEmpty())
                 ink |= box.translated(positions[i]);
     }
-    if (ink.isNull()) return {};
     const qreal baseline = line.y() + line.ascent();
-    return {int(std::ceil(baseline - ink.top())), int(std::ceil(ink.bottom() - baseline))};
-}
-
-void process_deletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-namespace {
-
-// The line of the text and the ink of its glyphs, both relative to its baseline.
-std::pair<QRectF, QRectF> drawn_line(const QString& text, const QFont& font) {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e6);
-    layout.endLayout();
-    QRectF ink;
-    for (const QGlyphRun& run : layout.glyphRuns())
-        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
-            ink |= run.rawFont().boundingRect(run.glyphIndexes()[i]).translated(run.positions()[i]);
-    return {QRectF(0, -line.ascent(), 1, line.height()), ink.translated(0, -line.ascent())};
+    return {QRectF(0, -line.ascent(), 1, line.height()), ink.isNull() ? ink : ink.translated(0, -baseline)};
 }
 
 }  // namespace
+
+int drawn_height(const QString& text, const QFont& font) {
+    return int(std::ceil(drawn_line(text, font).first.height()));
+}
 
 int drawn_line_height(const QString& text, const QFont& font) {
     const auto [line, ink] = drawn_line(text, font);
@@ -121,6 +98,16 @@ int drawn_line_height(const QString& text, const QFont& font) {
 
 QRectF drawn_ink(const QString& text, const QFont& font) {
     return drawn_line(text, font).second;
+}
+
+InkExtent ink_extent(const QString& text, const QFont& font) {
+    const QRectF ink = drawn_ink(text, font);
+    if (ink.isNull()) return {};
+    return {int(std::ceil(-ink.top())), int(std::ceil(ink.bottom()))};
+}
+
+void process_deletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QString accessible_name(QWidget* w) {

@@ -134,6 +134,8 @@ void HistoryTab::_populate() {
         item->setText(2, qs(kind.category));
         item->setText(3, qs(kind.label));
         item->setText(4, qs(e.description));
+        // The list cuts a long description at its edge; the whole of it is read in the tooltip.
+        item->setToolTip(4, item->text(4));
         const QColor colour(category_colour(kind.category));
         for (int c = 0; c < 5; ++c) item->setBackground(c, colour);
         ++shown;
