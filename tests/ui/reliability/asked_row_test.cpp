@@ -827,6 +827,8 @@ Subject rent_voucher(ScriptedDialogs&) {
     t.page = std::move(page);
     t.state = {"SELECT allocation_id, total_amount FROM payment", "SELECT rent_amount FROM allocation"};
     t.acted = {{s(a), "500.0"}, {"12500.0"}};
+    // A stay checked out while the voucher is open owes no voucher on it.
+    t.end_asked = [a] { check_out(a); };
     return t;
 }
 
