@@ -27,7 +27,9 @@
 #include "ui/widgets/acting_user.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/date_field.h"
+#include "ui/widgets/elided_text.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/line_height.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/qt_text.h"
 #include "ui/widgets/table_columns.h"
@@ -55,10 +57,18 @@ std::string money(double v) {
     return util::money(session::get_currency(), v);
 }
 
-QLabel* value_label(QWidget* parent, const char* name) {
-    auto* l = text_label(NOT_SELECTED, parent);
+QLabel* styled_value(QLabel* l, const char* name) {
     l->setObjectName(name);
     l->setFont(platform::font("Arial", 10, true));
+    return l;
+}
+
+// A value of any length on one line: what does not fit the details' width elides, with its tooltip, and the
+// line is as high for a name in any script, so that choosing another student never moves the page.
+ElidedLabel* value_label(QWidget* parent, const char* name) {
+    auto* l = new ElidedLabel(NOT_SELECTED, parent);
+    styled_value(l, name);
+    hold_line_height(l);
     return l;
 }
 
@@ -119,11 +129,14 @@ void CheckoutPage::build_ui() {
     halves->addWidget(build_details(this), 2);
     layout->addLayout(halves, 1);
 
-    status_ = text_label("Ready - Select a student to checkout", this);
+    // One line whatever name it shows: a long one elides, whole in its tooltip, and one in a script drawn
+    // taller than the page's font finds the line as high as before.
+    status_ = new ElidedLabel("Ready - Select a student to checkout", this);
     status_->setObjectName("statusLine");
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status_->setStyleSheet(
         QString("color: %1; background: %2; padding: 2px;").arg(theme::ON_FILL, theme::TITLE_TEXT));
+    hold_line_height(status_);
     layout->addWidget(status_);
 }
 
@@ -134,7 +147,7 @@ QWidget* CheckoutPage::build_details(QWidget* parent) {
     auto* info = new QGroupBox("Student Information", box);
     auto* info_form = new QFormLayout(info);
     auto add = [&](QFormLayout* form, QWidget* owner, const char* text, const char* name) {
-        QLabel* v = value_label(owner, name);
+        ElidedLabel* v = value_label(owner, name);
         form->addRow(text, v);
         return v;
     };
@@ -150,13 +163,14 @@ QWidget* CheckoutPage::build_details(QWidget* parent) {
     auto* settle = new QGroupBox("Payment Settlement", box);
     auto* settle_form = new QFormLayout(settle);
     pending_label_ = add(settle_form, settle, "Pending Payments:", "pendingLabel");
-    pending_label_->setText("No pending payments");
+    pending_label_->set_full_text("No pending payments");
     pending_label_->setStyleSheet(QString("color: %1;").arg(theme::DANGER));
     refund_label_ = add(settle_form, settle, "Security Deposit Refund:", "depositRefundLabel");
     refund_label_->setStyleSheet(QString("color: %1;").arg(theme::SUCCESS));
-    final_label_ = add(settle_form, settle, "Final Amount:", "finalLabel");
-    refund_label_->setText(qs(money(0)));
-    final_label_->setText(refund_label_->text());
+    // The amount and, under it, who pays: two lines of fixed words.
+    final_label_ = styled_value(text_label(qs(money(0)), settle), "finalLabel");
+    settle_form->addRow("Final Amount:", final_label_);
+    refund_label_->set_full_text(qs(money(0)));
     layout->addWidget(settle);
 
     auto* form = new QFormLayout();
@@ -216,7 +230,7 @@ void CheckoutPage::load_active_allocations() {
         return;
     }
     const std::string text = "Loaded " + std::to_string(tree_->topLevelItemCount()) + " active allocations";
-    status_->setText(qs(text));
+    status_->set_full_text(qs(text));
     log("Load Active Allocations", text);
 }
 
@@ -248,16 +262,16 @@ void CheckoutPage::on_allocation_select() {
     }
     if (!a) return;
     selected_ = a;
-    student_name_->setText(qs(a->student_name));
-    room_bed_->setText(qs(a->room_number + " / Bed " + a->bed_number));
-    check_in_->setText(qs(a->allocation_date));
-    expected_->setText(qs(a->expected_checkout));
-    rent_->setText(qs(money(a->rent_amount)));
-    deposit_->setText(qs(money(a->security_deposit)));
-    advance_->setText(qs(money(a->advance_paid)));
+    student_name_->set_full_text(qs(a->student_name));
+    room_bed_->set_full_text(qs(a->room_number + " / Bed " + a->bed_number));
+    check_in_->set_full_text(qs(a->allocation_date));
+    expected_->set_full_text(qs(a->expected_checkout));
+    rent_->set_full_text(qs(money(a->rent_amount)));
+    deposit_->set_full_text(qs(money(a->security_deposit)));
+    advance_->set_full_text(qs(money(a->advance_paid)));
     calculate_pending_payments();
     update_checkout_button();
-    status_->setText(qs("Selected: " + a->student_name + " - Room " + a->room_number));
+    status_->set_full_text(qs("Selected: " + a->student_name + " - Room " + a->room_number));
     log("Select Allocation For Checkout", "Student '" + a->student_name + "' | Allocation ID " +
                                               std::to_string(a->allocation_id) + " | Room " + a->room_number +
                                               " Bed " + a->bed_number);
@@ -278,8 +292,8 @@ void CheckoutPage::calculate_pending_payments() {
     pending_known_ = true;
     pending_ = s.pending;
     dues_ = s.dues;
-    pending_label_->setText(qs(money(s.pending)));
-    refund_label_->setText(qs(money(s.security_deposit)));
+    pending_label_->set_full_text(qs(money(s.pending)));
+    refund_label_->set_full_text(qs(money(s.security_deposit)));
     final_label_->setText(qs(money(std::abs(s.final_amount))) +
                           (s.student_owes() ? " \n(Student owes)" : " \n(Refund to student)"));
     final_label_->setFont(platform::font("Arial", 10, true));
@@ -319,7 +333,7 @@ void CheckoutPage::process_checkout() {
         return;
     }
     const AskedCheckout asked{.stay = *selected_,
-                              .name = ss(student_name_->text()),
+                              .name = ss(student_name_->full_text()),
                               .checkout_date = ss(date_->text()),
                               .remarks = ss(remarks_->toPlainText())};
     log("Checkout Attempt", "Allocation ID " + std::to_string(asked.stay.allocation_id));
@@ -373,7 +387,7 @@ void CheckoutPage::finish_checkout(const AskedCheckout& asked, checkout::FeeDeci
                                    std::to_string(request.allocation_id) + " | Checkout Date " +
                                    request.checkout_date + " | Amount Left " + result.amount_left +
                                    " | Fee Status: " + result.fee_status);
-    status_->setText(qs("Successfully checked out " + name));
+    status_->set_full_text(qs("Successfully checked out " + name));
     platform::show_info(this, "Checkout Successful",
                         qs(name + " has been successfully checked out!\n\nCheckout Date: " +
                            request.checkout_date + "\nBed has been freed up for new allocation."));
@@ -382,8 +396,8 @@ void CheckoutPage::finish_checkout(const AskedCheckout& asked, checkout::FeeDeci
 }
 
 void CheckoutPage::set_info_fields(const QString& text) {
-    for (QLabel* l : {student_name_, room_bed_, check_in_, expected_, rent_, deposit_, advance_})
-        l->setText(text);
+    for (ElidedLabel* l : {student_name_, room_bed_, check_in_, expected_, rent_, deposit_, advance_})
+        l->set_full_text(text);
 }
 
 void CheckoutPage::clear_selection() {
@@ -393,12 +407,12 @@ void CheckoutPage::clear_selection() {
     tree_->blockSignals(false);
     selected_.reset();
     set_info_fields(NOT_SELECTED);
-    pending_label_->setText("No pending payments");
-    refund_label_->setText(qs(money(0)));
-    final_label_->setText(refund_label_->text());
+    pending_label_->set_full_text("No pending payments");
+    refund_label_->set_full_text(qs(money(0)));
+    final_label_->setText(refund_label_->full_text());
     remarks_->clear();
     date_->set_date(util::Date::today());
-    status_->setText("Selection cleared - Ready for new checkout");
+    status_->set_full_text("Selection cleared - Ready for new checkout");
     log("Clear Checkout Selection", "Checkout form reset");
 }
 

@@ -18,6 +18,7 @@ class QTreeWidget;
 namespace bunkhold::ui {
 
 class DateField;
+class ElidedLabel;
 
 // The check-out page: the active stays, what the selected student owes or gets back, and the check-out.
 // Each action opens its own connection for its work; the page keeps none open in between.
@@ -53,21 +54,21 @@ private:
     QString username_;
     QTreeWidget* tree_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QLabel* student_name_ = nullptr;
-    QLabel* room_bed_ = nullptr;
-    QLabel* check_in_ = nullptr;
-    QLabel* expected_ = nullptr;
-    QLabel* rent_ = nullptr;
-    QLabel* deposit_ = nullptr;
-    QLabel* advance_ = nullptr;
-    QLabel* pending_label_ = nullptr;
-    QLabel* refund_label_ = nullptr;
+    ElidedLabel* student_name_ = nullptr;
+    ElidedLabel* room_bed_ = nullptr;
+    ElidedLabel* check_in_ = nullptr;
+    ElidedLabel* expected_ = nullptr;
+    ElidedLabel* rent_ = nullptr;
+    ElidedLabel* deposit_ = nullptr;
+    ElidedLabel* advance_ = nullptr;
+    ElidedLabel* pending_label_ = nullptr;
+    ElidedLabel* refund_label_ = nullptr;
     QLabel* final_label_ = nullptr;
     DateField* date_ = nullptr;
     QTextEdit* remarks_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
     QPushButton* checkout_button_ = nullptr;
-    QLabel* status_ = nullptr;
+    ElidedLabel* status_ = nullptr;
 
     std::optional<checkout::CheckoutAllocation> selected_;
     double pending_ = 0;

@@ -12,6 +12,7 @@
 #include "session/state.h"
 #include "store/db.h"
 #include "support/db_check.h"
+#include "support/long_texts.h"
 #include "support/seed.h"
 #include "support/temp_home.h"
 #include "support/ui_actions.h"
@@ -19,6 +20,7 @@
 #include "ui/checkout/checkout_navigation_page.h"
 #include "ui/checkout/checkout_page.h"
 #include "ui/checkout/fee_decision_dialog.h"
+#include "ui/widgets/elided_text.h"
 #include "util/clock.h"
 
 using namespace bunkhold;
@@ -131,6 +133,34 @@ TEST_F(CheckoutPageTest, ColumnsTakeTheirPartsOfTheListsWidthAndTheRemarksBoxIsO
     const int line = remarks->fontMetrics().lineSpacing();
     EXPECT_GE(remarks->viewport()->height(), line);
     EXPECT_LT(remarks->viewport()->height(), 2 * line);
+}
+
+// A name longer than the details have room for shows elided, whole in its tooltip, on a laptop's page; the
+// check-out still asks about and reports the whole name.
+TEST_F(CheckoutPageTest, ANameCutInTheDetailsIsCheckedOutByItsWholeName) {
+    for (const QString& name : long_texts()) {
+        SCOPED_TRACE(name.toStdString());
+        exec_main("UPDATE allocation SET allocation_status = 'Active'");
+        {
+            auto db = store::connect_db();
+            SQLite::Statement rename(db, "UPDATE student SET full_name = ?");
+            rename.bind(1, name.toStdString());
+            rename.exec();
+        }
+        dialogs.clear();
+        open_as("Admin");
+        select_row(tree, QString::number(stay));
+        QApplication::processEvents();
+        auto* shown = child<ui::ElidedLabel>(page.get(), "valueStudentName");
+        EXPECT_EQ(shown->full_text(), name);
+        if (shown->text() != name) {
+            EXPECT_EQ(shown->toolTip(), name);
+        }
+        click(page.get(), "checkoutButton");
+        EXPECT_TRUE(dialogs.shown_with(BoxKind::YesNo, "checkout " + name + "?"));
+        EXPECT_TRUE(dialogs.shown_with(BoxKind::Information, name + " has been successfully checked out!"));
+        EXPECT_EQ(allocation_status(), "Checked Out");
+    }
 }
 
 TEST_F(CheckoutPageTest, ManagerIsNotOfferedCheckoutWhileFeesAreUnpaid) {
