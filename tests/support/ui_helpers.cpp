@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QRawFont>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -108,6 +109,18 @@ InkExtent ink_extent(const QString& text, const QFont& font) {
 
 void process_deletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QList<QTabWidget*> outer_tab_widgets(QWidget* scope) {
+    const auto nested = [scope](QWidget* w) {
+        for (QWidget* p = w->parentWidget(); p && p != scope; p = p->parentWidget())
+            if (qobject_cast<QTabWidget*>(p)) return true;
+        return false;
+    };
+    QList<QTabWidget*> out;
+    for (QTabWidget* tabs : scope->findChildren<QTabWidget*>())
+        if (tabs->isVisible() && !nested(tabs)) out << tabs;
+    return out;
 }
 
 QString accessible_name(QWidget* w) {

@@ -9,6 +9,8 @@
 class QFont;
 class QLabel;
 
+class QTabWidget;
+
 namespace bunkhold::test {
 
 // The messages of the toasts on screen, newest last.
@@ -43,6 +45,10 @@ struct InkExtent {
     int below = 0;
 };
 InkExtent ink_extent(const QString& text, const QFont& font);
+
+// The shown tab widgets under `scope` that lie in no other tab widget below it: a tab widget inside another's
+// tab is reached from that tab.
+QList<QTabWidget*> outer_tab_widgets(QWidget* scope);
 
 // A shown top-level window of type T (a dialog the program opened), or nullptr.
 template <class T>

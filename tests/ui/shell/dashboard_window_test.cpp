@@ -91,14 +91,7 @@ protected:
     static QStringList unnamed_on_every_tab(QWidget* scope, const QString& where) {
         QStringList out;
         for (const QString& f : test::unnamed_fields(scope)) out << where + ": " + f;
-        const auto nested = [scope](QWidget* w) {
-            for (QWidget* p = w->parentWidget(); p && p != scope; p = p->parentWidget())
-                if (qobject_cast<QTabWidget*>(p)) return true;
-            return false;
-        };
-        for (QTabWidget* tabs : scope->findChildren<QTabWidget*>()) {
-            // A tab widget inside another's tab is walked from that tab.
-            if (!tabs->isVisible() || nested(tabs)) continue;
+        for (QTabWidget* tabs : test::outer_tab_widgets(scope)) {
             for (int i = 0; i < tabs->count(); ++i) {
                 tabs->setCurrentIndex(i);
                 out << unnamed_on_every_tab(tabs->widget(i), where + " / " + tabs->tabText(i));

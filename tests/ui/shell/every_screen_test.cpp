@@ -471,13 +471,7 @@ void judge(QWidget* window, QWidget* scope, const QString& where, QStringList& o
 // The window, then each tab of its tab widgets in turn (a tab widget inside a tab from that tab).
 void walk(QWidget* window, QWidget* scope, const QString& where, QStringList& out) {
     judge(window, scope, where, out);
-    const auto nested = [scope](QWidget* w) {
-        for (QWidget* p = w->parentWidget(); p && p != scope; p = p->parentWidget())
-            if (qobject_cast<QTabWidget*>(p)) return true;
-        return false;
-    };
-    for (QTabWidget* tabs : scope->findChildren<QTabWidget*>()) {
-        if (!tabs->isVisible() || nested(tabs)) continue;
+    for (QTabWidget* tabs : test::outer_tab_widgets(scope)) {
         const int shown = tabs->currentIndex();
         for (int i = 0; i < tabs->count(); ++i) {
             if (i == shown) continue;
