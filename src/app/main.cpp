@@ -16,6 +16,7 @@
 #include "ui/shell/bunkhold_app.h"
 #include "ui/shell/data_folder_lock.h"
 #include "ui/shell/quit_signals.h"
+#include "ui/widgets/tooltips.h"
 #include "util/memory.h"
 #include "util/paths.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     bunkhold::util::keep_large_blocks();
     QApplication app(argc, argv);
     bunkhold::ui::platform::use_layout_fonts();
+    bunkhold::ui::wrap_tooltips();
     // Qt sets the C library's locale from the desktop; numbers are read and written the same everywhere.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Bunkhold");

@@ -34,13 +34,21 @@ QStringList visible_toasts() {
     return out;
 }
 
-QString shown_text(const QLabel* label) {
-    const bool markup = label->textFormat() == Qt::RichText ||
-                        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-    if (!markup) return label->text();
+namespace {
+
+// The text a label in `format` shows for `text`.
+QString shown_text(const QString& text, Qt::TextFormat format) {
+    const bool markup = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!markup) return text;
     QTextDocument document;
-    document.setHtml(label->text());
+    document.setHtml(text);
     return document.toPlainText();
+}
+
+}  // namespace
+
+QString shown_text(const QLabel* label) {
+    return shown_text(label->text(), label->textFormat());
 }
 
 QStringList shown_texts(const QWidget* root) {
@@ -53,7 +61,9 @@ QStringList shown_texts(const QWidget* root) {
 QString shown_tooltip() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "qtooltip_label" && w->isVisible())
-            if (auto* label = qobject_cast<QLabel*>(w)) return shown_text(label);
+            if (auto* label = qobject_cast<QLabel*>(w))
+                // The lines a long tooltip is broken into read as the one text they are.
+                return shown_text(QString(label->text()).remove(QChar::LineSeparator), label->textFormat());
     return {};
 }
 

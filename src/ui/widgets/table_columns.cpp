@@ -17,6 +17,7 @@
 
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/table_rows.h"
+#include "ui/widgets/tooltips.h"
 
 namespace bunkhold::ui {
 
@@ -346,7 +347,7 @@ bool TableColumns::show_cut_text(QEvent* event) {
         QToolTip::hideText();
         return true;
     }
-    QToolTip::showText(help->globalPos(), tooltip_text(text), view_->viewport(), cell);
+    show_tooltip(help->globalPos(), tooltip_text(text), view_->viewport(), cell);
     return true;
 }
 

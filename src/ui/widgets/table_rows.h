@@ -4,7 +4,10 @@
 #include <QSize>
 #include <QStyleOptionViewItem>
 
+#include <memory>
+
 class QAbstractItemView;
+class QTimer;
 class QTreeView;
 
 namespace bunkhold::ui {
@@ -22,8 +25,11 @@ QSize text_cell_size(const QAbstractItemView* view, const QString& text, const Q
 // Every row is as high as the tallest cell of the list as its delegate draws it, fallback fonts included:
 // a currency symbol or a name in another script may be drawn in a font taller than the list's own, and the
 // list's own font alone would size the rows for less. The list is then made as high as its header and that
-// many of those rows, so that they show whole. Rows are measured again whenever the rows or headings
-// change, and the height only grows, so that a reload does not make the page jump.
+// many of those rows, so that they show whole. A row's cells are read once, when the row comes or changes
+// (every row when the whole list is replaced), and each character they show is kept once a font; a change
+// of font or style measures the kept characters again without reading the rows. A list hidden in its
+// window (on a tab not shown) reads its changed rows when it is shown. The height only grows, so that a
+// reload does not make the page jump.
 //
 // The helper is the view's child; it replaces the view's own item delegate (a list that draws its rows
 // itself sizes them itself) and follows the model the view holds when it is attached.
@@ -34,6 +40,7 @@ public:
     enum class Fit { Exactly, AtLeast };
 
     TableRows(QTreeView* view, int rows, Fit mode);
+    ~TableRows() override;
 
     // Measures the rows and sets the list's height now (it otherwise happens on the next event-loop turn
     // after a change of rows).
@@ -43,13 +50,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int measure() const;
+    struct Characters;
+
+    // Marks rows to be read and measures on the next event-loop turn.
+    void all_changed();
+    void rows_changed(int first, int last);
+    void rows_inserted(int first, int last);
+    void rows_removed(int first);
+    // Measures now, reading the changed rows only if the list is not hidden in its window.
+    void refit();
+    void read_changed_rows();
+    int measure();
     void set_height();
 
     QTreeView* view_;
     RowHeightDelegate* delegate_;
     int rows_;
     Fit fit_;
+    QTimer* timer_;
+    std::unique_ptr<Characters> characters_;
 };
 
 // Fixes the list's height to show `rows` rows of one line of text, each as high as the tallest of its texts
