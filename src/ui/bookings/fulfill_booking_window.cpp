@@ -129,6 +129,8 @@ void FulfillBookingWindow::_build_ui() {
     auto* token_row = new QHBoxLayout(token_box);
     auto* token_label = new QLabel("Token Number:", token_box);
     token_entry_ = entry(token_box, "tokenEntry");
+    // A token is decimal digits; the hint lets an on-screen keyboard offer them.
+    token_entry_->setInputMethodHints(Qt::ImhDigitsOnly);
     token_entry_->setFont(platform::font("Arial", 11, true));
     token_label->setBuddy(token_entry_);
     auto* load = new QPushButton(QStringLiteral("📥 Load"), token_box);

@@ -39,6 +39,8 @@ FulfillTokenDialog::FulfillTokenDialog(QWidget* parent, const QString& preset,
 
     entry_ = new QLineEdit(preset, this);
     entry_->setObjectName("tokenEntry");
+    // A token is decimal digits; the hint lets an on-screen keyboard offer them.
+    entry_->setInputMethodHints(Qt::ImhDigitsOnly);
     entry_->setFont(platform::font("Arial", 14, true));
     entry_->setAlignment(Qt::AlignCenter);
     prompt->setBuddy(entry_);

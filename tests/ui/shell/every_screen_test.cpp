@@ -258,7 +258,8 @@ void judge_field_heights(QWidget* scope, const QString& where, QStringList& out)
                                .marginsRemoved(edit->textMargins());
         QStringList texts = {edit->text(), edit->placeholderText()};
         const bool free = !edit->isReadOnly() && !edit->validator() && edit->inputMask().isEmpty() &&
-                          edit->echoMode() == QLineEdit::Normal;
+                          edit->echoMode() == QLineEdit::Normal &&
+                          !(edit->inputMethodHints() & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly));
         if (free) texts << typed_texts();
         // The field centres its line by its own font's metrics and puts the baseline that font's ascent
         // below the line's top; what reaches past its contents is clipped. A pixel is left out: by this
