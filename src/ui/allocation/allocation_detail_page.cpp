@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QStyle>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -42,8 +42,14 @@ namespace bunkhold::ui {
 namespace {
 
 const char* const NOT_SELECTED = "Not selected";
-// The characters of a name the list keeps however narrow the page.
+// The characters of a name the list keeps wherever the page holds them beside a whole payment history,
+// and the fewest it keeps however narrow the page (its heading, wider, stays whole even so).
 constexpr int NAME_CHARS = 20;
+constexpr int NAME_FEWEST_CHARS = 8;
+// The margins left and right inside the two columns' frames, and inside a tab and its frames: the tab's
+// own frame already sets what it holds apart, and the width goes to the list and the payment history.
+constexpr int COLUMN_SIDE_MARGIN = 4;
+constexpr int TAB_SIDE_MARGIN = 2;
 
 QString money(double v) {
     return qs(util::money(session::get_currency(), v));
@@ -76,6 +82,15 @@ QTreeWidget* centred_tree(QWidget* parent, const QString& name, const QStringLis
     fit_columns(tree, std::move(widths), stretch);
     set_rows_high(tree, visible_rows, TableRows::Fit::AtLeast);
     return tree;
+}
+
+// A layout with its own margins above and below and `side` at the left and the right.
+template <class Layout>
+Layout* narrow_layout(QWidget* widget, int side = TAB_SIDE_MARGIN) {
+    auto* layout = new Layout(widget);
+    const QMargins m = layout->contentsMargins();
+    layout->setContentsMargins(side, m.top(), side, m.bottom());
+    return layout;
 }
 
 QTreeWidgetItem* add_centred_row(QTreeWidget* tree, const QStringList& cells) {
@@ -115,7 +130,7 @@ void AllocationDetailPage::setup_ui() {
     auto* columns = new QHBoxLayout();
     auto* left = new QGroupBox("Allocated Students List", this);
     left->setObjectName("allocatedStudentsFrame");
-    auto* left_layout = new QVBoxLayout(left);
+    auto* left_layout = narrow_layout<QVBoxLayout>(left, COLUMN_SIDE_MARGIN);
     left_layout->addWidget(setup_filters(left));
     left_layout->addWidget(setup_allocations_tree(left), 1);
     left_layout->addWidget(setup_summary(left));
@@ -124,7 +139,7 @@ void AllocationDetailPage::setup_ui() {
 
     auto* right = new QGroupBox("Allocation Details", this);
     right->setObjectName("allocationDetailsFrame");
-    auto* right_layout = new QVBoxLayout(right);
+    auto* right_layout = narrow_layout<QVBoxLayout>(right, COLUMN_SIDE_MARGIN);
     right_layout->addWidget(setup_details_tabs(right));
     columns->addWidget(right, 2);
     details_frame_ = right;
@@ -203,31 +218,38 @@ void AllocationDetailPage::showEvent(QShowEvent* event) {
 }
 
 // The list is the page's way in: it takes the width that shows its rows whole where that leaves the details
-// the width a payment history asks for. On a page too narrow for both (a laptop screen) the list gives way
-// in its names only, down to a readable length, and the details take the rest, their texts elided. The
-// share follows the list's rows and the page's width, never the allocation shown, so that choosing a row
-// does not move the page; what the list asks for only grows, so that filtering its rows does not either.
+// the width a whole payment history asks for. On a page too narrow for both (a laptop screen) the list gives
+// way in its names only: down to a readable length while the history's method gives way to its heading,
+// then below that as far as the history's ids, amounts, dates, months and statuses need to read whole, down
+// to the name's heading; only beyond that does the history give way further. The share follows the list's
+// rows and the page's width, never the allocation shown, so that choosing a row does not move the page; what
+// the list asks for only grows, so that filtering its rows does not either.
 void AllocationDetailPage::share_width() {
     // Measured only as laid out on the screen: before that the frames' widths are not the page's.
     if (!list_frame_ || !details_frame_ || !isVisible()) return;
     const int total = list_frame_->width() + details_frame_->width();
     const int list_chrome = list_frame_->width() - tree_->width();
-    // Around the history: the details frame, the tabs and, inside the tab, its margins and the history
-    // box's (taken from the style, as the tab may not have been laid out yet).
-    const int margins = style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
-                        style()->pixelMetric(QStyle::PM_LayoutRightMargin);
-    const int details_chrome = details_frame_->width() - tabs_->parentWidget()->width() +
-                               (tabs_->width() - tabs_->currentWidget()->width()) + 2 * margins + 4;
-    // What a history shows whole, whoever's it is: an amount in the tens of thousands, a date, the longest
-    // payment method and month.
-    const int details_want =
-        TableColumns::of(payments_)->width_showing(
-            {"00000", money(99999.99), "0000-00-00", "Bank Transfer", "September 0000", "Paid"}) +
-        details_chrome;
-    const TableColumns::NeededWidths list_widths = TableColumns::of(tree_)->needed_widths();
+    // Around the history: the details frame, the area's scroll bar whether or not a tall tab shows it, the
+    // tabs' frame, and inside the tab its margins and the history box's (known without laying out the tab,
+    // which may not be shown yet).
+    const QMargins box = history_box_->contentsMargins() + history_box_->layout()->contentsMargins();
+    const int details_chrome =
+        details_frame_->width() - scroll_->width() + scroll_->verticalScrollBar()->sizeHint().width() +
+        (tabs_->width() - tabs_->currentWidget()->width()) + 2 * TAB_SIDE_MARGIN + box.left() + box.right();
+    // What a history shows whole, whoever's it is: an id, an amount in the tens of thousands, a date, the
+    // longest month and, unless it gives way to its heading, the longest payment method.
+    const auto details_showing = [&](const QString& method) {
+        return TableColumns::of(payments_)->width_showing(
+                   {"0000", money(99999.99), "0000-00-00", method, "September 0000", "Paid"}) +
+               details_chrome;
+    };
+    const TableColumns* list = TableColumns::of(tree_);
+    const TableColumns::NeededWidths list_widths = list->needed_widths();
     list_need_ = std::max(list_need_, list_widths.whole + list_chrome);
-    const int list = std::min(list_need_, std::max(list_widths.compact + list_chrome, total - details_want));
-    if (list != list_frame_->minimumWidth()) list_frame_->setMinimumWidth(list);
+    const int named = std::min(list_widths.whole, list->width_keeping(NAME_CHARS)) + list_chrome;
+    int width = std::min(list_need_, std::max(named, total - details_showing("Bank Transfer")));
+    width = std::min(width, std::max(list_widths.compact + list_chrome, total - details_showing({})));
+    if (width != list_frame_->minimumWidth()) list_frame_->setMinimumWidth(width);
 }
 
 bool AllocationDetailPage::eventFilter(QObject* watched, QEvent* event) {
@@ -243,7 +265,7 @@ QWidget* AllocationDetailPage::setup_allocations_tree(QWidget* parent) {
     // The name takes the spare width; where the page is short of room (share_width) it gives way, elided
     // with its tooltip, down to a length that still tells students apart. Room numbers ("Dorm-401A",
     // "Dorm-401B") differ at their ends and read whole, as every date, status and amount does.
-    TableColumns::of(tree_)->may_shrink(1, NAME_CHARS);
+    TableColumns::of(tree_)->may_shrink(1, NAME_FEWEST_CHARS);
     tree_->setAccessibleName("Allocated Students List");
     connect(tree_, &QTreeWidget::itemSelectionChanged, this,
             [this] { guarded(this, "Error", [this] { on_allocation_select(); }); });
@@ -262,7 +284,7 @@ QWidget* AllocationDetailPage::setup_summary(QWidget* parent) {
 QWidget* AllocationDetailPage::detail_frame(QWidget* parent, const QString& title, const QStringList& labels,
                                             int wrap) {
     auto* frame = new QGroupBox(title, parent);
-    auto* grid = new QGridLayout(frame);
+    auto* grid = narrow_layout<QGridLayout>(frame);
     int row = 0;
     for (const QString& text : labels) {
         auto* label = new QLabel(text, frame);
@@ -288,7 +310,7 @@ QWidget* AllocationDetailPage::detail_frame(QWidget* parent, const QString& titl
 }
 
 QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
+    auto* scroll = scroll_ = new QScrollArea(parent);
     scroll->setObjectName("detailScroll");
     scroll->setWidgetResizable(true);
     // The frame follows the area's width and never scrolls sideways: its values elide or wrap, and the
@@ -300,7 +322,7 @@ QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
     tabs_->setObjectName("detailTabs");
 
     auto* basic = new QWidget(tabs_);
-    auto* basic_layout = new QVBoxLayout(basic);
+    auto* basic_layout = narrow_layout<QVBoxLayout>(basic);
     basic_layout->addWidget(detail_frame(basic, "Student Information",
                                          {"Student Name:", "Student ID:", "Phone:", "Email:", "College:",
                                           "Year:", "Roll Number:", "Status:"}));
@@ -312,22 +334,22 @@ QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
     tabs_->addTab(basic, "Basic Info");
 
     auto* financial = new QWidget(tabs_);
-    auto* financial_layout = new QVBoxLayout(financial);
+    auto* financial_layout = narrow_layout<QVBoxLayout>(financial);
     financial_layout->addWidget(
         detail_frame(financial, "Financial Information",
                      {"Total Amount:", "Security Deposit:", "Advance Paid:", "Meal Plan:", "Meal Price:",
                       "Total Paid:", "Pending Amount:", "Last Payment:"}));
     auto* history = new QGroupBox("Payment History", financial);
-    auto* history_layout = new QVBoxLayout(history);
+    history_box_ = history;
+    auto* history_layout = narrow_layout<QVBoxLayout>(history);
     payments_ = centred_tree(history, "paymentTree", {"ID", "Amount", "Date", "Method", "Month", "Status"},
                              {30, 80, 50, 50, 30, 60}, 8);
     payments_->setSelectionMode(QAbstractItemView::NoSelection);
-    // Beside the list on a laptop screen the columns fit the history's width: the payment's date (its time
-    // in the tooltip), method and month give way, elided with their tooltips, so that no amount or status
-    // is cut or scrolled away.
-    TableColumns::of(payments_)->may_shrink(2);
+    // Beside the list on a laptop screen the columns fit the history's width: the method gives way, elided
+    // with its tooltip, and only on a page too narrow even for that the month too, so that no id, amount,
+    // date or status is cut or scrolled away.
     TableColumns::of(payments_)->may_shrink(3);
-    TableColumns::of(payments_)->may_shrink(4);
+    TableColumns::of(payments_)->give_way_to_fit(4);
     payments_->setAccessibleName(history->title());
     history_layout->addWidget(payments_);
     financial_layout->addWidget(history);
@@ -335,7 +357,7 @@ QWidget* AllocationDetailPage::setup_details_tabs(QWidget* parent) {
     tabs_->addTab(financial, "Financial Details");
 
     auto* emergency = new QWidget(tabs_);
-    auto* emergency_layout = new QVBoxLayout(emergency);
+    auto* emergency_layout = narrow_layout<QVBoxLayout>(emergency);
     emergency_layout->addWidget(
         detail_frame(emergency, "Emergency Contact Information",
                      {"Contact Name:", "Relationship:", "Contact Number:", "Father's Name:", "National ID:",

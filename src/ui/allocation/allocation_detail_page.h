@@ -15,6 +15,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QTabWidget;
 class QTreeWidget;
 class QVBoxLayout;
@@ -75,7 +76,9 @@ private:
     QTreeWidget* tree_ = nullptr;
     QLabel* summary_ = nullptr;
     ElidedLabel* status_bar_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QTabWidget* tabs_ = nullptr;
+    QWidget* history_box_ = nullptr;
     QTreeWidget* payments_ = nullptr;
     std::map<QString, QLabel*> values_;
 };

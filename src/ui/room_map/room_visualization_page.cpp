@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -56,6 +57,22 @@ const char* chip_name(Filter f) {
             return "filterOutOfOrder";
     }
     return "filterAll";
+}
+
+// What the search is typed to find on the map, as it holds them: its room numbers, and the names of the
+// students and guests on its beds.
+QString searched_texts(const room_map::RoomMap& map) {
+    QStringList texts;
+    for (const MapRoom& room : map.rooms) {
+        texts << qs(room.room_number);
+        for (const MapBed& bed : room.beds) {
+            if (bed.occupant) texts << qs(bed.occupant->full_name);
+            if (bed.walk_in) texts << qs(bed.walk_in->guest_name);
+            if (bed.token_booking) texts << qs(bed.token_booking->student_name);
+            if (bed.latest_booking) texts << qs(bed.latest_booking->student_name);
+        }
+    }
+    return texts.join(' ');
 }
 
 // The attribute names the activity log gives the student window's tabs.
@@ -225,8 +242,9 @@ QWidget* RoomVisualizationPage::_build_filter_row() {
     search_->setPlaceholderText("Room, student or token");
     search_->setClearButtonEnabled(true);
     search_->setFixedWidth(platform::char_width(search_, 24));
-    // Names and rooms are searched in their own scripts, some drawn taller than the field's font.
-    hold_line_height(search_);
+    // Names and rooms are searched in their own scripts, some drawn taller than the field's font: the field
+    // is as tall as those the map holds draw (refresh), and as its font's own line until then.
+    hold_line_height(search_, {});
     glass->setBuddy(search_);
     connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
     h->addWidget(search_);
@@ -275,6 +293,10 @@ void RoomVisualizationPage::refresh() {
     room_map::RoomMap fresh;
     const bool loaded = guarded_quiet([&] { fresh = room_map::load_room_map(db_.get()); });
     map_ = std::move(fresh);
+    if (QString texts = searched_texts(map_); texts != searched_) {
+        searched_ = std::move(texts);
+        hold_line_height(search_, searched_);
+    }
     if (!loaded) {
         // The grid stays empty; the map says nothing it could not read.
         for (QLabel* l : {total_rooms_, occupied_, available_, out_of_order_})

@@ -114,6 +114,8 @@ private:
     QLabel* available_ = nullptr;
     QLabel* out_of_order_ = nullptr;
     QLineEdit* search_ = nullptr;
+    // The map's rooms and names the search field was last made tall enough for.
+    QString searched_;
     RoomGrid* grid_ = nullptr;
     QScrollArea* panel_ = nullptr;
     QWidget* panel_body_ = nullptr;

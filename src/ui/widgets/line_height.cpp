@@ -4,6 +4,8 @@
 #include <QGlyphRun>
 #include <QLineEdit>
 #include <QRawFont>
+#include <QSet>
+#include <QStringList>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -46,6 +48,33 @@ Extent extent(const QString& text, const QFont& font) {
     return e;
 }
 
+// The height a field needs for a line of `text` in `font`. A field centres the line its text's fonts make
+// but keeps the baseline of its own font, so that typing another script does not move the text: the marks
+// of a taller font reach above its own line.
+int field_line_room(const QString& text, const QFont& font) {
+    const QFontMetrics fm(font);
+    const Extent e = extent(text, font);
+    const int line = std::max(fm.height(), int(std::ceil(e.line_ascent + e.line_descent)));
+    const int above = std::max(0, int(std::ceil(e.ink_ascent)) - fm.ascent());
+    const int below = int(std::ceil(e.ink_descent)) + fm.ascent();
+    return std::max({line + 2 * above, 2 * below - line, fm.height()}) + 1;
+}
+
+// The words of `texts` that may reach beyond the font's own line, each once, on one line: a word of ASCII
+// letters and signs is drawn within it, so a hostel's list of names measures as a short line.
+QString words_beyond_ascii(const QString& texts) {
+    QSet<QString> seen;
+    QStringList words;
+    for (const QString& word : texts.split(u' ', Qt::SkipEmptyParts)) {
+        if (std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; })) continue;
+        if (!seen.contains(word)) {
+            seen.insert(word);
+            words << word;
+        }
+    }
+    return words.join(u' ');
+}
+
 }  // namespace
 
 int drawn_line_height(const QString& text, const QFont& font) {
@@ -60,22 +89,23 @@ int tallest_line_height(const QFont& font) {
 }
 
 void hold_line_height(QWidget* widget) {
+    hold_line_height(widget, QString::fromUtf8(TALLEST));
+}
+
+void hold_line_height(QWidget* widget, const QString& all_texts) {
+    const QString texts = words_beyond_ascii(all_texts);
     // The hint first: it polishes the widget, which may give it the font of a style sheet.
     const int hint = widget->sizeHint().height();
     const QFontMetrics fm = widget->fontMetrics();
     if (!qobject_cast<QLineEdit*>(widget)) {
-        widget->setFixedHeight(hint + tallest_line_height(widget->font()) - fm.height());
+        const int line = std::max(fm.height(), drawn_line_height(texts, widget->font()));
+        widget->setFixedHeight(hint + line - fm.height());
         return;
     }
-    // A field centres the line its text's fonts make but keeps the baseline of its own font, so that typing
-    // another script does not move the text: the marks of a taller font reach above its own line.
-    const Extent e = extent(QString::fromUtf8(TALLEST), widget->font());
-    const int line = std::max(fm.height(), int(std::ceil(e.line_ascent + e.line_descent)));
-    const int above = std::max(0, int(std::ceil(e.ink_ascent)) - fm.ascent());
-    const int below = int(std::ceil(e.ink_descent)) + fm.ascent();
-    const int room = std::max({line + 2 * above, 2 * below - line, fm.height()}) + 1;
-    // The hint holds the field's own line and a pixel's margin above and below it.
-    widget->setFixedHeight(hint - fm.height() - 2 + std::max(room, fm.height() + 2));
+    // The hint holds the field's own line and a pixel's margin above and below it: only what the texts
+    // need beyond what the font's own line does is added to it.
+    const int own = std::max(field_line_room({}, widget->font()), fm.height() + 2);
+    widget->setFixedHeight(hint + std::max(0, field_line_room(texts, widget->font()) - own));
 }
 
 }  // namespace bunkhold::ui

@@ -21,4 +21,9 @@ int tallest_line_height(const QFont& font);
 // Called once its font and style are set, while it shows a text in its own font or none.
 void hold_line_height(QWidget* widget);
 
+// Fixes a one-line widget at the height that shows its own font's line and the line `texts` draw (the
+// names a field searches, as they were read): no taller than its font needs where they need no more.
+// Called again when they change.
+void hold_line_height(QWidget* widget, const QString& texts);
+
 }  // namespace bunkhold::ui

@@ -200,6 +200,16 @@ int TableColumns::width_showing(const QStringList& samples) const {
 }
 
 TableColumns::NeededWidths TableColumns::needed_widths() const {
+    return needed_keeping(0);
+}
+
+int TableColumns::width_keeping(int chars) const {
+    return needed_keeping(chars).compact;
+}
+
+// The needed widths, the columns that keep characters keeping `chars` of them in `compact` (0: as many as
+// they were told to keep).
+TableColumns::NeededWidths TableColumns::needed_keeping(int chars) const {
     QHeaderView* h = header();
     const int chrome = chrome_width();
     NeededWidths needed{chrome, chrome};
@@ -211,7 +221,10 @@ TableColumns::NeededWidths TableColumns::needed_widths() const {
         const int heading = h->sectionSizeHint(c) + PADDING;
         const int whole = std::min(std::max(heading, view_->sizeHintForColumn(c) + PADDING), widest);
         needed.whole += whole;
-        needed.compact += is_shrinking(c) ? std::min(whole, kept_width(c)) : whole;
+        const int kept = chars > 0 && is_kept(c)
+                             ? std::max(heading, view_->fontMetrics().averageCharWidth() * chars + PADDING)
+                             : kept_width(c);
+        needed.compact += is_shrinking(c) ? std::min(whole, kept) : whole;
     }
     return needed;
 }

@@ -76,6 +76,10 @@ public:
         int compact = 0;
     };
     NeededWidths needed_widths() const;
+    // The width of `compact` with the columns that keep characters (may_shrink() with `keep_chars`)
+    // keeping `chars` of them instead, and their headings whole: the width a list that gives way in its
+    // names asks for before they go below `chars`.
+    int width_keeping(int chars) const;
     // The width the view needs to show its headings and, in each column, the sample text given for it
     // whole (each at most a line of a readable length), its frame and vertical scroll bar included: what
     // a list asks for before its rows are known.
@@ -100,6 +104,7 @@ private:
     bool is_shrinking(int column) const;
     bool is_kept(int column) const;
     int kept_width(int column) const;
+    NeededWidths needed_keeping(int chars) const;
     int chrome_width() const;
     bool is_limited(int column) const;
     void apply();

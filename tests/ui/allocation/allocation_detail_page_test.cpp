@@ -227,8 +227,9 @@ TEST_F(AllocationDetailPageTest, TheListsFreeTextsGiveWayToTheHistoryOnALaptopSc
     }
 }
 
-// Twenty students with long names in thirteen scripts, two to each of the long and the dormitory rooms of a
-// hostel of 68 rooms, every other one with payments, each with a long college name.
+// Sixteen students with long names in thirteen scripts, two to each of the long and the dormitory rooms of a
+// hostel of 68 rooms, every other one with payments of five-figure amounts for the longest months, each with
+// a long college name.
 class AllocationDetailLayoutTest : public AppTest {
 protected:
     void SetUp() override {
@@ -236,7 +237,8 @@ protected:
         auto db = store::connect_db();
         const Id type = insert_room_type(db, {.name = "Dormitory"});
         const Id meal = insert_meal(db, {.meal_type = "Full Package - 1 Month", .price = 500});
-        std::vector<std::string> rooms = LONG_ROOMS, names = NAMES_IN_SCRIPTS;
+        // The first of the annex rooms and of the dormitory wings; the short-rooms pass renames these two.
+        std::vector<std::string> rooms = {LONG_ROOMS[0], LONG_ROOMS[2]}, names = NAMES_IN_SCRIPTS;
         rooms.insert(rooms.end(), DORM_ROOMS.begin(), DORM_ROOMS.end());
         names.insert(names.end(), LONG_NAMES_IN_SEVEN_SCRIPTS.begin(), LONG_NAMES_IN_SEVEN_SCRIPTS.end());
         for (std::size_t i = 0; i < 2 * rooms.size(); ++i) {
@@ -256,12 +258,13 @@ protected:
                                                    .meal_id = meal,
                                                    .allocation_date = "2026-01-0" + std::to_string(1 + i % 9),
                                                    .rent_amount = 13000 + 250.0 * double(i)});
+            const char* const months[] = {"September 2025", "May 2026", "September 2026", "February 2026"};
             if (i % 2 == 0)
                 for (int k = 1; k <= 4; ++k)
                     insert_history_payment(db,
                                            {.allocation_id = stay,
-                                            .total_amount = 13000,
-                                            .bill_month = k % 2 ? "September 2025" : "May 2026",
+                                            .total_amount = 18641.72,
+                                            .bill_month = months[k - 1],
                                             .payment_method = "Bank Transfer",
                                             .created_date = "2026-02-0" + std::to_string(k) + " 10:00:00"});
         }
@@ -271,9 +274,12 @@ protected:
     Id last_room = 0;
 };
 
-// Whoever is chosen, and on every tab, the list keeps its width and the status line its height: room
-// numbers read whole and names keep a readable length beside the details, which never scroll sideways. On
-// a wide screen the list reads whole.
+// Whoever is chosen, on every tab and after the list is loaded again, the list keeps its width and the status
+// line its height, on a page short enough that the Financial tab scrolls too: room numbers read whole, the
+// payment history's ids, amounts, dates, months and statuses read whole beside the list, and the details
+// never scroll sideways. Names keep a readable length (twenty average characters) on a wide screen and, on a
+// laptop screen, where the rooms are short; long room numbers take it from them, down to their heading. On a
+// wide screen the list reads whole.
 TEST_F(AllocationDetailLayoutTest, TheListKeepsItsWidthAndTheDetailsFitWhicheverStudentIsChosen) {
     const auto whole = [](QTreeWidget* t, int c) {
         int widest = t->header()->sectionSizeHint(c);
@@ -281,58 +287,96 @@ TEST_F(AllocationDetailLayoutTest, TheListKeepsItsWidthAndTheDetailsFitWhichever
             widest = std::max(widest, t->sizeHintForIndex(t->model()->index(r, c)).width());
         return widest;
     };
-    for (const std::string& symbol : SYMBOLS)
-        for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
-            SCOPED_TRACE(symbol + " at " + std::to_string(screen.width()));
-            session::currency_state().currency_symbol = symbol;
-            auto page = std::make_unique<ui::AllocationDetailPage>(nullptr, "");
-            page->resize(screen - QSize(135, 40));
-            page->show();
-            QApplication::processEvents();
-            auto* tree = child<QTreeWidget>(page.get(), "allocationsTree");
-            auto* tabs = child<QTabWidget>(page.get(), "detailTabs");
-            auto* scroll = child<QScrollArea>(page.get(), "detailScroll");
-            auto* history = child<QTreeWidget>(page.get(), "paymentTree");
-            auto* status = child<QLabel>(page.get(), "statusBar");
-            ASSERT_EQ(tree->topLevelItemCount(), 20);
-            const int width = tree->width(), status_height = status->height(), tree_top = tree->y();
-            for (int r = 0; r < tree->topLevelItemCount(); ++r)
-                for (int tab = 0; tab < tabs->count(); ++tab) {
-                    tree->setCurrentItem(tree->topLevelItem(r));
-                    tabs->setCurrentIndex(tab);
-                    QApplication::processEvents();
-                    SCOPED_TRACE("row " + std::to_string(r) + ", tab " + std::to_string(tab));
-                    EXPECT_EQ(tree->width(), width);
-                    EXPECT_EQ(status->height(), status_height);
-                    EXPECT_EQ(tree->y(), tree_top);
-                    EXPECT_GE(status->height() - 2 * status->lineWidth(),
-                              drawn_line_height(status->text(), status->font()))
-                        << status->text().toStdString();
-                    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
-                    for (auto* value : tabs->currentWidget()->findChildren<QLabel*>()) {
-                        if (!value->objectName().startsWith("value")) continue;
-                        const int right = value->mapTo(scroll->viewport(), QPoint(value->width(), 0)).x();
-                        EXPECT_LE(right, scroll->viewport()->width()) << value->objectName().toStdString();
-                    }
-                    if (tab == 1) {
-                        EXPECT_EQ(history->horizontalScrollBar()->maximum(), 0);
-                        int used = 0;
-                        for (int c = 0; c < history->columnCount(); ++c) used += history->columnWidth(c);
-                        EXPECT_LE(used, history->viewport()->width());
-                    }
-                }
-            EXPECT_GE(tree->columnWidth(2), whole(tree, 2)) << "room numbers";
-            const int name_floor = std::min(20 * tree->fontMetrics().averageCharWidth(), whole(tree, 1));
-            EXPECT_GE(tree->columnWidth(1), name_floor) << "names";
-            EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
-            // A name of more than a line of a readable length (40 characters) is cut there even so.
-            if (screen.width() == 1920) {
-                for (int c = 0; c < tree->columnCount(); ++c)
-                    EXPECT_GE(tree->columnWidth(c),
-                              std::min(whole(tree, c), 40 * tree->fontMetrics().averageCharWidth()))
-                        << "list column " << c;
-            }
+    struct Page {
+        QSize size;
+        const char* what;
+    };
+    const Page pages[] = {{QSize(1366 - 135, 768 - 40), "1366"},
+                          {QSize(1366 - 135, 540), "1366, the Financial tab scrolling"},
+                          {QSize(1920 - 135, 1080 - 40), "1920"}};
+    std::vector<std::string> symbols = SYMBOLS;
+    symbols.push_back("د.إ");
+    for (const bool long_rooms : {true, false}) {
+        if (!long_rooms) {
+            exec_main("UPDATE room SET room_number = 'S-101' WHERE room_number = 'Annex-Floor3-Room7'");
+            exec_main("UPDATE room SET room_number = 'B-12' WHERE room_number = '104-Dormitory-East'");
+            exec_main("UPDATE room SET room_number = 'D-' || room_id WHERE room_number LIKE 'Dorm-%'");
         }
+        for (const std::string& symbol : symbols)
+            for (const Page& screen : pages) {
+                // A wide screen holds long rooms and names beside the history; short rooms change nothing.
+                if (!long_rooms && screen.size.width() > 1366) continue;
+                SCOPED_TRACE(symbol + " at " + screen.what + (long_rooms ? ", long rooms" : ", short rooms"));
+                session::currency_state().currency_symbol = symbol;
+                auto page = std::make_unique<ui::AllocationDetailPage>(nullptr, "");
+                page->resize(screen.size);
+                page->show();
+                // Twice: a tab taller than the page shows the area's scroll bar, which narrows it.
+                QApplication::processEvents();
+                QApplication::processEvents();
+                auto* tree = child<QTreeWidget>(page.get(), "allocationsTree");
+                auto* tabs = child<QTabWidget>(page.get(), "detailTabs");
+                auto* scroll = child<QScrollArea>(page.get(), "detailScroll");
+                auto* history = child<QTreeWidget>(page.get(), "paymentTree");
+                auto* status = child<QLabel>(page.get(), "statusBar");
+                ASSERT_EQ(tree->topLevelItemCount(), 16);
+                const int width = tree->width(), status_height = status->height(), tree_top = tree->y();
+                bool scrolled = false, reloaded = false;
+                for (int r = 0; r < tree->topLevelItemCount(); ++r)
+                    for (int tab = 0; tab < tabs->count(); ++tab) {
+                        tree->setCurrentItem(tree->topLevelItem(r));
+                        tabs->setCurrentIndex(tab);
+                        QApplication::processEvents();
+                        SCOPED_TRACE("row " + std::to_string(r) + ", tab " + std::to_string(tab));
+                        EXPECT_EQ(tree->width(), width);
+                        EXPECT_EQ(status->height(), status_height);
+                        EXPECT_EQ(tree->y(), tree_top);
+                        EXPECT_GE(status->height() - 2 * status->lineWidth(),
+                                  drawn_line_height(status->text(), status->font()))
+                            << status->text().toStdString();
+                        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+                        for (auto* value : tabs->currentWidget()->findChildren<QLabel*>()) {
+                            if (!value->objectName().startsWith("value")) continue;
+                            const int right = value->mapTo(scroll->viewport(), QPoint(value->width(), 0)).x();
+                            EXPECT_LE(right, scroll->viewport()->width())
+                                << value->objectName().toStdString();
+                        }
+                        if (tab == 1) {
+                            scrolled = scrolled || scroll->verticalScrollBar()->isVisible();
+                            EXPECT_EQ(history->horizontalScrollBar()->maximum(), 0);
+                            int used = 0;
+                            for (int c = 0; c < history->columnCount(); ++c) used += history->columnWidth(c);
+                            EXPECT_LE(used, history->viewport()->width());
+                            for (int c : {0, 1, 2, 4, 5})
+                                EXPECT_GE(history->columnWidth(c), whole(history, c))
+                                    << history->headerItem()->text(c).toStdString();
+                            // Loading the list again, with a history shown, keeps its width too.
+                            if (!reloaded && history->topLevelItemCount() > 0) {
+                                reloaded = true;
+                                page->clear_filters();
+                                QApplication::processEvents();
+                                EXPECT_EQ(tree->width(), width);
+                            }
+                        }
+                    }
+                EXPECT_TRUE(reloaded);
+                if (screen.size.height() == 540) {
+                    EXPECT_TRUE(scrolled) << "the Financial tab scrolls";
+                }
+                EXPECT_GE(tree->columnWidth(2), whole(tree, 2)) << "room numbers";
+                const int avg = tree->fontMetrics().averageCharWidth();
+                const int kept =
+                    long_rooms && screen.size.width() < 1366 ? tree->header()->sectionSizeHint(1) : 20 * avg;
+                EXPECT_GE(tree->columnWidth(1), std::min(kept, whole(tree, 1))) << "names";
+                EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
+                // A name of more than a line of a readable length (40 characters) is cut there even so.
+                if (screen.size.width() > 1366) {
+                    for (int c = 0; c < tree->columnCount(); ++c)
+                        EXPECT_GE(tree->columnWidth(c), std::min(whole(tree, c), 40 * avg))
+                            << "list column " << c;
+                }
+            }
+    }
 }
 
 }  // namespace

@@ -191,17 +191,22 @@ TEST_F(RoomMapPageTest, ChipsAndSearchChooseTheCardsAndEveryLoadIsLogged) {
     EXPECT_EQ(figure("figureTotalRooms"), "0");
 }
 
-// A name or room typed in a script drawn taller than the field's own font reads whole: the field's text area
-// is as tall as the line drawn, its marks included, and keeps its height whatever is typed.
+// A name on the map in a script drawn taller than the field's own font reads whole typed in the search: the
+// field's text area is as tall as the line drawn, its marks included, and keeps its height whatever is typed.
 TEST_F(RoomMapPageTest, TheSearchFieldIsAsTallAsTheTextTypedInIt) {
-    open();
-    auto* search = test::child<QLineEdit>(page, "searchEntry");
-    const int height = search->height();
     const char* const texts[] = {
         "ปั้นเลิศ ประเสริฐวงศ์ศักดิ์ กิตติพัฒน์",  // Thai: tone marks over vowels
         "عَبْدُ الرَّحْمٰنِ بْنُ مُحَمَّدٍ الْهَاشِمِيُّ",  // Arabic: vowel marks above and below
         "Nguyễn Phượng Thuỷ Lưỡng Ỗ",  // Vietnamese: stacked accents
     };
+    // Two students in beds and one holding a bed with a token.
+    const std::int64_t students[] = {h.hamza, h.bilal, h.sara};
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        test::exec_main(std::string("UPDATE student SET full_name = '") + texts[i] +
+                        "' WHERE student_id = " + std::to_string(students[i]));
+    open();
+    auto* search = test::child<QLineEdit>(page, "searchEntry");
+    const int height = search->height();
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         search->setText(QString::fromUtf8(text));
@@ -221,6 +226,27 @@ TEST_F(RoomMapPageTest, TheSearchFieldIsAsTallAsTheTextTypedInIt) {
         EXPECT_GE(ink.top(), text_area.top());
         EXPECT_LE(ink.bottom(), text_area.bottom() + 1);
         EXPECT_EQ(search->height(), height);
+    }
+}
+
+// On a hostel whose rooms and names are drawn in the field's own font the search field is an ordinary one,
+// not as tall as a script the hostel does not hold.
+TEST_F(RoomMapPageTest, OnAHostelOfLatinNamesTheSearchFieldIsAnOrdinaryOne) {
+    const std::vector<std::vector<const char*>> hostels = {
+        {},  // the map's own names
+        {"Jose Maria Fernandez", "Mary-Jane Obrien", "Gwyneth Pryce-Jones"},
+        {"José María Peña", "Ana Lúcia Gonçalves", "Zoë Brontë"},
+    };
+    for (const auto& names : hostels) {
+        SCOPED_TRACE(names.empty() ? "as seeded" : names.front());
+        const std::int64_t students[] = {h.hamza, h.bilal, h.sara};
+        for (std::size_t i = 0; i < names.size(); ++i)
+            test::exec_main(std::string("UPDATE student SET full_name = '") + names[i] +
+                            "' WHERE student_id = " + std::to_string(students[i]));
+        open();
+        auto* search = test::child<QLineEdit>(page, "searchEntry");
+        QLineEdit ordinary(search->parentWidget());
+        EXPECT_LE(search->height(), ordinary.sizeHint().height());
     }
 }
 
