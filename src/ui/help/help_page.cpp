@@ -15,6 +15,7 @@
 #include "activity/log_store.h"
 #include "session/state.h"
 #include "ui/platform/fonts.h"
+#include "ui/widgets/line_height.h"
 #include "ui/widgets/theme.h"
 
 namespace bunkhold::ui {
@@ -224,6 +225,9 @@ void HelpPage::build_ui() {
     search_->setStyleSheet(
         QString("QLineEdit { border: 1px solid %1; background: %2; }").arg(theme::DISABLED, theme::SURFACE));
     search_->setFixedWidth(platform::char_width(search_, 40));
+    // What a user types may be in any script: the bordered field gets room for the marks that reach
+    // furthest above and below a line (Vietnamese stacked accents, Thai tone marks).
+    hold_line_height(search_, QStringLiteral("ẤỖỹgj ปั้ญูฤๅ"));
     search_row->addWidget(search_);
     auto* clear = new QPushButton("Clear", content);
     clear->setObjectName("helpClearButton");
