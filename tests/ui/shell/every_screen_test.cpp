@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "allocation/allocation_edit.h"
 #include "session/currency.h"
@@ -137,17 +138,18 @@ void judge_list(QAbstractItemView* view, const QString& where, QStringList& out)
     const int rows = std::min(model->rowCount(), SAMPLED_ROWS);
     const int viewport = view->viewport()->width();
     const int air = ui::TableColumns::of(view) ? COLUMN_AIR : 0;
-    int fixed_need = 0;
+    int fixed_need = 0, fixed_only_need = 0;
+    struct CutHeading {
+        QString heading;
+        int size, need;
+        bool fixed;
+    };
+    std::vector<CutHeading> cut_headings;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
         const QString heading = model->headerData(c, Qt::Horizontal).toString();
         const int size = header->sectionSize(c);
         const int heading_need = header->sectionSizeHint(c);
-        if (!heading.isEmpty() && size < heading_need)
-            out << QString("%1, heading \"%2\": cut, %3 px of the %4 px it needs")
-                       .arg(list, heading)
-                       .arg(size)
-                       .arg(heading_need);
         bool fixed = fixed_heading(heading), any = false, all_fixed = true;
         int widest = 0, cut = 0;
         QString widest_text, free_cut_untipped;
@@ -168,8 +170,11 @@ void judge_list(QAbstractItemView* view, const QString& where, QStringList& out)
                 free_cut_untipped = text;
         }
         fixed = fixed || (any && all_fixed);
+        if (!heading.isEmpty() && size < heading_need)
+            cut_headings.push_back({heading, size, heading_need, fixed});
         if (fixed) {
             fixed_need += std::max(widest, heading_need) + air;
+            fixed_only_need += std::max(widest, heading_need) + air;
             if (cut > 0)
                 out << QString(
                            "%1, column \"%2\": %3 of its values cut, \"%4\" needs %5 px, the column is %6 px")
@@ -185,6 +190,13 @@ void judge_list(QAbstractItemView* view, const QString& where, QStringList& out)
                            .arg(list, heading, free_cut_untipped.left(40));
         }
     }
+    // A free text gives way first, its heading too where the fixed-format columns leave it no room.
+    for (const CutHeading& h : cut_headings)
+        if (h.fixed || fixed_only_need + h.need + air <= viewport)
+            out << QString("%1, heading \"%2\": cut, %3 px of the %4 px it needs")
+                       .arg(list, h.heading)
+                       .arg(h.size)
+                       .arg(h.need);
     if (header->length() > viewport && fixed_need <= viewport)
         out << QString(
                    "%1: scrolls sideways (its columns take %2 px of %3 px) though its fixed-format columns "
