@@ -1,12 +1,14 @@
 #include "documents/receipt.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "documents/qr_code.h"
@@ -45,11 +47,8 @@ QFont pdf_font(const char* style, double size) {
     return f;
 }
 
-// The lines of `text` no wider than `room`: the text itself when it fits, else broken at blanks where it
-// can be and between characters where a word is wider than the room, so that a long text wraps and is
-// never cut.
-QStringList wrapped(const QString& text, const QFont& font, double room, const QPaintDevice* device) {
-    if (QFontMetricsF(font, device).horizontalAdvance(text) <= room) return {text};
+// `text` broken into lines no wider than `room`.
+QStringList broken(const QString& text, const QFont& font, double room, const QPaintDevice* device) {
     QTextLayout layout(text, font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -64,10 +63,70 @@ QStringList wrapped(const QString& text, const QFont& font, double room, const Q
     return lines;
 }
 
+// The lines of `text` no wider than `room`: the text itself when it fits, else broken at blanks where it
+// can be and between characters where a word is wider than the room, so that a long text wraps and is
+// never cut.
+QStringList wrapped(const QString& text, const QFont& font, double room, const QPaintDevice* device) {
+    if (QFontMetricsF(font, device).horizontalAdvance(text) <= room) return {text};
+    return broken(text, font, room, device);
+}
+
+// What the receipt's two passes (the layout that sizes the page, then the drawing) measure alike, measured
+// once: each text's width and lines in its font, each font's line pitch.
+class Measures {
+public:
+    explicit Measures(const QPaintDevice* device) : device_(device) {}
+
+    double advance(const QString& s, const char* style, double size) {
+        const QString key = font_key(style, size) + s;
+        auto it = advances_.constFind(key);
+        if (it == advances_.constEnd()) it = advances_.insert(key, metrics(style, size).horizontalAdvance(s));
+        return *it;
+    }
+    // The lines of `s` no wider than `room`, as `wrapped` breaks them.
+    const QStringList& lines(const QString& s, const char* style, double size, double room) {
+        QString key = font_key(style, size);
+        append_bits(key, room);
+        key += s;
+        auto it = lines_.constFind(key);
+        if (it == lines_.constEnd())
+            it = lines_.insert(key, advance(s, style, size) <= room
+                                        ? QStringList{s}
+                                        : broken(s, pdf_font(style, size), room, device_));
+        return *it;
+    }
+    double pitch(const char* style, double size) { return metrics(style, size).lineSpacing(); }
+
+private:
+    // A double's bits as four characters: a key part that tells every value apart without formatting it.
+    static void append_bits(QString& key, double value) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 4; ++i) key += QChar(char16_t(bits >> (16 * i)));
+    }
+    static QString font_key(const char* style, double size) {
+        QString key = QLatin1String(style) + QChar(0);
+        append_bits(key, size);
+        return key;
+    }
+    const QFontMetricsF& metrics(const char* style, double size) {
+        const QString key = font_key(style, size);
+        auto it = metrics_.constFind(key);
+        if (it == metrics_.constEnd())
+            it = metrics_.insert(key, QFontMetricsF(pdf_font(style, size), device_));
+        return *it;
+    }
+
+    const QPaintDevice* device_;
+    QHash<QString, QFontMetricsF> metrics_;
+    QHash<QString, double> advances_;
+    QHash<QString, QStringList> lines_;
+};
+
 // Draws on `p`, or without one only lays out: how far the texts reach down, to size the page by them.
 class Page {
 public:
-    Page(QPainter* p, const QPaintDevice* device, double width) : p_(p), device_(device), width_(width) {}
+    Page(QPainter* p, Measures& measures, double width) : p_(p), measures_(measures), width_(width) {}
 
     void text(double x, double baseline, const QString& s, const char* style, double size) {
         if (!p_) return;
@@ -76,20 +135,18 @@ public:
     }
     void centred(double baseline, const QString& s, const char* style, double size, double cx = -1) {
         if (!p_) return;
-        QFont f = pdf_font(style, size);
-        p_->setFont(f);
-        double w = QFontMetricsF(f, device_).horizontalAdvance(s);
+        p_->setFont(pdf_font(style, size));
+        const double w = measures_.advance(s, style, size);
         p_->drawText(QPointF((cx < 0 ? width_ / 2 : cx) - w / 2, baseline), s);
     }
     void right(double right_edge, double baseline, const QString& s, const char* style, double size) {
         if (!p_) return;
-        QFont f = pdf_font(style, size);
-        p_->setFont(f);
-        double w = QFontMetricsF(f, device_).horizontalAdvance(s);
+        p_->setFont(pdf_font(style, size));
+        const double w = measures_.advance(s, style, size);
         p_->drawText(QPointF(right_edge - w, baseline), s);
     }
     double advance(const QString& s, const char* style, double size) const {
-        return QFontMetricsF(pdf_font(style, size), device_).horizontalAdvance(s);
+        return measures_.advance(s, style, size);
     }
     // `s` from `x` to at most `right_edge`, on as many lines as it needs from `baseline` down; returns how
     // far below `baseline` its last line stands.
@@ -120,15 +177,18 @@ private:
     template <class Draw>
     double lines(double baseline, const QString& s, const char* style, double size, double room,
                  Draw&& draw) {
-        const QFont f = pdf_font(style, size);
-        const double pitch = QFontMetricsF(f, device_).lineSpacing();
-        const QStringList all = wrapped(s, f, room, device_);
+        const QStringList& all = measures_.lines(s, style, size, room);
+        if (all.size() == 1) {
+            draw(baseline, all[0]);
+            return 0;
+        }
+        const double pitch = measures_.pitch(style, size);
         for (int i = 0; i < all.size(); ++i) draw(baseline + i * pitch, all[i]);
         return double(all.size() - 1) * pitch;
     }
 
     QPainter* p_;
-    const QPaintDevice* device_;
+    Measures& measures_;
     double width_;
 };
 
@@ -282,7 +342,8 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
         // The page is the paper's length unless long texts push the QR code, which hangs 90 below I, into
         // the footer: then it grows by as much, so that nothing overlaps. The footer's lines from the bottom
         // up: the username's (more when it wraps), the maker's, the variant's credit line.
-        Page layout(nullptr, &writer, width);
+        Measures measures(&writer);
+        Page layout(nullptr, measures, width);
         const double I = body(layout, writer);
         const QString generated_by = q("Transcript generated by " + user);
         const double up = layout.centred_lines_up(8, 0, generated_by, "Oblique", 6);
@@ -296,7 +357,7 @@ std::optional<QString> draw_receipt(long long payment_id, Variant variant) {
         QPainter p;
         if (!p.begin(&writer)) throw std::runtime_error("Could not write " + path.toStdString());
         p.setPen(Qt::black);
-        Page page(&p, &writer, width);
+        Page page(&p, measures, width);
 
         // 1. Watermark
         if (util::read_payment_status(d.status) == util::PaymentStatus::Paid) {
