@@ -27,6 +27,7 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) 
 
 void ElidedLabel::set_full_text(const QString& text) {
     full_ = text;
+    full_width_ = -1;
     elide();
     updateGeometry();
 }
@@ -39,20 +40,30 @@ void ElidedLabel::set_elide_mode(Qt::TextElideMode mode) {
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics fm(font());
     const QMargins m = contentsMargins();
-    const int width = std::min(fm.horizontalAdvance(full_), fm.averageCharWidth() * PREFERRED_CHARS);
+    const int width = std::min(full_width(), fm.averageCharWidth() * PREFERRED_CHARS);
     return {width + m.left() + m.right() + 2 * margin(), QLabel::sizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
     const QFontMetrics fm(font());
     const QMargins m = contentsMargins();
-    const int width = std::min(fm.horizontalAdvance(full_), fm.averageCharWidth() * MINIMUM_CHARS);
+    const int width = std::min(full_width(), fm.averageCharWidth() * MINIMUM_CHARS);
     return {width + m.left() + m.right() + 2 * margin(), QLabel::minimumSizeHint().height()};
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     elide();
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) full_width_ = -1;
+    QLabel::changeEvent(event);
+}
+
+int ElidedLabel::full_width() const {
+    if (full_width_ < 0) full_width_ = QFontMetrics(font()).horizontalAdvance(full_);
+    return full_width_;
 }
 
 void ElidedLabel::elide() {

@@ -26,12 +26,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void elide();
+    // The whole text's width in the label's font: layouts ask for the size hints many times.
+    int full_width() const;
 
     QString full_;
     Qt::TextElideMode mode_ = Qt::ElideRight;
+    mutable int full_width_ = -1;  // -1: not measured for this text and font
 };
 
 // A pick list whose entries can be of any length: its width no longer follows the longest entry (it asks
