@@ -51,4 +51,26 @@ std::int64_t insert_history_payment(SQLite::Database& db, const HistoryPaymentRo
     return db.getLastInsertRowid();
 }
 
+bookings::FulfilmentRequest two_guest_fulfilment(const bookings::TokenForFulfilment& token,
+                                                 std::int64_t meal_id, const std::string& deposit) {
+    bookings::FulfilmentRequest rq;
+    rq.token = token;
+    for (int i = 1; i <= 2; ++i) {
+        bookings::FulfilmentCard c;
+        c.number = i;
+        c.bed = rq.token.beds[std::size_t(i - 1)];
+        c.full_name = "Guest " + std::to_string(i);
+        c.gender = "Male";
+        c.meal_id = meal_id;
+        c.meal_price = 150;
+        c.rent = "600";
+        c.deposit = deposit;
+        c.allocation_date = "2026-03-10";
+        c.expected_checkout = "2027-03-10";
+        rq.included.push_back(c);
+    }
+    rq.username = "admin";
+    return rq;
+}
+
 }  // namespace bunkhold::test

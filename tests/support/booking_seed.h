@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "bookings/token_fulfilment.h"
+
 // Booking and payment rows for the allocation tests; each returns the new row's id.
 namespace bunkhold::test {
 
@@ -41,5 +43,10 @@ struct HistoryPaymentRow {
     std::string created_date = "2026-03-01 09:00:00";
 };
 std::int64_t insert_history_payment(SQLite::Database& db, const HistoryPaymentRow& r);
+
+// A fulfilment of the token's first two beds for "Guest 1" and "Guest 2" on `meal_id` (150 a month) at 600
+// a month with `deposit`, from 2026-03-10 for a year, by "admin".
+bookings::FulfilmentRequest two_guest_fulfilment(const bookings::TokenForFulfilment& token,
+                                                 std::int64_t meal_id, const std::string& deposit);
 
 }  // namespace bunkhold::test

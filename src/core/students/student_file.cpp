@@ -106,14 +106,13 @@ std::optional<Waiting> parse_waiting_name(const std::string& name) {
                                              d.substr(8, 2) + ":" + d.substr(10, 2) + ":" + d.substr(12, 2)};
 }
 
-// Whether a row's stored path names `target`. The row holds the path as the upload's start reached the
-// folder; a later start may reach it through another spelling (a HOME through a link), so the two are
-// compared as files, as opening a document does.
-bool names_same_file(const std::string& stored, const fs::path& target) {
+// Whether a row's stored path names `target`, whose resolved path is `real` (empty where it could not be
+// resolved). The row holds the path as the upload's start reached the folder; a later start may reach it
+// through another spelling (a HOME through a link), so the two are compared as files, as opening a document
+// does.
+bool names_same_file(const std::string& stored, const fs::path& target, const fs::path& real) {
     if (stored == target.string()) return true;
-    std::error_code unresolved;
-    const fs::path real = fs::weakly_canonical(target, unresolved);
-    return !unresolved && locate_stored_file(stored).real == real;
+    return !real.empty() && locate_stored_file(stored).real == real;
 }
 
 // Gives a waiting copy the name its committed row names: it is there already when `linked`.
@@ -210,9 +209,12 @@ int finish_interrupted_uploads(SQLite::Database& db, const std::vector<fs::path>
         committed.reset();
         committed.bind(1, static_cast<int64_t>(*student));
         committed.bind(2, name->uploaded);
+        std::error_code unresolved;
+        fs::path real = fs::weakly_canonical(target, unresolved);
+        if (unresolved) real.clear();
         bool row_committed = false;
         while (!row_committed && committed.executeStep())
-            row_committed = names_same_file(committed.getColumn(0).getString(), target);
+            row_committed = names_same_file(committed.getColumn(0).getString(), target, real);
         // The name shows this very copy when the upload linked it before its commit.
         std::error_code other;
         const bool linked = fs::equivalent(copy, target, other);

@@ -84,10 +84,6 @@ int drawn_line_height(const QString& text, const QFont& font) {
     return int(std::ceil(e.line_ascent + e.line_descent + 2 * over));
 }
 
-int tallest_line_height(const QFont& font) {
-    return std::max(QFontMetrics(font).height(), drawn_line_height(QString::fromUtf8(TALLEST), font));
-}
-
 void hold_line_height(QWidget* widget) {
     hold_line_height(widget, QString::fromUtf8(TALLEST));
 }

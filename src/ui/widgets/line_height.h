@@ -12,10 +12,6 @@ namespace bunkhold::ui {
 // leave out), and a mark that reaches beyond it gets room on both sides.
 int drawn_line_height(const QString& text, const QFont& font);
 
-// The height of the tallest line the font and its fallbacks draw for the scripts names are written in
-// (stacked accents, Thai tone marks, Arabic and Hebrew vowel marks, Devanagari vowel signs).
-int tallest_line_height(const QFont& font);
-
 // Fixes a one-line widget (a field, a status line) at the height that shows the tallest line its font's
 // fallbacks draw, so that a name in any script reads whole in it and showing one does not move the page.
 // Called once its font and style are set, while it shows a text in its own font or none.

@@ -300,24 +300,7 @@ std::vector<Row> table() {
         {"FulfilToken_TokenCancelled", cancel_token,
          [](World& w) {
              auto db = store::connect_db();
-             bookings::FulfilmentRequest rq;
-             rq.token = w.loaded_token;
-             for (int i = 1; i <= 2; ++i) {
-                 bookings::FulfilmentCard c;
-                 c.number = i;
-                 c.bed = rq.token.beds[std::size_t(i - 1)];
-                 c.full_name = "Guest " + std::to_string(i);
-                 c.gender = "Male";
-                 c.meal_id = w.spare.meal_id;
-                 c.meal_price = 150;
-                 c.rent = "600";
-                 c.deposit = "0";
-                 c.allocation_date = "2026-03-10";
-                 c.expected_checkout = "2027-03-10";
-                 rq.included.push_back(c);
-             }
-             rq.username = "admin";
-             bookings::fulfil_token(db, rq);
+             bookings::fulfil_token(db, two_guest_fulfilment(w.loaded_token, w.spare.meal_id, "0"));
              return std::string();
          },
          "This token is no longer active.", load_token},

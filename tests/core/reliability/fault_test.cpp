@@ -18,6 +18,7 @@
 #include "expenses/expenses.h"
 #include "payments/rent_payments.h"
 #include "store/db.h"
+#include "support/booking_seed.h"
 #include "support/catalogue_seed.h"
 #include "support/db_check.h"
 #include "support/faults.h"
@@ -200,24 +201,9 @@ Action token_fulfilment() {
         },
         [=] {
             auto db = store::connect_db();
-            bookings::FulfilmentRequest rq;
-            rq.token = bookings::load_token_for_fulfilment(db, "482913");
-            for (int i = 1; i <= 2; ++i) {
-                bookings::FulfilmentCard c;
-                c.number = i;
-                c.bed = rq.token.beds[std::size_t(i - 1)];
-                c.full_name = "Guest " + std::to_string(i);
-                c.gender = "Male";
-                c.meal_id = g->meal_id;
-                c.meal_price = 150;
-                c.rent = "600";
-                c.deposit = "200";
-                c.allocation_date = "2026-03-10";
-                c.expected_checkout = "2027-03-10";
-                rq.included.push_back(c);
-            }
+            bookings::FulfilmentRequest rq =
+                two_guest_fulfilment(bookings::load_token_for_fulfilment(db, "482913"), g->meal_id, "200");
             rq.decisions = {{rq.token.beds[2].bed_id, bookings::LeftOutFate::ReleaseReturn}};
-            rq.username = "admin";
             bookings::fulfil_token(db, rq);
         }};
 }
